@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: bash scripts/test.sh
+# Extra CMake arguments may be given, e.g. -DZARLO_WERROR=ON.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+BUILD=${ZARLO_BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$BUILD"
+
+# A private sound server with a null sink for the tests that play real
+# sound; it ends with this script.
+source scripts/sound-server.sh
+start_sound_server
+trap stop_sound_server EXIT
+
+ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 300

@@ -1,0 +1,123 @@
+#include "FileIO.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zarlo {
+
+void TFileError::Raise(int errorCode)
+{
+    throw TFileError(std::strerror(errorCode), errorCode);
+}
+
+bool FileExists(const std::string& fileName) noexcept
+{
+    struct stat st;
+    return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ReadWholeFile(const std::string& fileName)
+{
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        TFileError::Raise(errno);
+    std::string data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        data.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        // Read straight into the string's storage when the size is known.
+        ssize_t n;
+        if (data.capacity() > data.size()) {
+            size_t old = data.size();
+            size_t room = data.capacity() - old;
+            data.resize(data.capacity());
+            n = ::read(fd, data.data() + old, room);
+            data.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+        } else {
+            n = ::read(fd, buf, sizeof buf);
+            if (n > 0)
+                data.append(buf, static_cast<size_t>(n));
+        }
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int e = errno;
+            ::close(fd);
+            TFileError::Raise(e);
+        }
+    }
+    ::close(fd);
+    return data;
+}
+
+void WriteFileAtomic(const std::string& fileName, std::string_view bytes)
+{
+    std::string tmp = fileName + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        TFileError::Raise(errno);
+    auto fail = [&](int e) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        TFileError::Raise(e);
+    };
+    // Keep the permissions an existing file had; a new file gets the usual
+    // mode for documents (0666 less the umask).
+    struct stat st;
+    mode_t mode;
+    if (::stat(fileName.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0)
+        fail(errno);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        TFileError::Raise(e);
+    }
+    if (::rename(tmp.c_str(), fileName.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        TFileError::Raise(e);
+    }
+}
+
+std::string ExtractFilePath(const std::string& fileName)
+{
+    auto pos = fileName.find_last_of('/');
+    return pos == std::string::npos ? std::string() : fileName.substr(0, pos + 1);
+}
+
+std::string ExtractFileName(const std::string& fileName)
+{
+    auto pos = fileName.find_last_of('/');
+    return pos == std::string::npos ? fileName : fileName.substr(pos + 1);
+}
+
+} // namespace zarlo

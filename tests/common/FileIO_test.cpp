@@ -1,0 +1,68 @@
+#include "FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace zarlo;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        char tmpl[] = "/tmp/zarlo-fileio-XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+}
+
+TEST(FileIO, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
+{
+    TempDir d;
+    std::string f = (d.path / "a.bin").string();
+    WriteFileAtomic(f, std::string("first\0x", 7));
+    EXPECT_EQ(ReadWholeFile(f), std::string("first\0x", 7));
+    WriteFileAtomic(f, "second");
+    EXPECT_EQ(ReadWholeFile(f), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+}
+
+TEST(FileIO, AtomicWriteKeepsAnExistingFilesMode)
+{
+    TempDir d;
+    std::string f = (d.path / "a.txt").string();
+    WriteFileAtomic(f, "x");
+    ::chmod(f.c_str(), 0640);
+    WriteFileAtomic(f, "y");
+    struct stat st;
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FileIO, FailuresCarryTheSystemText)
+{
+    TempDir d;
+    try {
+        ReadWholeFile((d.path / "missing").string());
+        FAIL() << "no exception";
+    } catch (const TFileError& e) {
+        EXPECT_STREQ(e.what(), "No such file or directory");
+        EXPECT_EQ(e.ErrorCode(), ENOENT);
+    }
+    EXPECT_THROW(WriteFileAtomic((d.path / "no" / "dir.txt").string(), "x"), TFileError);
+    EXPECT_FALSE(FileExists(d.path.string()));   // a folder is not a file
+}
+
+TEST(FileIO, PathParts)
+{
+    EXPECT_EQ(ExtractFilePath("/a/b/c.zlb"), "/a/b/");
+    EXPECT_EQ(ExtractFileName("/a/b/c.zlb"), "c.zlb");
+    EXPECT_EQ(ExtractFilePath("c.zlb"), "");
+    EXPECT_EQ(ExtractFileName("c.zlb"), "c.zlb");
+}

@@ -1,0 +1,131 @@
+#include "cStd.h"
+
+#include <gtest/gtest.h>
+
+using namespace zarlo;
+
+TEST(cStd, TrimBlanksRemovesOnlyBlanksAtTheAskedEnds)
+{
+    struct { const char* in; int mode; const char* out; } cases[] = {
+        {"  ab  ", 0, "ab  "}, {"  ab  ", 1, "  ab"}, {"  ab  ", 2, "ab"},
+        {"    ", 2, ""}, {"", 0, ""}, {"\tab\t", 2, "\tab\t"}, {" a b ", 2, "a b"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(TrimBlanks(c.in, c.mode), c.out) << '"' << c.in << "\" mode " << c.mode;
+}
+
+TEST(cStd, TableIsEmptyLooksAtTheFirstCellsOfRowZeroOnly)
+{
+    TTextTable t(9, 3);
+    t.Cell(8, 0) = "x";   // beyond n
+    t.Cell(0, 1) = "row 1";
+    t.Cell(2, 0) = "   ";
+    EXPECT_TRUE(TableIsEmpty(t, 8));
+    t.Cell(7, 0) = " f ";
+    EXPECT_FALSE(TableIsEmpty(t, 8));
+}
+
+TEST(cStd, DeleteTableRowMovesRowsUpAndKeepsOneRow)
+{
+    TTextTable t(2, 3);
+    for (int r = 0; r < 3; ++r) {
+        t.Cell(0, r) = "a" + std::to_string(r);
+        t.Cell(1, r) = "b" + std::to_string(r);
+    }
+    DeleteTableRow(t, 0);
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.Cell(0, 0), "a1");
+    EXPECT_EQ(t.Cell(1, 1), "b2");
+    DeleteTableRow(t, 1);
+    DeleteTableRow(t, 0);
+    ASSERT_EQ(t.RowCount(), 1);
+    EXPECT_EQ(t.Cell(0, 0), "");
+    EXPECT_EQ(t.Cell(1, 0), "");
+}
+
+TEST(cStd, BoolTextOnlyExactTrueIsTrue)
+{
+    EXPECT_EQ(BoolToText(true), "True");
+    EXPECT_EQ(BoolToText(false), "False");
+    EXPECT_TRUE(TextToBool("True"));
+    for (const char* s : {"true", "TRUE", "1", "", "True "})
+        EXPECT_FALSE(TextToBool(s)) << s;
+}
+
+TEST(cStd, StripExtensionRemovesFromTheLastDot)
+{
+    struct { const char* in; const char* out; } cases[] = {
+        {"song.mp3", "song"},
+        {"01. Artist - Song.mp3", "01. Artist - Song"},
+        {"no extension", "no extension"},
+        {"a.b.c.wav", "a.b.c"},
+        {".hidden", ""},
+        {"/music/v1.0/track", "/music/v1.0/track"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(StripExtension(c.in), c.out) << c.in;
+}
+
+TEST(cStd, DurationFormats)
+{
+    EXPECT_EQ(FormatDurationColon(245), "4:5");
+    EXPECT_EQ(FormatDurationColon(0), "0:0");
+    EXPECT_EQ(FormatDurationColon(3600), "60:0");
+    EXPECT_EQ(FormatDurationWords(245), "4 min 5 sec");
+    EXPECT_EQ(FormatDurationWords(59), "0 min 59 sec");
+}
+
+TEST(cStd, CutUtf8NeverSplitsACharacter)
+{
+    // "é" is C3 A9, "€" is E2 82 AC, "𝄞" is F0 9D 84 9E.
+    struct { std::string in; size_t max; std::string out; } cases[] = {
+        {"abc", 5, "abc"},
+        {"abcdef", 3, "abc"},
+        {"ab\xC3\xA9", 3, "ab"},
+        {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+        {"a\xE2\x82\xAC", 2, "a"},
+        {"a\xE2\x82\xAC", 3, "a"},
+        {"a\xE2\x82\xAC" "b", 4, "a\xE2\x82\xAC"},
+        {"\xF0\x9D\x84\x9E", 3, ""},
+        {"x\xA9\xA9\xA9\xA9", 3, "x\xA9\xA9"},  // stray continuation bytes are plain bytes
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(CutUtf8(c.in, c.max), c.out) << c.in << " / " << c.max;
+}
+
+TEST(cStd, SameTextIgnoreCaseCoversEveryLetter)
+{
+    EXPECT_TRUE(SameTextIgnoreCase("Rock", "rOCK"));
+    EXPECT_TRUE(SameTextIgnoreCase("\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"));   // été / ÉTÉ
+    EXPECT_TRUE(SameTextIgnoreCase("\xC3\x9C" "ber", "\xC3\xBC" "BER"));          // Über / üBER
+    EXPECT_FALSE(SameTextIgnoreCase("Rock", "Rock "));
+    EXPECT_FALSE(SameTextIgnoreCase("e", "\xC3\xA9"));
+    EXPECT_FALSE(SameTextIgnoreCase("[", "{"));   // differ in bit 0x20 but are not letters
+    EXPECT_EQ(FoldCase("\xC3\x89T\xC3\x89"), FoldCase("\xC3\xA9t\xC3\xA9"));
+    EXPECT_NE(FoldCase("\xFF"), FoldCase("\xC3\xBF"));
+}
+
+TEST(cStd, TryStrToIntAcceptsOnlyWholeDecimalIntegers)
+{
+    struct { const char* in; bool ok; int v; } cases[] = {
+        {"12", true, 12}, {"-5", true, -5}, {"+7", true, 7}, {"0", true, 0},
+        {"", false, 0}, {" 1", false, 0}, {"1 ", false, 0}, {"1x", false, 0},
+        {"99999999999", false, 0}, {"+-1", false, 0}, {"-", false, 0},
+    };
+    for (auto& c : cases) {
+        int v = 1234;
+        EXPECT_EQ(TryStrToInt(c.in, v), c.ok) << c.in;
+        if (c.ok) {
+            EXPECT_EQ(v, c.v) << c.in;
+        }
+    }
+}
+
+TEST(cStd, AppFolderKinds)
+{
+    std::string base = AppFolder(0);
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(base.back(), '/');
+    EXPECT_EQ(AppFolder(1), base + "data/");
+    EXPECT_EQ(AppFolder(2), base + "help/");
+}
