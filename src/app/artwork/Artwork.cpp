@@ -132,17 +132,24 @@ void DrawFolder(QPainter& p, const QRectF& r)
     p.drawRect(QRectF(r.left(), r.top() + tabH * 2.0, r.width(), r.height() - tabH * 2.0));
 }
 
-// A loudspeaker filling `r` (magnet on the left, cone opening right).
-void DrawSpeaker(QPainter& p, const QRectF& r, const QColor& c = kInk)
+// A loudspeaker filling `r` (magnet on the left, cone opening right). With
+// a halo, a paper-coloured rim first separates it from what lies beneath.
+void DrawSpeaker(QPainter& p, const QRectF& r, bool halo = false)
 {
     auto pt = [&](qreal fx, qreal fy) { return QPointF(r.left() + fx * r.width(), r.top() + fy * r.height()); };
-    FillPoly(p, Poly({pt(0, 0.3), pt(0.34, 0.3), pt(1, 0), pt(1, 1), pt(0.34, 0.7), pt(0, 0.7)}), c);
+    const QPolygonF shape = Poly({pt(0, 0.3), pt(0.34, 0.3), pt(1, 0), pt(1, 1), pt(0.34, 0.7), pt(0, 0.7)});
+    if (halo) {
+        p.setPen(QPen(kPaper, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(kPaper);
+        p.drawPolygon(shape);
+    }
+    FillPoly(p, shape);
 }
 
-// Sound waves right of a speaker whose cone ends at `from`.
+// Sound waves: arcs opening right around `centre`, the end of a cone.
 void DrawWaves(QPainter& p, const QPointF& centre, int count, qreal step)
 {
-    p.setPen(InkPen(1.3));
+    p.setPen(InkPen(1.2));
     p.setBrush(Qt::NoBrush);
     for (int i = 1; i <= count; ++i) {
         const qreal rr = step * i;
@@ -231,14 +238,14 @@ void DrawSymbol(QPainter& p, int symbol)
     case 0: // back: bar on the left, triangle pointing left against it
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawRect(QRectF(4.5, 5, 2.2, 10));
-        FillPoly(p, Poly({{15.5, 5}, {15.5, 15}, {7.2, 10}}));
+        p.drawRect(QRectF(4, 5, 2, 10));
+        FillPoly(p, Poly({{15, 5}, {15, 15}, {7, 10}}));
         break;
     case 1: // forward: the mirror image
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawRect(QRectF(13.3, 5, 2.2, 10));
-        FillPoly(p, Poly({{4.5, 5}, {4.5, 15}, {12.8, 10}}));
+        p.drawRect(QRectF(14, 5, 2, 10));
+        FillPoly(p, Poly({{5, 5}, {5, 15}, {13, 10}}));
         break;
     case 2: // blank page
         DrawPage(p, QRectF(5.5, 3.5, 9, 13));
@@ -272,13 +279,13 @@ void DrawSymbol(QPainter& p, int symbol)
     case 5: // plus
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawRect(QRectF(4.5, 8.75, 11, 2.5));
-        p.drawRect(QRectF(8.75, 4.5, 2.5, 11));
+        p.drawRect(QRectF(4, 8.5, 12, 3));
+        p.drawRect(QRectF(8.5, 4, 3, 12));
         break;
     case 6: // minus
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawRect(QRectF(4.5, 8.75, 11, 2.5));
+        p.drawRect(QRectF(4, 8.5, 12, 3));
         break;
     case 7: // triangle up
         FillPoly(p, Poly({{10, 5}, {16, 14}, {4, 14}}));
@@ -355,11 +362,9 @@ void DrawSymbol(QPainter& p, int symbol)
         DrawCross(p, QPointF(10, 10), 4.8, 2.6, kCrossRed);
         break;
     case 17: // loudspeaker with a page (playlist)
-        DrawPage(p, QRectF(7.5, 2.5, 9, 12));
-        DrawPageLines(p, QRectF(7.5, 2.5, 9, 12), 0);
-        p.setPen(QPen(kPaper, 1.6));
-        DrawSpeaker(p, QRectF(2.5, 9, 8, 8.5), kPaper);
-        DrawSpeaker(p, QRectF(3.3, 9.9, 6.4, 6.8));
+        DrawPage(p, QRectF(7.5, 2.5, 9, 13));
+        DrawPageLines(p, QRectF(7.5, 2.5, 9, 13), 3);
+        DrawSpeaker(p, QRectF(3, 8, 7, 9), true);
         break;
     case 18: // loudspeaker
         DrawSpeaker(p, QRectF(3, 5, 7.5, 10));
@@ -368,8 +373,8 @@ void DrawSymbol(QPainter& p, int symbol)
     case 19: // two bars
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawRoundedRect(QRectF(4, 5.5, 12, 3), 1, 1);
-        p.drawRoundedRect(QRectF(4, 11.5, 12, 3), 1, 1);
+        p.drawRoundedRect(QRectF(4, 5, 12, 3), 1, 1);
+        p.drawRoundedRect(QRectF(4, 12, 12, 3), 1, 1);
         break;
     case 20: // page with plus
         DrawPage(p, QRectF(4.5, 2.5, 9, 13));
@@ -390,13 +395,13 @@ void DrawSymbol(QPainter& p, int symbol)
     case 23: // pause
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawRect(QRectF(5.5, 5, 3, 10));
-        p.drawRect(QRectF(11.5, 5, 3, 10));
+        p.drawRect(QRectF(5, 5, 3, 10));
+        p.drawRect(QRectF(12, 5, 3, 10));
         break;
     case 24: // stop
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        p.drawRect(QRectF(5.5, 5.5, 9, 9));
+        p.drawRect(QRectF(5, 5, 10, 10));
         break;
     case 25: // loudspeaker with level bars
         DrawSpeaker(p, QRectF(2.5, 5, 7, 10));
@@ -440,11 +445,9 @@ void DrawFilesPic(QPainter& p, int index)
         DrawFolder(p, QRectF(1.5, 2.5, 13, 11));
         break;
     case 1: // song: a page with a loudspeaker
-        DrawPage(p, QRectF(2.5, 1.5, 11, 13));
-        DrawSpeaker(p, QRectF(4.5, 6, 4.5, 6));
-        p.setPen(InkPen(1.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(6.5, 6.5, 5, 5), -50 * 16, 100 * 16);
+        DrawPage(p, QRectF(1.5, 0.5, 13, 15));
+        DrawSpeaker(p, QRectF(3.5, 5, 5, 7));
+        DrawWaves(p, QPointF(8.5, 8.5), 2, 2.3);
         break;
     case 2: // selection tick
         DrawTick(p, QRectF(2.5, 3, 11, 10), 2.4, QColor(0, 0, 0));
@@ -772,11 +775,6 @@ void DrawPlayerPanel(QPainter& p)
     p.drawRoundedRect(QRectF(116.5, 0.5, 142, 8), 2, 2);
     p.setPen(QPen(QColor(190, 206, 188), 1.0));
     p.drawLine(QPointF(118, 8.5), QPointF(257, 8.5));
-    // a groove under the button row
-    p.setPen(QPen(QColor(70, 88, 70), 1.0));
-    p.drawLine(QPointF(84.5, 11), QPointF(84.5, 31));
-    p.setPen(QPen(QColor(176, 194, 174), 1.0));
-    p.drawLine(QPointF(85.5, 11), QPointF(85.5, 31));
 }
 
 void DrawMiniButton(QPainter& p, bool maximize)
@@ -837,7 +835,7 @@ QPixmap LoadPic(int index, qreal dpr)
         const bool pressed = index % 2 == 1;
         DrawButtonFace(p, pressed);
         if (pressed)
-            p.translate(0.5, 0.5); // the symbol sinks with the face
+            p.translate(1, 1); // the symbol sinks with the face
         DrawSymbol(p, index / 2);
     });
 }
