@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <set>
@@ -128,12 +129,38 @@ TEST_F(ArtworkTest, EveryPictureHasItsLogicalSizeAtEveryRatio)
         }
 }
 
-TEST_F(ArtworkTest, HighRatioPicturesAreDrawnNotScaledUp)
+// Mean difference per channel (0..255) between two images of one size.
+double MeanDifference(const QImage& a, const QImage& b)
 {
-    EXPECT_TRUE(HasSubPixelDetail(Pixels(LoadPic(44, 2))));
-    EXPECT_TRUE(HasSubPixelDetail(Pixels(FilesPic(0, 2))));
-    EXPECT_TRUE(HasSubPixelDetail(Pixels(Background(2))));
-    EXPECT_TRUE(HasSubPixelDetail(Pixels(Banner(1, 2))));
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+                   std::abs(qAlpha(p) - qAlpha(q));
+        }
+    return sum / (4.0 * a.width() * a.height());
+}
+
+TEST_F(ArtworkTest, HighRatioPicturesAreTheSameDrawingWithMoreDetail)
+{
+    std::vector<std::pair<QPixmap, QPixmap>> pairs = {
+        {Background(1), Background(2)}, {Banner(0, 1), Banner(0, 2)}, {Banner(1, 1), Banner(1, 2)},
+        {PlayerPanelBackground(1), PlayerPanelBackground(2)}};
+    for (int i = 0; i < LoadPicCount; ++i)
+        pairs.push_back({LoadPic(i, 1), LoadPic(i, 2)});
+    for (int i = 0; i < FilesPicCount; ++i)
+        pairs.push_back({FilesPic(i, 1), FilesPic(i, 2)});
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "pair " << i);
+        const QImage one = Pixels(pairs[i].first);
+        const QImage two = Pixels(pairs[i].second);
+        // drawn at the higher density, not scaled up from ratio 1 ...
+        EXPECT_TRUE(HasSubPixelDetail(two));
+        // ... yet the same picture: scaled down it is close to ratio 1
+        const QImage down = two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanDifference(one, down), 12.0);
+    }
 }
 
 TEST_F(ArtworkTest, PressedLookIsTheSameSymbolOnALighterFace)

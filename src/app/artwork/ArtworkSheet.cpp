@@ -2,12 +2,14 @@
 // Renders every picture of the window into one PNG contact sheet: each
 // picture at device pixel ratio 1 and 2, shown at its real device pixels,
 // plus the small pictures of ratio 1 magnified four times, and the
-// background cut to the skin's shape. Runs without a display.
+// background cut to the skin's shape. Runs without a display. Also prints
+// how long the pictures take to draw, so a slow drawing shows up here.
 #include "Artwork.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <cstdio>
@@ -113,6 +115,37 @@ void DrawAll(TSheet& s, qreal dpr)
     s.Place(Physical(PlayerPanelBackground(dpr)), QStringLiteral("player panel"));
 }
 
+// Mean time of one call of `draw` over `rounds` calls, in milliseconds.
+template <class F>
+double MeanMs(int rounds, F draw)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < rounds; ++i)
+        draw();
+    return double(t.nsecsElapsed()) / 1e6 / rounds;
+}
+
+void PrintTimes()
+{
+    for (const qreal dpr : {1.0, 2.0}) {
+        const double skin = MeanMs(20, [] { (void)SkinImage(); });
+        const double bg = MeanMs(20, [dpr] { (void)Background(dpr); });
+        const double pics = MeanMs(20, [dpr] {
+            for (int i = 0; i < LoadPicCount; ++i)
+                (void)LoadPic(i, dpr);
+        });
+        const double files = MeanMs(20, [dpr] {
+            for (int i = 0; i < FilesPicCount; ++i)
+                (void)FilesPic(i, dpr);
+        });
+        const double banners = MeanMs(20, [dpr] { (void)Banner(0, dpr), (void)Banner(1, dpr); });
+        std::printf("dpr %.0f: skin %.2f ms, background %.2f ms, all 60 LoadPic %.2f ms, all 7 FilesPic %.2f ms, "
+                    "both banners %.2f ms (mean of 20)\n",
+                    dpr, skin, bg, pics, files, banners);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,5 +181,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%s: %dx%d\n", qPrintable(out), sheet.width(), sheet.height());
+    PrintTimes();
     return 0;
 }
