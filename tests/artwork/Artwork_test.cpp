@@ -10,23 +10,28 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 
 namespace zarlo::art {
 namespace {
 
-class ArtworkTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "artwork_tests";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv); // lives for the whole run
-        }
-    }
+// QPixmap needs a QGuiApplication; one lives for the whole run.
+class TGuiAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { FApp = std::make_unique<QGuiApplication>(FArgc, FArgv); }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    int FArgc = 1;
+    char FName[14] = "artwork_tests";
+    char* FArgv[2] = {FName, nullptr};
+    std::unique_ptr<QGuiApplication> FApp;
 };
+[[maybe_unused]] ::testing::Environment* const kGuiApp =
+    ::testing::AddGlobalTestEnvironment(new TGuiAppEnvironment);
+
+using ArtworkTest = ::testing::Test;
 
 QImage Pixels(const QPixmap& pm)
 {

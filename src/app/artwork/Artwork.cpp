@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace zarlo::art {
 namespace {
@@ -747,8 +748,8 @@ void DrawBannerMusic(QPainter& p)
     wave.moveTo(8, 140);
     for (int x = 8; x <= 120; ++x) {
         const qreal t = (x - 8) / 112.0;
-        const qreal env = std::sin(t * M_PI);
-        wave.lineTo(x, 140 + env * 16 * std::sin(t * 6 * 2 * M_PI) * std::cos(t * 3.1));
+        const qreal env = std::sin(t * std::numbers::pi);
+        wave.lineTo(x, 140 + env * 16 * std::sin(t * 6 * 2 * std::numbers::pi) * std::cos(t * 3.1));
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(182, 206, 160), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
