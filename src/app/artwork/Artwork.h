@@ -56,7 +56,7 @@ QPixmap FilesPic(int index, qreal dpr);
 QPixmap Banner(int index, qreal dpr);
 
 // Background of the player panel, 384 x 35, with a sunk slot behind the
-// level gauges (x 116..258, y 0..8).
+// level gauges (x 116..259, y 0..9).
 QPixmap PlayerPanelBackground(qreal dpr);
 
 // The 9 x 9 fold buttons of the player panel: false "Minimize" (a bar at
