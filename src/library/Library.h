@@ -62,7 +62,7 @@ bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName);
 // Replaces the table with the records held in bytes (the content of a library
 // file); same rules as LoadLibrary, including the short last record, which
 // throws TFileError(ReadBeyondEndText) after loading the complete records and
-// one blank row. mainGrid must have LibraryColCount columns.
+// one blank row. mainGrid becomes a table of LibraryColCount columns.
 void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes);
 
 // The bytes of the library file for the table: every row, columns 0..7 each
