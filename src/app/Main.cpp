@@ -435,6 +435,7 @@ void TfmMain::FormCreate()
     ApplySettingsToControls();
     // Step 11: the first view.
     RefreshView();
+    FCreating = false;
 }
 
 void TfmMain::LoadModuleStep()
@@ -550,7 +551,25 @@ void TfmMain::closeEvent(QCloseEvent* e)
 
 void TfmMain::ReportError(const std::string& text)
 {
-    FDialogs->ShowError(text);
+    if (FCreating)
+        FPendingMessages.push_back(text);
+    else
+        FDialogs->ShowError(text);
+}
+
+void TfmMain::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!FPendingMessages.empty())
+        QTimer::singleShot(0, this, &TfmMain::ShowPendingMessages);
+}
+
+void TfmMain::ShowPendingMessages()
+{
+    std::vector<std::string> messages;
+    messages.swap(FPendingMessages);
+    for (const std::string& m : messages)
+        FDialogs->ShowError(m);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -103,8 +104,13 @@ public:
     void NextBannerPage();
     void btHelpClick();
 
+    // Start-up problems not yet shown to the user: they are shown once the
+    // window is on screen, so the message stands in front of it.
+    const std::vector<std::string>& PendingMessages() const noexcept { return FPendingMessages; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void BuildWindow();
@@ -128,6 +134,7 @@ private:
     void ShowPage(int page);
     void ForgetHoverCell();
     void ReportError(const std::string& text);
+    void ShowPendingMessages();
 
     // Program's folder and the user-answer seam.
     std::string FAppFolder;
@@ -148,6 +155,8 @@ private:
     // at shutdown, so the stored values are not replaced by defaults.
     bool FSettingsUnreadable = false;
     bool FClosed = false;
+    bool FCreating = true;
+    std::vector<std::string> FPendingMessages;
 
     // Browse state owned by other parts of the page.
     bool FQueueShown = false;
