@@ -440,6 +440,9 @@ std::int64_t TDecoder::MsToFrame(std::int64_t ms) const {
 
 bool TDecoder::SeekFrame(std::int64_t frame) {
     if (frame < 0) frame = 0;
+    // A position past the end lands at the end.
+    const off_t length = mpg123_length(FMh);
+    if (length >= 0 && frame > length) frame = length;
     const off_t got = mpg123_seek(FMh, static_cast<off_t>(frame), SEEK_SET);
     if (got < 0) return Fail(esErrInput);
     FFramePos.store(got);
