@@ -8,7 +8,8 @@
 namespace zarlo {
 
 // The family to use for a designed family name: the name itself when the
-// font database has it, otherwise the system's general sans-serif family.
+// font database has it, otherwise a plain sans family of similar letter
+// widths when one is installed, else the system's general sans-serif family.
 QString FontFamilyOrFallback(const QString& designedFamily);
 
 // A font of the designed family (or its fallback) at pixelSize pixels.
