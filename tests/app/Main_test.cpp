@@ -8,7 +8,9 @@
 #include "Main.h"
 #include "TransitionImage.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -507,4 +509,45 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     ClickButton("Image1");
     EXPECT_EQ(w.FolderPath().Level, 0);
     EXPECT_EQ(w.HoverRow(), -1);
+}
+
+TEST_F(MainWindowTest, WithItsModuleTheWindowStartsThePlayerAndSaysNothing)
+{
+    const std::string module = std::string(ZARLO_BIN_DIR) + "/elamp.esp";
+    if (!FileExists(module))
+        GTEST_SKIP() << "the decoder module is not built: " << module;
+    std::filesystem::copy_file(module, Path("elamp.esp"));
+    TfmMain& w = StartShown();
+    QTest::qWait(20);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    ASSERT_NE(w.Player(), nullptr);
+    EXPECT_TRUE(w.Player()->Initialized());
+    EXPECT_EQ(w.Player()->Priority(), 15);
+    w.close();
+    EXPECT_FALSE(w.Player()->Initialized());
+    EXPECT_TRUE(FileExists(Ini()));
+}
+
+TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow)
+{
+    TfmMain& w = StartShown();
+    QWidget* background = w.childAt(20, 200);
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(background->objectName(), QString("iMain"));
+    const QPoint start = w.pos();
+    const QPointF local(20, 200);
+    const QPointF global = QPointF(start) + local;
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(background, &press);
+    // Offscreen has no window manager to move windows: the window follows
+    // the mouse itself.
+    QMouseEvent move(QEvent::MouseMove, local + QPointF(30, 12), global + QPointF(30, 12), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(background, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(30, 12), global + QPointF(30, 12),
+                        Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(background, &release);
+    EXPECT_EQ(w.pos(), start + QPoint(30, 12));
+    w.close();
+    EXPECT_NE(ReadWholeFile(Ini()).find("LASTX=" + std::to_string(start.x() + 30) + "\r\n"), std::string::npos);
 }
