@@ -122,7 +122,12 @@ int TBrowseList::CurrentRow() const
 void TBrowseList::SetCurrentRow(int row)
 {
     setCurrentIndex(FModel->index(row, 0));
-    // The list never scrolls sideways: the link column stays out of sight.
+}
+
+void TBrowseList::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (index.isValid())
+        QTableView::scrollTo(FModel->index(index.row(), 0), hint);
     horizontalScrollBar()->setValue(0);
 }
 

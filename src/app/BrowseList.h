@@ -48,6 +48,9 @@ public:
     TBrowseModel& Model() noexcept { return *FModel; }
     int CurrentRow() const;
     void SetCurrentRow(int row);
+    // Scrolls rows only: the list never moves sideways, so the link column
+    // stays out of sight whichever cell was clicked.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     static constexpr int RowHeight = 18;
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -500,6 +501,12 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     EXPECT_EQ(w.FolderPath().Level, 2);
     EXPECT_FALSE(w.FolderPanel(2)->isVisible());
     EXPECT_EQ(w.FolderPanel(2)->text(), QString());
+
+    // End moves to the last cell of the row: the list still does not scroll
+    // sideways to the hidden link column.
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(list->columnViewportPosition(0), 0);
 
     QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(w.FolderPath().Level, 1);
