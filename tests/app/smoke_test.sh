@@ -26,6 +26,7 @@ set -euo pipefail
 work=$1; xshape=$2; shots=$3
 cd "$work"
 export XDG_RUNTIME_DIR=$work/runtime; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb   # a real X window, whatever the caller set
 ./zarlo >"$work/out.log" 2>&1 &
 pid=$!
 wid=""
