@@ -558,3 +558,21 @@ TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow)
     w.close();
     EXPECT_NE(ReadWholeFile(Ini()).find("LASTX=" + std::to_string(start.x() + 30) + "\r\n"), std::string::npos);
 }
+
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedAndNotOverwrittenAtShutdown)
+{
+    // A regular file whose reading fails even for root: the kernel's
+    // write-only page-flag file, reached through a link named zarlo.ini.
+    const std::string unreadable = "/proc/self/clear_refs";
+    std::error_code ec;
+    std::filesystem::create_symlink(unreadable, Ini(), ec);
+    if (ec || !FileExists(Ini()))
+        GTEST_SKIP() << "no unreadable regular file to link to on this system";
+    TfmMain& w = Start();
+    EXPECT_TRUE(w.SettingsUnreadable());
+    ASSERT_EQ(w.PendingMessages().size(), 2u); // the module, then the settings
+    EXPECT_NE(w.PendingMessages()[1].find("zarlo.ini"), std::string::npos);
+    EXPECT_EQ(w.pos(), QPoint(145, 97));
+    w.close();
+    EXPECT_TRUE(std::filesystem::is_symlink(Ini())); // not replaced by a file of defaults
+}
