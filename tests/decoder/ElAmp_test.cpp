@@ -373,6 +373,34 @@ TEST_F(DecoderTest, BrokenInputFailsCleanly) {
     }
 }
 
+TEST_F(DecoderTest, ProceduresCannotWaitForTheirOwnThread) {
+    // From the module's thread a command would wait for itself: it fails
+    // with "Incorrect decoder mode"; settings and queries still work.
+    std::atomic<int> stopCode{-1};
+    std::atomic<int> modeSeen{-1};
+    P->OnOutputInit = [](TElPlayer&, bool&) {};
+    P->OnOutputDone = [](TElPlayer&, bool&) {};
+    P->OnOutput = [&](TElPlayer& p, const void*, int, int, int, int, bool&) {
+        if (stopCode.load() != -1) return;
+        try {
+            p.Stop();
+            stopCode = 0;
+        } catch (const TElSException& e) {
+            stopCode = e.ErrorCode();
+        }
+        p.SetOutputName(Tmp.File("next.wav"));
+        modeSeen = p.PlayerMode();
+    };
+    P->SetOutputMode(TElSOutputMode::omCallback);
+    P->SetInputName(Fixture("mono1s.mp3"));
+    P->OpenInput();
+    P->InitStream();
+    P->Play();
+    ASSERT_TRUE(WaitForMode(*P, esModeEnded));
+    EXPECT_EQ(stopCode.load(), 2);
+    EXPECT_EQ(modeSeen.load(), esModePlaying);
+}
+
 TEST_F(DecoderTest, WavOutputNeedsAName) {
     P->SetOutputMode(TElSOutputMode::omFile);
     P->SetOutputName("");
