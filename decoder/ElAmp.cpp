@@ -10,8 +10,8 @@
 // of at most kPieceBytes, so the owner waits at most one piece (about 25 ms
 // of sound) and never for a whole block. Queries (mode, position, length,
 // volume, last error) read atomics and never wait. The worker holds the lock
-// only while taking a command and while carrying it out, never while it
-// decodes or writes sound. The output and input procedures are called on
+// only while taking a command, never while it carries one out, decodes or
+// writes sound. The output and input procedures are called on
 // the worker thread.
 //
 // Blocks. Decoding fills one block of the size set by ESSetBuffers (default
@@ -96,6 +96,7 @@ public:
 
     // Owner-side calls.
     bool Run(TCommand cmd, std::int64_t arg = 0);
+    bool OnWorker() const;
     bool Fail(std::int32_t code) {
         FLastError.store(code);
         return false;
@@ -140,7 +141,7 @@ public:
 
 private:
     void Worker();
-    bool Execute(TCommand cmd, std::int64_t arg);  // on the worker, FLock held
+    bool Execute(TCommand cmd, std::int64_t arg);  // on the worker, FLock free
     bool DoOpen();
     void DoClose();
     bool DoInitStream();
@@ -227,7 +228,12 @@ void TDecoder::Shutdown() {
     if (FThread.joinable()) FThread.join();
 }
 
+bool TDecoder::OnWorker() const { return std::this_thread::get_id() == FThread.get_id(); }
+
 bool TDecoder::Run(TCommand cmd, std::int64_t arg) {
+    // A procedure called on the worker that asks for a command would wait
+    // for itself.
+    if (OnWorker()) return Fail(esErrMode);
     std::unique_lock<std::mutex> lk(FLock);
     FDoneCv.wait(lk, [this] { return FCmd == TCommand::None; });
     FCmd = cmd;
@@ -250,7 +256,13 @@ void TDecoder::Worker() {
     for (;;) {
         if (FCmdPending.load(std::memory_order_acquire) && !FCmdDone) {
             const TCommand cmd = FCmd;
-            FCmdResult = Execute(cmd, FCmdArg);
+            const std::int64_t arg = FCmdArg;
+            // The owner waits for the result; the lock is free meanwhile so
+            // that procedures called from here may change settings.
+            lk.unlock();
+            const bool result = Execute(cmd, arg);
+            lk.lock();
+            FCmdResult = result;
             FCmdDone = true;
             FCmdPending.store(false, std::memory_order_release);
             FDoneCv.notify_all();
@@ -713,6 +725,7 @@ ESHandle ES_CALL ESInitModule(void) {
 ESBool ES_CALL ESDeInitModule(ESHandle h) {
     TDecoder* d = Lookup(h);
     if (!d) return 0;
+    if (d->OnWorker()) return d->Fail(esErrMode);  // it cannot join itself
     {
         std::lock_guard<std::mutex> g(gInstancesLock);
         gInstances.erase(d);

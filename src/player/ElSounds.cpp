@@ -32,46 +32,52 @@ const char* TElSException::what() const noexcept {
 }
 
 // The procedures handed to the module. They only preset the result and
-// forward to the player's virtual Do* operation: no allocation, no lock.
+// forward to the player's virtual Do* operation: no allocation, no lock. An
+// exception of a handler never crosses into the module: it gives false.
+#define ZARLO_GUARD(body)  \
+    try {                  \
+        body;              \
+    } catch (...) {        \
+        ok = false;        \
+    }
 struct TElProcedures {
     static ESBool ES_CALL Output(const void* data, std::int32_t bits, std::int32_t channels, std::int32_t rate,
                                  std::int32_t size, void* user) {
         bool ok = true;
-        static_cast<TElPlayer*>(user)->DoOutput(data, bits, channels, rate, size, ok);
+        ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoOutput(data, bits, channels, rate, size, ok));
         return ok ? 1 : 0;
     }
     static ESBool ES_CALL OutputAction(ESByteBool isInit, void* user) {
         bool ok = true;
         auto* p = static_cast<TElPlayer*>(user);
-        if (isInit) p->DoOutputInit(ok);
-        else p->DoOutputDone(ok);
+        ZARLO_GUARD(if (isInit) p->DoOutputInit(ok); else p->DoOutputDone(ok));
         return ok ? 1 : 0;
     }
     static ESBool ES_CALL InputOpen(void* user, std::int32_t* userData, ESByteBool* canSetPos) {
         bool ok = false;
         std::int32_t ud = userData ? *userData : 0;
         bool seekable = canSetPos ? *canSetPos != 0 : false;
-        static_cast<TElPlayer*>(user)->DoInputOpen(ud, seekable, ok);
+        ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputOpen(ud, seekable, ok));
         if (userData) *userData = ud;
         if (canSetPos) *canSetPos = seekable ? 1 : 0;
         return ok ? 1 : 0;
     }
     static ESBool ES_CALL InputClose(void* user, std::int32_t userData) {
         bool ok = true;
-        static_cast<TElPlayer*>(user)->DoInputClose(userData, ok);
+        ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputClose(userData, ok));
         return ok ? 1 : 0;
     }
     static ESBool ES_CALL InputGetSize(void* user, std::int32_t userData, std::int32_t* size) {
         bool ok = false;
         std::int32_t s = size ? *size : 0;
-        static_cast<TElPlayer*>(user)->DoInputGetSize(userData, s, ok);
+        ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputGetSize(userData, s, ok));
         if (size) *size = s;
         return ok ? 1 : 0;
     }
     static ESBool ES_CALL InputSeek(void* user, std::int32_t userData, std::int32_t* newPos, std::int32_t mode) {
         bool ok = false;
         std::int32_t pos = newPos ? *newPos : 0;
-        static_cast<TElPlayer*>(user)->DoInputSeek(userData, pos, mode, ok);
+        ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputSeek(userData, pos, mode, ok));
         if (newPos) *newPos = pos;
         return ok ? 1 : 0;
     }
@@ -79,11 +85,12 @@ struct TElProcedures {
                                     std::int32_t* bytesRead) {
         bool ok = false;
         std::int32_t got = bytesRead ? *bytesRead : 0;
-        static_cast<TElPlayer*>(user)->DoInputRead(userData, buffer, toRead, got, ok);
+        ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputRead(userData, buffer, toRead, got, ok));
         if (bytesRead) *bytesRead = got;
         return ok ? 1 : 0;
     }
 };
+#undef ZARLO_GUARD
 
 // ---------------------------------------------------------------- TElPlayer
 

@@ -373,6 +373,34 @@ TEST_F(DecoderTest, BrokenInputFailsCleanly) {
     }
 }
 
+TEST_F(DecoderTest, ProceduresCannotWaitForTheirOwnThread) {
+    // From the module's thread a command would wait for itself: it fails
+    // with "Incorrect decoder mode"; settings and queries still work.
+    std::atomic<int> stopCode{-1};
+    std::atomic<int> modeSeen{-1};
+    P->OnOutputInit = [](TElPlayer&, bool&) {};
+    P->OnOutputDone = [](TElPlayer&, bool&) {};
+    P->OnOutput = [&](TElPlayer& p, const void*, int, int, int, int, bool&) {
+        if (stopCode.load() != -1) return;
+        try {
+            p.Stop();
+            stopCode = 0;
+        } catch (const TElSException& e) {
+            stopCode = e.ErrorCode();
+        }
+        p.SetOutputName(Tmp.File("next.wav"));
+        modeSeen = p.PlayerMode();
+    };
+    P->SetOutputMode(TElSOutputMode::omCallback);
+    P->SetInputName(Fixture("mono1s.mp3"));
+    P->OpenInput();
+    P->InitStream();
+    P->Play();
+    ASSERT_TRUE(WaitForMode(*P, esModeEnded));
+    EXPECT_EQ(stopCode.load(), 2);
+    EXPECT_EQ(modeSeen.load(), esModePlaying);
+}
+
 TEST_F(DecoderTest, WavOutputNeedsAName) {
     P->SetOutputMode(TElSOutputMode::omFile);
     P->SetOutputName("");
@@ -389,28 +417,20 @@ TEST_F(DecoderTest, WavOutputNeedsAName) {
 }
 
 TEST_F(DecoderTest, RaisedPriorityRefusedStillSucceeds) {
-    // The start-up setting, as an ordinary user who may not raise it.
+    // The start-up setting, as an ordinary user whom the system refuses a
+    // higher priority. As root, this test runs itself again as nobody.
     if (::geteuid() != 0) {
         EXPECT_NO_THROW(P->SetPriority(EnginePriorities.back()));
+        EXPECT_NO_THROW(P->SetPriority(EnginePriorities.front()));
+        EXPECT_EQ(P->Priority(), -15);
         return;
     }
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        try {
-            TLoadedPlayer lp;
-            lp.P->SetPriority(15);
-            lp.P->SetPriority(-15);
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (!HaveProgram("setpriv")) GTEST_SKIP() << "setpriv is not installed";
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    EXPECT_EQ(RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self,
+                          "--gtest_filter=DecoderTest.RaisedPriorityRefusedStillSucceeds"}),
+              0);
 }
 
 }  // namespace

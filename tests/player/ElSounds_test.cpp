@@ -183,11 +183,12 @@ TEST_F(EngineTest, PausedFollowsSuccessfulCallsOnly) {
     S->results.clear();
     P->Resume();
     EXPECT_FALSE(P->Paused());
-    for (auto clear : {&TElPlayer::Stop, &TElPlayer::CloseInput}) {
-        P->Pause();
-        (P->*clear)();
-        EXPECT_FALSE(P->Paused());
-    }
+    P->Pause();
+    P->Stop();
+    EXPECT_FALSE(P->Paused());
+    P->Pause();
+    P->CloseInput();
+    EXPECT_FALSE(P->Paused());
 }
 
 // Every setting: how it is set, the call it makes after loading, and how its
@@ -436,6 +437,9 @@ TEST_F(EngineTest, OutputProceduresPresetAndRoute) {
     EXPECT_TRUE(ESTrue(S->out(data, 16, 2, 44100, 4, S->outUser)));
     EXPECT_FALSE(ESTrue(S->action(0, S->outUser)));  // the handler's false is passed on
     EXPECT_EQ(seen, (Calls{"init", "out 16 2 44100 4 4", "done"}));
+    // A handler's exception stays on the engine's side: false.
+    P->OnOutput = [](TElPlayer&, const void*, int, int, int, int, bool&) { throw TElSException(3); };
+    EXPECT_FALSE(ESTrue(S->out(data, 16, 2, 44100, 4, S->outUser)));
 }
 
 TEST_F(EngineTest, InputProceduresFalseUnlessHandlerSucceeds) {
