@@ -108,20 +108,21 @@ TFiles& Files()
     return f;
 }
 
-// Baseline: the whole file into a buffer with one read() call.
+// Baseline: the whole file into newly allocated memory with one read() call.
 void BM_ReadFileOneCall(benchmark::State& state)
 {
     const std::string& f = Files().lib;
-    std::unique_ptr<char[]> buf(new char[Files().bytes + 1]);
+    const size_t size = Files().bytes;
     for (auto _ : state) {
+        std::unique_ptr<char[]> buf(new char[size + 1]);
         int fd = ::open(f.c_str(), O_RDONLY);
-        ssize_t n = ::read(fd, buf.get(), Files().bytes + 1);
+        ssize_t n = ::read(fd, buf.get(), size + 1);
         ::close(fd);
-        if (n != static_cast<ssize_t>(Files().bytes))
+        if (n != static_cast<ssize_t>(size))
             state.SkipWithError("short read");
         benchmark::DoNotOptimize(buf.get());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Files().bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 BENCHMARK(BM_ReadFileOneCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,6 +13,39 @@
 
 namespace zarlo {
 
+namespace {
+
+// The rows of a large library are scattered over the heap, so a pass over
+// them waits on memory at every row; asking for rows a few steps ahead lets
+// those waits overlap.
+inline void Prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+constexpr int RowsAhead = 8;
+
+// The cells of a row that the scan reads: the three folder columns.
+inline void PrefetchFolders(const TTextTable& t, int row)
+{
+    const auto& cells = t.Row(row);
+    Prefetch(&cells[static_cast<size_t>(lcFolder1)]);
+    Prefetch(&cells[static_cast<size_t>(lcFolder3)]);
+}
+
+// The text of a cell (a long text lives apart from its row); call it once
+// the row itself has arrived.
+inline void PrefetchText(const TTextTable& t, int row, int col)
+{
+    Prefetch(t.Cell(col, row).data());
+}
+
+} // namespace
+
 void ResetFolderPath(TFolderPath& path)
 {
     for (auto& c : path.Caption)
@@ -64,6 +97,10 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     std::unordered_set<std::string_view> spellings;
     std::unordered_set<std::string> folded;
     for (int r = 0; r < rows; ++r) {
+        if (r + RowsAhead < rows)
+            PrefetchFolders(mainGrid, r + RowsAhead);
+        if (r + RowsAhead / 2 < rows)
+            PrefetchText(mainGrid, r + RowsAhead / 2, level < 3 ? nameCol : lcFolder1);
         const auto& row = mainGrid.Row(r);
         bool inside = true;
         for (int i = 0; i < level && inside; ++i)
@@ -98,7 +135,17 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
         out[3] = "n";
         out[4].clear();
     }
-    for (int r : songRows) {
+    const size_t songs = songRows.size();
+    for (size_t i = 0; i < songs; ++i) {
+        if (i + RowsAhead < songs) {
+            Prefetch(mainGrid.Row(songRows[i + RowsAhead]).data());
+            Prefetch(view.Row(v + RowsAhead).data());
+        }
+        if (i + RowsAhead / 2 < songs) {
+            PrefetchText(mainGrid, songRows[i + RowsAhead / 2], lcTitle);
+            PrefetchText(view, v + RowsAhead / 2, 0);
+        }
+        const int r = songRows[i];
         auto& out = view.Row(v++);
         const auto& row = mainGrid.Row(r);
         for (size_t c = 0; c < 4; ++c)
