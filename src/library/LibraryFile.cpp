@@ -132,31 +132,54 @@ bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName)
     return true;
 }
 
-std::string EncodeLibrary(const TTextTable& mainGrid)
+namespace {
+
+// Writes rows [first, first + count) as records into out (count records of
+// room, zero-filled by the caller, so the bytes after each text are zero).
+void EncodeRows(const TTextTable& mainGrid, size_t first, size_t count, char* out)
 {
-    const size_t rows = static_cast<size_t>(mainGrid.RowCount());
-    // Zero-filled, so the bytes after each field's text are zero.
-    std::string bytes(rows * LibraryRecordSize, '\0');
-    char* rec = bytes.data();
-    for (size_t r = 0; r < rows; ++r, rec += LibraryRecordSize) {
+    const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
+    for (size_t r = first; r < first + count; ++r, out += LibraryRecordSize) {
         const auto& row = mainGrid.Row(static_cast<int>(r));
-        for (int f = 0; f < LibraryFieldCount && f < mainGrid.ColCount(); ++f) {
+        for (int f = 0; f < cols; ++f) {
             const std::string& text = row[static_cast<size_t>(f)];
             size_t cap = LibraryFieldCapacity[f];
             size_t len = text.size();
             if (len > cap)
                 len = CutUtf8(text, cap).size(); // never cut inside a character
-            char* field = rec + FieldOffset[f];
+            char* field = out + FieldOffset[f];
             field[0] = static_cast<char>(len);
             std::memcpy(field + 1, text.data(), len);
         }
     }
+}
+
+} // namespace
+
+std::string EncodeLibrary(const TTextTable& mainGrid)
+{
+    const size_t rows = static_cast<size_t>(mainGrid.RowCount());
+    std::string bytes(rows * LibraryRecordSize, '\0');
+    EncodeRows(mainGrid, 0, rows, bytes.data());
     return bytes;
 }
 
 void SaveLibrary(const TTextTable& mainGrid, const std::string& fileName)
 {
-    WriteFileAtomic(fileName, EncodeLibrary(mainGrid));
+    // Records are built in blocks that stay in the cache and written to a
+    // temporary file beside the target, which replaces it only once every
+    // record is on disk.
+    TAtomicFile file(fileName);
+    constexpr size_t BlockRecords = 2048; // about 1 MiB
+    const size_t rows = static_cast<size_t>(mainGrid.RowCount());
+    std::unique_ptr<char[]> block(new char[BlockRecords * LibraryRecordSize]);
+    for (size_t first = 0; first < rows; first += BlockRecords) {
+        const size_t count = std::min(BlockRecords, rows - first);
+        std::memset(block.get(), 0, count * LibraryRecordSize);
+        EncodeRows(mainGrid, first, count, block.get());
+        file.Write(std::string_view(block.get(), count * LibraryRecordSize));
+    }
+    file.Commit();
 }
 
 int AppendEntry(TTextTable& mainGrid)
