@@ -6,8 +6,11 @@
 #include "Library.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 
 using namespace zarlo;
 
@@ -35,6 +38,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int f = 0; f < LibraryFieldCount; ++f)
             Check(grid.Cell(f, r).size() <= LibraryFieldCapacity[f]);
         Check(grid.Cell(8, r).empty());
+    }
+
+    // The file reader gives the same table as the reader of bytes in memory.
+    static const std::string file = "/tmp/zarlo-fuzz-library-" + std::to_string(::getpid()) + ".zlb";
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+        TTextTable loaded(LibraryColCount);
+        bool loadedShort = false;
+        try {
+            Check(LoadLibrary(loaded, file));
+        } catch (const TFileError& e) {
+            loadedShort = true;
+            Check(std::string_view(e.what()) == ReadBeyondEndText);
+        }
+        std::remove(file.c_str());
+        Check(loadedShort == shortLast);
+        Check(loaded.RowCount() == grid.RowCount());
+        for (int r = 0; r < grid.RowCount(); ++r)
+            Check(loaded.Row(r) == grid.Row(r));
     }
 
     // What was read survives a save and a second read field by field.

@@ -8,9 +8,43 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 #include <utility>
 
 namespace zarlo {
+
+namespace {
+
+// The rows of a large library are scattered over the heap, so a pass over
+// them waits on memory at every row; asking for rows a few steps ahead lets
+// those waits overlap.
+inline void Prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+constexpr int RowsAhead = 8;
+
+// The cells of a row that the scan reads: the three folder columns.
+inline void PrefetchFolders(const TTextTable& t, int row)
+{
+    const auto& cells = t.Row(row);
+    Prefetch(&cells[static_cast<size_t>(lcFolder1)]);
+    Prefetch(&cells[static_cast<size_t>(lcFolder3)]);
+}
+
+// The text of a cell (a long text lives apart from its row); call it once
+// the row itself has arrived.
+inline void PrefetchText(const TTextTable& t, int row, int col)
+{
+    Prefetch(t.Cell(col, row).data());
+}
+
+} // namespace
 
 void ResetFolderPath(TFolderPath& path)
 {
@@ -41,9 +75,10 @@ bool EnterFolder(TFolderPath& path, const std::string& name)
 
 void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view)
 {
-    TTextTable out(ViewColCount, 1);
+    if (view.ColCount() != ViewColCount)
+        view = TTextTable(ViewColCount);
     if (LibraryIsEmpty(mainGrid)) {
-        view = std::move(out);
+        view.Clear();
         return;
     }
     const int level = std::clamp(path.Level, 0, 3);
@@ -52,51 +87,73 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     for (int i = 0; i < level; ++i)
         caption[i] = path.Caption[i];
     const int rows = mainGrid.RowCount();
-    int last = 0; // the row to write next; a fresh blank row is always there
+    const int nameCol = lcFolder1 + level; // level 3: no folder rows
 
-    if (level < 3) {
-        // Folder rows: the names one level below the current folder, once
-        // each, merged ignoring letter case. A spelling met before is skipped
-        // without folding it again, so the cost stays linear in the rows.
-        const int nameCol = lcFolder1 + level;
-        std::unordered_set<std::string_view> spellings;
-        std::unordered_set<std::string> folded;
-        for (int r = 0; r < rows; ++r) {
-            const auto& row = mainGrid.Row(r);
-            bool inside = true;
-            for (int i = 0; i < level && inside; ++i)
-                inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
-            const std::string& name = row[static_cast<size_t>(nameCol)];
-            if (!inside || name.empty())
-                continue;
-            if (!spellings.insert(name).second)
-                continue;
-            if (!folded.insert(FoldCase(name)).second)
-                continue;
-            auto& v = out.Row(last);
-            v[0] = name;
-            v[1] = FolderMarker;
-            v[3] = "n";
-            last = out.AddRow();
-        }
-    }
-
-    // Song rows: entries whose three folder columns are exactly the path.
+    // One pass over the library collects the rows that introduce a folder
+    // name one level below the current folder (merged ignoring letter case;
+    // a spelling met before is skipped without folding it again, so the cost
+    // stays linear) and the rows of the songs in the current folder.
+    std::vector<int> folderRows, songRows;
+    std::unordered_set<std::string_view> spellings;
+    std::unordered_set<std::string> folded;
     for (int r = 0; r < rows; ++r) {
+        if (r + RowsAhead < rows)
+            PrefetchFolders(mainGrid, r + RowsAhead);
+        if (r + RowsAhead / 2 < rows)
+            PrefetchText(mainGrid, r + RowsAhead / 2, level < 3 ? nameCol : lcFolder1);
         const auto& row = mainGrid.Row(r);
-        if (row[lcFolder1] != caption[0] || row[lcFolder2] != caption[1] || row[lcFolder3] != caption[2])
+        bool inside = true;
+        for (int i = 0; i < level && inside; ++i)
+            inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
+        if (!inside)
             continue;
-        auto& v = out.Row(last);
-        for (int c = 0; c < 4; ++c)
-            v[static_cast<size_t>(c)] = row[static_cast<size_t>(c)];
-        v[4] = std::to_string(r);
-        last = out.AddRow();
+        if (level < 3) {
+            const std::string& name = row[static_cast<size_t>(nameCol)];
+            if (!name.empty()) {
+                if (spellings.insert(name).second && folded.insert(FoldCase(name)).second)
+                    folderRows.push_back(r);
+                continue; // it sits below the current folder, not in it
+            }
+        }
+        bool here = true;
+        for (int i = level + 1; i < 3 && here; ++i)
+            here = row[static_cast<size_t>(lcFolder1 + i)].empty();
+        if (here)
+            songRows.push_back(r);
     }
 
-    // Remove the surplus blank row after the last one written.
-    if (out.RowCount() > 1)
-        out.SetRowCount(out.RowCount() - 1);
-    view = std::move(out);
+    // Folder rows first, then song rows; the view's rows are reused, so a
+    // rebuild allocates little.
+    const size_t total = folderRows.size() + songRows.size();
+    view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
+    int v = 0;
+    for (int r : folderRows) {
+        auto& out = view.Row(v++);
+        out[0] = mainGrid.Cell(nameCol, r);
+        out[1] = FolderMarker;
+        out[2].clear();
+        out[3] = "n";
+        out[4].clear();
+    }
+    const size_t songs = songRows.size();
+    for (size_t i = 0; i < songs; ++i) {
+        if (i + RowsAhead < songs) {
+            Prefetch(mainGrid.Row(songRows[i + RowsAhead]).data());
+            Prefetch(view.Row(v + RowsAhead).data());
+        }
+        if (i + RowsAhead / 2 < songs) {
+            PrefetchText(mainGrid, songRows[i + RowsAhead / 2], lcTitle);
+            PrefetchText(view, v + RowsAhead / 2, 0);
+        }
+        const int r = songRows[i];
+        auto& out = view.Row(v++);
+        const auto& row = mainGrid.Row(r);
+        for (size_t c = 0; c < 4; ++c)
+            out[c] = row[c];
+        out[4] = std::to_string(r);
+    }
+    if (total == 0)
+        view.BlankRow(0);
 }
 
 bool IsFolderRow(const TTextTable& view, int row)

@@ -49,8 +49,9 @@ bool LibraryIsEmpty(const TTextTable& mainGrid);
 // Replaces the table with the records of the named file; the caller resets
 // the folder path and rebuilds the view.
 // Returns false, table untouched, when no regular file of that name exists.
-// The file is opened for reading only and read in one go before the table is
-// touched: a file that cannot be opened or read throws TFileError with the
+// The file is opened for reading only (a read-only file loads) and read in
+// blocks into a new table that replaces mainGrid only once the whole file has
+// been read: a file that cannot be opened or read throws TFileError with the
 // system's text and leaves the table as it was.
 // A file whose size is not a multiple of 534 bytes: the complete records are
 // loaded, followed by one blank row, then TFileError(ReadBeyondEndText) is

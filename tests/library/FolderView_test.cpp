@@ -96,8 +96,14 @@ TEST(FolderView, EveryLevelListsFoldersInFirstOccurrenceThenSongsInLibraryOrder)
 
 TEST(FolderView, RowsCarryTheirColumnsAndFolderRowsTheirMarker)
 {
+    // The view is rebuilt over rows of another kind: nothing of them stays.
     TTextTable view(ViewColCount);
     TFolderPath path;
+    for (const char* name : {"Rock", "Live", "1999"})
+        EnterFolder(path, name);
+    BuildView(Music, path, view);
+    ASSERT_EQ(view.Row(0), (std::vector<std::string>{"r3", "a", "1:00", "n", "6"}));
+    ResetFolderPath(path);
     BuildView(Music, path, view);
     ASSERT_GE(view.RowCount(), 6);
     EXPECT_EQ(view.Row(0), (std::vector<std::string>{"Rock", "%FOLDER%", "", "n", ""}));

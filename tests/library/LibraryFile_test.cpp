@@ -115,6 +115,33 @@ TEST(LibraryFile, FieldsSurviveUpToCapacityAndAreCutBeyondIt)
     }
 }
 
+TEST(LibraryFile, LargeFilesLoadWholeAcrossReadBlocks)
+{
+    // Files are read in blocks of 2,048 records: sizes around and across
+    // block ends, with and without a short last record.
+    TTempDir dir;
+    const std::string f = dir.File("large.zlb");
+    for (int n : {2047, 2048, 2049, 4100}) {
+        TTextTable src(LibraryColCount, n);
+        for (int r = 0; r < n; ++r) {
+            src.Cell(lcTitle, r) = "title " + std::to_string(r);
+            src.Cell(lcFolder3, r) = std::to_string(r * 7);
+        }
+        SaveLibrary(src, f);
+        TTextTable t(LibraryColCount);
+        ASSERT_TRUE(LoadLibrary(t, f));
+        ASSERT_EQ(t.RowCount(), n);
+        EXPECT_EQ(t.Cell(lcTitle, n - 1), "title " + std::to_string(n - 1));
+        EXPECT_EQ(EncodeLibrary(t), ReadBytes(f)) << n << " records";
+
+        WriteBytes(f, ReadBytes(f) + std::string(533, 'x'));
+        EXPECT_THROW(LoadLibrary(t, f), TFileError);
+        ASSERT_EQ(t.RowCount(), n + 1);
+        EXPECT_EQ(t.Cell(lcFolder3, n - 1), std::to_string((n - 1) * 7));
+        EXPECT_EQ(RowOf(t, n), TRow{});
+    }
+}
+
 TEST(LibraryFile, ZeroByteFileLoadsAsTheEmptyLibrary)
 {
     TTempDir dir;
