@@ -58,17 +58,12 @@ std::string ReadWholeFile(const std::string& fileName)
     return data;
 }
 
-void WriteFileAtomic(const std::string& fileName, std::string_view bytes)
+TAtomicFile::TAtomicFile(const std::string& fileName)
+    : FFileName(fileName), FTempName(fileName + ".tmp-XXXXXX")
 {
-    std::string tmp = fileName + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
+    FFd = ::mkstemp(FTempName.data());
+    if (FFd < 0)
         TFileError::Raise(errno);
-    auto fail = [&](int e) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        TFileError::Raise(e);
-    };
     // Keep the permissions an existing file had; a new file gets the usual
     // mode for documents (0666 less the umask).
     struct stat st;
@@ -80,32 +75,75 @@ void WriteFileAtomic(const std::string& fileName, std::string_view bytes)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0)
-        fail(errno);
+    if (::fchmod(FFd, mode) != 0) {
+        int e = errno;
+        Discard();
+        TFileError::Raise(e);
+    }
+}
+
+TAtomicFile::~TAtomicFile()
+{
+    Discard();
+}
+
+void TAtomicFile::Discard() noexcept
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        ::unlink(FTempName.c_str());
+        FFd = -1;
+    }
+}
+
+void TAtomicFile::Write(std::string_view bytes)
+{
+    if (FFd < 0)
+        TFileError::Raise(EBADF);
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = ::write(FFd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno);
+            int e = errno;
+            Discard();
+            TFileError::Raise(e);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0)
-        fail(errno);
+}
+
+void TAtomicFile::Commit()
+{
+    if (FFd < 0)
+        TFileError::Raise(EBADF);
+    if (::fsync(FFd) != 0) {
+        int e = errno;
+        Discard();
+        TFileError::Raise(e);
+    }
+    int fd = FFd;
+    FFd = -1;
     if (::close(fd) != 0) {
         int e = errno;
-        ::unlink(tmp.c_str());
+        ::unlink(FTempName.c_str());
         TFileError::Raise(e);
     }
-    if (::rename(tmp.c_str(), fileName.c_str()) != 0) {
+    if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) {
         int e = errno;
-        ::unlink(tmp.c_str());
+        ::unlink(FTempName.c_str());
         TFileError::Raise(e);
     }
+}
+
+void WriteFileAtomic(const std::string& fileName, std::string_view bytes)
+{
+    TAtomicFile file(fileName);
+    file.Write(bytes);
+    file.Commit();
 }
 
 std::string ExtractFilePath(const std::string& fileName)

@@ -38,6 +38,27 @@ std::string ReadWholeFile(const std::string& fileName);
 // untouched, and TFileError carries the system's text.
 void WriteFileAtomic(const std::string& fileName, std::string_view bytes);
 
+// The same, for content written in pieces: the pieces go to a temporary file
+// beside fileName (created by the constructor), Commit flushes it to disk and
+// renames it over fileName. Destroying an object that was not committed
+// removes the temporary file and leaves fileName untouched. Every failure
+// throws TFileError with the system's text.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(const std::string& fileName);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    std::string FFileName, FTempName;
+    int FFd = -1;
+    void Discard() noexcept;
+};
+
 // The folder part of a file name, with its trailing separator ("" when the
 // name has no folder part).
 std::string ExtractFilePath(const std::string& fileName);

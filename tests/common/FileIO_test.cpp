@@ -66,3 +66,26 @@ TEST(FileIO, PathParts)
     EXPECT_EQ(ExtractFilePath("c.zlb"), "");
     EXPECT_EQ(ExtractFileName("c.zlb"), "c.zlb");
 }
+
+TEST(FileIO, AtomicFileReplacesOnlyOnCommit)
+{
+    TempDir d;
+    std::string f = (d.path / "a.bin").string();
+    WriteFileAtomic(f, "old");
+    {
+        TAtomicFile file(f);
+        file.Write("new ");
+        file.Write("content");
+        EXPECT_EQ(ReadWholeFile(f), "old"); // not yet
+        // Destroyed without Commit: the temporary file goes, the old stays.
+    }
+    EXPECT_EQ(ReadWholeFile(f), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+    TAtomicFile file(f);
+    file.Write("new ");
+    file.Write("content");
+    file.Commit();
+    EXPECT_EQ(ReadWholeFile(f), "new content");
+    EXPECT_THROW(file.Write("more"), TFileError); // a committed file takes no more
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+}

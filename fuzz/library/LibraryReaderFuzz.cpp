@@ -1,0 +1,92 @@
+// Feeds arbitrary bytes to the library file reader as the content of a .zlb
+// file, then checks what a reader must guarantee: the row count, every field
+// within its capacity, a byte-exact round trip of what was read, and a folder
+// view built over the result at every level.
+#include "FileIO.h"
+#include "Library.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+using namespace zarlo;
+
+static void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    TTextTable grid(LibraryColCount);
+    bool shortLast = false;
+    try {
+        ReadLibraryRecords(grid, bytes);
+    } catch (const TFileError& e) {
+        shortLast = true;
+        Check(std::string_view(e.what()) == ReadBeyondEndText);
+    }
+    Check(shortLast == (size % LibraryRecordSize != 0));
+    const size_t records = size / LibraryRecordSize;
+    Check(static_cast<size_t>(grid.RowCount()) == (records + (shortLast ? 1 : 0) > 0 ? records + (shortLast ? 1 : 0) : 1));
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int f = 0; f < LibraryFieldCount; ++f)
+            Check(grid.Cell(f, r).size() <= LibraryFieldCapacity[f]);
+        Check(grid.Cell(8, r).empty());
+    }
+
+    // The file reader gives the same table as the reader of bytes in memory.
+    static const std::string file = "/tmp/zarlo-fuzz-library-" + std::to_string(::getpid()) + ".zlb";
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+        TTextTable loaded(LibraryColCount);
+        bool loadedShort = false;
+        try {
+            Check(LoadLibrary(loaded, file));
+        } catch (const TFileError& e) {
+            loadedShort = true;
+            Check(std::string_view(e.what()) == ReadBeyondEndText);
+        }
+        std::remove(file.c_str());
+        Check(loadedShort == shortLast);
+        Check(loaded.RowCount() == grid.RowCount());
+        for (int r = 0; r < grid.RowCount(); ++r)
+            Check(loaded.Row(r) == grid.Row(r));
+    }
+
+    // What was read survives a save and a second read field by field.
+    TTextTable again(LibraryColCount);
+    ReadLibraryRecords(again, EncodeLibrary(grid));
+    Check(again.RowCount() == grid.RowCount());
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int f = 0; f < LibraryFieldCount; ++f)
+            Check(again.Cell(f, r) == grid.Cell(f, r));
+
+    // Walk down the first folder row of each level; every link of the view
+    // must lead to a row of the table.
+    TFolderPath path;
+    TTextTable view(ViewColCount);
+    for (int level = 0; level <= 3; ++level) {
+        BuildView(grid, path, view);
+        Check(view.RowCount() >= 1);
+        int firstFolder = -1;
+        for (int r = 0; r < view.RowCount(); ++r) {
+            int lib = ViewLibraryRow(view, r);
+            Check(lib < grid.RowCount());
+            (void)RowInfoText(grid, view, r);
+            if (firstFolder < 0 && IsFolderRow(view, r))
+                firstFolder = r;
+        }
+        ArrangeBrowseList(view, path.Level, false);
+        if (firstFolder < 0)
+            break;
+        EnterFolder(path, view.Cell(0, firstFolder));
+    }
+    return 0;
+}

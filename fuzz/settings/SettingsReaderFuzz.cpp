@@ -1,0 +1,60 @@
+// Feeds arbitrary bytes to the settings reader as the content of zarlo.ini,
+// then checks that the values read are in range and come back unchanged
+// after being written as the program writes them and read again.
+#include "Settings.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+using namespace zarlo;
+
+static void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+static bool Same(const TSettings& a, const TSettings& b)
+{
+    return a.Mp3LastDir == b.Mp3LastDir && a.SLLastDir == b.SLLastDir && a.PlsLastDir == b.PlsLastDir &&
+           a.DefaultPlayer == b.DefaultPlayer && a.AbsPath == b.AbsPath && a.AutoLoad == b.AutoLoad &&
+           a.AutoClose == b.AutoClose && a.ApPath == b.ApPath && a.ApLine == b.ApLine && a.LastLib == b.LastLib &&
+           a.AltDrive == b.AltDrive && a.LastX == b.LastX && a.LastY == b.LastY && a.Owner == b.Owner &&
+           a.Volume == b.Volume && a.SaveType == b.SaveType && a.SaveGrid == b.SaveGrid && a.SaveName == b.SaveName;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    // A key taken from the input's first line, looked up in the rest.
+    size_t nl = text.find('\n');
+    if (nl != std::string_view::npos) {
+        std::string v = IniKeyValue(text.substr(nl + 1), text.substr(0, nl));
+        Check(v.size() <= text.size());
+        Check(v.find_first_of("\r\n") == std::string::npos);
+    }
+
+    TSettings s = DefaultSettings("/opt/zarlo/");
+    ApplySettingsText(text, s);
+    Check(s.Volume >= 0 && s.Volume <= 65535);
+    Check(s.SaveType >= 0 && s.SaveType <= 2);
+    Check(s.SaveGrid >= 0 && s.SaveGrid <= 3);
+
+    // Written and read back, every value stays (a choice that was none comes
+    // back as choice 1, which is what is written for it).
+    std::string file = "[ZARLO]\r\n";
+    for (const auto& line : SettingsLines(s))
+        file += line + "\r\n";
+    TSettings back = DefaultSettings("/elsewhere/");
+    back.LastX = back.LastY = back.Volume = -7;
+    ApplySettingsText(file, back);
+    if (s.SaveType == 0)
+        s.SaveType = 1;
+    if (s.SaveGrid == 0)
+        s.SaveGrid = 1;
+    Check(Same(s, back));
+    return 0;
+}

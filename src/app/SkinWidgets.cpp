@@ -1,0 +1,82 @@
+#include "SkinWidgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace zarlo {
+
+TBackground::TBackground(QWidget* parent) : QWidget(parent) {}
+
+void TBackground::SetPicture(const QPixmap& picture)
+{
+    FPicture = picture;
+    update();
+}
+
+void TBackground::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, FPicture);
+}
+
+void TBackground::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+    QWidget* w = window();
+    if (QWindow* handle = w->windowHandle(); handle && handle->startSystemMove())
+        return;
+    FFollowing = true;
+    FGrabOffset = e->globalPosition().toPoint() - w->pos();
+}
+
+void TBackground::mouseMoveEvent(QMouseEvent* e)
+{
+    if (FFollowing)
+        window()->move(e->globalPosition().toPoint() - FGrabOffset);
+    e->accept();
+}
+
+void TBackground::mouseReleaseEvent(QMouseEvent* e)
+{
+    FFollowing = false;
+    e->accept();
+}
+
+TStripes::TStripes(QWidget* parent) : QWidget(parent) {}
+
+void TStripes::SetFirstLight(bool firstLight)
+{
+    FFirstLight = firstLight;
+    update();
+}
+
+void TStripes::paintEvent(QPaintEvent*)
+{
+    const QColor light(145, 164, 145), dark(123, 148, 123);
+    QPainter p(this);
+    for (int k = 0, top = 0; top < height(); ++k, top += 18)
+        p.fillRect(0, top, width(), 18, (k % 2 == 0) == FFirstLight ? light : dark);
+}
+
+TFolderPanel::TFolderPanel(QWidget* parent) : QLabel(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(98, 121, 98));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setIndent(3);
+}
+
+void TFolderPanel::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    e->accept();
+    if (OnDoubleClick)
+        OnDoubleClick();
+}
+
+} // namespace zarlo

@@ -1,0 +1,195 @@
+// The folder path and the view rows of the Browse page. The library is flat;
+// its three folder columns make a three-level tree that the view shows one
+// folder at a time.
+#include "Library.h"
+
+#include "FileIO.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+#include <utility>
+
+namespace zarlo {
+
+namespace {
+
+// The rows of a large library are scattered over the heap, so a pass over
+// them waits on memory at every row; asking for rows a few steps ahead lets
+// those waits overlap.
+inline void Prefetch(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+constexpr int RowsAhead = 8;
+
+// The cells of a row that the scan reads: the three folder columns.
+inline void PrefetchFolders(const TTextTable& t, int row)
+{
+    const auto& cells = t.Row(row);
+    Prefetch(&cells[static_cast<size_t>(lcFolder1)]);
+    Prefetch(&cells[static_cast<size_t>(lcFolder3)]);
+}
+
+// The text of a cell (a long text lives apart from its row); call it once
+// the row itself has arrived.
+inline void PrefetchText(const TTextTable& t, int row, int col)
+{
+    Prefetch(t.Cell(col, row).data());
+}
+
+} // namespace
+
+void ResetFolderPath(TFolderPath& path)
+{
+    for (auto& c : path.Caption)
+        c.clear();
+    path.Level = 0;
+}
+
+void FolderUp(TFolderPath& path)
+{
+    if (path.Level <= 0) {
+        path.Level = 0;
+        return;
+    }
+    path.Level = std::min(path.Level, 3) - 1;
+    path.Caption[path.Level].clear();
+}
+
+bool EnterFolder(TFolderPath& path, const std::string& name)
+{
+    if (path.Level >= 3)
+        return false;
+    path.Level = std::max(path.Level, 0);
+    path.Caption[path.Level] = name;
+    ++path.Level;
+    return true;
+}
+
+void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view)
+{
+    if (view.ColCount() != ViewColCount)
+        view = TTextTable(ViewColCount);
+    if (LibraryIsEmpty(mainGrid)) {
+        view.Clear();
+        return;
+    }
+    const int level = std::clamp(path.Level, 0, 3);
+    // Hidden panels count as blank captions, whatever the struct holds.
+    std::string_view caption[3];
+    for (int i = 0; i < level; ++i)
+        caption[i] = path.Caption[i];
+    const int rows = mainGrid.RowCount();
+    const int nameCol = lcFolder1 + level; // level 3: no folder rows
+
+    // One pass over the library collects the rows that introduce a folder
+    // name one level below the current folder (merged ignoring letter case;
+    // a spelling met before is skipped without folding it again, so the cost
+    // stays linear) and the rows of the songs in the current folder.
+    std::vector<int> folderRows, songRows;
+    std::unordered_set<std::string_view> spellings;
+    std::unordered_set<std::string> folded;
+    for (int r = 0; r < rows; ++r) {
+        if (r + RowsAhead < rows)
+            PrefetchFolders(mainGrid, r + RowsAhead);
+        if (r + RowsAhead / 2 < rows)
+            PrefetchText(mainGrid, r + RowsAhead / 2, level < 3 ? nameCol : lcFolder1);
+        const auto& row = mainGrid.Row(r);
+        bool inside = true;
+        for (int i = 0; i < level && inside; ++i)
+            inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
+        if (!inside)
+            continue;
+        if (level < 3) {
+            const std::string& name = row[static_cast<size_t>(nameCol)];
+            if (!name.empty()) {
+                if (spellings.insert(name).second && folded.insert(FoldCase(name)).second)
+                    folderRows.push_back(r);
+                continue; // it sits below the current folder, not in it
+            }
+        }
+        bool here = true;
+        for (int i = level + 1; i < 3 && here; ++i)
+            here = row[static_cast<size_t>(lcFolder1 + i)].empty();
+        if (here)
+            songRows.push_back(r);
+    }
+
+    // Folder rows first, then song rows; the view's rows are reused, so a
+    // rebuild allocates little.
+    const size_t total = folderRows.size() + songRows.size();
+    view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
+    int v = 0;
+    for (int r : folderRows) {
+        auto& out = view.Row(v++);
+        out[0] = mainGrid.Cell(nameCol, r);
+        out[1] = FolderMarker;
+        out[2].clear();
+        out[3] = "n";
+        out[4].clear();
+    }
+    const size_t songs = songRows.size();
+    for (size_t i = 0; i < songs; ++i) {
+        if (i + RowsAhead < songs) {
+            Prefetch(mainGrid.Row(songRows[i + RowsAhead]).data());
+            Prefetch(view.Row(v + RowsAhead).data());
+        }
+        if (i + RowsAhead / 2 < songs) {
+            PrefetchText(mainGrid, songRows[i + RowsAhead / 2], lcTitle);
+            PrefetchText(view, v + RowsAhead / 2, 0);
+        }
+        const int r = songRows[i];
+        auto& out = view.Row(v++);
+        const auto& row = mainGrid.Row(r);
+        for (size_t c = 0; c < 4; ++c)
+            out[c] = row[c];
+        out[4] = std::to_string(r);
+    }
+    if (total == 0)
+        view.BlankRow(0);
+}
+
+bool IsFolderRow(const TTextTable& view, int row)
+{
+    return row >= 0 && row < view.RowCount() && view.ColCount() > 1 && view.Cell(1, row) == FolderMarker;
+}
+
+int ViewLibraryRow(const TTextTable& view, int row)
+{
+    if (row < 0 || row >= view.RowCount() || view.ColCount() <= 4)
+        return -1;
+    int n;
+    if (!TryStrToInt(view.Cell(4, row), n) || n < 0)
+        return -1;
+    return n;
+}
+
+std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int row)
+{
+    int lib = ViewLibraryRow(view, row);
+    // A stale view (after a failed load, say) may link to rows that no longer
+    // exist: never follow those.
+    if (lib < 0 || lib >= mainGrid.RowCount() || mainGrid.ColCount() <= lcPath)
+        return std::string();
+    return ExtractFileName(mainGrid.Cell(lcPath, lib));
+}
+
+TListPlacement ArrangeBrowseList(const TTextTable& view, int level, bool queueShown)
+{
+    static constexpr int LevelTop[4] = {3, 20, 37, 54};
+    TListPlacement p;
+    p.Visible = !TableIsEmpty(view, 3);
+    p.Top = queueShown ? 20 : LevelTop[std::clamp(level, 0, 3)];
+    const long long height = static_cast<long long>(view.RowCount()) * 18 + 1;
+    p.Height = static_cast<int>(std::min<long long>(height, 166 - p.Top));
+    return p;
+}
+
+} // namespace zarlo

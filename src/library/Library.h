@@ -1,0 +1,136 @@
+// The library table, the library file (.zlb) and the folder view of the
+// Browse page. Plain C++ over byte strings holding UTF-8; no toolkit.
+//
+// The library table (MainGrid) holds one row per song entry, in the order the
+// entries were added or loaded. A library file is a plain sequence of
+// 534-byte records, one per row, row 0 first: no header, no count, no
+// trailer. Each record is eight short strings back to back, each a length
+// byte followed by the field's capacity in bytes:
+//
+//   offset  size  field    capacity
+//        0    51  title          50
+//       51    51  author         50
+//      102    21  info           20
+//      123     2  mark            1
+//      125   256  path          255
+//      381    51  folder1        50
+//      432    51  folder2        50
+//      483    51  folder3        50
+//
+// Functions here run on the user-interface thread; none of them locks.
+#pragma once
+
+#include "cStd.h"
+
+#include <string>
+#include <string_view>
+
+namespace zarlo {
+
+// Library table columns. The table has nine columns; column 8 is never filled
+// and never stored, whole-row copies just carry it along.
+enum TLibraryColumn { lcTitle = 0, lcAuthor, lcInfo, lcMark, lcPath, lcFolder1, lcFolder2, lcFolder3 };
+constexpr int LibraryColCount = 9;
+// Columns 0..7, the ones a record stores.
+constexpr int LibraryFieldCount = 8;
+
+// Size of one record of a library file, and the capacity in bytes of each of
+// the eight fields (indexed by TLibraryColumn).
+constexpr size_t LibraryRecordSize = 534;
+constexpr size_t LibraryFieldCapacity[LibraryFieldCount] = {50, 50, 20, 1, 255, 50, 50, 50};
+
+// Text of the error thrown when a file ends inside a record.
+inline constexpr const char* ReadBeyondEndText = "Read beyond end of file";
+
+// The library is empty exactly when columns 0..7 of row 0 are blank (blanks
+// only); rows below row 0 are not looked at.
+bool LibraryIsEmpty(const TTextTable& mainGrid);
+
+// Replaces the table with the records of the named file; the caller resets
+// the folder path and rebuilds the view.
+// Returns false, table untouched, when no regular file of that name exists.
+// The file is opened for reading only (a read-only file loads) and read in
+// blocks into a new table that replaces mainGrid only once the whole file has
+// been read: a file that cannot be opened or read throws TFileError with the
+// system's text and leaves the table as it was.
+// A file whose size is not a multiple of 534 bytes: the complete records are
+// loaded, followed by one blank row, then TFileError(ReadBeyondEndText) is
+// thrown. A 0-byte file gives the empty library.
+// A length byte above its field's capacity (damaged or foreign files) is cut
+// to the capacity; nothing outside the record is ever read.
+bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName);
+
+// Replaces the table with the records held in bytes (the content of a library
+// file); same rules as LoadLibrary, including the short last record, which
+// throws TFileError(ReadBeyondEndText) after loading the complete records and
+// one blank row. mainGrid becomes a table of LibraryColCount columns.
+void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes);
+
+// The bytes of the library file for the table: every row, columns 0..7 each
+// cut to its field's capacity at a UTF-8 character boundary, the bytes after
+// a field's text zero. Tables of any row count are written whole.
+std::string EncodeLibrary(const TTextTable& mainGrid);
+
+// Writes every row of the table to the named file. The bytes go to a
+// temporary file beside it that is renamed over it, so a failed save throws
+// TFileError with the system's text and leaves the old file whole. Changes
+// nothing in memory.
+void SaveLibrary(const TTextTable& mainGrid, const std::string& fileName);
+
+// Where a new entry goes: row 0 of an empty library, else a row added at the
+// end. Returns the row to write the entry into.
+int AppendEntry(TTextTable& mainGrid);
+
+// The current folder path of the Browse page: the captions of the three
+// folder panels and the folder level (the number of visible panels, 0..3).
+// Hidden panels have blank captions.
+struct TFolderPath {
+    std::string Caption[3];
+    int Level = 0;
+};
+
+// Back to the top level: all captions blank, level 0.
+void ResetFolderPath(TFolderPath& path);
+// Hides the last visible panel and blanks its caption; nothing at level 0.
+void FolderUp(TFolderPath& path);
+// Shows the next panel with the given caption. Returns false, and changes
+// nothing, at level 3.
+bool EnterFolder(TFolderPath& path, const std::string& name);
+
+// View (ShowGrid) columns, 5 in all.
+constexpr int ViewColCount = 5;
+// Column 1 of a folder row.
+inline constexpr const char* FolderMarker = "%FOLDER%";
+
+// Builds the view rows for the folder path (the rows RefreshView shows):
+// first one folder row per folder name directly below the current folder, in
+// the order of first occurrence, names that differ only in letter case merged
+// into the first spelling; then one song row per entry that sits exactly in
+// the current folder, in library order. An empty library or folder gives one
+// blank row. view is resized to ViewColCount columns if needed.
+//   folder row: name, "%FOLDER%", "", "n", ""
+//   song row:   title, author, info, mark, library row number in decimal
+void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view);
+
+// True when column 1 of the view row is exactly "%FOLDER%".
+bool IsFolderRow(const TTextTable& view, int row);
+// The library row number that column 4 of the view row holds, or -1 when the
+// row does not exist or column 4 is no decimal number of zero or more.
+// Callers still check the number against the library's row count.
+int ViewLibraryRow(const TTextTable& view, int row);
+// The info line (lINFO) for a view row: the file-name part of the stored path
+// of its library row; blank for folder rows, the blank row and any row whose
+// link is not a row of mainGrid.
+std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int row);
+
+// Where the Browse list sits on its page: hidden when columns 0..2 of the
+// first view row are blank; top 3, 20, 37, 54 for levels 0..3 (20 while the
+// queue is shown); height row count x 18 + 1, at most 166 - top.
+struct TListPlacement {
+    bool Visible;
+    int Top;
+    int Height;
+};
+TListPlacement ArrangeBrowseList(const TTextTable& view, int level, bool queueShown);
+
+} // namespace zarlo

@@ -1,0 +1,44 @@
+// The seam between the main window and the user's answers: file dialogs and
+// message boxes. The window calls this interface; the program uses the Qt
+// dialogs, tests put in an implementation that answers for the user.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace zarlo {
+
+struct TFileDialogSpec {
+    std::string Title;
+    std::string StartFolder;       // empty: the dialog's own default folder
+    std::string Filter;            // Qt filter text, ";;" between entries
+    std::string DefaultSuffix;     // without the dot, e.g. "zlb"
+};
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // The chosen file name, or nullopt when the user cancelled. The open
+    // dialog accepts names of files that do not exist; the save dialog
+    // replaces an existing file without asking.
+    virtual std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) = 0;
+    // A failure report (the system's text of a file error, a module error).
+    virtual void ShowError(const std::string& text) = 0;
+};
+
+// The real dialogs, owned by the given parent window.
+class TQtDialogs : public TDialogs {
+public:
+    explicit TQtDialogs(QWidget* parent) : FParent(parent) {}
+    std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override;
+    std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override;
+    void ShowError(const std::string& text) override;
+
+private:
+    QWidget* FParent;
+};
+
+} // namespace zarlo

@@ -1,0 +1,256 @@
+// The player engine: drives the decoder module elamp.esp through its 41
+// entry points (ElSEntryPoints.h) and turns failures into TElSException.
+//
+// Threads: every operation and property is used from one thread, the one
+// that owns the player (the user-interface thread). The output events
+// (OnOutput, OnOutputInit, OnOutputDone) and, while playing in callback
+// input mode, the input events run on the module's playing thread; they
+// must only do work that is safe there. Set the handlers while nothing
+// plays. The engine takes no lock and allocates nothing on that path.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ElSEntryPoints.h"
+#include "ModuleLoader.h"
+
+namespace zarlo {
+
+enum class TElSInputMode : std::int32_t { imFile = 0, imCallback = 1 };
+enum class TElSOutputMode : std::int32_t { omMMSystem = 0, omFile = 1, omDirectSound = 2, omCallback = 3 };
+
+// The engine's texts, indexed by code 0..11.
+extern const std::array<const char*, 12> EngineMessages;
+// Thread priority numbers for the seven levels, idle .. time critical.
+extern const std::array<int, 7> EnginePriorities;
+
+// A failure of the engine or the module, with the engine's code. Codes 10
+// (module not loadable or incomplete) and 11 (no decoder) come from the
+// engine; the others are what the module's ESLastError reported.
+class TElSException : public std::exception {
+public:
+    explicit TElSException(std::uint8_t code) noexcept : FErrorCode(code) {}
+    std::uint8_t ErrorCode() const noexcept { return FErrorCode; }
+    // EngineMessages[code]; "Unknown decoder error" for a code above 11.
+    const char* what() const noexcept override;
+
+private:
+    std::uint8_t FErrorCode;
+};
+
+class TElPlayer;
+class TElPlayers;
+class TElPlayerMan;
+
+// Event types; the last bool& is the success value the module receives.
+using TElSOutputEvent = std::function<void(TElPlayer& Sender, const void* SampleData, int SBits, int Channels,
+                                           int SampleRate, int Size, bool& Success)>;
+using TElSOutputActionEvent = std::function<void(TElPlayer& Sender, bool& Success)>;
+using TInputOpenEvent = std::function<void(TElPlayer& Sender, std::int32_t& UserData, bool& CanSetPos, bool& Success)>;
+using TInputCloseEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, bool& Success)>;
+using TInputGetSizeEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, std::int32_t& Size, bool& Success)>;
+using TInputSeekEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, std::int32_t& NewPos,
+                                           std::int32_t SeekMode, bool& Success)>;
+using TInputReadEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, void* Buffer,
+                                           std::int32_t BytesToRead, std::int32_t& BytesRead, bool& Success)>;
+
+// One player: an item of TElPlayers, owned by TElPlayerMan.
+//
+// Failure rules. Operations (Rule A): code 11 without a decoder; when the
+// module fails, LastError takes ESLastError and the code is raised only when
+// it is above 0 (otherwise the operation returns quietly, a value -1).
+// Settings (Rule B): without a decoder only stored; with one, the module is
+// called, the value stored on success, and on failure ESLastError is raised
+// whatever it is (0 gives "No error") and the old value stays.
+class TElPlayer {
+public:
+    explicit TElPlayer(TElPlayers* collection = nullptr);
+    virtual ~TElPlayer();
+    TElPlayer(const TElPlayer&) = delete;
+    TElPlayer& operator=(const TElPlayer&) = delete;
+
+    // Copies the stored settings and event handlers of another player (no
+    // module call, no module state).
+    void Assign(const TElPlayer& source);
+    TElPlayers* Collection() const noexcept { return FCollection; }
+
+    // Full file name of the decoder module (plain field).
+    std::string PathToDLL;
+
+    // Loads PathToDLL, resolves the 41 entry points, creates the decoder and
+    // registers the procedures. Throws code 10 when the file cannot be
+    // loaded or an entry point is missing (the file stays loaded), code 11
+    // when ESInitModule gives no decoder.
+    void LoadModule();
+    // Releases the decoder (ESDeInitModule) and the module file.
+    void UnloadModule() noexcept;
+    bool Initialized() const noexcept { return FInitialized; }
+    void SetInitialized(bool value);
+    // The platform loader's text of the last failed load, or the missing
+    // entry point's name; for diagnostics only.
+    const std::string& LoadFailureText() const noexcept { return FLoadFailureText; }
+
+    // Operations (Rule A unless noted).
+    void OpenInput();
+    void InitStream();
+    void Play();
+    void Pause();
+    void Resume();
+    void Stop();
+    void CloseInput();
+    std::int32_t Position();            // milliseconds; -1 on a quiet failure
+    void SetPosition(std::int32_t ms);
+    std::int32_t StreamSize();           // milliseconds; -1 on a quiet failure
+    int PlayerMode();                    // 0 closed, 1 opened, 2 ready, 3 ended, 4 playing, 5 paused; code 11 only
+    bool Paused() const noexcept { return FPaused; }
+    // The call's success; separate tells whether the channels can be set
+    // separately. Code 11 only.
+    bool CanSetVolume(bool& separate);
+    bool HasEqualizer();                 // code 11 only
+
+    // Volumes 0..65535, cached in the player.
+    std::uint16_t VolumeLeft();
+    std::uint16_t VolumeRight();
+    void SetVolumeLeft(std::uint16_t value);
+    void SetVolumeRight(std::uint16_t value);
+
+    // Settings (Rule B).
+    TElSInputMode InputMode() const noexcept { return FInputMode; }
+    void SetInputMode(TElSInputMode value);
+    const std::string& InputName() const noexcept { return FInputName; }
+    void SetInputName(const std::string& value);
+    TElSOutputMode OutputMode() const noexcept { return FOutputMode; }
+    void SetOutputMode(TElSOutputMode value);
+    const std::string& OutputName() const noexcept { return FOutputName; }
+    void SetOutputName(const std::string& value);
+    std::int32_t StartPos() const noexcept { return FStartPos; }
+    void SetStartPos(std::int32_t value);
+    std::int32_t EndPos() const noexcept { return FEndPos; }
+    void SetEndPos(std::int32_t value);
+    int Priority() const noexcept { return FPriority; }
+    void SetPriority(int value);
+    std::int32_t BuffersCount() const noexcept { return FBuffersCount; }
+    void SetBuffersCount(std::int32_t value);
+    std::int32_t BufferSize() const noexcept { return FBufferSize; }
+    void SetBufferSize(std::int32_t value);
+    std::int32_t OutputDevNum() const noexcept { return FOutputDevNum; }
+    void SetOutputDevNum(std::int32_t value);
+    bool UseEqualizer() const noexcept { return FUseEqualizer; }
+    void SetUseEqualizer(bool value);
+
+    // Texts and version from the module.
+    std::string ModuleName();           // "(Module not initialized)" without a decoder
+    void SetModuleName(const std::string& value) { FModuleName = value; }  // kept, never read back
+    std::string About();                 // "(Module not initialized)" without a decoder
+    std::string Extensions();            // empty without a decoder
+    std::int32_t Version();              // -1 without a decoder
+
+    std::int32_t LastError() const noexcept { return FLastError; }
+    // The hidden window's stand-in: the handle handed to ESSetWindow, and its
+    // message procedure (17, may the session end, gives 1; others 0).
+    std::intptr_t WindowHandle() const noexcept { return FWindowHandle; }
+    virtual std::intptr_t PlayerWndProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+
+    // Events.
+    TElSOutputActionEvent OnOutputInit;
+    TElSOutputActionEvent OnOutputDone;
+    TElSOutputEvent OnOutput;
+    TInputOpenEvent OnInputOpen;
+    TInputCloseEvent OnInputClose;
+    TInputGetSizeEvent OnInputGetSize;
+    TInputSeekEvent OnInputSeek;
+    TInputReadEvent OnInputRead;
+
+protected:
+    // Raise the events; Success arrives preset (see the procedures in
+    // ElSounds.cpp) and becomes false when the event has no handler.
+    virtual void DoOutputInit(bool& Success);
+    virtual void DoOutputDone(bool& Success);
+    virtual void DoOutput(const void* SampleData, int SBits, int Channels, int SampleRate, int Size, bool& Success);
+    virtual void DoInputOpen(std::int32_t& UserData, bool& CanSetPos, bool& Success);
+    virtual void DoInputClose(std::int32_t UserData, bool& Success);
+    virtual void DoInputGetSize(std::int32_t UserData, std::int32_t& Size, bool& Success);
+    virtual void DoInputSeek(std::int32_t UserData, std::int32_t& NewPos, std::int32_t SeekMode, bool& Success);
+    virtual void DoInputRead(std::int32_t UserData, void* Buffer, std::int32_t BytesToRead, std::int32_t& BytesRead,
+                             bool& Success);
+
+private:
+    friend struct TElProcedures;
+    bool HasDecoder() const noexcept { return FDecoderHandle != 0; }
+    void RequireDecoder() const;            // code 11 without a decoder
+    bool RuleA(ESBool result);              // true on success; raises when ESLastError > 0
+    void RuleB(ESBool result);              // raises on failure
+    std::string ModuleText(ESBool(ES_CALL* entry)(char*, std::int32_t*), const char* failText);
+
+    TElPlayers* FCollection;
+    TModuleLibrary FModule;
+    TESEntryPoints FES;
+    ESHandle FDecoderHandle = 0;
+    std::intptr_t FWindowHandle = 0;
+    bool FInitialized = false;
+    bool FPaused = false;
+    std::int32_t FLastError = 0;
+    std::string FLoadFailureText;
+
+    TElSInputMode FInputMode = TElSInputMode::imFile;
+    std::string FInputName;
+    TElSOutputMode FOutputMode = TElSOutputMode::omMMSystem;
+    std::string FOutputName;
+    std::string FModuleName;
+    std::int32_t FStartPos = 0;
+    std::int32_t FEndPos = 0;
+    int FPriority = 0;
+    std::int32_t FBuffersCount = 8;
+    std::int32_t FBufferSize = 16384;
+    std::int32_t FOutputDevNum = 0;
+    bool FUseEqualizer = false;
+    std::uint16_t FVolumeLeft = 0;
+    std::uint16_t FVolumeRight = 0;
+};
+
+// The collection of players; the manager is its owner.
+class TElPlayers {
+public:
+    explicit TElPlayers(TElPlayerMan* manager) : FManager(manager) {}
+    TElPlayers(const TElPlayers&) = delete;
+    TElPlayers& operator=(const TElPlayers&) = delete;
+
+    TElPlayer& Add();
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
+    // The item at an index; std::out_of_range for a bad index.
+    TElPlayer& GetItems(int index);
+    // Copies the settings of value into the item at index.
+    void SetItems(int index, const TElPlayer& value);
+    // Replaces the items by copies of the source's items.
+    void Assign(const TElPlayers& source);
+    void Clear();
+    TElPlayerMan* Owner() const noexcept { return FManager; }
+
+private:
+    TElPlayerMan* FManager;
+    std::vector<std::unique_ptr<TElPlayer>> FItems;
+};
+
+// The manager component; it is created with its one player.
+class TElPlayerMan {
+public:
+    TElPlayerMan();
+    ~TElPlayerMan();
+    TElPlayerMan(const TElPlayerMan&) = delete;
+    TElPlayerMan& operator=(const TElPlayerMan&) = delete;
+
+    TElPlayers& Players() noexcept { return *FPlayers; }
+    // Copies the given collection's items into the owned collection.
+    void SetPlayers(const TElPlayers& value) { FPlayers->Assign(value); }
+
+private:
+    std::unique_ptr<TElPlayers> FPlayers;
+};
+
+}  // namespace zarlo

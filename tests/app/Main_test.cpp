@@ -1,0 +1,578 @@
+// The main window on Qt's offscreen platform: start-up and shutdown with the
+// settings file, pages, image buttons, options, the library commands through
+// the real handlers, and folder navigation in the Browse list.
+#include "BrowseList.h"
+#include "Dialogs.h"
+#include "FileIO.h"
+#include "ImageButton.h"
+#include "Main.h"
+#include "TransitionImage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace zarlo;
+
+namespace {
+
+// Answers the window's dialogs as a user would, and records what was asked.
+class TFakeDialogs : public TDialogs {
+public:
+    std::deque<std::optional<std::string>> Answers;
+    std::vector<TFileDialogSpec> OpenAsked, SaveAsked;
+    std::vector<std::string> Errors;
+
+    std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override
+    {
+        OpenAsked.push_back(spec);
+        return Next();
+    }
+    std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override
+    {
+        SaveAsked.push_back(spec);
+        return Next();
+    }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
+
+private:
+    std::optional<std::string> Next()
+    {
+        if (Answers.empty())
+            return std::nullopt;
+        auto a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+};
+
+struct TEntry {
+    std::string Title, Author, Info, Mark, Path, F1, F2, F3;
+};
+
+void WriteLibrary(const std::string& fileName, const std::vector<TEntry>& entries)
+{
+    TTextTable t(LibraryColCount);
+    for (const TEntry& e : entries) {
+        const int r = AppendEntry(t);
+        const std::string cells[8] = {e.Title, e.Author, e.Info, e.Mark, e.Path, e.F1, e.F2, e.F3};
+        for (int c = 0; c < 8; ++c)
+            t.Cell(c, r) = cells[c];
+    }
+    SaveLibrary(t, fileName);
+}
+
+void WriteText(const std::string& fileName, const std::string& text)
+{
+    std::ofstream(fileName, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string SettingsText(const std::vector<std::string>& lines)
+{
+    std::string text = "[ZARLO]\r\n";
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+// A library with folders three levels deep and songs at every level.
+const std::vector<TEntry> TreeLibrary = {
+    {"Top song", "A", "1:00", "n", "/music/top.mp3", "", "", ""},
+    {"Rock song", "B", "2:00", "n", "/music/rock/r.mp3", "Rock", "", ""},
+    {"Metal song", "C", "3:00", "y", "/music/rock/metal/m.mp3", "Rock", "Metal", ""},
+    {"Heavy song", "D", "4:00", "n", "/music/rock/metal/heavy/h.mp3", "Rock", "Metal", "Heavy"},
+    {"Jazz song", "E", "5:00", "n", "/music/jazz/j.mp3", "Jazz", "", ""},
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    TFakeDialogs Dialogs;
+    std::unique_ptr<TfmMain> Window;
+
+    std::string Folder() const { return Dir.path().toStdString() + "/"; }
+    std::string Path(const std::string& name) const { return Folder() + name; }
+    std::string Ini() const { return Path("zarlo.ini"); }
+
+    TfmMain& Start()
+    {
+        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
+        return *Window;
+    }
+    TfmMain& StartShown()
+    {
+        Start();
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        QCoreApplication::processEvents();
+        return *Window;
+    }
+    void Click(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    void ClickButton(const char* name) { Click(Window->Button(QString::fromLatin1(name))); }
+    std::string ViewTitle(int row) const { return Window->ShowGrid().Cell(0, row); }
+    QPoint RowCentre(int row) const { return Window->List()->visualRect(Window->List()->model()->index(row, 0)).center(); }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingWritesEighteenKeys)
+{
+    TfmMain& w = Start();
+    EXPECT_EQ(w.pos(), QPoint(145, 97));
+    EXPECT_EQ(w.size(), QSize(550, 380));
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+    EXPECT_FALSE(w.List()->isVisible());
+    EXPECT_EQ(w.VolumeSlider()->value(), 65535);
+    EXPECT_EQ(w.Option("oph1")->Tag(), 5);
+    EXPECT_EQ(w.Option("oph4")->Tag(), 5);
+    // No decoder module in the folder: one message, kept until the window shows.
+    ASSERT_EQ(w.PendingMessages().size(), 1u);
+    EXPECT_NE(w.PendingMessages()[0].find("elamp.esp"), std::string::npos);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+
+    EXPECT_FALSE(FileExists(Ini()));
+    w.close();
+    const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[0], "[ZARLO]");
+    const char* keys[18] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH", "AUTOLOAD",
+                            "AUTOCLOSE", "APPATH", "APLINE", "LASTLIB", "ALTDRIVE", "LASTX", "LASTY", "OWNER",
+                            "VOLUME", "SAVETYPE", "SAVEGRID", "SAVENAME"};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
+    EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
+    EXPECT_EQ(lines[12], "LASTX=145");
+    EXPECT_EQ(lines[15], "VOLUME=65535");
+}
+
+TEST_F(MainWindowTest, StartupMessageIsShownOnceAfterTheWindowAppears)
+{
+    StartShown();
+    QTest::qWait(20);
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_NE(Dialogs.Errors[0].find("elamp.esp"), std::string::npos);
+    Window->hide();
+    Window->show();
+    QTest::qWait(20);
+    EXPECT_EQ(Dialogs.Errors.size(), 1u);
+}
+
+TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFirstView)
+{
+    const std::string lib = Path("songs.zlb");
+    WriteLibrary(lib, TreeLibrary);
+    WriteText(Ini(), SettingsText({"MP3LASTDIR=/m/", "S/LLASTDIR=/lib/", "PLSLASTDIR=/pls/", "DEFAULTPLAYER=False",
+                                   "ABSPATH=True", "AUTOLOAD=True", "AUTOCLOSE=True", "APPATH=/usr/bin/play",
+                                   "APLINE=-q ###", "LASTLIB=" + lib, "ALTDRIVE=D", "LASTX=20", "LASTY=30",
+                                   "OWNER=False", "VOLUME=1234", "SAVETYPE=2", "SAVEGRID=3", "SAVENAME=/out/list.html"}));
+    TfmMain& w = Start();
+    EXPECT_EQ(w.LibraryFileName(), lib);
+    EXPECT_EQ(w.MainGrid().RowCount(), 5);
+    // Top level: the folders first, then the song without folders.
+    EXPECT_EQ(ViewTitle(0), "Rock");
+    EXPECT_EQ(ViewTitle(1), "Jazz");
+    EXPECT_EQ(ViewTitle(2), "Top song");
+    EXPECT_TRUE(w.List()->isVisibleTo(&w));
+    EXPECT_EQ(w.InfoLine()->text(), QString()); // first row is a folder
+
+    EXPECT_EQ(w.pos(), QPoint(20, 30));
+    EXPECT_EQ(w.VolumeSlider()->value(), 1234);
+    EXPECT_EQ(w.Option("oph5")->Tag(), 5);
+    EXPECT_EQ(w.Option("oph4")->Tag(), 6);
+    EXPECT_EQ(w.Option("oph3")->Tag(), 5);
+    EXPECT_EQ(w.Option("oph1")->Tag(), 6);
+    EXPECT_EQ(w.Edit("eName")->text(), QString("/out/list.html"));
+
+    // Closing untouched rewrites the file with the values it was read with.
+    const std::string before = ReadWholeFile(Ini());
+    w.close();
+    EXPECT_EQ(ReadWholeFile(Ini()), before);
+}
+
+TEST_F(MainWindowTest, AutoloadOffOrAMissingLibraryStartsWithoutALibrary)
+{
+    const std::string lib = Path("songs.zlb");
+    WriteLibrary(lib, TreeLibrary);
+    WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=False"}));
+    {
+        TfmMain& w = Start();
+        EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+        EXPECT_EQ(w.LibraryFileName(), "");
+        w.close();
+        EXPECT_NE(ReadWholeFile(Ini()).find("LASTLIB=\r\n"), std::string::npos);
+    }
+    WriteText(Ini(), SettingsText({"LASTLIB=" + Path("gone.zlb"), "AUTOLOAD=True"}));
+    TfmMain& w = Start();
+    EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+    EXPECT_EQ(w.LibraryFileName(), "");
+}
+
+TEST_F(MainWindowTest, ABrokenLastLibraryIsReportedAndNotMadeTheCurrentFile)
+{
+    const std::string lib = Path("short.zlb");
+    WriteLibrary(lib, TreeLibrary);
+    const std::string bytes = ReadWholeFile(lib);
+    WriteText(lib, bytes.substr(0, 534 * 2 + 100));
+    WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True", "LASTX=50", "LASTY=60"}));
+    TfmMain& w = Start();
+    ASSERT_EQ(w.PendingMessages().size(), 2u); // the module, then the library
+    EXPECT_NE(w.PendingMessages()[1].find("Read beyond end of file"), std::string::npos);
+    EXPECT_EQ(w.LibraryFileName(), "");
+    EXPECT_EQ(w.pos(), QPoint(50, 60)); // the settings were still applied
+    EXPECT_EQ(ReadWholeFile(lib).size(), 534u * 2 + 100);
+}
+
+TEST_F(MainWindowTest, AWindowPositionOutsideEveryScreenFallsBackToTheDesignedOne)
+{
+    WriteText(Ini(), SettingsText({"LASTX=-30000", "LASTY=40000"}));
+    EXPECT_EQ(Start().pos(), QPoint(145, 97));
+}
+
+TEST_F(MainWindowTest, PagesSwitchAndEveryCancelReturnsToBrowse)
+{
+    TfmMain& w = StartShown();
+    const std::pair<const char*, int> openers[] = {{"Image9", pgAbout}, {"Image8", pgConfig}, {"Image3", pgHtml}};
+    const char* cancels[] = {"Image11", "Image12", "Image17"};
+    for (int i = 0; i < 3; ++i) {
+        ClickButton(openers[i].first);
+        EXPECT_EQ(w.CurrentPage(), openers[i].second);
+        ClickButton(cancels[i]);
+        EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    }
+    w.Notebook()->setCurrentIndex(pgAdd);
+    w.Edit("eTitle")->setText("typed");
+    ClickButton("bt22");
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    EXPECT_EQ(w.Edit("eTitle")->text(), QString("typed")); // nothing stored, nothing cleared
+}
+
+TEST_F(MainWindowTest, TheBannerRunsOnlyWhileTheAboutPageIsShown)
+{
+    TfmMain& w = StartShown();
+    EXPECT_FALSE(w.BanTimer().isActive());
+    EXPECT_EQ(w.Banner()->currentIndex(), 1);
+    ClickButton("Image9");
+    EXPECT_TRUE(w.BanTimer().isActive());
+    EXPECT_EQ(w.BanTimer().interval(), 5000);
+    EXPECT_TRUE(w.BannerImage(0)->Active());
+    EXPECT_TRUE(w.BannerImage(1)->Active());
+
+    const std::map<TTransition, int> steps = {{TTransition::aoBlinds, 1}, {TTransition::aoIris, 2},
+                                              {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+    for (int tick = 0; tick < 6; ++tick) {
+        w.NextBannerPage();
+        const int page = w.Banner()->currentIndex();
+        EXPECT_EQ(page, tick % 2 == 0 ? 0 : 1);
+        const TTransitionImage* shown = w.BannerImage(page);
+        EXPECT_EQ(shown->Steps(), steps.at(shown->Operation()));
+        EXPECT_TRUE(shown->Running());
+    }
+    ClickButton("Image11");
+    EXPECT_FALSE(w.BanTimer().isActive());
+    EXPECT_FALSE(w.BannerImage(0)->Active());
+    EXPECT_FALSE(w.BannerImage(1)->Active());
+}
+
+TEST_F(MainWindowTest, ImageButtonsShowTheirPressedLookWhileHeld)
+{
+    TfmMain& w = StartShown();
+    ClickButton("Image9");
+    TImageButton* back = w.Button("Image11");
+    QTest::mousePress(back, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(back->ShownPicture(), 1);
+    QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(back->ShownPicture(), 0);
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+
+    // Pressed, then released outside: no action, normal look again.
+    TImageButton* about = w.Button("Image9");
+    QTest::mousePress(about, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(about->ShownPicture(), 25);
+    QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(40, 5));
+    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+
+    // Any button gives the pressed look; only the left one clicks.
+    QTest::mousePress(about, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(about->ShownPicture(), 25);
+    QTest::mouseRelease(about, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+
+    // Every button shows the pictures of its Tag and the right hint.
+    EXPECT_EQ(w.Button("Image10")->Tag(), 4);
+    EXPECT_EQ(w.Button("Image10")->toolTip(), QString("New Library"));
+    EXPECT_EQ(w.Button("bp4")->Tag(), 54);
+    EXPECT_EQ(w.Button("Image16")->pos(), QPoint(212, 190));
+}
+
+TEST_F(MainWindowTest, OptionsToggleAndGroupsKeepOneChoice)
+{
+    TfmMain& w = StartShown();
+    ClickButton("Image8");
+    TOptionImage* op1 = w.Option("op1");
+    EXPECT_EQ(op1->Tag(), 3); // DEFAULTPLAYER true by default
+    Click(op1);
+    EXPECT_EQ(op1->Tag(), 4);
+    Click(op1);
+    EXPECT_EQ(op1->Tag(), 3);
+    EXPECT_EQ(w.Option("op4")->Tag(), 4); // AUTOCLOSE false by default
+
+    ClickButton("Image12");
+    ClickButton("Image3");
+    Click(w.Option("oph2"));
+    EXPECT_EQ(w.Option("oph1")->Tag(), 6);
+    EXPECT_EQ(w.Option("oph2")->Tag(), 5);
+    EXPECT_EQ(w.Option("oph3")->Tag(), 6);
+    EXPECT_EQ(w.Option("oph4")->Tag(), 5); // the other group is untouched
+    Click(w.Option("oph2"));
+    EXPECT_EQ(w.Option("oph2")->Tag(), 5);
+    Click(w.Option("oph5"));
+    EXPECT_EQ(w.Option("oph4")->Tag(), 6);
+    EXPECT_EQ(w.Option("oph5")->Tag(), 5);
+
+    w.close();
+    const std::string ini = ReadWholeFile(Ini());
+    EXPECT_NE(ini.find("SAVETYPE=2\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("SAVEGRID=2\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, NewLoadAndSaveLibraryThroughTheButtons)
+{
+    const std::string lib = Path("songs.zlb");
+    WriteLibrary(lib, TreeLibrary);
+    TfmMain& w = StartShown();
+    Dialogs.Errors.clear();
+
+    // Cancelled load: nothing changes.
+    ClickButton("Image6");
+    ASSERT_EQ(Dialogs.OpenAsked.size(), 1u);
+    EXPECT_EQ(Dialogs.OpenAsked[0].StartFolder, Folder());
+    EXPECT_EQ(Dialogs.OpenAsked[0].DefaultSuffix, "zlb");
+    EXPECT_EQ(w.LibraryFileName(), "");
+
+    Dialogs.Answers.push_back(lib);
+    ClickButton("Image6");
+    EXPECT_EQ(w.LibraryFileName(), lib);
+    EXPECT_EQ(w.MainGrid().RowCount(), 5);
+    EXPECT_EQ(ViewTitle(0), "Rock");
+
+    // Save of a named library: no dialog, the file is written back.
+    std::filesystem::remove(lib);
+    ClickButton("Image7");
+    EXPECT_TRUE(Dialogs.SaveAsked.empty());
+    EXPECT_EQ(ReadWholeFile(lib).size(), 5u * 534);
+
+    // New library: empty, nameless; its first save asks for a name.
+    ClickButton("Image10");
+    EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+    EXPECT_EQ(w.LibraryFileName(), "");
+    EXPECT_FALSE(w.List()->isVisible());
+    QDir().mkpath(QString::fromStdString(Path("sub")));
+    const std::string fresh = Path("sub/new.zlb");
+    Dialogs.Answers.push_back(fresh);
+    ClickButton("Image7");
+    ASSERT_EQ(Dialogs.SaveAsked.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(fresh).size(), 534u);
+    EXPECT_EQ(w.LibraryFileName(), fresh);
+    w.close();
+    const std::string ini = ReadWholeFile(Ini());
+    EXPECT_NE(ini.find("S/LLASTDIR=" + Path("sub/") + "\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("LASTLIB=" + fresh + "\r\n"), std::string::npos);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(MainWindowTest, LoadingAMissingNameKeepsTheTableAndMakesItTheCurrentFile)
+{
+    const std::string lib = Path("songs.zlb");
+    WriteLibrary(lib, TreeLibrary);
+    TfmMain& w = StartShown();
+    Dialogs.Answers.push_back(lib);
+    ClickButton("Image6");
+    const std::string typed = Path("typed.zlb");
+    Dialogs.Answers.push_back(typed);
+    ClickButton("Image6");
+    EXPECT_EQ(w.MainGrid().RowCount(), 5);
+    EXPECT_EQ(w.LibraryFileName(), typed);
+    ClickButton("Image7");
+    EXPECT_EQ(ReadWholeFile(typed).size(), 5u * 534);
+}
+
+TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTable)
+{
+    const std::string big = Path("big.zlb");
+    WriteLibrary(big, TreeLibrary);
+    const std::string shortLib = Path("short.zlb");
+    WriteLibrary(shortLib, {TreeLibrary[0]});
+    WriteText(shortLib, ReadWholeFile(shortLib) + std::string(100, 'x'));
+    TfmMain& w = StartShown();
+    Dialogs.Errors.clear();
+    Dialogs.Answers.push_back(big);
+    ClickButton("Image6");
+    Dialogs.Answers.push_back(shortLib);
+    ClickButton("Image6");
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.Errors[0], "Read beyond end of file");
+    EXPECT_EQ(w.LibraryFileName(), big); // name stays as it was
+    for (int r = 0; r < w.ShowGrid().RowCount(); ++r) {
+        const int link = ViewLibraryRow(w.ShowGrid(), r);
+        EXPECT_LT(link, w.MainGrid().RowCount());
+    }
+
+    // A save into a folder that does not exist: reported, name not taken.
+    ClickButton("Image10");
+    Dialogs.Answers.push_back(Path("no/such/folder/x.zlb"));
+    ClickButton("Image7");
+    ASSERT_EQ(Dialogs.Errors.size(), 2u);
+    EXPECT_NE(Dialogs.Errors[1].find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(w.LibraryFileName(), "");
+}
+
+TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
+{
+    const std::string lib = Path("songs.zlb");
+    WriteLibrary(lib, TreeLibrary);
+    WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True"}));
+    TfmMain& w = StartShown();
+    TBrowseList* list = w.List();
+
+    // Double-click on "Rock" opens level 1: the subfolder, then the song.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(0));
+    EXPECT_EQ(w.FolderPath().Level, 1);
+    EXPECT_EQ(w.FolderPanel(0)->text(), QString("Rock"));
+    EXPECT_TRUE(w.FolderPanel(0)->isVisible());
+    EXPECT_EQ(ViewTitle(0), "Metal");
+    EXPECT_EQ(ViewTitle(1), "Rock song");
+    EXPECT_EQ(list->y(), 20);
+
+    // Enter on "Metal" opens level 2; its song is the second row.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w.FolderPath().Level, 2);
+    EXPECT_EQ(list->y(), 37);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(w.InfoLine()->text(), QString("m.mp3"));
+
+    QTest::keyClick(list, Qt::Key_Return); // Enter on a song row leaves the folder as it is
+    EXPECT_EQ(w.FolderPath().Level, 2);
+    QTest::keyClick(list, Qt::Key_Up); // plain Up only moves the row
+    EXPECT_EQ(w.FolderPath().Level, 2);
+    list->SetCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w.FolderPath().Level, 3);
+    EXPECT_EQ(ViewTitle(0), "Heavy song");
+    EXPECT_EQ(w.InfoLine()->text(), QString("h.mp3"));
+    EXPECT_EQ(list->y(), 54);
+
+    // Double-click on the first panel goes up one level, not to the top.
+    QTest::mouseDClick(w.FolderPanel(0), Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(w.FolderPath().Level, 2);
+    EXPECT_FALSE(w.FolderPanel(2)->isVisible());
+    EXPECT_EQ(w.FolderPanel(2)->text(), QString());
+
+    // End moves to the last cell of the row: the list still does not scroll
+    // sideways to the hidden link column.
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(list->columnViewportPosition(0), 0);
+
+    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(w.FolderPath().Level, 1);
+    ClickButton("Image1");
+    EXPECT_EQ(w.FolderPath().Level, 0);
+    EXPECT_EQ(list->y(), 3);
+    ClickButton("Image1");
+    EXPECT_EQ(w.FolderPath().Level, 0);
+    EXPECT_EQ(w.HoverRow(), -1);
+}
+
+TEST_F(MainWindowTest, WithItsModuleTheWindowStartsThePlayerAndSaysNothing)
+{
+    const std::string module = std::string(ZARLO_BIN_DIR) + "/elamp.esp";
+    if (!FileExists(module))
+        GTEST_SKIP() << "the decoder module is not built: " << module;
+    std::filesystem::copy_file(module, Path("elamp.esp"));
+    TfmMain& w = StartShown();
+    QTest::qWait(20);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    ASSERT_NE(w.Player(), nullptr);
+    EXPECT_TRUE(w.Player()->Initialized());
+    EXPECT_EQ(w.Player()->Priority(), 15);
+    w.close();
+    EXPECT_FALSE(w.Player()->Initialized());
+    EXPECT_TRUE(FileExists(Ini()));
+}
+
+TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow)
+{
+    TfmMain& w = StartShown();
+    QWidget* background = w.childAt(20, 200);
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(background->objectName(), QString("iMain"));
+    const QPoint start = w.pos();
+    const QPointF local(20, 200);
+    const QPointF global = QPointF(start) + local;
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(background, &press);
+    // Offscreen has no window manager to move windows: the window follows
+    // the mouse itself.
+    QMouseEvent move(QEvent::MouseMove, local + QPointF(30, 12), global + QPointF(30, 12), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(background, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(30, 12), global + QPointF(30, 12),
+                        Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(background, &release);
+    EXPECT_EQ(w.pos(), start + QPoint(30, 12));
+    w.close();
+    EXPECT_NE(ReadWholeFile(Ini()).find("LASTX=" + std::to_string(start.x() + 30) + "\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedAndNotOverwrittenAtShutdown)
+{
+    // A regular file whose reading fails even for root: the kernel's
+    // write-only page-flag file, reached through a link named zarlo.ini.
+    const std::string unreadable = "/proc/self/clear_refs";
+    std::error_code ec;
+    std::filesystem::create_symlink(unreadable, Ini(), ec);
+    if (ec || !FileExists(Ini()))
+        GTEST_SKIP() << "no unreadable regular file to link to on this system";
+    TfmMain& w = Start();
+    EXPECT_TRUE(w.SettingsUnreadable());
+    ASSERT_EQ(w.PendingMessages().size(), 2u); // the module, then the settings
+    EXPECT_NE(w.PendingMessages()[1].find("zarlo.ini"), std::string::npos);
+    EXPECT_EQ(w.pos(), QPoint(145, 97));
+    w.close();
+    EXPECT_TRUE(std::filesystem::is_symlink(Ini())); // not replaced by a file of defaults
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Makes the decoder's MP3 fixtures with sox and lame:
+#   bash make-fixtures.sh [output folder] [seconds of the long song]
+# tone2s.mp3   2 s, 44100 Hz stereo, 440 Hz left and 660 Hz right, CBR 128 kbit/s
+# mono1s.mp3   1 s, 22050 Hz mono (MPEG-2), 1000 Hz, CBR 32 kbit/s
+# With a second argument, also long.mp3: that many seconds of a stereo
+# sweep at 44100 Hz, 192 kbit/s (for benchmarks; not committed).
+set -euo pipefail
+out=${1:-$(dirname "$0")}
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+sox -n -r 44100 -b 16 -c 2 "$tmp/tone.wav" synth 2 sine 440 sine 660 gain -6
+lame --quiet --noreplaygain -b 128 "$tmp/tone.wav" "$out/tone2s.mp3"
+sox -n -r 22050 -b 16 -c 1 "$tmp/mono.wav" synth 1 sine 1000 gain -6
+lame --quiet --noreplaygain -b 32 "$tmp/mono.wav" "$out/mono1s.mp3"
+if [ -n "${2:-}" ]; then
+  sox -n -r 44100 -b 16 -c 2 "$tmp/long.wav" synth "$2" sine 100-8000 sine 200-4000 gain -6
+  lame --quiet --noreplaygain -b 192 "$tmp/long.wav" "$out/long.mp3"
+fi

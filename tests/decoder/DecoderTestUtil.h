@@ -1,0 +1,131 @@
+// Helpers of the decoder module's tests: a loaded player, waiting for a
+// mode, running a program with an argument list, reading WAV data.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ElSounds.h"
+
+namespace zarlo::dectest {
+
+inline std::string Fixture(const char* name) { return std::string(ZARLO_TEST_DATA) + "/decoder/" + name; }
+inline std::string ModulePath() { return std::string(ZARLO_BIN_DIR) + "/elamp.esp"; }
+
+// A private temporary folder, removed with its files.
+class TTempDir {
+public:
+    TTempDir() {
+        char tmpl[] = "/tmp/zarlo-dec-XXXXXX";
+        FPath = ::mkdtemp(tmpl) ? tmpl : "";
+    }
+    ~TTempDir() {
+        if (!FPath.empty()) std::system(("rm -rf '" + FPath + "'").c_str());
+    }
+    std::string File(const std::string& name) const { return FPath + "/" + name; }
+
+private:
+    std::string FPath;
+};
+
+// Runs a program with an argument list (no shell); its exit status, or -1.
+inline int RunProgram(const std::vector<std::string>& args, bool quiet = true) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (quiet) {
+            FILE* devnull = std::fopen("/dev/null", "w");
+            if (devnull) {
+                ::dup2(fileno(devnull), 1);
+                ::dup2(fileno(devnull), 2);
+            }
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline bool HaveProgram(const char* name) { return RunProgram({"sh", "-c", std::string("command -v ") + name}) == 0; }
+
+inline std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const void* data, size_t n) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
+}
+
+struct TWav {
+    int channels = 0, rate = 0, bits = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// The format and 16-bit samples of a RIFF WAV file; false when it has none.
+inline bool ReadWav(const std::string& path, TWav& wav) {
+    const auto b = ReadBytes(path);
+    auto u32 = [&](size_t o) { return std::uint32_t(b[o]) | std::uint32_t(b[o + 1]) << 8 | std::uint32_t(b[o + 2]) << 16 | std::uint32_t(b[o + 3]) << 24; };
+    auto u16 = [&](size_t o) { return std::uint16_t(b[o] | b[o + 1] << 8); };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+    size_t o = 12;
+    bool haveFmt = false;
+    while (o + 8 <= b.size()) {
+        const std::uint32_t len = u32(o + 4);
+        const size_t body = o + 8;
+        if (std::memcmp(b.data() + o, "fmt ", 4) == 0 && body + 16 <= b.size()) {
+            wav.channels = u16(body + 2);
+            wav.rate = static_cast<int>(u32(body + 4));
+            wav.bits = u16(body + 14);
+            haveFmt = true;
+        } else if (std::memcmp(b.data() + o, "data", 4) == 0) {
+            const size_t n = std::min<size_t>(len, b.size() - body) / 2;
+            wav.samples.resize(n);
+            std::memcpy(wav.samples.data(), b.data() + body, n * 2);
+            return haveFmt;
+        }
+        o = body + len + (len & 1);
+    }
+    return false;
+}
+
+// Polls the player's mode until it is `mode`; false after the timeout.
+inline bool WaitForMode(TElPlayer& p, int mode, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (p.PlayerMode() == mode) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return p.PlayerMode() == mode;
+}
+
+// A manager whose player has the real module loaded.
+class TLoadedPlayer {
+public:
+    TLoadedPlayer() {
+        P = &Man.Players().GetItems(0);
+        P->PathToDLL = ModulePath();
+        P->LoadModule();
+    }
+    TElPlayerMan Man;
+    TElPlayer* P = nullptr;
+};
+
+}  // namespace zarlo::dectest

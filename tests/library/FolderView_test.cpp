@@ -1,0 +1,231 @@
+// The folder path and the view rows built from the library table: order,
+// case-insensitive folder merge, every level, entries no view reaches, and
+// the links from view rows back to library rows.
+#include "Library.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using namespace zarlo;
+
+namespace {
+
+// title, author, folder1, folder2, folder3; path is "/m/<title>.mp3".
+struct TEntry {
+    std::string title, author, f1, f2, f3;
+};
+
+TTextTable Library(const std::vector<TEntry>& entries)
+{
+    TTextTable t(LibraryColCount);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        int r = i == 0 ? 0 : t.AddRow();
+        const auto& e = entries[i];
+        t.Cell(lcTitle, r) = e.title;
+        t.Cell(lcAuthor, r) = e.author;
+        t.Cell(lcInfo, r) = "1:00";
+        t.Cell(lcMark, r) = i % 2 ? "y" : "n";
+        t.Cell(lcPath, r) = "/m/" + e.title + ".mp3";
+        t.Cell(lcFolder1, r) = e.f1;
+        t.Cell(lcFolder2, r) = e.f2;
+        t.Cell(lcFolder3, r) = e.f3;
+    }
+    return t;
+}
+
+// The view as "F:name" for folder rows and "S:title#row" for song rows.
+std::vector<std::string> Describe(const TTextTable& view)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < view.RowCount(); ++r) {
+        if (IsFolderRow(view, r))
+            out.push_back("F:" + view.Cell(0, r));
+        else
+            out.push_back("S:" + view.Cell(0, r) + "#" + view.Cell(4, r));
+    }
+    return out;
+}
+
+const TTextTable Music = Library({
+    {"top1", "a", "", "", ""},
+    {"r1", "a", "Rock", "", ""},
+    {"j1", "b", "Jazz", "Cool", ""},
+    {"r2", "a", "rock", "Live", ""},       // other spelling of Rock
+    {"e1", "c", "\xC3\x89t\xC3\xA9", "", ""}, // "Été"
+    {"e2", "c", "\xC3\xA9t\xC3\xA9", "", ""}, // "été": merged into "Été"
+    {"r3", "a", "Rock", "Live", "1999"},
+    {"r4", "a", "Rock", "Live", ""},
+    {"orphan2", "x", "", "Lost", ""},      // blank folder 1: in no view
+    {"orphan3", "x", "Rock", "", "Deep"},  // blank folder 2: in no view
+    {"top2", "a", "", "", ""},
+    {"r5", "a", "Rock", "Studio", ""},
+    {"blank", "a", "  ", "", ""},          // a name of blanks is a folder
+    {"r6", "a", "Rock", "Live", "1999"},
+    {"Hidden Gem", "%FOLDER%", "", "", ""},
+});
+
+} // namespace
+
+TEST(FolderView, EveryLevelListsFoldersInFirstOccurrenceThenSongsInLibraryOrder)
+{
+    struct TCase {
+        std::vector<std::string> path;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {{}, {"F:Rock", "F:Jazz", "F:\xC3\x89t\xC3\xA9", "F:  ", "S:top1#0", "S:top2#10", "F:Hidden Gem"}},
+        {{"Rock"}, {"F:Live", "F:Studio", "S:r1#1"}},
+        {{"rock"}, {"F:Live"}}, // only entries spelled exactly so
+        {{"\xC3\xA9t\xC3\xA9"}, {"S:e2#5"}},
+        {{"Rock", "Live"}, {"F:1999", "S:r4#7"}},
+        {{"Rock", "Live", "1999"}, {"S:r3#6", "S:r6#13"}},
+        {{"Rock", "Studio"}, {"S:r5#11"}},
+        {{"Jazz", "Cool"}, {"S:j1#2"}},
+        {{"Nowhere"}, {"S:#"}}, // empty folder: one blank row
+    };
+    for (const auto& c : cases) {
+        TFolderPath path;
+        for (const auto& name : c.path)
+            ASSERT_TRUE(EnterFolder(path, name));
+        TTextTable view(ViewColCount);
+        BuildView(Music, path, view);
+        EXPECT_EQ(Describe(view), c.rows) << "path of " << c.path.size() << " folders";
+    }
+}
+
+TEST(FolderView, RowsCarryTheirColumnsAndFolderRowsTheirMarker)
+{
+    // The view is rebuilt over rows of another kind: nothing of them stays.
+    TTextTable view(ViewColCount);
+    TFolderPath path;
+    for (const char* name : {"Rock", "Live", "1999"})
+        EnterFolder(path, name);
+    BuildView(Music, path, view);
+    ASSERT_EQ(view.Row(0), (std::vector<std::string>{"r3", "a", "1:00", "n", "6"}));
+    ResetFolderPath(path);
+    BuildView(Music, path, view);
+    ASSERT_GE(view.RowCount(), 6);
+    EXPECT_EQ(view.Row(0), (std::vector<std::string>{"Rock", "%FOLDER%", "", "n", ""}));
+    EXPECT_EQ(view.Row(4), (std::vector<std::string>{"top1", "a", "1:00", "n", "0"}));
+    EXPECT_EQ(view.Row(5), (std::vector<std::string>{"top2", "a", "1:00", "n", "10"}));
+    // A song whose author is the folder marker counts as a folder row, and
+    // entering it opens a folder named after its title.
+    EXPECT_TRUE(IsFolderRow(view, 6));
+    EXPECT_EQ(ViewLibraryRow(view, 6), 14);
+    ASSERT_TRUE(EnterFolder(path, view.Cell(0, 6)));
+    BuildView(Music, path, view);
+    EXPECT_EQ(Describe(view), (std::vector<std::string>{"S:#"}));
+}
+
+TEST(FolderView, EntriesWithAGapInTheirFoldersAreInNoView)
+{
+    // Walk every folder of the tree and collect the library rows shown.
+    std::set<int> shown;
+    std::vector<TFolderPath> todo(1);
+    while (!todo.empty()) {
+        TFolderPath path = todo.back();
+        todo.pop_back();
+        TTextTable view(ViewColCount);
+        BuildView(Music, path, view);
+        for (int r = 0; r < view.RowCount(); ++r) {
+            if (view.Cell(1, r) == FolderMarker && view.Cell(4, r).empty()) {
+                TFolderPath next = path;
+                if (EnterFolder(next, view.Cell(0, r)))
+                    todo.push_back(next);
+            } else if (int lib = ViewLibraryRow(view, r); lib >= 0) {
+                shown.insert(lib);
+            }
+        }
+    }
+    // Not shown: r2 and e2, whose folder spellings were merged into an
+    // earlier one; orphan2 and orphan3. Shown: "blank", in folder "  ".
+    std::set<int> expected = {0, 1, 2, 4, 6, 7, 10, 11, 12, 13, 14};
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(FolderView, EmptyLibraryGivesOneBlankRowWhateverFollowsRowZero)
+{
+    TTextTable lib = Library({{"", "", "", "", ""}, {"later", "a", "", "", ""}});
+    for (int c = 0; c < LibraryFieldCount; ++c)
+        lib.Cell(c, 0) = c == lcMark ? "  " : ""; // blanks only: still empty
+    TTextTable view(ViewColCount);
+    view.Cell(0, 0) = "stale";
+    view.AddRow();
+    BuildView(lib, TFolderPath{}, view);
+    ASSERT_EQ(view.RowCount(), 1);
+    EXPECT_EQ(view.Row(0), std::vector<std::string>(ViewColCount));
+    EXPECT_FALSE(IsFolderRow(view, 0));
+    EXPECT_EQ(ViewLibraryRow(view, 0), -1);
+}
+
+TEST(FolderView, FolderPathMovesOneLevelAtATime)
+{
+    TFolderPath p;
+    EXPECT_TRUE(EnterFolder(p, "A"));
+    EXPECT_TRUE(EnterFolder(p, "B"));
+    EXPECT_TRUE(EnterFolder(p, "C"));
+    EXPECT_FALSE(EnterFolder(p, "D"));
+    EXPECT_EQ(p.Level, 3);
+    EXPECT_EQ(p.Caption[2], "C");
+    FolderUp(p); // from level 3 to 2, whichever panel asked
+    EXPECT_EQ(p.Level, 2);
+    EXPECT_EQ(p.Caption[1], "B");
+    EXPECT_EQ(p.Caption[2], "");
+    FolderUp(p);
+    FolderUp(p);
+    FolderUp(p); // at level 0 nothing changes
+    EXPECT_EQ(p.Level, 0);
+    EXPECT_EQ(p.Caption[0], "");
+    EnterFolder(p, "X");
+    EnterFolder(p, "Y");
+    ResetFolderPath(p);
+    EXPECT_EQ(p.Level, 0);
+    EXPECT_EQ(p.Caption[0] + p.Caption[1] + p.Caption[2], "");
+}
+
+TEST(FolderView, LinksAndInfoLineNeverFollowABadRow)
+{
+    TTextTable view(ViewColCount, 7);
+    const char* links[] = {"0", "14", "", "x1", "-1", "15", "99999999999"};
+    for (int r = 0; r < 7; ++r)
+        view.Cell(4, r) = links[r];
+    const int expectedLink[] = {0, 14, -1, -1, -1, 15, -1};
+    const char* expectedInfo[] = {"top1.mp3", "Hidden Gem.mp3", "", "", "", "", ""};
+    for (int r = 0; r < 7; ++r) {
+        EXPECT_EQ(ViewLibraryRow(view, r), expectedLink[r]) << links[r];
+        // Row 15 does not exist in the library (a view left from before a
+        // failed load): no info, no access.
+        EXPECT_EQ(RowInfoText(Music, view, r), expectedInfo[r]) << links[r];
+    }
+    EXPECT_EQ(ViewLibraryRow(view, 7), -1);
+    EXPECT_EQ(RowInfoText(Music, view, -1), "");
+}
+
+TEST(FolderView, BrowseListPlacementFollowsLevelRowsAndQueue)
+{
+    struct TCase {
+        int rows, level;
+        bool queue;
+        int top, height;
+    } cases[] = {
+        {1, 0, false, 3, 19},   {9, 0, false, 3, 163},  {10, 0, false, 3, 163}, {8, 1, false, 20, 145},
+        {9, 1, false, 20, 146}, {7, 2, false, 37, 127}, {8, 2, false, 37, 129}, {6, 3, false, 54, 109},
+        {100, 3, false, 54, 112}, {3, 3, true, 20, 55}, {50, 0, true, 20, 146},
+    };
+    for (const auto& c : cases) {
+        TTextTable view(ViewColCount, c.rows);
+        view.Cell(0, 0) = "x";
+        TListPlacement p = ArrangeBrowseList(view, c.level, c.queue);
+        EXPECT_TRUE(p.Visible);
+        EXPECT_EQ(p.Top, c.top) << c.rows << " rows, level " << c.level;
+        EXPECT_EQ(p.Height, c.height) << c.rows << " rows, level " << c.level;
+    }
+    // Hidden when columns 0..2 of the first row are blank, even with a mark,
+    // a link and further rows.
+    TTextTable view(ViewColCount, 3);
+    view.Cell(3, 0) = "n";
+    view.Cell(4, 0) = "0";
+    view.Cell(0, 1) = "second";
+    EXPECT_FALSE(ArrangeBrowseList(view, 0, false).Visible);
+}

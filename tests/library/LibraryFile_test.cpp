@@ -1,0 +1,339 @@
+// The library table's row rules and the library file: byte layout, round
+// trips up to each field's capacity, damaged files, and failures that must
+// leave the table or the old file whole.
+#include "FileIO.h"
+#include "Library.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <sys/mount.h>
+
+using namespace zarlo;
+using namespace zarlo::test;
+
+namespace {
+
+const std::string DataDir = std::string(ZARLO_TEST_DATA) + "/library/";
+
+using TRow = std::array<std::string, LibraryFieldCount>;
+
+TTextTable MakeTable(const std::vector<TRow>& rows)
+{
+    TTextTable t(LibraryColCount);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        int row = r == 0 ? 0 : t.AddRow();
+        for (int c = 0; c < LibraryFieldCount; ++c)
+            t.Cell(c, row) = rows[r][static_cast<size_t>(c)];
+    }
+    return t;
+}
+
+TRow RowOf(const TTextTable& t, int row)
+{
+    TRow out;
+    for (int c = 0; c < LibraryFieldCount; ++c)
+        out[static_cast<size_t>(c)] = t.Cell(c, row);
+    return out;
+}
+
+const std::vector<TRow> ThreeRecords = {
+    TRow{"Morning Song", "Ana Lima", "3:25", "n", "/music/ana/morning song.mp3", "Pop", "Ana Lima", "First Album"},
+    TRow{"Été", "Zoë Ørsted", "4 min 5 sec", "y", "/music/zoë/été.mp3", "Chanson", "", ""},
+    TRow{"Loose", "", "", "n", "loose.mp3", "", "", ""},
+};
+
+} // namespace
+
+TEST(LibraryFile, LoadsRecordsInFileOrderAndSavesTheSameBytes)
+{
+    TTextTable t(LibraryColCount);
+    ASSERT_TRUE(LoadLibrary(t, DataDir + "three-records.zlb"));
+    ASSERT_EQ(t.RowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(RowOf(t, r), ThreeRecords[static_cast<size_t>(r)]) << "row " << r;
+        EXPECT_EQ(t.Cell(8, r), "");
+    }
+    // The fixture's bytes after each text are zero, as a save writes them.
+    EXPECT_EQ(EncodeLibrary(t), ReadBytes(DataDir + "three-records.zlb"));
+
+    TTempDir dir;
+    SaveLibrary(t, dir.File("copy.zlb"));
+    EXPECT_EQ(ReadBytes(dir.File("copy.zlb")), ReadBytes(DataDir + "three-records.zlb"));
+}
+
+TEST(LibraryFile, RecordLayoutPutsEachFieldAtItsOffset)
+{
+    TTextTable t = MakeTable({TRow{"t", "au", "inf", "y", "/p", "f1", "f2", "f3"}});
+    std::string b = EncodeLibrary(t);
+    ASSERT_EQ(b.size(), 534u);
+    struct {
+        size_t offset;
+        std::string text;
+    } fields[] = {{0, "t"}, {51, "au"}, {102, "inf"}, {123, "y"}, {125, "/p"}, {381, "f1"}, {432, "f2"}, {483, "f3"}};
+    for (const auto& f : fields) {
+        EXPECT_EQ(static_cast<unsigned char>(b[f.offset]), f.text.size()) << "offset " << f.offset;
+        EXPECT_EQ(b.substr(f.offset + 1, f.text.size()), f.text) << "offset " << f.offset;
+    }
+}
+
+TEST(LibraryFile, FieldsSurviveUpToCapacityAndAreCutBeyondIt)
+{
+    // Each case: column, text stored, text that comes back.
+    const std::string e = "\xC3\xA9"; // é, two bytes
+    struct TCase {
+        int col;
+        std::string in, out;
+    } cases[] = {
+        {lcTitle, std::string(50, 'a'), std::string(50, 'a')},
+        {lcTitle, std::string(51, 'a'), std::string(50, 'a')},
+        {lcAuthor, std::string(48, 'b') + e, std::string(48, 'b') + e}, // ends exactly at 50
+        {lcAuthor, std::string(48, 'b') + e + "c", std::string(48, 'b') + e},
+        {lcFolder1, std::string(49, 'c') + e, std::string(49, 'c')}, // é would straddle the cut
+        {lcFolder2, std::string(48, 'd') + e + e, std::string(48, 'd') + e},
+        {lcFolder3, std::string(49, 'f') + "\xE2\x82\xAC", std::string(49, 'f')}, // € (3 bytes) dropped whole
+        {lcInfo, "123456789012345678901234", "12345678901234567890"},
+        {lcMark, "yes", "y"},
+        {lcMark, e, ""}, // a two-byte character does not fit in one byte
+        {lcPath, std::string(300, 'p'), std::string(255, 'p')},
+        {lcPath, std::string(254, 'p') + "\xF0\x9F\x8E\xB5", std::string(254, 'p')},
+        {lcTitle, "  blanks kept  ", "  blanks kept  "},
+    };
+    TTempDir dir;
+    for (const auto& c : cases) {
+        TTextTable t(LibraryColCount);
+        t.Cell(lcTitle, 0) = "row zero";
+        int r = t.AddRow();
+        t.Cell(c.col, r) = c.in;
+        SaveLibrary(t, dir.File("cut.zlb"));
+        TTextTable back(LibraryColCount);
+        ASSERT_TRUE(LoadLibrary(back, dir.File("cut.zlb")));
+        ASSERT_EQ(back.RowCount(), 2);
+        EXPECT_EQ(back.Cell(c.col, 1), c.out) << "column " << c.col << " length " << c.in.size();
+    }
+}
+
+TEST(LibraryFile, LargeFilesLoadWholeAcrossReadBlocks)
+{
+    // Files are read in blocks of 2,048 records: sizes around and across
+    // block ends, with and without a short last record.
+    TTempDir dir;
+    const std::string f = dir.File("large.zlb");
+    for (int n : {2047, 2048, 2049, 4100}) {
+        TTextTable src(LibraryColCount, n);
+        for (int r = 0; r < n; ++r) {
+            src.Cell(lcTitle, r) = "title " + std::to_string(r);
+            src.Cell(lcFolder3, r) = std::to_string(r * 7);
+        }
+        SaveLibrary(src, f);
+        TTextTable t(LibraryColCount);
+        ASSERT_TRUE(LoadLibrary(t, f));
+        ASSERT_EQ(t.RowCount(), n);
+        EXPECT_EQ(t.Cell(lcTitle, n - 1), "title " + std::to_string(n - 1));
+        EXPECT_EQ(EncodeLibrary(t), ReadBytes(f)) << n << " records";
+
+        WriteBytes(f, ReadBytes(f) + std::string(533, 'x'));
+        EXPECT_THROW(LoadLibrary(t, f), TFileError);
+        ASSERT_EQ(t.RowCount(), n + 1);
+        EXPECT_EQ(t.Cell(lcFolder3, n - 1), std::to_string((n - 1) * 7));
+        EXPECT_EQ(RowOf(t, n), TRow{});
+    }
+}
+
+TEST(LibraryFile, ZeroByteFileLoadsAsTheEmptyLibrary)
+{
+    TTempDir dir;
+    WriteBytes(dir.File("zero.zlb"), "");
+    TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+    ASSERT_TRUE(LoadLibrary(t, dir.File("zero.zlb")));
+    EXPECT_EQ(t.RowCount(), 1);
+    EXPECT_TRUE(LibraryIsEmpty(t));
+}
+
+TEST(LibraryFile, EmptyLibrarySavesOneBlankRecordAndLoadsBackEmpty)
+{
+    TTempDir dir;
+    TTextTable t(LibraryColCount);
+    SaveLibrary(t, dir.File("empty.zlb"));
+    EXPECT_EQ(ReadBytes(dir.File("empty.zlb")), std::string(534, '\0'));
+    TTextTable back = MakeTable({ThreeRecords[0]});
+    ASSERT_TRUE(LoadLibrary(back, dir.File("empty.zlb")));
+    EXPECT_EQ(back.RowCount(), 1);
+    EXPECT_TRUE(LibraryIsEmpty(back));
+}
+
+TEST(LibraryFile, ShortLastRecordLoadsCompleteRecordsThenReportsReadBeyondEnd)
+{
+    TTextTable t = MakeTable({ThreeRecords[2]});
+    try {
+        LoadLibrary(t, DataDir + "short-last.zlb"); // 2 records + 100 bytes
+        FAIL() << "no error for a short last record";
+    } catch (const TFileError& e) {
+        EXPECT_STREQ(e.what(), "Read beyond end of file");
+    }
+    ASSERT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(RowOf(t, 0), ThreeRecords[0]);
+    EXPECT_EQ(RowOf(t, 1), ThreeRecords[1]);
+    EXPECT_EQ(RowOf(t, 2), TRow{});
+}
+
+TEST(LibraryFile, BlankFirstRecordLoadsEveryRowButCountsAsEmpty)
+{
+    TTempDir dir;
+    TTextTable src = MakeTable({TRow{}, ThreeRecords[0], ThreeRecords[1]});
+    SaveLibrary(src, dir.File("blank-first.zlb"));
+    TTextTable t(LibraryColCount);
+    ASSERT_TRUE(LoadLibrary(t, dir.File("blank-first.zlb")));
+    ASSERT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(RowOf(t, 1), ThreeRecords[0]);
+    EXPECT_TRUE(LibraryIsEmpty(t));
+    EXPECT_EQ(AppendEntry(t), 0); // the next entry overwrites row 0
+    EXPECT_EQ(t.RowCount(), 3);
+}
+
+TEST(LibraryFile, LengthByteAboveCapacityIsCutToTheField)
+{
+    // Title length 255 over a 50-byte field, author 51, mark 2.
+    TTextTable t(LibraryColCount);
+    ASSERT_TRUE(LoadLibrary(t, DataDir + "damaged-lengths.zlb"));
+    ASSERT_EQ(t.RowCount(), 1);
+    EXPECT_EQ(RowOf(t, 0), (TRow{std::string(50, 'T'), std::string(50, 'A'), "info", "y", "/p/q.mp3", "F1", "F2", "F3"}));
+
+    // Every field at length 255 in a record that is the last bytes of the
+    // buffer: nothing past the record is read (the sanitizers would say).
+    std::string rec(534, 'x');
+    for (size_t off : {0, 51, 102, 123, 125, 381, 432, 483})
+        rec[off] = '\xFF';
+    auto heap = std::make_unique<char[]>(rec.size());
+    std::memcpy(heap.get(), rec.data(), rec.size());
+    ReadLibraryRecords(t, std::string_view(heap.get(), rec.size()));
+    for (int c = 0; c < LibraryFieldCount; ++c)
+        EXPECT_EQ(t.Cell(c, 0).size(), LibraryFieldCapacity[c]);
+}
+
+TEST(LibraryFile, MissingFileLeavesTheTableUntouched)
+{
+    TTempDir dir;
+    TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+    EXPECT_FALSE(LoadLibrary(t, dir.File("missing.zlb")));
+    EXPECT_FALSE(LoadLibrary(t, dir.Path())); // a folder is no library file
+    ASSERT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(RowOf(t, 1), ThreeRecords[1]);
+}
+
+TEST(LibraryFile, AppendEntryFillsRowZeroOfAnEmptyLibraryElseAddsARow)
+{
+    TTextTable t(LibraryColCount);
+    t.Cell(lcMark, 0) = " ";
+    EXPECT_EQ(AppendEntry(t), 0);
+    EXPECT_EQ(t.RowCount(), 1);
+    t.Cell(lcMark, 0) = "n";
+    EXPECT_EQ(AppendEntry(t), 1);
+    EXPECT_EQ(AppendEntry(t), 2);
+    EXPECT_EQ(t.RowCount(), 3);
+}
+
+TEST(LibraryFile, SaveReplacesTheFileAndLeavesNoTemporaryFileBehind)
+{
+    TTempDir dir;
+    const std::string f = dir.File("lib.zlb");
+    WriteBytes(f, std::string(5000, 'z'));
+    TTextTable t = MakeTable({ThreeRecords[1]});
+    SaveLibrary(t, f);
+    EXPECT_EQ(ReadBytes(f).size(), 534u);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(LibraryFile, ReadOnlyLibraryLoadsAndUnreadableOneReportsTheSystemText)
+{
+    TTempDir dir;
+    const std::string readOnly = dir.File("read-only.zlb"), locked = dir.File("locked.zlb");
+    std::filesystem::copy_file(DataDir + "three-records.zlb", readOnly);
+    std::filesystem::copy_file(DataDir + "three-records.zlb", locked);
+    ::chmod(readOnly.c_str(), 0444);
+    ::chmod(locked.c_str(), 0600);
+
+    int r = RunAsOtherUser([&] {
+        TTextTable t(LibraryColCount);
+        try {
+            if (!LoadLibrary(t, readOnly) || t.RowCount() != 3 || t.Cell(lcTitle, 1) != "Été")
+                return 1;
+        } catch (...) {
+            return 2;
+        }
+        TTextTable kept(LibraryColCount);
+        kept.Cell(lcTitle, 0) = "kept";
+        try {
+            LoadLibrary(kept, locked);
+            return 3;
+        } catch (const TFileError& e) {
+            if (e.ErrorCode() != EACCES || std::string(e.what()) != std::strerror(EACCES))
+                return 4;
+        }
+        return kept.RowCount() == 1 && kept.Cell(lcTitle, 0) == "kept" ? 0 : 5;
+    });
+    if (r == CannotSwitchUser)
+        GTEST_SKIP() << "cannot switch to user id 65534 here";
+    EXPECT_EQ(r, 0) << "1: read-only file did not load, 2: it threw, 3: unreadable file loaded, "
+                       "4: wrong error, 5: table changed by the failed load";
+}
+
+TEST(LibraryFile, FailedSaveReportsTheSystemTextAndKeepsTheOldFile)
+{
+    // The folder belongs to root and is not writable for the other user: the
+    // temporary file cannot be created beside the target.
+    TTempDir dir;
+    const std::string f = dir.File("lib.zlb");
+    std::filesystem::copy_file(DataDir + "three-records.zlb", f);
+    ::chown(f.c_str(), NobodyId, NobodyId);
+    const std::string before = ReadBytes(f);
+    int r = RunAsOtherUser([&] {
+        TTextTable t(LibraryColCount);
+        t.Cell(lcTitle, 0) = "new";
+        try {
+            SaveLibrary(t, f);
+            return 1;
+        } catch (const TFileError& e) {
+            return e.ErrorCode() == EACCES && std::string(e.what()) == std::strerror(EACCES) ? 0 : 2;
+        }
+    });
+    if (r == CannotSwitchUser)
+        GTEST_SKIP() << "cannot switch to user id 65534 here";
+    EXPECT_EQ(r, 0) << "1: save succeeded, 2: wrong error";
+    EXPECT_EQ(ReadBytes(f), before);
+}
+
+TEST(LibraryFile, SaveThatRunsOutOfSpaceKeepsTheOldFile)
+{
+    TTempDir dir;
+    const std::string mnt = dir.File("small");
+    std::filesystem::create_directory(mnt);
+    if (::mount("zarlo-test", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct TUnmount {
+        std::string path;
+        ~TUnmount() { ::umount(path.c_str()); }
+    } unmount{mnt};
+    const std::string f = mnt + "/lib.zlb";
+    std::filesystem::copy_file(DataDir + "three-records.zlb", f);
+    TTextTable big(LibraryColCount);
+    big.SetRowCount(200); // 106,800 bytes: more than the file system holds
+    for (int r = 0; r < big.RowCount(); ++r)
+        big.Cell(lcTitle, r) = "song " + std::to_string(r);
+    try {
+        SaveLibrary(big, f);
+        ADD_FAILURE() << "save into a full file system succeeded";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOSPC);
+        EXPECT_STREQ(e.what(), std::strerror(ENOSPC));
+    }
+    EXPECT_EQ(ReadBytes(f), ReadBytes(DataDir + "three-records.zlb"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mnt), std::filesystem::directory_iterator()), 1);
+}

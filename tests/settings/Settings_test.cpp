@@ -1,0 +1,222 @@
+// Loading and storing the eighteen settings.
+#include "FileIO.h"
+#include "Settings.h"
+#include "TestFiles.h"
+#include "cStd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace zarlo;
+using namespace zarlo::test;
+
+namespace {
+
+// Every field as one text, for comparing two TSettings in one assertion.
+std::string Dump(const TSettings& s)
+{
+    std::string out;
+    for (const auto& line : SettingsLines(s))
+        out += line + "\n";
+    // SettingsLines maps choice 0 to 1; show the stored numbers as they are.
+    return out + "choices " + std::to_string(s.SaveType) + "/" + std::to_string(s.SaveGrid);
+}
+
+TSettings Sample()
+{
+    TSettings s = DefaultSettings("/opt/zarlo/");
+    s.Mp3LastDir = "/home/ana/Música/";
+    s.SLLastDir = "/home/ana/libraries/";
+    s.PlsLastDir = "/home/ana/lists/";
+    s.DefaultPlayer = false;
+    s.AbsPath = false;
+    s.AutoLoad = false;
+    s.AutoClose = true;
+    s.ApPath = "/usr/bin/player";
+    s.ApLine = "--queue ###";
+    s.LastLib = "/home/ana/libraries/all.zlb";
+    s.AltDrive = "E";
+    s.LastX = -20;
+    s.LastY = 1200;
+    s.Owner = false;
+    s.Volume = 0;
+    s.SaveType = 2;
+    s.SaveGrid = 3;
+    s.SaveName = "/home/ana/out page.html";
+    return s;
+}
+
+} // namespace
+
+TEST(Settings, DefaultsWithoutAFile)
+{
+    TTempDir dir;
+    TSettings s = DefaultSettings("/opt/zarlo/");
+    EXPECT_FALSE(LoadSettings(dir.File("zarlo.ini"), s));
+    EXPECT_EQ(s.Mp3LastDir, "/opt/zarlo/");
+    EXPECT_EQ(s.SLLastDir, "/opt/zarlo/");
+    EXPECT_EQ(s.PlsLastDir, "/opt/zarlo/");
+    EXPECT_TRUE(s.DefaultPlayer && s.AbsPath && s.AutoLoad && s.Owner);
+    EXPECT_FALSE(s.AutoClose);
+    EXPECT_EQ(s.ApPath + s.ApLine + s.LastLib + s.AltDrive + s.SaveName, "");
+    EXPECT_EQ(s.LastX, 145);
+    EXPECT_EQ(s.LastY, 97);
+    EXPECT_EQ(s.Volume, 65535);
+    EXPECT_EQ(s.SaveType, 1);
+    EXPECT_EQ(s.SaveGrid, 1);
+    EXPECT_EQ(ExtractFileName(SettingsFileName()), "zarlo.ini");
+    EXPECT_EQ(ExtractFilePath(SettingsFileName()), AppFolder(0));
+}
+
+TEST(Settings, StoredFileHoldsTheEighteenKeysInOrderAndReadsBackExactly)
+{
+    TTempDir dir;
+    const std::string f = dir.File("zarlo.ini");
+    const TSettings s = Sample();
+    StoreSettings(f, s);
+    EXPECT_EQ(ReadBytes(f), "[ZARLO]\r\n"
+                            "MP3LASTDIR=/home/ana/Música/\r\n"
+                            "S/LLASTDIR=/home/ana/libraries/\r\n"
+                            "PLSLASTDIR=/home/ana/lists/\r\n"
+                            "DEFAULTPLAYER=False\r\n"
+                            "ABSPATH=False\r\n"
+                            "AUTOLOAD=False\r\n"
+                            "AUTOCLOSE=True\r\n"
+                            "APPATH=/usr/bin/player\r\n"
+                            "APLINE=--queue ###\r\n"
+                            "LASTLIB=/home/ana/libraries/all.zlb\r\n"
+                            "ALTDRIVE=E\r\n"
+                            "LASTX=-20\r\n"
+                            "LASTY=1200\r\n"
+                            "OWNER=False\r\n"
+                            "VOLUME=0\r\n"
+                            "SAVETYPE=2\r\n"
+                            "SAVEGRID=3\r\n"
+                            "SAVENAME=/home/ana/out page.html\r\n");
+    TSettings back = DefaultSettings("/elsewhere/");
+    ASSERT_TRUE(LoadSettings(f, back));
+    EXPECT_EQ(Dump(back), Dump(s));
+
+    // The defaults survive a store and a load as well (every boolean flips
+    // against Sample, and empty texts stay empty).
+    const TSettings d = DefaultSettings("/opt/zarlo/");
+    StoreSettings(f, d);
+    back = Sample();
+    ASSERT_TRUE(LoadSettings(f, back));
+    EXPECT_EQ(Dump(back), Dump(d));
+}
+
+TEST(Settings, AbsentKeysGiveEmptyFalseOrChoiceOneButKeepNumbers)
+{
+    TTempDir dir;
+    const std::string f = dir.File("zarlo.ini");
+    WriteBytes(f, "[ZARLO]\r\n");
+    TSettings s = Sample();
+    ASSERT_TRUE(LoadSettings(f, s));
+    EXPECT_EQ(s.Mp3LastDir + s.SLLastDir + s.PlsLastDir + s.ApPath + s.ApLine + s.LastLib + s.AltDrive + s.SaveName, "");
+    EXPECT_FALSE(s.DefaultPlayer || s.AbsPath || s.AutoLoad || s.AutoClose || s.Owner);
+    EXPECT_EQ(s.SaveType, 1);
+    EXPECT_EQ(s.SaveGrid, 1);
+    // No value to convert: the numbers keep what they held.
+    EXPECT_EQ(s.LastX, -20);
+    EXPECT_EQ(s.LastY, 1200);
+    EXPECT_EQ(s.Volume, 0);
+}
+
+TEST(Settings, DamagedValuesKeepTheirDefaultAndLaterKeysStillRead)
+{
+    struct TCase {
+        const char* lines;
+        int lastX, lastY, volume, saveType, saveGrid;
+    } cases[] = {
+        {"LASTX=abc\r\nLASTY=\r\nVOLUME=12x\r\n", 145, 97, 65535, 1, 1},
+        {"LASTX= 5\r\nLASTY=99999999999\r\nVOLUME=\r\n", 145, 97, 65535, 1, 1},
+        {"LASTX=-3\r\nLASTY=+4\r\nVOLUME=70000\r\n", -3, 4, 65535, 1, 1},
+        {"VOLUME=-5\r\nSAVETYPE=\r\nSAVEGRID=\r\n", 145, 97, 0, 1, 1},
+        {"SAVETYPE=2\r\nSAVEGRID=2\r\n", 145, 97, 65535, 2, 2},
+        {"SAVETYPE=3\r\nSAVEGRID=4\r\n", 145, 97, 65535, 0, 0},
+        {"SAVETYPE=02\r\nSAVEGRID= 3\r\n", 145, 97, 65535, 0, 0},
+    };
+    for (const auto& c : cases) {
+        // The damaged lines come first; keys of every kind follow them.
+        std::string text = std::string(c.lines) + "OWNER=False\r\nSAVENAME=x.pls\r\nDEFAULTPLAYER=true\r\nABSPATH=True\r\n";
+        TSettings s = DefaultSettings("/opt/zarlo/");
+        ApplySettingsText(text, s);
+        EXPECT_EQ(s.LastX, c.lastX) << c.lines;
+        EXPECT_EQ(s.LastY, c.lastY) << c.lines;
+        EXPECT_EQ(s.Volume, c.volume) << c.lines;
+        EXPECT_EQ(s.SaveType, c.saveType) << c.lines;
+        EXPECT_EQ(s.SaveGrid, c.saveGrid) << c.lines;
+        EXPECT_FALSE(s.Owner) << c.lines;
+        EXPECT_EQ(s.SaveName, "x.pls") << c.lines;
+        EXPECT_FALSE(s.DefaultPlayer) << "only \"True\" is true";
+        EXPECT_TRUE(s.AbsPath);
+    }
+    // No choice is stored as choice 1, a value that reads back as itself.
+    TSettings s;
+    s.SaveType = 0;
+    s.SaveGrid = 0;
+    auto lines = SettingsLines(s);
+    EXPECT_EQ(lines[15], "SAVETYPE=1");
+    EXPECT_EQ(lines[16], "SAVEGRID=1");
+}
+
+TEST(Settings, ValueWithALineBreakCannotPlantAKey)
+{
+    TTempDir dir;
+    const std::string f = dir.File("zarlo.ini");
+    TSettings s = Sample();
+    s.Mp3LastDir = "/home/ana/odd\nAPPATH=/tmp/other-program\n/"; // a folder name may hold line breaks
+    s.SaveName = "a\rb";
+    StoreSettings(f, s);
+    TSettings back = DefaultSettings("/opt/zarlo/");
+    ASSERT_TRUE(LoadSettings(f, back));
+    EXPECT_EQ(back.ApPath, "/usr/bin/player");
+    EXPECT_EQ(back.Mp3LastDir, "");
+    EXPECT_EQ(back.SaveName, "");
+    EXPECT_EQ(SettingsLines(s).size(), 18u);
+}
+
+TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
+{
+    TTempDir dir;
+    const std::string f = dir.File("zarlo.ini");
+    StoreSettings(f, Sample());
+    ::chmod(f.c_str(), 0600);
+    int r = RunAsOtherUser([&] {
+        TSettings s = DefaultSettings("/opt/zarlo/");
+        try {
+            LoadSettings(f, s);
+            return 1;
+        } catch (const TFileError& e) {
+            if (e.ErrorCode() != EACCES)
+                return 2;
+        }
+        return s.LastX == 145 && s.Mp3LastDir == "/opt/zarlo/" && s.Owner ? 0 : 3;
+    });
+    if (r == CannotSwitchUser)
+        GTEST_SKIP() << "cannot switch to user id 65534 here";
+    EXPECT_EQ(r, 0) << "1: no error, 2: wrong error, 3: values changed";
+}
+
+TEST(Settings, FailedStoreKeepsTheOldFileWhole)
+{
+    TTempDir dir;
+    const std::string f = dir.File("zarlo.ini");
+    StoreSettings(f, Sample());
+    ::chown(f.c_str(), NobodyId, NobodyId); // the file is the user's, the folder is not
+    const std::string before = ReadBytes(f);
+    int r = RunAsOtherUser([&] {
+        try {
+            StoreSettings(f, DefaultSettings("/opt/zarlo/"));
+            return 1;
+        } catch (const TFileError& e) {
+            return e.ErrorCode() == EACCES && std::string(e.what()) == std::strerror(EACCES) ? 0 : 2;
+        }
+    });
+    if (r == CannotSwitchUser)
+        GTEST_SKIP() << "cannot switch to user id 65534 here";
+    EXPECT_EQ(r, 0) << "1: store succeeded, 2: wrong error";
+    EXPECT_EQ(ReadBytes(f), before);
+}
