@@ -14,7 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev valgrind
   # fixtures and real-sound / real-window tests
   lame sox pulseaudio pulseaudio-utils
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth xdotool x11-utils libx11-dev libxext-dev imagemagick fonts-dejavu-core
   # comparison peer used by the benchmarks only
   libtag1-dev
 )
