@@ -5,7 +5,8 @@
 //   save 65,536 records  vs  write the same bytes in one call (plain, and
 //     through the same atomic temporary-file-and-rename path);
 //   rebuild the view at each level for 16,384 and 65,536 entries spread over
-//     1,000 folder names per level.
+//     1,000 folder names per level (and 262,144, to compare two sizes that
+//     both outgrow the processor's cache).
 // The ratios are printed at the end. Files go to $ZARLO_BENCH_DIR, else the
 // system's temporary folder.
 #include "FileIO.h"
@@ -199,7 +200,7 @@ void BM_RebuildView(benchmark::State& state)
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RebuildView)
-    ->ArgsProduct({{16384, 65536}, {0, 1, 2, 3}})
+    ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3}})
     ->ArgNames({"entries", "level"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -235,6 +236,9 @@ public:
             std::string what = "rebuild 65,536 / 16,384 entries, level " + std::to_string(level);
             ratio(what.c_str(), "BM_RebuildView/entries:65536" + l, "BM_RebuildView/entries:16384" + l,
                   "linear: about 4");
+            what = "rebuild 262,144 / 65,536 entries, level " + std::to_string(level);
+            ratio(what.c_str(), "BM_RebuildView/entries:262144" + l, "BM_RebuildView/entries:65536" + l,
+                  "linear: about 4, both beyond the cache");
         }
         std::fflush(stdout);
     }

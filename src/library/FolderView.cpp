@@ -6,6 +6,8 @@
 #include "FileIO.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -29,11 +31,53 @@ inline void Prefetch(const void* p)
 
 constexpr int RowsAhead = 8;
 
+// A set of texts for the folder scan: open addressing over a power-of-two
+// table of indexes, so an insert costs one hash and, mostly, one probe. The
+// texts are views into cells that outlive the set.
+class TSpellingSet {
+public:
+    // True when text was not in the set yet (it is added).
+    bool Insert(std::string_view text)
+    {
+        if ((FTexts.size() + 1) * 2 > FSlots.size())
+            Grow();
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = std::hash<std::string_view>()(text) & mask;; i = (i + 1) & mask) {
+            uint32_t slot = FSlots[i];
+            if (slot == 0) {
+                FTexts.push_back(text);
+                FSlots[i] = static_cast<uint32_t>(FTexts.size());
+                return true;
+            }
+            if (FTexts[slot - 1] == text)
+                return false;
+        }
+    }
+
+private:
+    std::vector<std::string_view> FTexts;
+    std::vector<uint32_t> FSlots = std::vector<uint32_t>(64); // 0 = empty, else index + 1
+
+    void Grow()
+    {
+        std::vector<uint32_t> slots(FSlots.size() * 2);
+        const size_t mask = slots.size() - 1;
+        for (size_t t = 0; t < FTexts.size(); ++t) {
+            size_t i = std::hash<std::string_view>()(FTexts[t]) & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = static_cast<uint32_t>(t + 1);
+        }
+        FSlots.swap(slots);
+    }
+};
+
 // The cells of a row that the scan reads: the three folder columns.
 inline void PrefetchFolders(const TTextTable& t, int row)
 {
     const auto& cells = t.Row(row);
     Prefetch(&cells[static_cast<size_t>(lcFolder1)]);
+    Prefetch(&cells[static_cast<size_t>(lcFolder2)]);
     Prefetch(&cells[static_cast<size_t>(lcFolder3)]);
 }
 
@@ -94,7 +138,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     // a spelling met before is skipped without folding it again, so the cost
     // stays linear) and the rows of the songs in the current folder.
     std::vector<int> folderRows, songRows;
-    std::unordered_set<std::string_view> spellings;
+    TSpellingSet spellings;
     std::unordered_set<std::string> folded;
     for (int r = 0; r < rows; ++r) {
         if (r + RowsAhead < rows)
@@ -110,7 +154,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
         if (level < 3) {
             const std::string& name = row[static_cast<size_t>(nameCol)];
             if (!name.empty()) {
-                if (spellings.insert(name).second && folded.insert(FoldCase(name)).second)
+                if (spellings.Insert(name) && folded.insert(FoldCase(name)).second)
                     folderRows.push_back(r);
                 continue; // it sits below the current folder, not in it
             }

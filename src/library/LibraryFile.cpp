@@ -103,6 +103,8 @@ bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName)
     // to read leaves mainGrid as it was.
     struct stat st;
     size_t expected = ::fstat(file.fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // Rows for the records the file's size promises (at most a million up
+    // front, whatever a damaged size claims); more are added as they come.
     TTextTable table(LibraryColCount, static_cast<int>(std::min<size_t>(expected / LibraryRecordSize, 1 << 20)));
     constexpr size_t BlockRecords = 2048; // about 1 MiB
     std::unique_ptr<char[]> block(new char[BlockRecords * LibraryRecordSize]);
@@ -113,7 +115,7 @@ bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName)
         size_t records = got / LibraryRecordSize;
         for (size_t i = 0; i < records; ++i, ++rows) {
             if (rows >= static_cast<size_t>(table.RowCount()))
-                table.AddRow(); // the file grew since its size was taken
+                table.AddRow();
             ReadRecord(block.get() + i * LibraryRecordSize, table.Row(static_cast<int>(rows)));
         }
         if (got < BlockRecords * LibraryRecordSize) {

@@ -229,3 +229,80 @@ TEST(FolderView, BrowseListPlacementFollowsLevelRowsAndQueue)
     view.Cell(0, 1) = "second";
     EXPECT_FALSE(ArrangeBrowseList(view, 0, false).Visible);
 }
+
+namespace {
+
+// The view rows built the plain way, one rule at a time: folder rows by a
+// search through the rows already written, then song rows.
+TTextTable ReferenceView(const TTextTable& lib, const TFolderPath& path)
+{
+    TTextTable view(ViewColCount);
+    if (TableIsEmpty(lib, LibraryFieldCount))
+        return view;
+    std::string cap[3];
+    for (int i = 0; i < path.Level; ++i)
+        cap[i] = path.Caption[i];
+    int last = 0;
+    if (path.Level < 3) {
+        for (int r = 0; r < lib.RowCount(); ++r) {
+            bool inside = true;
+            for (int i = 0; i < path.Level; ++i)
+                inside = inside && lib.Cell(lcFolder1 + i, r) == cap[i];
+            const std::string& name = lib.Cell(lcFolder1 + path.Level, r);
+            if (!inside || name.empty())
+                continue;
+            bool seen = false;
+            for (int v = 0; v < view.RowCount() && !seen; ++v)
+                seen = SameTextIgnoreCase(view.Cell(0, v), name);
+            if (seen)
+                continue;
+            view.Row(last) = {name, "%FOLDER%", "", "n", ""};
+            last = view.AddRow();
+        }
+    }
+    for (int r = 0; r < lib.RowCount(); ++r) {
+        if (lib.Cell(lcFolder1, r) != cap[0] || lib.Cell(lcFolder2, r) != cap[1] || lib.Cell(lcFolder3, r) != cap[2])
+            continue;
+        view.Row(last) = {lib.Cell(0, r), lib.Cell(1, r), lib.Cell(2, r), lib.Cell(3, r), std::to_string(r)};
+        last = view.AddRow();
+    }
+    if (view.RowCount() > 1)
+        view.SetRowCount(view.RowCount() - 1);
+    return view;
+}
+
+} // namespace
+
+TEST(FolderView, MatchesThePlainRulesOnRandomLibraries)
+{
+    // Few names, with case variants and blanks, so that merges, gaps and
+    // empty folders all occur; every folder path of up to three names from
+    // the pool (reachable or not) is checked.
+    const std::vector<std::string> pool = {"", "", "a", "A", "b", "\xC3\xA9", "\xC3\x89", " "};
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    TTextTable view(ViewColCount);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 1 + static_cast<int>(next() % 60);
+        TTextTable lib(LibraryColCount, n);
+        for (int r = 0; r < n; ++r) {
+            lib.Cell(lcTitle, r) = "t" + std::to_string(next() % 5);
+            lib.Cell(lcAuthor, r) = next() % 9 ? "x" : "%FOLDER%";
+            for (int c = lcFolder1; c <= lcFolder3; ++c)
+                lib.Cell(c, r) = pool[next() % pool.size()];
+        }
+        for (size_t a = 0; a < pool.size(); ++a)
+            for (size_t b = 0; b < pool.size(); b += 3)
+                for (int level = 0; level <= 3; ++level) {
+                    TFolderPath path;
+                    const std::string names[3] = {pool[a], pool[b], pool[(a + b) % pool.size()]};
+                    for (int i = 0; i < level; ++i)
+                        EnterFolder(path, names[i]);
+                    BuildView(lib, path, view); // over the previous round's rows
+                    TTextTable expected = ReferenceView(lib, path);
+                    ASSERT_EQ(view.RowCount(), expected.RowCount()) << "round " << round << " level " << level;
+                    for (int r = 0; r < view.RowCount(); ++r)
+                        ASSERT_EQ(view.Row(r), expected.Row(r)) << "round " << round << " row " << r;
+                }
+    }
+}
