@@ -47,7 +47,11 @@ std::string TagField(const unsigned char* p, size_t size)
 
 } // namespace
 
-TMP3Info::TMP3Info() : FGenres(std::begin(kGenreNames), std::end(kGenreNames)) {}
+TMP3Info::TMP3Info() : FGenres(std::begin(kGenreNames), std::end(kGenreNames))
+{
+    // Genre names GenreID from the start, so the two never disagree.
+    SetGenreQuiet(kFallbackGenre);
+}
 
 void TMP3Info::Fire(const TNotifyEvent& event)
 {

@@ -14,8 +14,8 @@ public:
     // A notify event receives the component; an empty one is skipped.
     using TNotifyEvent = std::function<void(TMP3Info&)>;
 
-    // Genres holds the 115 names, GenreID is 12 ("Other"), Valid is false
-    // and every text is empty.
+    // Genres holds the 115 names, GenreID is 12 and Genre "Other", Valid
+    // is false and every other text is empty.
     TMP3Info();
 
     const std::string& Filename() const { return FFilename; }
