@@ -119,22 +119,32 @@ void TMP3Info::ApplyFileTail(const unsigned char* b, size_t n)
 
 void TMP3Info::ReadTag()
 {
-    if (!FileExists(FFilename)) {
-        ClearTag(kErrNoFile);
-        return;
-    }
     // Read the block first and change nothing until it is in: a failure
     // to open or read reaches the caller with the properties untouched.
+    // The open comes first; whether the file exists is asked only when it
+    // fails (same answers, one system call less). O_NONBLOCK keeps a FIFO
+    // from blocking the open; it is no regular file anyway.
     unsigned char block[kTagSize];
     size_t got = 0;
-    int fd = ::open(FFilename.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        TFileError::Raise(errno);
+    int fd = ::open(FFilename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int e = errno;
+        if (!FileExists(FFilename)) {
+            ClearTag(kErrNoFile);
+            return;
+        }
+        TFileError::Raise(e);
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int e = errno;
         ::close(fd);
         TFileError::Raise(e);
+    }
+    if (!S_ISREG(st.st_mode)) { // a folder counts as not existing
+        ::close(fd);
+        ClearTag(kErrNoFile);
+        return;
     }
     if (st.st_size >= static_cast<off_t>(kTagSize)) {
         off_t at = st.st_size - static_cast<off_t>(kTagSize);

@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zarlo {
 
@@ -217,6 +223,51 @@ private:
     int64_t FSize;
 };
 
+
+// Walks q up to stop and returns the first position whose first two bytes
+// can start a header (0xFF, then a second byte that kTables.Second allows),
+// or stop. ff counts the 0xFF bytes passed. Reads no byte beyond stop
+// itself (stop lies at least 3 bytes before the block's end).
+const unsigned char* DenseScan(const unsigned char* q, const unsigned char* stop, unsigned& ff)
+{
+#if defined(__SSE2__)
+    // Sixteen positions per step: 0xFF, then a second byte with the three
+    // low sync bits, a version other than 01 and a layer other than 00 (the
+    // tests kTables.Second makes). Other machines take the byte walk below.
+    const __m128i kFF = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i kE0 = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i k18 = _mm_set1_epi8(0x18);
+    const __m128i k08 = _mm_set1_epi8(0x08);
+    const __m128i k06 = _mm_set1_epi8(0x06);
+    const __m128i kOne = _mm_set1_epi8(1);
+    const __m128i kZero = _mm_setzero_si128();
+    __m128i count = kZero;
+    while (q + 16 <= stop) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+        __m128i isFF = _mm_cmpeq_epi8(x, kFF);
+        __m128i good = _mm_and_si128(isFF, _mm_cmpeq_epi8(_mm_and_si128(n, kE0), kE0));
+        __m128i bad = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(n, k18), k08),
+                                   _mm_cmpeq_epi8(_mm_and_si128(n, k06), kZero));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(bad, good)));
+        if (mask) {
+            q += std::countr_zero(mask);
+            break;
+        }
+        count = _mm_add_epi64(count, _mm_sad_epu8(_mm_and_si128(isFF, kOne), kZero));
+        q += 16;
+    }
+    ff += static_cast<unsigned>(_mm_cvtsi128_si32(count) + _mm_cvtsi128_si32(_mm_srli_si128(count, 8)));
+    if (q + 16 <= stop)
+        return q; // stopped on a candidate
+#endif
+    while (q < stop && !(q[0] == 0xFF && kTables.Second[q[1]])) {
+        ff += q[0] == 0xFF;
+        ++q;
+    }
+    return q;
+}
+
 // The block-reading frame search. Keeps its last block so that the bytes
 // the analysis reads after the search (the encoder bytes at S, the Xing
 // header at S + 36) usually come from memory.
@@ -231,10 +282,12 @@ public:
         size_t blockSize = kFirstBlock;
         int64_t p = std::max<int64_t>(start, 0);
         while (p <= FSize - 4) {
-            Load(p, blockSize + 3);
+            // The block read for the leading bytes usually holds the start.
+            if (!(p >= FPos && p + 4 <= FPos + static_cast<int64_t>(FLen)))
+                Load(p, blockSize + 3);
             blockSize = std::min(blockSize * 2, kMaxBlock);
-            const unsigned char* d = FBuf.data();
-            const unsigned char* q = d;
+            const unsigned char* d = FBuf.get();
+            const unsigned char* q = d + (p - FPos);
             const unsigned char* last = d + FLen - 3; // candidates need 4 bytes
             unsigned nearHits = 0;
             while (q < last) {
@@ -247,15 +300,12 @@ public:
                     nearHits = (f - q < kNear) ? nearHits + 1 : 0;
                     q = f;
                 } else {
-                    // Many 0xFF bytes close together: a plain walk beats a
-                    // memchr call per byte. Back to memchr when a stretch
-                    // turns out sparse.
+                    // Many 0xFF bytes close together: test eight positions
+                    // at a time instead of a memchr call per byte. Back to
+                    // memchr when a stretch turns out sparse.
                     const unsigned char* stop = std::min(q + kDenseStretch, last);
                     unsigned ff = 0;
-                    while (q < stop && !(q[0] == 0xFF && kTables.Second[q[1]] && kTables.Third[q[2]])) {
-                        ff += q[0] == 0xFF;
-                        ++q;
-                    }
+                    q = DenseScan(q, stop, ff);
                     if (q == stop) {
                         if (ff < kDenseStretch / kNear)
                             nearHits = 0;
@@ -281,19 +331,22 @@ public:
         return -1;
     }
 
+    // Reads the first block of the search from offset 0.
+    void LoadStart() { Load(0, kFirstBlock + 3); }
+
     // Copies up to n bytes at offset, from the last block when it holds
     // them, else from the source. Returns the count (short at the end).
     size_t Bytes(int64_t offset, unsigned char* out, size_t n)
     {
         if (offset >= FPos && offset + static_cast<int64_t>(n) <= FPos + static_cast<int64_t>(FLen)) {
-            std::memcpy(out, FBuf.data() + (offset - FPos), n);
+            std::memcpy(out, FBuf.get() + (offset - FPos), n);
             return n;
         }
         return FSource.ReadAt(offset, out, n);
     }
 
 private:
-    static constexpr size_t kFirstBlock = 64 * 1024;
+    static constexpr size_t kFirstBlock = 16 * 1024;
     static constexpr size_t kMaxBlock = 512 * 1024;
     static constexpr unsigned kDenseAfter = 8;
     static constexpr ptrdiff_t kNear = 16;
@@ -301,17 +354,20 @@ private:
 
     void Load(int64_t pos, size_t n)
     {
-        if (FBuf.size() < n)
-            FBuf.resize(n);
+        if (FCap < n) {
+            FBuf.reset(new unsigned char[n]); // no zero fill: it is read over
+            FCap = n;
+        }
         FPos = pos;
-        FLen = FSource.ReadAt(pos, FBuf.data(), n);
+        FLen = FSource.ReadAt(pos, FBuf.get(), n);
         if (FLen < 4 && pos <= FSize - 4)
             throw TFileError("Read beyond end of file", 0); // the file shrank
     }
 
     const TMPEGSource& FSource;
     int64_t FSize;
-    std::vector<unsigned char> FBuf;
+    std::unique_ptr<unsigned char[]> FBuf;
+    size_t FCap = 0;
     int64_t FPos = 0;
     size_t FLen = 0;
 };
@@ -385,6 +441,7 @@ int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
     TFrameSearch search(source);
     // A well-formed ID3v2 tag at the start is skipped as a whole: its
     // UTF-16 text frames begin with FF FE, which passes as a Layer I header.
+    search.LoadStart();
     unsigned char head[10];
     int64_t start = ID3v2TagLength(head, search.Bytes(0, head, sizeof head));
     const int64_t s = search.Find(start, data);
@@ -438,15 +495,20 @@ int AnalyzeMPEGBuffer(TMPEGData& data, const void* bytes, size_t size)
 int AnalyzeMPEGFile(TMPEGData& data, const std::string& fileName)
 {
     ResetMPEGData(data);
-    if (!FileExists(fileName))
-        return -1;
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno > 0 ? errno : EIO;
+    // Open first and ask whether the file exists only when that fails: one
+    // system call less on the common path, the same answers. O_NONBLOCK
+    // keeps a FIFO from blocking the open; it is no regular file anyway.
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int e = errno > 0 ? errno : EIO;
+        return FileExists(fileName) ? e : -1;
+    }
     int result;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         result = errno > 0 ? errno : EIO;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = -1; // a folder or a device is no file
     } else {
         try {
             TFileSource source(fd, st.st_size);
