@@ -258,8 +258,8 @@ const unsigned char* DenseScan(const unsigned char* q, const unsigned char* stop
         q += 16;
     }
     ff += static_cast<unsigned>(_mm_cvtsi128_si32(count) + _mm_cvtsi128_si32(_mm_srli_si128(count, 8)));
-    if (q + 16 <= stop)
-        return q; // stopped on a candidate
+    // On a candidate the walk below stops at once; otherwise it does the
+    // last few positions.
 #endif
     while (q < stop && !(q[0] == 0xFF && kTables.Second[q[1]])) {
         ff += q[0] == 0xFF;
@@ -300,7 +300,7 @@ public:
                     nearHits = (f - q < kNear) ? nearHits + 1 : 0;
                     q = f;
                 } else {
-                    // Many 0xFF bytes close together: test eight positions
+                    // Many 0xFF bytes close together: test sixteen positions
                     // at a time instead of a memchr call per byte. Back to
                     // memchr when a stretch turns out sparse.
                     const unsigned char* stop = std::min(q + kDenseStretch, last);

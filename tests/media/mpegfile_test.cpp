@@ -426,17 +426,30 @@ TEST(MPEGFixtures, BlockSearchMatchesByteWalk)
 
 TEST(MPEGSearch, AgreesOnCandidatesNearBlockEdgesAndFileEnd)
 {
-    // Valid headers whose frames do not fit, placed across the first block
-    // edge (64 KiB) and at the very end of the data.
-    for (size_t size : {size_t(65536 + 3), size_t(65536 + 7), size_t(200000)}) {
-        for (size_t at : {size_t(65530), size_t(65533), size_t(65534), size - 8, size - 4}) {
-            TBytes bytes(size, 0x11);
-            for (size_t i = 0; i < 4 && at + i < size; ++i)
-                bytes[at + i] = std::array<unsigned char, 4>{0xFF, 0xFB, 0x90, 0x64}[i];
-            if (at + 8 < size)
-                bytes[at + 4] = 0xFF, bytes[at + 5] = 0xE3, bytes[at + 6] = 0x18, bytes[at + 7] = 0x00;
-            SCOPED_TRACE(testing::Message() << size << " " << at);
-            ExpectSearchesAgree(bytes);
+    // Valid headers placed around the block edges (16 KiB + 3, then the
+    // blocks double), at the very end of the data, over a sparse and over a
+    // dense (FF E0 repeated) background. The one at "at" does not fit into
+    // the data when near the end; the small MPEG-2.5 frame after it does.
+    const unsigned char big[4] = {0xFF, 0xFB, 0x90, 0x64};
+    const unsigned char small[4] = {0xFF, 0xE3, 0x18, 0x00};
+    for (bool dense : {false, true}) {
+        for (size_t size : {size_t(16384 + 3), size_t(16384 + 9), size_t(49152 + 5), size_t(200000)}) {
+            std::vector<size_t> spots = {size - 4, size - 5, size - 8, size - 300};
+            for (size_t edge : {size_t(16384), size_t(49152), size_t(114688)})
+                for (size_t delta = 0; delta < 8; ++delta)
+                    if (edge + delta >= 4 && edge + delta - 4 + 8 <= size)
+                        spots.push_back(edge + delta - 4);
+            for (size_t at : spots) {
+                TBytes bytes(size);
+                for (size_t i = 0; i < size; ++i)
+                    bytes[i] = dense ? (i % 2 ? 0xE0 : 0xFF) : 0x11;
+                for (size_t i = 0; i < 4 && at + i < size; ++i)
+                    bytes[at + i] = big[i];
+                for (size_t i = 0; i < 4 && at + 5 + i < size; ++i)
+                    bytes[at + 5 + i] = small[i];
+                SCOPED_TRACE(testing::Message() << dense << " " << size << " " << at);
+                ExpectSearchesAgree(bytes);
+            }
         }
     }
 }
