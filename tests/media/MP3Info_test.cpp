@@ -213,7 +213,16 @@ TEST_F(MP3InfoTest, UnreadableFileThrowsAndKeepsProperties)
         bool same = info.Valid() && info.Title() == "Before" && info.Artist() == "Art" && info.Album() == "Alb" &&
                     info.Year() == "1990" && info.Comment() == "Com" && info.GenreID() == 17 &&
                     info.Genre() == "Rock" && info.Error() == "File doesn`t exist !" && events == 0;
-        return same ? 0 : 3;
+        if (!same)
+            return 3;
+        // After a read that found no tag, Valid stays false as well.
+        info.SetFilename(Dir.File("nothing-here.mp3"));
+        try {
+            info.SetFilename(locked);
+            return 4;
+        } catch (const TFileError&) {
+        }
+        return !info.Valid() && info.Title().empty() && info.Error() == "File doesn`t exist !" ? 0 : 5;
     });
     EXPECT_EQ(status, 0);
 }
