@@ -12,6 +12,9 @@ build=${1:-$root/build}
 shift || true
 probe="$build/bench/media_probe"
 [ -x "$probe" ] || { echo "build media_probe first (cmake --build $build --target media_probe)" >&2; exit 2; }
+for tool in mpg123 ffprobe; do
+    command -v $tool >/dev/null || { echo "$tool is missing (Debian packages mpg123, ffmpeg)" >&2; exit 2; }
+done
 if [ $# -eq 0 ]; then set -- "$root"/tests/data/media/*.mp3; fi
 
 declare -A modes=([Stereo]=stereo [Joint-Stereo]=j-s [Dual-Channel]=dual [Single-Channel]=mono)
