@@ -1,0 +1,169 @@
+#include "MP3Info.h"
+
+#include "FileIO.h"
+#include "cStd.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zarlo {
+
+namespace {
+
+// Numbers 0..83 follow the common ID3v1 numbering; this list has "Bebob"
+// right after "Swing", so from 84 on it runs one lower than the common
+// extended list. Stored tags were written with these numbers.
+const char* const kGenreNames[] = {
+    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
+    "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
+    "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk",
+    "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise",
+    "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic",
+    "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta",
+    "Top 40", "Christian Rap", "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychedelic", "Rave", "Showtunes",
+    "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll", "Hard Rock",
+    "Folk", "Folk/Rock", "National Folk", "Swing", "Bebob", "Latin", "Revival", "Celtic", "Bluegrass", "Avantgarde",
+    "Gothic Rock", "Progressive Rock", "Psychedelic Rock", "Symphonic Rock", "Slow Rock", "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour",
+    "Speech", "Chanson", "Opera", "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus", "Porn Groove", "Satire",
+    "Slow Jam", "Club", "Tango", "Samba", "Folklore",
+};
+static_assert(sizeof kGenreNames / sizeof kGenreNames[0] == 115);
+
+constexpr size_t kTagSize = 128;
+
+// A field of the tag: up to its first zero byte, trailing blanks removed.
+std::string TagField(const unsigned char* p, size_t size)
+{
+    const void* zero = std::memchr(p, 0, size);
+    size_t n = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - p) : size;
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+} // namespace
+
+TMP3Info::TMP3Info() : FGenres(std::begin(kGenreNames), std::end(kGenreNames))
+{
+    // Genre names GenreID from the start, so the two never disagree.
+    SetGenreQuiet(kFallbackGenre);
+}
+
+void TMP3Info::Fire(const TNotifyEvent& event)
+{
+    if (event)
+        event(*this);
+}
+
+void TMP3Info::SetGenreQuiet(unsigned value)
+{
+    FGenreID = static_cast<uint8_t>(value < FGenres.size() ? value : kFallbackGenre);
+    FGenre = FGenres[FGenreID];
+}
+
+void TMP3Info::SetFilename(const std::string& fileName)
+{
+    FFilename = fileName;
+    ReadTag();
+}
+
+void TMP3Info::SetArtist(const std::string& value) { FArtist = CutUtf8(value, 30); Fire(onChange); }
+void TMP3Info::SetTitle(const std::string& value) { FTitle = CutUtf8(value, 30); Fire(onChange); }
+void TMP3Info::SetAlbum(const std::string& value) { FAlbum = CutUtf8(value, 30); Fire(onChange); }
+void TMP3Info::SetYear(const std::string& value) { FYear = CutUtf8(value, 4); Fire(onChange); }
+void TMP3Info::SetComment(const std::string& value) { FComment = CutUtf8(value, 30); Fire(onChange); }
+
+void TMP3Info::SetGenreID(uint8_t value)
+{
+    SetGenreQuiet(value);
+    Fire(onChange);
+}
+
+void TMP3Info::ClearTag(const char* errorText)
+{
+    FValid = false;
+    FTitle.clear();
+    FArtist.clear();
+    FAlbum.clear();
+    FComment.clear();
+    FYear.clear();
+    SetGenreQuiet(kFallbackGenre);
+    FError = errorText;
+    Fire(onError);
+}
+
+void TMP3Info::ApplyFileTail(const unsigned char* b, size_t n)
+{
+    if (n < kTagSize) {
+        ClearTag(kErrNoTag);
+        return;
+    }
+    b += n - kTagSize;
+    if (std::memcmp(b, "TAG", 3) != 0) {
+        ClearTag(kErrNoTag);
+        return;
+    }
+    FValid = true;
+    FTitle = TagField(b + 3, 30);
+    FArtist = TagField(b + 33, 30);
+    FAlbum = TagField(b + 63, 30);
+    FYear = TagField(b + 93, 4);
+    FComment = TagField(b + 97, 30);
+    SetGenreQuiet(b[127]);
+    Fire(onChangeFile);
+}
+
+void TMP3Info::ReadTag()
+{
+    // Read the block first and change nothing until it is in: a failure
+    // to open or read reaches the caller with the properties untouched.
+    // The open comes first; whether the file exists is asked only when it
+    // fails (same answers, one system call less). O_NONBLOCK keeps a FIFO
+    // from blocking the open; it is no regular file anyway.
+    unsigned char block[kTagSize];
+    size_t got = 0;
+    int fd = ::open(FFilename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int e = errno;
+        if (!FileExists(FFilename)) {
+            ClearTag(kErrNoFile);
+            return;
+        }
+        TFileError::Raise(e);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        TFileError::Raise(e);
+    }
+    if (!S_ISREG(st.st_mode)) { // a folder counts as not existing
+        ::close(fd);
+        ClearTag(kErrNoFile);
+        return;
+    }
+    if (st.st_size >= static_cast<off_t>(kTagSize)) {
+        off_t at = st.st_size - static_cast<off_t>(kTagSize);
+        while (got < kTagSize) {
+            ssize_t r = ::pread(fd, block + got, kTagSize - got, at + static_cast<off_t>(got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0) {
+                int e = r < 0 ? errno : 0;
+                ::close(fd);
+                if (e)
+                    TFileError::Raise(e);
+                throw TFileError("Read beyond end of file", 0); // the file shrank
+            }
+            got += static_cast<size_t>(r);
+        }
+    }
+    ::close(fd);
+    ApplyFileTail(block, got);
+}
+
+} // namespace zarlo

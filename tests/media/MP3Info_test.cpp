@@ -1,0 +1,251 @@
+#include "MP3Info.h"
+
+#include "FileIO.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace zarlo;
+using namespace zarlo::test;
+
+namespace {
+
+struct TTagFields {
+    std::string title, artist, album, year, comment;
+    unsigned char genre = 0;
+};
+
+// A 128-byte ID3v1 block; each field is copied as given (shorter ones are
+// padded with zero bytes, so tests pass their own blanks).
+TBytes TagBlock(const TTagFields& f)
+{
+    TBytes b(128, 0);
+    std::memcpy(b.data(), "TAG", 3);
+    auto put = [&](size_t at, const std::string& v, size_t size) {
+        std::memcpy(b.data() + at, v.data(), std::min(v.size(), size));
+    };
+    put(3, f.title, 30);
+    put(33, f.artist, 30);
+    put(63, f.album, 30);
+    put(93, f.year, 4);
+    put(97, f.comment, 30);
+    b[127] = f.genre;
+    return b;
+}
+
+class MP3InfoTest : public ::testing::Test {
+protected:
+    TTempDir Dir;
+    TMP3Info Info;
+    int ChangeFile = 0, Change = 0, Errors = 0;
+
+    void SetUp() override
+    {
+        Info.onChangeFile = [this](TMP3Info&) { ++ChangeFile; };
+        Info.onChange = [this](TMP3Info&) { ++Change; };
+        Info.onError = [this](TMP3Info&) { ++Errors; };
+    }
+
+    // A file of some audio-like bytes followed by the tag block.
+    std::string TaggedFile(const TTagFields& f, const std::string& name = "song.mp3")
+    {
+        TBytes bytes(500, 0xAA);
+        TBytes tag = TagBlock(f);
+        bytes.insert(bytes.end(), tag.begin(), tag.end());
+        std::string path = Dir.File(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(MP3InfoTest, StartsEmptyWithGenreOther)
+{
+    EXPECT_EQ(Info.Genres().size(), 115u);
+    EXPECT_EQ(Info.Genres()[84], "Bebob");
+    EXPECT_EQ(Info.Genres()[114], "Folklore");
+    EXPECT_EQ(Info.GenreID(), 12);
+    EXPECT_EQ(Info.Genre(), "Other");
+    EXPECT_FALSE(Info.Valid());
+    EXPECT_TRUE(Info.Title().empty());
+    EXPECT_TRUE(Info.Error().empty());
+}
+
+TEST_F(MP3InfoTest, FieldsEndAtZeroAndLoseTrailingBlanks)
+{
+    struct Case {
+        std::string raw, expected;
+    } cases[] = {
+        {"Song" + std::string(26, '\0'), "Song"},
+        {"Abc" + std::string(27, ' '), "Abc"},
+        {std::string(30, ' '), ""},
+        {"  ab  ", "  ab"},
+        {"ab  " + std::string(1, '\0') + "cd", "ab"},     // nothing after the zero
+        {std::string(30, 'x'), std::string(30, 'x')},   // full width, no terminator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TTagFields f{c.raw, "Artist Name", "Album Name", "1999", "Comment text", 13};
+        Info.SetFilename(TaggedFile(f));
+        EXPECT_TRUE(Info.Valid());
+        EXPECT_EQ(Info.Title(), c.expected);
+        // The other fields are each read from their own place.
+        EXPECT_EQ(Info.Artist(), "Artist Name");
+        EXPECT_EQ(Info.Album(), "Album Name");
+        EXPECT_EQ(Info.Year(), "1999");
+        EXPECT_EQ(Info.Comment(), "Comment text");
+        EXPECT_EQ(Info.Genre(), "Pop");
+    }
+    EXPECT_EQ(ChangeFile, 6);
+    EXPECT_EQ(Errors, 0);
+    EXPECT_EQ(Change, 0);
+}
+
+TEST_F(MP3InfoTest, GenreBytes)
+{
+    struct Case {
+        unsigned char byte;
+        int id;
+        const char* name;
+    } cases[] = {{0, 0, "Blues"}, {114, 114, "Folklore"}, {115, 12, "Other"}, {255, 12, "Other"}, {84, 84, "Bebob"}};
+    for (const Case& c : cases) {
+        TTagFields f{"t", "a", "b", "2000", "c", c.byte};
+        Info.SetFilename(TaggedFile(f));
+        EXPECT_EQ(Info.GenreID(), c.id) << int(c.byte);
+        EXPECT_EQ(Info.Genre(), c.name) << int(c.byte);
+    }
+}
+
+TEST_F(MP3InfoTest, WritesCutAndFireOnChange)
+{
+    Info.SetTitle(std::string(40, 'T'));
+    EXPECT_EQ(Info.Title(), std::string(30, 'T'));
+    Info.SetYear("19999");
+    EXPECT_EQ(Info.Year(), "1999");
+    Info.SetArtist(std::string(31, 'A'));
+    EXPECT_EQ(Info.Artist().size(), 30u);
+    // A two-byte character across the limit is dropped whole.
+    Info.SetAlbum(std::string(29, 'a') + "\xC3\xA9");
+    EXPECT_EQ(Info.Album(), std::string(29, 'a'));
+    Info.SetComment("short");
+    EXPECT_EQ(Info.Comment(), "short");
+    Info.SetGenreID(200);
+    EXPECT_EQ(Info.GenreID(), 12);
+    EXPECT_EQ(Info.Genre(), "Other");
+    Info.SetGenreID(115);
+    EXPECT_EQ(Info.GenreID(), 12);
+    Info.SetGenreID(0);
+    EXPECT_EQ(Info.Genre(), "Blues");
+    EXPECT_EQ(Change, 8);
+    EXPECT_EQ(ChangeFile, 0);
+}
+
+TEST_F(MP3InfoTest, NoTagAndMissingFile)
+{
+    Info.SetFilename(TaggedFile({"Keep", "x", "y", "2001", "z", 1}));
+    ASSERT_TRUE(Info.Valid());
+
+    // 100 bytes: shorter than a tag. No exception, just the no-tag result.
+    WriteBytes(Dir.File("short.mp3"), TBytes(100, 'T'));
+    Info.SetFilename(Dir.File("short.mp3"));
+    EXPECT_FALSE(Info.Valid());
+    EXPECT_EQ(Info.Error(), "Wrong file format or no ID3 Tag !");
+    EXPECT_TRUE(Info.Title().empty());
+    EXPECT_TRUE(Info.Year().empty());
+    EXPECT_EQ(Info.GenreID(), 12);
+    EXPECT_EQ(Info.Genre(), "Other");
+    EXPECT_EQ(Errors, 1);
+
+    // Long enough, but the last block is not a tag.
+    WriteBytes(Dir.File("plain.mp3"), TBytes(1000, 'X'));
+    Info.SetFilename(Dir.File("plain.mp3"));
+    EXPECT_EQ(Info.Error(), "Wrong file format or no ID3 Tag !");
+    EXPECT_EQ(Errors, 2);
+
+    Info.SetFilename(Dir.File("missing.mp3"));
+    EXPECT_FALSE(Info.Valid());
+    EXPECT_EQ(Info.Error(), "File doesn\x60t exist !");
+    EXPECT_EQ(Errors, 3);
+    Info.SetFilename(Dir.Path()); // a folder does not count as a file
+    EXPECT_EQ(Info.Error(), "File doesn`t exist !");
+
+    // Success leaves the last failure's text.
+    Info.SetFilename(TaggedFile({"Back", "x", "y", "2001", "z", 1}));
+    EXPECT_TRUE(Info.Valid());
+    EXPECT_EQ(Info.Title(), "Back");
+    EXPECT_EQ(Info.Error(), "File doesn`t exist !");
+    EXPECT_EQ(Info.Filename(), Dir.File("song.mp3"));
+}
+
+TEST_F(MP3InfoTest, ReadOnlyFileKeepsItsMode)
+{
+    std::string path = TaggedFile({"RO", "x", "y", "2001", "z", 1});
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    Info.SetFilename(path);
+    EXPECT_EQ(Info.Title(), "RO");
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST_F(MP3InfoTest, UnreadableFileThrowsAndKeepsProperties)
+{
+    std::string good = TaggedFile({"Before", "Art", "Alb", "1990", "Com", 17}, "good.mp3");
+    std::string locked = TaggedFile({"After", "x", "y", "2001", "z", 1}, "locked.mp3");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    int status = RunAsNobody([&] {
+        TMP3Info info;
+        info.SetFilename(Dir.File("nothing-here.mp3")); // sets an error text
+        info.SetFilename(good);
+        int events = 0;
+        info.onChangeFile = info.onError = [&](TMP3Info&) { ++events; };
+        try {
+            info.SetFilename(locked);
+            return 1;
+        } catch (const TFileError& e) {
+            if (e.ErrorCode() != EACCES || std::string(e.what()) != std::strerror(EACCES))
+                return 2;
+        }
+        bool same = info.Valid() && info.Title() == "Before" && info.Artist() == "Art" && info.Album() == "Alb" &&
+                    info.Year() == "1990" && info.Comment() == "Com" && info.GenreID() == 17 &&
+                    info.Genre() == "Rock" && info.Error() == "File doesn`t exist !" && events == 0;
+        if (!same)
+            return 3;
+        // After a read that found no tag, Valid stays false as well.
+        info.SetFilename(Dir.File("nothing-here.mp3"));
+        try {
+            info.SetFilename(locked);
+            return 4;
+        } catch (const TFileError&) {
+        }
+        return !info.Valid() && info.Title().empty() && info.Error() == "File doesn`t exist !" ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(MP3InfoFixtures, TagsWrittenByTheEncoder)
+{
+    TMP3Info info;
+    info.SetFilename(MediaFixture("m1-l3-cbr96-js-info-v1.mp3"));
+    EXPECT_TRUE(info.Valid());
+    EXPECT_EQ(info.Title(), "Short Song");
+    EXPECT_EQ(info.Artist(), "Some Artist");
+    EXPECT_EQ(info.Album(), "An Album");
+    EXPECT_EQ(info.Year(), "1999");
+    EXPECT_EQ(info.Comment(), "A comment");
+    EXPECT_EQ(info.Genre(), "Rock");
+
+    // The encoder writes the ID3v1 copy in Latin-1: the bytes come as they are.
+    info.SetFilename(MediaFixture("id3v2-utf16-m1-cbr128.mp3"));
+    EXPECT_TRUE(info.Valid());
+    EXPECT_EQ(info.Title(), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(info.Genre(), "Pop");
+
+    info.SetFilename(MediaFixture("m1-l3-cbr128-js.mp3"));
+    EXPECT_FALSE(info.Valid());
+    EXPECT_EQ(info.Error(), "Wrong file format or no ID3 Tag !");
+}
