@@ -169,6 +169,7 @@ private:
     TCommand FCmd = TCommand::None;
     std::int64_t FCmdArg = 0;
     bool FCmdDone = false;
+    bool FStarted = false;
     bool FCmdResult = false;
     std::atomic<bool> FCmdPending{false};
 
@@ -220,6 +221,10 @@ bool TDecoder::Init() {
     } catch (...) {
         return false;
     }
+    // Once the thread is known, a priority set right after this call
+    // reaches it at once.
+    std::unique_lock<std::mutex> lk(FLock);
+    FDoneCv.wait(lk, [this] { return FStarted; });
     return true;
 }
 
@@ -253,6 +258,8 @@ void TDecoder::Worker() {
 #endif
     ApplyPriority();
     std::unique_lock<std::mutex> lk(FLock);
+    FStarted = true;
+    FDoneCv.notify_all();
     for (;;) {
         if (FCmdPending.load(std::memory_order_acquire) && !FCmdDone) {
             const TCommand cmd = FCmd;
