@@ -147,7 +147,7 @@ private:
     bool DoInitStream();
     bool DoPlay();
     bool DoSeek(std::int64_t ms);
-    void DoStop(bool notify);
+    void DoStop();
     bool SeekFrame(std::int64_t frame);
     bool StartOutput();
     void EndOutput(bool drain);
@@ -169,6 +169,7 @@ private:
     TCommand FCmd = TCommand::None;
     std::int64_t FCmdArg = 0;
     bool FCmdDone = false;
+    bool FStarted = false;
     bool FCmdResult = false;
     std::atomic<bool> FCmdPending{false};
 
@@ -220,6 +221,10 @@ bool TDecoder::Init() {
     } catch (...) {
         return false;
     }
+    // Once the thread is known, a priority set right after this call
+    // reaches it at once.
+    std::unique_lock<std::mutex> lk(FLock);
+    FDoneCv.wait(lk, [this] { return FStarted; });
     return true;
 }
 
@@ -253,6 +258,8 @@ void TDecoder::Worker() {
 #endif
     ApplyPriority();
     std::unique_lock<std::mutex> lk(FLock);
+    FStarted = true;
+    FDoneCv.notify_all();
     for (;;) {
         if (FCmdPending.load(std::memory_order_acquire) && !FCmdDone) {
             const TCommand cmd = FCmd;
@@ -307,7 +314,7 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg) {
         return true;
     case TCommand::Stop:
         if (FMode.load() == esModeClosed) return Fail(esErrMode);
-        DoStop(true);
+        DoStop();
         return true;
     case TCommand::Seek: return DoSeek(arg);
     case TCommand::Quit:
@@ -320,23 +327,24 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg) {
     return Fail(esErrInternal);
 }
 
-void TDecoder::ApplyPriority() {
+// Thread priority numbers -15 (idle) .. 15 (time critical) as nice values
+// 19 .. -15, given to one thread. Raising the priority needs rights an
+// ordinary user lacks; the refusal is not an error, the thread then keeps
+// the normal priority.
+void SetThreadPriority(long tid, int priority) {
 #if defined(__linux__)
-    // Thread priority numbers -15 (idle) .. 15 (time critical) to nice
-    // values 19 .. -15. Raising it needs rights an ordinary user lacks; the
-    // refusal is not an error, the thread then plays at normal priority.
-    const long tid = FThreadId.load();
     if (tid == 0) return;
-    const int p = std::clamp(FPriority.load(), -15, 15);
-    int nice = 0;
-    if (p <= -15) nice = 19;
-    else if (p < 0) nice = std::min(19, -p * 5);
-    else if (p >= 15) nice = -15;
-    else nice = std::max(-15, -p * 5);
+    const int p = std::clamp(priority, -15, 15);
+    const int nice = p <= -15 ? 19 : p < 0 ? std::min(19, -p * 5) : p >= 15 ? -15 : std::max(-15, -p * 5);
     if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0 && nice < 0)
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 0);
+#else
+    (void)tid;
+    (void)priority;
 #endif
 }
+
+void TDecoder::ApplyPriority() { SetThreadPriority(FThreadId.load(), FPriority.load()); }
 
 // ------------------------------------------------------------------ input
 
@@ -433,7 +441,7 @@ bool TDecoder::DoOpen() {
 }
 
 void TDecoder::DoClose() {
-    if (FMode.load() != esModeClosed || FOpen) DoStop(true);
+    if (FMode.load() != esModeClosed || FOpen) DoStop();
     if (FOpen) mpg123_close(FMh);  // calls the input close procedure
     if (FInOpened) CleanupCB(this);
     FOpen = false;
@@ -464,7 +472,7 @@ bool TDecoder::SeekFrame(std::int64_t frame) {
 
 bool TDecoder::DoInitStream() {
     if (FMode.load() == esModeClosed) return Fail(esErrMode);
-    if (FMode.load() == esModePlaying || FMode.load() == esModePaused) DoStop(true);
+    if (FMode.load() == esModePlaying || FMode.load() == esModePaused) DoStop();
     if (FSeekable.load()) {
         if (!SeekFrame(MsToFrame(std::max(0, FStartMs)))) return false;
     } else if (FFramePos.load() != 0) {
@@ -547,7 +555,7 @@ void TDecoder::EndOutput(bool drain) {
     }
 }
 
-void TDecoder::DoStop(bool) {
+void TDecoder::DoStop() {
     const std::int32_t mode = FMode.load();
     if (mode == esModePlaying || mode == esModePaused) {
         if (mode == esModePaused && FOutputOpen) out123_continue(FAo);
@@ -853,17 +861,9 @@ ESBool ES_CALL ESSetBuffers(ESHandle h, std::int32_t count, std::int32_t size) {
 ESBool ES_CALL ESSetPriority(ESHandle h, std::int32_t priority) {
     TDecoder* d = Lookup(h);
     if (!d) return 0;
+    // Best effort: a refused raise still succeeds (SetThreadPriority).
     d->FPriority.store(priority);
-    // Best effort; a refusal still succeeds (see ApplyPriority).
-#if defined(__linux__)
-    const long tid = d->FThreadId.load();
-    if (tid != 0) {
-        const int p = std::clamp(priority, -15, 15);
-        const int nice = p <= -15 ? 19 : p < 0 ? std::min(19, -p * 5) : p >= 15 ? -15 : std::max(-15, -p * 5);
-        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0 && nice < 0)
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 0);
-    }
-#endif
+    SetThreadPriority(d->FThreadId.load(), priority);
     return 1;
 }
 

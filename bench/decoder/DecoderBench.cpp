@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
                     100.0 * cpu / wall, wall, cpu, (pos1 - pos0) / 1000.0);
     }
     p.UnloadModule();
-    Run({"rm", "-rf", dir});
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     return 0;
 }

@@ -131,6 +131,9 @@ void TElPlayer::Assign(const TElPlayer& s) {
 }
 
 void TElPlayer::LoadModule() {
+    // Loading over a loaded module would release the file under a running
+    // decoder; the old one is unloaded first.
+    if (HasDecoder() || FModule.Loaded()) UnloadModule();
     FLoadFailureText.clear();
     if (!FModule.Load(PathToDLL)) {
         FLoadFailureText = FModule.LastText();

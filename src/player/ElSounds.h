@@ -86,7 +86,8 @@ public:
     // Loads PathToDLL, resolves the 41 entry points, creates the decoder and
     // registers the procedures. Throws code 10 when the file cannot be
     // loaded or an entry point is missing (the file stays loaded), code 11
-    // when ESInitModule gives no decoder.
+    // when ESInitModule gives no decoder. A module already loaded is
+    // unloaded first.
     void LoadModule();
     // Releases the decoder (ESDeInitModule) and the module file.
     void UnloadModule() noexcept;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,7 +32,8 @@ public:
         FPath = ::mkdtemp(tmpl) ? tmpl : "";
     }
     ~TTempDir() {
-        if (!FPath.empty()) std::system(("rm -rf '" + FPath + "'").c_str());
+        std::error_code ec;
+        if (!FPath.empty()) std::filesystem::remove_all(FPath, ec);
     }
     std::string File(const std::string& name) const { return FPath + "/" + name; }
 
@@ -62,7 +64,19 @@ inline int RunProgram(const std::vector<std::string>& args, bool quiet = true) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline bool HaveProgram(const char* name) { return RunProgram({"sh", "-c", std::string("command -v ") + name}) == 0; }
+// True when an executable of that name is on the PATH.
+inline bool HaveProgram(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string file = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && ::access(file.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 inline std::vector<unsigned char> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <sstream>
 
 #include "DecoderTestUtil.h"
 
@@ -425,6 +426,20 @@ TEST_F(DecoderTest, RaisedPriorityRefusedStillSucceeds) {
         EXPECT_EQ(P->Priority(), -15);
         return;
     }
+    // As root the raise is granted: one thread of this process, the
+    // module's, runs at nice -15.
+    P->SetPriority(15);
+    bool raised = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 19 && rest >> field; ++i) {
+        }
+        raised = raised || field == "-15";
+    }
+    EXPECT_TRUE(raised);
     if (!HaveProgram("setpriv")) GTEST_SKIP() << "setpriv is not installed";
     char self[4096] = {};
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);

@@ -111,6 +111,13 @@ TEST_F(EngineTest, LoadRegistersProceduresAndUnloadReleases) {
     EXPECT_EQ(P->ModuleName(), "(Module not initialized)");
     EXPECT_EQ(CodeOf([&] { P->Pause(); }), 11);
 
+    // Loading again releases the first decoder before the second exists.
+    P->LoadModule();
+    S->calls.clear();
+    P->LoadModule();
+    EXPECT_EQ(S->calls.front(), "ESDeInitModule(77)");
+    EXPECT_EQ(S->CallsOf("ESInitModule").size(), 1u);
+    P->UnloadModule();
     // The Initialized setter loads and unloads only on a change.
     P->SetInitialized(true);
     EXPECT_TRUE(P->Initialized());
