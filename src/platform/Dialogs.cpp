@@ -7,17 +7,17 @@ namespace zarlo {
 
 namespace {
 
-std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save)
+std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogRequest& request, bool save)
 {
-    QFileDialog dlg(parent, QString::fromLocal8Bit(spec.Title), QString::fromLocal8Bit(spec.StartFolder),
-                    QString::fromLocal8Bit(spec.Filter));
+    QFileDialog dlg(parent, QString::fromLocal8Bit(request.Title), QString::fromLocal8Bit(request.StartFolder),
+                    QString::fromLocal8Bit(request.Filter));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Open: a typed name of a missing file is accepted; save: no question
     // before replacing a file.
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!spec.DefaultSuffix.empty())
-        dlg.setDefaultSuffix(QString::fromLocal8Bit(spec.DefaultSuffix));
+    if (!request.DefaultSuffix.empty())
+        dlg.setDefaultSuffix(QString::fromLocal8Bit(request.DefaultSuffix));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().first().toLocal8Bit().toStdString();
@@ -25,14 +25,14 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogSpec&
 
 } // namespace
 
-std::optional<std::string> TQtDialogs::OpenFileName(const TFileDialogSpec& spec)
+std::optional<std::string> TQtDialogs::OpenFileName(const TFileDialogRequest& request)
 {
-    return RunFileDialog(FParent, spec, false);
+    return RunFileDialog(FParent, request, false);
 }
 
-std::optional<std::string> TQtDialogs::SaveFileName(const TFileDialogSpec& spec)
+std::optional<std::string> TQtDialogs::SaveFileName(const TFileDialogRequest& request)
 {
-    return RunFileDialog(FParent, spec, true);
+    return RunFileDialog(FParent, request, true);
 }
 
 void TQtDialogs::ShowError(const std::string& text)

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace zarlo {
 
-struct TFileDialogSpec {
+struct TFileDialogRequest {
     std::string Title;
     std::string StartFolder;       // empty: the dialog's own default folder
     std::string Filter;            // Qt filter text, ";;" between entries
@@ -23,8 +23,8 @@ public:
     // The chosen file name, or nullopt when the user cancelled. The open
     // dialog accepts names of files that do not exist; the save dialog
     // replaces an existing file without asking.
-    virtual std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> OpenFileName(const TFileDialogRequest& request) = 0;
+    virtual std::optional<std::string> SaveFileName(const TFileDialogRequest& request) = 0;
     // A failure report (the system's text of a file error, a module error).
     virtual void ShowError(const std::string& text) = 0;
 };
@@ -33,8 +33,8 @@ public:
 class TQtDialogs : public TDialogs {
 public:
     explicit TQtDialogs(QWidget* parent) : FParent(parent) {}
-    std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override;
-    std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override;
+    std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override;
+    std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
 
 private:

@@ -32,17 +32,17 @@ namespace {
 class TFakeDialogs : public TDialogs {
 public:
     std::deque<std::optional<std::string>> Answers;
-    std::vector<TFileDialogSpec> OpenAsked, SaveAsked;
+    std::vector<TFileDialogRequest> OpenAsked, SaveAsked;
     std::vector<std::string> Errors;
 
-    std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override
+    std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override
     {
-        OpenAsked.push_back(spec);
+        OpenAsked.push_back(request);
         return Next();
     }
-    std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override
+    std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override
     {
-        SaveAsked.push_back(spec);
+        SaveAsked.push_back(request);
         return Next();
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
