@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     p.SetBufferSize(16000);
     p.SetInputName(song);
 
-    const int rounds = 5;
-    double bestModule = 1e9, bestCli = 1e9, bestOpen = 1e9, cpuModule = 1e9, cpuCli = 1e9;
+    const int rounds = 9;
+    double bestModule = 1e9, bestDecode = 1e9, bestCli = 1e9, bestOpen = 1e9, cpuModule = 1e9, cpuCli = 1e9;
     for (int r = 0; r < rounds; ++r) {
         // Alternate the two so that neither gets the quieter moments.
         p.SetOutputMode(TElSOutputMode::omCallback);
@@ -99,11 +99,13 @@ int main(int argc, char** argv) {
         p.OpenInput();
         bestOpen = std::min(bestOpen, Seconds(a, Clock::now()));
         p.InitStream();
+        const auto d = Clock::now();
         p.Play();
         if (!WaitEnded(p, 120)) {
             std::printf("the module did not finish\n");
             return 1;
         }
+        bestDecode = std::min(bestDecode, Seconds(d, Clock::now()));
         bestModule = std::min(bestModule, Seconds(a, Clock::now()));
         cpuModule = std::min(cpuModule, CpuSeconds() - cpuA);
         p.CloseInput();
@@ -120,9 +122,12 @@ int main(int argc, char** argv) {
     std::printf("song: %d s, 44100 Hz stereo, 192 kbit/s (%ld bytes of samples)\n", seconds, bytes.load());
     std::printf("module to callback output, unpaced: %.3f s (%.0fx real time)\n", bestModule, seconds / bestModule);
     std::printf("  of which opening (with the length scan): %.3f s\n", bestOpen);
+    std::printf("  decoding alone (Play to the end):       %.3f s\n", bestDecode);
     std::printf("mpg123 -t:                          %.3f s (%.0fx real time)\n", bestCli, seconds / bestCli);
-    std::printf("speed of the module relative to mpg123 -t: %.2f by wall time (best of %d rounds each)\n",
+    std::printf("speed of the module relative to mpg123 -t: %.2f by wall time, open + decode (best of %d rounds each)\n",
                 bestCli / bestModule, rounds);
+    std::printf("speed of the module's decoding relative to mpg123 -t (whole run): %.2f by wall time\n",
+                bestCli / bestDecode);
     std::printf("CPU time: module %.3f s (whole process), mpg123 -t %.3f s; relative speed by CPU time %.2f\n",
                 cpuModule, cpuCli, cpuCli / cpuModule);
 
