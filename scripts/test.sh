@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD=${ZARLO_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARLO_TESTS=ON -DZARLO_BENCH=ON -DZARLO_GUI=ON "$@" >/dev/null
 cmake --build "$BUILD"
 
 # A private sound server with a null sink for the tests that play real
@@ -14,4 +14,4 @@ source scripts/sound-server.sh
 start_sound_server
 trap stop_sound_server EXIT
 
-ctest --test-dir "$BUILD" --output-on-failure -j2 --timeout 300
+ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j2 --timeout 300
