@@ -58,8 +58,26 @@ std::string ReadWholeFile(const std::string& fileName)
     return data;
 }
 
+namespace {
+
+// The temporary file's name: the target's name + ".tmp-XXXXXX" in the same
+// folder, the target's part shortened so that the whole stays within the
+// 255-byte limit of a name (a target at that limit must still save).
+std::string TempNameFor(const std::string& fileName)
+{
+    constexpr size_t NameMax = 255;
+    constexpr std::string_view Suffix = ".tmp-XXXXXX";
+    std::string folder = ExtractFilePath(fileName);
+    std::string name = fileName.substr(folder.size());
+    if (name.size() > NameMax - Suffix.size())
+        name.resize(NameMax - Suffix.size());
+    return folder + name + std::string(Suffix);
+}
+
+} // namespace
+
 TAtomicFile::TAtomicFile(const std::string& fileName)
-    : FFileName(fileName), FTempName(fileName + ".tmp-XXXXXX")
+    : FFileName(fileName), FTempName(TempNameFor(fileName))
 {
     FFd = ::mkstemp(FTempName.data());
     if (FFd < 0)

@@ -33,6 +33,20 @@ TEST(FileIO, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
 }
 
+TEST(FileIO, AtomicWriteTakesEveryNameTheFileSystemTakes)
+{
+    // The temporary file beside the target must have a legal name too:
+    // targets whose name is at or near the 255-byte limit still save.
+    TempDir d;
+    for (size_t len : {200u, 244u, 245u, 255u}) {
+        std::string f = (d.path / std::string(len, 'n')).string();
+        WriteFileAtomic(f, "first");
+        WriteFileAtomic(f, "second");
+        EXPECT_EQ(ReadWholeFile(f), "second") << len;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 4);
+}
+
 TEST(FileIO, AtomicWriteKeepsAnExistingFilesMode)
 {
     TempDir d;
