@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,10 +75,26 @@ std::string TempNameFor(const std::string& fileName)
     return folder + name + std::string(Suffix);
 }
 
+// The file a save replaces: for a symbolic link, the file it points to, so
+// that the link stays in place and the real file gets the new content (as
+// writing into the file would do). A link to nothing keeps its own name.
+std::string SaveTarget(const std::string& fileName)
+{
+    struct stat st;
+    if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return fileName;
+    char* real = ::realpath(fileName.c_str(), nullptr);
+    if (!real)
+        return fileName;
+    std::string target(real);
+    ::free(real);
+    return target;
+}
+
 } // namespace
 
 TAtomicFile::TAtomicFile(const std::string& fileName)
-    : FFileName(fileName), FTempName(TempNameFor(fileName))
+    : FFileName(SaveTarget(fileName)), FTempName(TempNameFor(FFileName))
 {
     FFd = ::mkstemp(FTempName.data());
     if (FFd < 0)
@@ -86,7 +103,7 @@ TAtomicFile::TAtomicFile(const std::string& fileName)
     // mode for documents (0666 less the umask).
     struct stat st;
     mode_t mode;
-    if (::stat(fileName.c_str(), &st) == 0) {
+    if (::stat(FFileName.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);

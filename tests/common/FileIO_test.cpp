@@ -47,6 +47,28 @@ TEST(FileIO, AtomicWriteTakesEveryNameTheFileSystemTakes)
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 4);
 }
 
+TEST(FileIO, AtomicWriteThroughASymbolicLinkReplacesTheFileItPointsTo)
+{
+    // A settings or library file kept elsewhere and linked into place: the
+    // save updates the real file and the link stays a link.
+    TempDir d;
+    fs::create_directory(d.path / "real");
+    const std::string target = (d.path / "real" / "lib.zlb").string();
+    const std::string link = (d.path / "lib.zlb").string();
+    WriteFileAtomic(target, "old");
+    fs::create_symlink("real/lib.zlb", link);
+    WriteFileAtomic(link, "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(target), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path / "real"), fs::directory_iterator()), 1);
+
+    // A link to nothing yet: the file is created where the name is.
+    const std::string dangling = (d.path / "dangling.ini").string();
+    fs::create_symlink("missing/zarlo.ini", dangling);
+    WriteFileAtomic(dangling, "x");
+    EXPECT_EQ(ReadWholeFile(dangling), "x");
+}
+
 TEST(FileIO, AtomicWriteKeepsAnExistingFilesMode)
 {
     TempDir d;
