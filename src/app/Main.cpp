@@ -709,7 +709,9 @@ void TfmMain::ArrangeBrowseList()
     const TListPlacement place = zarlo::ArrangeBrowseList(FShowGrid, FFolderPath.Level, FQueueShown);
     FShowGridView->setGeometry(3, place.Top, 426, place.Height);
     FShowGridView->setVisible(place.Visible);
-    FShowGridView->raise();
+    // Above the stripes and folder panels, but under the player panel, which
+    // lies over the lower rows of a long list while a song plays.
+    FShowGridView->stackUnder(FPlayerPanel);
     FStripes->SetFirstLight(place.Top == 3 || place.Top == 37);
 }
 

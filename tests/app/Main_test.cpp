@@ -576,3 +576,23 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedAndNotOverwrittenAtShut
     w.close();
     EXPECT_TRUE(std::filesystem::is_symlink(Ini())); // not replaced by a file of defaults
 }
+
+TEST_F(MainWindowTest, ALongListStaysUnderThePlayerPanelAfterEveryRebuild)
+{
+    std::vector<TEntry> songs;
+    for (int i = 0; i < 12; ++i)
+        songs.push_back({"Song " + std::to_string(i), "A", "1:00", "n", "/m/" + std::to_string(i) + ".mp3", "", "", ""});
+    const std::string lib = Path("long.zlb");
+    WriteLibrary(lib, songs);
+    TfmMain& w = StartShown();
+    w.PlayerPanel()->show();
+    Dialogs.Answers.push_back(lib);
+    ClickButton("Image6");
+    ASSERT_EQ(w.List()->geometry().bottom(), 165); // the list reaches into the panel's place
+    QWidget* page = w.PlayerPanel()->parentWidget();
+    const QPoint insideBoth(100, 150);
+    ASSERT_TRUE(w.PlayerPanel()->geometry().contains(insideBoth));
+    QWidget* top = page->childAt(insideBoth);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == w.PlayerPanel() || w.PlayerPanel()->isAncestorOf(top)) << top->objectName().toStdString();
+}
