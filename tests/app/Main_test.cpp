@@ -596,3 +596,24 @@ TEST_F(MainWindowTest, ALongListStaysUnderThePlayerPanelAfterEveryRebuild)
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top == w.PlayerPanel() || w.PlayerPanel()->isAncestorOf(top)) << top->objectName().toStdString();
 }
+
+TEST_F(MainWindowTest, FolderNamesAndFileNamesThatLookLikeMarkupAreShownAsWritten)
+{
+    const std::string folder = "<b>Rock</b>";
+    const std::string file = "<i>song<i>.mp3";
+    const std::string lib = Path("markup.zlb");
+    WriteLibrary(lib, {{"Song", "A", "1:00", "n", "/m/" + file, folder, "", ""}});
+    WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True"}));
+    TfmMain& w = StartShown();
+    QTest::keyClick(w.List(), Qt::Key_Return);
+    ASSERT_EQ(w.FolderPath().Level, 1);
+    // Drawn as markup, "<b>Rock</b>" would take the width of a bold "Rock";
+    // shown as written it needs the width of all its characters.
+    auto showsWholeText = [](const QLabel* l, const std::string& text) {
+        const int needed = QFontMetrics(l->font()).horizontalAdvance(QString::fromStdString(text));
+        return l->sizeHint().width() >= needed;
+    };
+    EXPECT_TRUE(showsWholeText(w.FolderPanel(0), folder));
+    EXPECT_EQ(w.InfoLine()->text(), QString::fromStdString(file));
+    EXPECT_TRUE(showsWholeText(w.InfoLine(), file));
+}
