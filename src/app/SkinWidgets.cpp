@@ -77,7 +77,7 @@ TFolderPanel::TFolderPanel(QWidget* parent) : QLabel(parent)
 void TFolderPanel::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
-    if (OnDoubleClick)
+    if (e->button() == Qt::LeftButton && OnDoubleClick)
         OnDoubleClick();
 }
 

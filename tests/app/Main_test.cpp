@@ -468,7 +468,10 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     TBrowseList* list = w.List();
 
     // Double-click on "Rock" opens level 1: the subfolder, then the song.
+    // A double-click of the right button opens nothing.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(0));
+    QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, RowCentre(0));
+    EXPECT_EQ(w.FolderPath().Level, 0);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(0));
     EXPECT_EQ(w.FolderPath().Level, 1);
     EXPECT_EQ(w.FolderPanel(0)->text(), QString("Rock"));
@@ -496,7 +499,10 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     EXPECT_EQ(w.InfoLine()->text(), QString("h.mp3"));
     EXPECT_EQ(list->y(), 54);
 
-    // Double-click on the first panel goes up one level, not to the top.
+    // Double-click on the first panel goes up one level, not to the top;
+    // the right button does nothing.
+    QTest::mouseDClick(w.FolderPanel(0), Qt::RightButton, {}, QPoint(10, 5));
+    EXPECT_EQ(w.FolderPath().Level, 3);
     QTest::mouseDClick(w.FolderPanel(0), Qt::LeftButton, {}, QPoint(10, 5));
     EXPECT_EQ(w.FolderPath().Level, 2);
     EXPECT_FALSE(w.FolderPanel(2)->isVisible());
