@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -129,6 +130,17 @@ void TBrowseList::scrollTo(const QModelIndex& index, ScrollHint hint)
     if (index.isValid())
         QTableView::scrollTo(FModel->index(index.row(), 0), hint);
     horizontalScrollBar()->setValue(0);
+}
+
+void TBrowseList::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // Only a double-click of the left button opens a row; with another
+    // button the second press is an ordinary press.
+    if (e->button() != Qt::LeftButton) {
+        QTableView::mousePressEvent(e);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
 }
 
 void TBrowseList::keyPressEvent(QKeyEvent* e)

@@ -215,6 +215,7 @@ QWidget* TfmMain::BuildBrowsePage()
     AddButton(page, "bt11", 3, 168, 18, QStringLiteral("Move up"));
     FInfo = new QLabel(QStringLiteral("General Info"), page);
     FInfo->setObjectName(QStringLiteral("lINFO"));
+    FInfo->setTextFormat(Qt::PlainText); // a stored file name, never markup
     FInfo->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, true));
     FInfo->setGeometry(24, 172, 385, 13);
     AddButton(page, "bt12", 409, 168, 20, QStringLiteral("Move down"));
@@ -285,6 +286,7 @@ void TfmMain::BuildPlayerPanel(QWidget* page)
     line->setFrameShape(QFrame::HLine);
     auto* nowPlaying = AddLabel(FPlayerPanel, QString(), 2, 38);
     nowPlaying->setObjectName(QStringLiteral("lNowPlaying"));
+    nowPlaying->setTextFormat(Qt::PlainText); // song titles, never markup
     FPlayerPanel->hide();
 }
 
@@ -709,7 +711,9 @@ void TfmMain::ArrangeBrowseList()
     const TListPlacement place = zarlo::ArrangeBrowseList(FShowGrid, FFolderPath.Level, FQueueShown);
     FShowGridView->setGeometry(3, place.Top, 426, place.Height);
     FShowGridView->setVisible(place.Visible);
-    FShowGridView->raise();
+    // Above the stripes and folder panels, but under the player panel, which
+    // lies over the lower rows of a long list while a song plays.
+    FShowGridView->stackUnder(FPlayerPanel);
     FStripes->SetFirstLight(place.Top == 3 || place.Top == 37);
 }
 

@@ -70,12 +70,14 @@ TFolderPanel::TFolderPanel(QWidget* parent) : QLabel(parent)
     setLineWidth(1);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setIndent(3);
+    // Folder names come from library files: shown as written, never as markup.
+    setTextFormat(Qt::PlainText);
 }
 
 void TFolderPanel::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
-    if (OnDoubleClick)
+    if (e->button() == Qt::LeftButton && OnDoubleClick)
         OnDoubleClick();
 }
 

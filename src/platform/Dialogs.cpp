@@ -37,7 +37,11 @@ std::optional<std::string> TQtDialogs::SaveFileName(const TFileDialogRequest& re
 
 void TQtDialogs::ShowError(const std::string& text)
 {
-    QMessageBox::critical(FParent, QStringLiteral("Zarlo"), QString::fromLocal8Bit(text));
+    // The text may hold file names: shown as written, never as markup.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zarlo"), QString(), QMessageBox::Ok, FParent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromLocal8Bit(text));
+    box.exec();
 }
 
 } // namespace zarlo

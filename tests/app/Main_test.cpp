@@ -468,7 +468,10 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     TBrowseList* list = w.List();
 
     // Double-click on "Rock" opens level 1: the subfolder, then the song.
+    // A double-click of the right button opens nothing.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(0));
+    QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, RowCentre(0));
+    EXPECT_EQ(w.FolderPath().Level, 0);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(0));
     EXPECT_EQ(w.FolderPath().Level, 1);
     EXPECT_EQ(w.FolderPanel(0)->text(), QString("Rock"));
@@ -496,7 +499,10 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     EXPECT_EQ(w.InfoLine()->text(), QString("h.mp3"));
     EXPECT_EQ(list->y(), 54);
 
-    // Double-click on the first panel goes up one level, not to the top.
+    // Double-click on the first panel goes up one level, not to the top;
+    // the right button does nothing.
+    QTest::mouseDClick(w.FolderPanel(0), Qt::RightButton, {}, QPoint(10, 5));
+    EXPECT_EQ(w.FolderPath().Level, 3);
     QTest::mouseDClick(w.FolderPanel(0), Qt::LeftButton, {}, QPoint(10, 5));
     EXPECT_EQ(w.FolderPath().Level, 2);
     EXPECT_FALSE(w.FolderPanel(2)->isVisible());
@@ -575,4 +581,45 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedAndNotOverwrittenAtShut
     EXPECT_EQ(w.pos(), QPoint(145, 97));
     w.close();
     EXPECT_TRUE(std::filesystem::is_symlink(Ini())); // not replaced by a file of defaults
+}
+
+TEST_F(MainWindowTest, ALongListStaysUnderThePlayerPanelAfterEveryRebuild)
+{
+    std::vector<TEntry> songs;
+    for (int i = 0; i < 12; ++i)
+        songs.push_back({"Song " + std::to_string(i), "A", "1:00", "n", "/m/" + std::to_string(i) + ".mp3", "", "", ""});
+    const std::string lib = Path("long.zlb");
+    WriteLibrary(lib, songs);
+    TfmMain& w = StartShown();
+    w.PlayerPanel()->show();
+    Dialogs.Answers.push_back(lib);
+    ClickButton("Image6");
+    ASSERT_EQ(w.List()->geometry().bottom(), 165); // the list reaches into the panel's place
+    QWidget* page = w.PlayerPanel()->parentWidget();
+    const QPoint insideBoth(100, 150);
+    ASSERT_TRUE(w.PlayerPanel()->geometry().contains(insideBoth));
+    QWidget* top = page->childAt(insideBoth);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == w.PlayerPanel() || w.PlayerPanel()->isAncestorOf(top)) << top->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, FolderNamesAndFileNamesThatLookLikeMarkupAreShownAsWritten)
+{
+    const std::string folder = "<b>Rock</b>";
+    const std::string file = "<i>song<i>.mp3";
+    const std::string lib = Path("markup.zlb");
+    WriteLibrary(lib, {{"Song", "A", "1:00", "n", "/m/" + file, folder, "", ""}});
+    WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True"}));
+    TfmMain& w = StartShown();
+    QTest::keyClick(w.List(), Qt::Key_Return);
+    ASSERT_EQ(w.FolderPath().Level, 1);
+    // Drawn as markup, "<b>Rock</b>" would take the width of a bold "Rock";
+    // shown as written it needs the width of all its characters.
+    auto showsWholeText = [](const QLabel* l, const std::string& text) {
+        const int needed = QFontMetrics(l->font()).horizontalAdvance(QString::fromStdString(text));
+        return l->sizeHint().width() >= needed;
+    };
+    EXPECT_TRUE(showsWholeText(w.FolderPanel(0), folder));
+    EXPECT_EQ(w.InfoLine()->text(), QString::fromStdString(file));
+    EXPECT_TRUE(showsWholeText(w.InfoLine(), file));
 }

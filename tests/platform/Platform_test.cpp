@@ -1,11 +1,16 @@
 // Platform stand-ins: picture copies with a colour key, fonts with a
 // fallback, and the transition picture's steps.
+#include "Dialogs.h"
 #include "Fonts.h"
 #include "TransitionImage.h"
 #include "cGraph.h"
 
 #include <QFontInfo>
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -104,4 +109,26 @@ TEST(TransitionImage, RunsItsStepsWhenMadeActiveAndStopsWhenInactive)
     EXPECT_FALSE(im.Running());
     im.SetSteps(0);
     EXPECT_EQ(im.Steps(), 1);
+}
+
+TEST(Dialogs, AnErrorTextThatLooksLikeMarkupIsShownAsWritten)
+{
+    const QString text = QStringLiteral("<b>/music/x.zlb</b>: Permission denied");
+    QString shown;
+    int shownWidth = 0, neededWidth = 1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            shownWidth = label->sizeHint().width();
+            neededWidth = QFontMetrics(label->font()).horizontalAdvance(text);
+        }
+        box->accept();
+    });
+    TQtDialogs(nullptr).ShowError(text.toStdString());
+    EXPECT_EQ(shown, text);
+    // Drawn as markup the tags would vanish and the text grow narrower.
+    EXPECT_GE(shownWidth, neededWidth);
 }
