@@ -14,4 +14,7 @@ source scripts/sound-server.sh
 start_sound_server
 trap stop_sound_server EXIT
 
+# Thread-sanitizer builds: silence only reports from inside the sound
+# server's (uninstrumented) client library.
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
 ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j2 --timeout 300
