@@ -55,10 +55,12 @@ const char* const MPEGVersionNames[4] = {"Unknown", "1.0", "2.0", "2.5"};
 const char* const MPEGModeNames[4] = {"Stereo", "Joint-Stereo", "Dual-Channel", "Single-Channel"};
 const char* const MPEGLayerNames[4] = {"Unknown", "I", "II", "III"};
 
-void ResetMPEGData(TMPEGData& data) noexcept
+namespace {
+
+// The fields a frame header sets; Duration, FileLength and Encoder are not
+// among them.
+void ClearHeaderFields(TMPEGData& data) noexcept
 {
-    data.Duration = 0;
-    data.FileLength = 0;
     data.MPEGVersion = 0;
     data.Layer = 0;
     data.SamplingRate = 0;
@@ -69,6 +71,15 @@ void ResetMPEGData(TMPEGData& data) noexcept
     data.ProtectionBit = false;
     data.Padding = false;
     data.FrameLength = 0;
+}
+
+} // namespace
+
+void ResetMPEGData(TMPEGData& data) noexcept
+{
+    ClearHeaderFields(data);
+    data.Duration = 0;
+    data.FileLength = 0;
     data.Encoder = MPEGEncoderUnknown;
 }
 
@@ -102,16 +113,7 @@ uint16_t EstimateDuration(int64_t fileLength, int32_t bitRate) noexcept
 
 bool DecodeFrameHeader(uint32_t h, TMPEGData& data) noexcept
 {
-    data.MPEGVersion = 0;
-    data.Layer = 0;
-    data.SamplingRate = 0;
-    data.BitRate = 0;
-    data.Mode = 0;
-    data.Copyright = false;
-    data.Original = false;
-    data.ProtectionBit = false;
-    data.Padding = false;
-    data.FrameLength = 0;
+    ClearHeaderFields(data);
     if ((h & 0xFFE00000u) != 0xFFE00000u)
         return false;
     static const uint8_t kVersion[4] = {3, 0, 2, 1};
