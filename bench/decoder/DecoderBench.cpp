@@ -20,31 +20,14 @@
 #include <vector>
 
 #include "ElSounds.h"
+#include "RunProgram.h"
 
 using namespace zarlo;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-int Run(const std::vector<std::string>& args) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        FILE* devnull = std::fopen("/dev/null", "w");
-        if (devnull) {
-            ::dup2(fileno(devnull), 1);
-            ::dup2(fileno(devnull), 2);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using dectest::RunProgram;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -71,7 +54,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;
     const std::string song = dir + "/long.mp3";
-    if (Run({"bash", std::string(ZARLO_TEST_DATA) + "/decoder/make-fixtures.sh", dir, std::to_string(seconds)}) != 0) {
+    if (RunProgram({"bash", std::string(ZARLO_TEST_DATA) + "/decoder/make-fixtures.sh", dir, std::to_string(seconds)}) != 0) {
         std::printf("skipped: sox and lame are needed to make the %d s song\n", seconds);
         return 0;
     }
@@ -112,7 +95,7 @@ int main(int argc, char** argv) {
 
         const double cpuC = CpuSeconds(RUSAGE_CHILDREN);
         const auto c = Clock::now();
-        if (Run({"mpg123", "-q", "-t", song}) != 0) {
+        if (RunProgram({"mpg123", "-q", "-t", song}) != 0) {
             std::printf("mpg123 -t failed or is not installed\n");
             return 1;
         }
