@@ -78,15 +78,11 @@ protected:
     }
 };
 
-} // namespace
-
-TEST(DecodeFrameHeader, DecodesEveryField)
+// The fields the header FF FB 90 64 gives in a file of 4,000,000 bytes:
+// MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo, no CRC, original,
+// 417-byte frames, 250 s.
+void ExpectFFFB9064In4000000Bytes(const TMPEGData& d)
 {
-    TMPEGData d;
-    ResetMPEGData(d);
-    d.FileLength = 4000000;
-    d.Encoder = "kept";
-    ASSERT_TRUE(DecodeFrameHeader(H(0xFF, 0xFB, 0x90, 0x64), d));
     EXPECT_EQ(d.MPEGVersion, 1);
     EXPECT_EQ(d.Layer, 3);
     EXPECT_EQ(d.BitRate, 128);
@@ -98,6 +94,18 @@ TEST(DecodeFrameHeader, DecodesEveryField)
     EXPECT_FALSE(d.Padding);
     EXPECT_EQ(d.FrameLength, 417);
     EXPECT_EQ(d.Duration, 250);
+}
+
+} // namespace
+
+TEST(DecodeFrameHeader, DecodesEveryField)
+{
+    TMPEGData d;
+    ResetMPEGData(d);
+    d.FileLength = 4000000;
+    d.Encoder = "kept";
+    ASSERT_TRUE(DecodeFrameHeader(H(0xFF, 0xFB, 0x90, 0x64), d));
+    ExpectFFFB9064In4000000Bytes(d);
     EXPECT_EQ(d.FileLength, 4000000);
     EXPECT_EQ(d.Encoder, "kept");
 
@@ -170,17 +178,7 @@ TEST_F(MPEGFileTest, ConstantRateEstimateFromHeader)
     TMPEGData d;
     ASSERT_EQ(Analyze(d, 4000000, {{0, {0xFF, 0xFB, 0x90, 0x64}}}), 0);
     EXPECT_EQ(d.FileLength, 4000000);
-    EXPECT_EQ(d.MPEGVersion, 1);
-    EXPECT_EQ(d.Layer, 3);
-    EXPECT_EQ(d.BitRate, 128);
-    EXPECT_EQ(d.SamplingRate, 44100);
-    EXPECT_EQ(d.Mode, 1);
-    EXPECT_TRUE(d.ProtectionBit);
-    EXPECT_TRUE(d.Original);
-    EXPECT_FALSE(d.Copyright);
-    EXPECT_FALSE(d.Padding);
-    EXPECT_EQ(d.FrameLength, 417);
-    EXPECT_EQ(d.Duration, 250);
+    ExpectFFFB9064In4000000Bytes(d);
     EXPECT_EQ(d.Encoder, "Encoder nicht erkannt");
 }
 
