@@ -68,7 +68,7 @@ enum : std::int32_t {
 enum : std::int32_t { imFile = 0, imCallback = 1 };
 enum : std::int32_t { omMMSystem = 0, omFile = 1, omDirectSound = 2, omCallback = 3 };
 
-constexpr std::int32_t kVersion = 0x00010000;  // 1.0
+constexpr std::int32_t kVersion = 0x00010000; // 1.0
 constexpr const char* kName = "elamp MPEG audio decoder";
 constexpr const char* kExts = "*.mp3;*.mp2;*.mp1;*.mpa";
 constexpr std::size_t kPieceBytes = 4096;
@@ -86,9 +86,12 @@ std::unordered_set<const TDecoder*> gInstances;
 class TDecoder {
 public:
     TDecoder() = default;
-    ~TDecoder() {
-        if (FAo) out123_del(FAo);
-        if (FMh) mpg123_delete(FMh);
+    ~TDecoder()
+    {
+        if (FAo)
+            out123_del(FAo);
+        if (FMh)
+            mpg123_delete(FMh);
     }
 
     bool Init();
@@ -97,7 +100,8 @@ public:
     // Owner-side calls.
     bool Run(TCommand cmd, std::int64_t arg = 0);
     bool OnWorker() const;
-    bool Fail(std::int32_t code) {
+    bool Fail(std::int32_t code)
+    {
         FLastError.store(code);
         return false;
     }
@@ -141,7 +145,7 @@ public:
 
 private:
     void Worker();
-    bool Execute(TCommand cmd, std::int64_t arg);  // on the worker, FLock free
+    bool Execute(TCommand cmd, std::int64_t arg); // on the worker, FLock free
     bool DoOpen();
     void DoClose();
     bool DoInitStream();
@@ -151,8 +155,8 @@ private:
     bool SeekFrame(std::int64_t frame);
     bool StartOutput();
     void EndOutput(bool drain);
-    bool PlayStep();              // one piece of sound; false when the stream ended or failed
-    bool DecodeBlock();           // fills FBlock; false at the end
+    bool PlayStep();    // one piece of sound; false when the stream ended or failed
+    bool DecodeBlock(); // fills FBlock; false at the end
     void ApplyVolume(std::size_t bytes);
     std::int64_t MsToFrame(std::int64_t ms) const;
     void ApplyPriority();
@@ -175,14 +179,14 @@ private:
 
     // Worker-only state.
     bool FOpen = false;
-    bool FOutputOpen = false;      // out123 device started
-    bool FActionInit = false;      // output-start reported to the action procedure
+    bool FOutputOpen = false; // out123 device started
+    bool FActionInit = false; // output-start reported to the action procedure
     std::int32_t FActiveMode = omMMSystem;
     bool FActiveUseCB = false;
     TESOutputProc FActiveOut = nullptr;
     TESOutputActionProc FActiveAction = nullptr;
     void* FActiveUser = nullptr;
-    std::string FOpenDriver, FOpenDevice;  // the out123 driver currently open
+    std::string FOpenDriver, FOpenDevice; // the out123 driver currently open
     bool FDriverOpen = false;
     long FFmtRate = 0;
     int FFmtChannels = 0;
@@ -200,11 +204,13 @@ private:
 
 // -------------------------------------------------------- life and commands
 
-bool TDecoder::Init() {
+bool TDecoder::Init()
+{
     int err = MPG123_OK;
     FMh = mpg123_new(nullptr, &err);
     FAo = out123_new();
-    if (!FMh || !FAo) return false;
+    if (!FMh || !FAo)
+        return false;
     mpg123_param(FMh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
     mpg123_param(FMh, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.0);
     // Every rate, mono or stereo, always 16-bit signed samples.
@@ -228,17 +234,21 @@ bool TDecoder::Init() {
     return true;
 }
 
-void TDecoder::Shutdown() {
+void TDecoder::Shutdown()
+{
     Run(TCommand::Quit);
-    if (FThread.joinable()) FThread.join();
+    if (FThread.joinable())
+        FThread.join();
 }
 
 bool TDecoder::OnWorker() const { return std::this_thread::get_id() == FThread.get_id(); }
 
-bool TDecoder::Run(TCommand cmd, std::int64_t arg) {
+bool TDecoder::Run(TCommand cmd, std::int64_t arg)
+{
     // A procedure called on the worker that asks for a command would wait
     // for itself.
-    if (OnWorker()) return Fail(esErrMode);
+    if (OnWorker())
+        return Fail(esErrMode);
     std::unique_lock<std::mutex> lk(FLock);
     FDoneCv.wait(lk, [this] { return FCmd == TCommand::None; });
     FCmd = cmd;
@@ -252,7 +262,8 @@ bool TDecoder::Run(TCommand cmd, std::int64_t arg) {
     return FCmdResult;
 }
 
-void TDecoder::Worker() {
+void TDecoder::Worker()
+{
 #if defined(__linux__)
     FThreadId.store(static_cast<long>(::syscall(SYS_gettid)));
 #endif
@@ -273,7 +284,8 @@ void TDecoder::Worker() {
             FCmdDone = true;
             FCmdPending.store(false, std::memory_order_release);
             FDoneCv.notify_all();
-            if (cmd == TCommand::Quit) return;
+            if (cmd == TCommand::Quit)
+                return;
             continue;
         }
         if (FMode.load() == esModePlaying) {
@@ -294,32 +306,41 @@ void TDecoder::Worker() {
     }
 }
 
-bool TDecoder::Execute(TCommand cmd, std::int64_t arg) {
+bool TDecoder::Execute(TCommand cmd, std::int64_t arg)
+{
     switch (cmd) {
     case TCommand::Open: return DoOpen();
     case TCommand::Close: DoClose(); return true;
     case TCommand::InitStream: return DoInitStream();
     case TCommand::Play: return DoPlay();
     case TCommand::Pause:
-        if (FMode.load() == esModePaused) return true;
-        if (FMode.load() != esModePlaying) return Fail(esErrMode);
-        if (FOutputOpen) out123_pause(FAo);
+        if (FMode.load() == esModePaused)
+            return true;
+        if (FMode.load() != esModePlaying)
+            return Fail(esErrMode);
+        if (FOutputOpen)
+            out123_pause(FAo);
         FMode.store(esModePaused);
         return true;
     case TCommand::Resume:
-        if (FMode.load() == esModePlaying) return true;
-        if (FMode.load() != esModePaused) return Fail(esErrMode);
-        if (FOutputOpen) out123_continue(FAo);
+        if (FMode.load() == esModePlaying)
+            return true;
+        if (FMode.load() != esModePaused)
+            return Fail(esErrMode);
+        if (FOutputOpen)
+            out123_continue(FAo);
         FMode.store(esModePlaying);
         return true;
     case TCommand::Stop:
-        if (FMode.load() == esModeClosed) return Fail(esErrMode);
+        if (FMode.load() == esModeClosed)
+            return Fail(esErrMode);
         DoStop();
         return true;
     case TCommand::Seek: return DoSeek(arg);
     case TCommand::Quit:
         DoClose();
-        if (FDriverOpen) out123_close(FAo);
+        if (FDriverOpen)
+            out123_close(FAo);
         FDriverOpen = false;
         return true;
     case TCommand::None: break;
@@ -331,9 +352,11 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg) {
 // 19 .. -15, given to one thread. Raising the priority needs rights an
 // ordinary user lacks; the refusal is not an error, the thread then keeps
 // the normal priority.
-void SetThreadPriority(long tid, int priority) {
+void SetThreadPriority(long tid, int priority)
+{
 #if defined(__linux__)
-    if (tid == 0) return;
+    if (tid == 0)
+        return;
     const int p = std::clamp(priority, -15, 15);
     const int nice = p <= -15 ? 19 : p < 0 ? std::min(19, -p * 5) : p >= 15 ? -15 : std::max(-15, -p * 5);
     if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0 && nice < 0)
@@ -348,32 +371,42 @@ void TDecoder::ApplyPriority() { SetThreadPriority(FThreadId.load(), FPriority.l
 
 // ------------------------------------------------------------------ input
 
-mpg123_ssize_t TDecoder::ReadCB(void* h, void* buf, size_t n) {
+mpg123_ssize_t TDecoder::ReadCB(void* h, void* buf, size_t n)
+{
     auto* d = static_cast<TDecoder*>(h);
     const std::int32_t want = static_cast<std::int32_t>(std::min<size_t>(n, INT32_MAX));
     std::int32_t got = 0;
-    if (!ESTrue(d->FRdRead(d->FRdUser, d->FInUserData, buf, want, &got))) return -1;
-    if (got < 0 || got > want) return -1;
+    if (!ESTrue(d->FRdRead(d->FRdUser, d->FInUserData, buf, want, &got)))
+        return -1;
+    if (got < 0 || got > want)
+        return -1;
     return got;
 }
 
-off_t TDecoder::SeekCB(void* h, off_t offset, int whence) {
+off_t TDecoder::SeekCB(void* h, off_t offset, int whence)
+{
     auto* d = static_cast<TDecoder*>(h);
-    if (!d->FRdSeek || !d->FSeekable.load()) return -1;
-    if (offset > INT32_MAX || offset < INT32_MIN) return -1;
+    if (!d->FRdSeek || !d->FSeekable.load())
+        return -1;
+    if (offset > INT32_MAX || offset < INT32_MIN)
+        return -1;
     std::int32_t pos = static_cast<std::int32_t>(offset);
     const std::int32_t mode = whence == SEEK_CUR ? esSeekCur : whence == SEEK_END ? esSeekEnd : esSeekSet;
-    if (!ESTrue(d->FRdSeek(d->FRdUser, d->FInUserData, &pos, mode)) || pos < 0) return -1;
+    if (!ESTrue(d->FRdSeek(d->FRdUser, d->FInUserData, &pos, mode)) || pos < 0)
+        return -1;
     return pos;
 }
 
-void TDecoder::CleanupCB(void* h) {
+void TDecoder::CleanupCB(void* h)
+{
     auto* d = static_cast<TDecoder*>(h);
-    if (d->FInOpened && d->FRdClose) d->FRdClose(d->FRdUser, d->FInUserData);
+    if (d->FInOpened && d->FRdClose)
+        d->FRdClose(d->FRdUser, d->FInUserData);
     d->FInOpened = false;
 }
 
-bool TDecoder::DoOpen() {
+bool TDecoder::DoOpen()
+{
     DoClose();
     const std::int32_t blockSize = FBufferSize;
     try {
@@ -394,25 +427,29 @@ bool TDecoder::DoOpen() {
         FSeekable.store(true);
         rc = mpg123_open(FMh, FInputName.c_str());
     } else {
-        if (!FInOpen || !FInRead || !FInClose) return Fail(esErrCallback);
+        if (!FInOpen || !FInRead || !FInClose)
+            return Fail(esErrCallback);
         FRdClose = FInClose;
         FRdSeek = FInSeek;
         FRdRead = FInRead;
         FRdUser = FInUser;
         std::int32_t ud = 0;
         ESByteBool canSeek = 0;
-        if (!ESTrue(FInOpen(FInUser, &ud, &canSeek))) return Fail(esErrInput);
+        if (!ESTrue(FInOpen(FInUser, &ud, &canSeek)))
+            return Fail(esErrInput);
         FInUserData = ud;
         FInOpened = true;
         FSeekable.store(canSeek != 0 && FInSeek != nullptr);
         mpg123_replace_reader_handle(FMh, &ReadCB, &SeekCB, &CleanupCB);
         rc = mpg123_open_handle(FMh, this);
-        if (rc != MPG123_OK) CleanupCB(this);
+        if (rc != MPG123_OK)
+            CleanupCB(this);
         std::int32_t size = 0;
         if (rc == MPG123_OK && FInGetSize && ESTrue(FInGetSize(FInUser, ud, &size)) && size > 0)
             mpg123_set_filesize(FMh, size);
     }
-    if (rc != MPG123_OK) return Fail(esErrInput);
+    if (rc != MPG123_OK)
+        return Fail(esErrInput);
     FOpen = true;
     long rate = 0;
     int channels = 0, enc = 0;
@@ -425,7 +462,8 @@ bool TDecoder::DoOpen() {
     FRate.store(static_cast<std::int32_t>(rate));
     // The exact length needs a pass over the stream; without seeking the
     // header's estimate is what there is.
-    if (FSeekable.load()) mpg123_scan(FMh);
+    if (FSeekable.load())
+        mpg123_scan(FMh);
     const off_t samples = mpg123_length(FMh);
     FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
     mpg123_frameinfo info{};
@@ -440,10 +478,14 @@ bool TDecoder::DoOpen() {
     return true;
 }
 
-void TDecoder::DoClose() {
-    if (FMode.load() != esModeClosed || FOpen) DoStop();
-    if (FOpen) mpg123_close(FMh);  // calls the input close procedure
-    if (FInOpened) CleanupCB(this);
+void TDecoder::DoClose()
+{
+    if (FMode.load() != esModeClosed || FOpen)
+        DoStop();
+    if (FOpen)
+        mpg123_close(FMh); // calls the input close procedure
+    if (FInOpened)
+        CleanupCB(this);
     FOpen = false;
     FLengthMs.store(-1);
     FRate.store(0);
@@ -451,51 +493,68 @@ void TDecoder::DoClose() {
     FMode.store(esModeClosed);
 }
 
-std::int64_t TDecoder::MsToFrame(std::int64_t ms) const {
+std::int64_t TDecoder::MsToFrame(std::int64_t ms) const
+{
     // Rounded up, so that the frame's position read back in whole
     // milliseconds gives the same number.
     const std::int64_t rate = FFmtRate;
     return (ms * rate + 999) / 1000;
 }
 
-bool TDecoder::SeekFrame(std::int64_t frame) {
-    if (frame < 0) frame = 0;
+bool TDecoder::SeekFrame(std::int64_t frame)
+{
+    if (frame < 0)
+        frame = 0;
     // A position past the end lands at the end.
     const off_t length = mpg123_length(FMh);
-    if (length >= 0 && frame > length) frame = length;
+    if (length >= 0 && frame > length)
+        frame = length;
     const off_t got = mpg123_seek(FMh, static_cast<off_t>(frame), SEEK_SET);
-    if (got < 0) return Fail(esErrInput);
+    if (got < 0)
+        return Fail(esErrInput);
     FFramePos.store(got);
     FBlockLen = FBlockOff = 0;
     return true;
 }
 
-bool TDecoder::DoInitStream() {
-    if (FMode.load() == esModeClosed) return Fail(esErrMode);
-    if (FMode.load() == esModePlaying || FMode.load() == esModePaused) DoStop();
+bool TDecoder::DoInitStream()
+{
+    if (FMode.load() == esModeClosed)
+        return Fail(esErrMode);
+    if (FMode.load() == esModePlaying || FMode.load() == esModePaused)
+        DoStop();
     if (FSeekable.load()) {
-        if (!SeekFrame(MsToFrame(std::max(0, FStartMs)))) return false;
+        if (!SeekFrame(MsToFrame(std::max(0, FStartMs))))
+            return false;
     } else if (FFramePos.load() != 0) {
-        return Fail(esErrInput);  // a stream that cannot seek plays once
+        return Fail(esErrInput); // a stream that cannot seek plays once
     }
     FMode.store(esModeReady);
     return true;
 }
 
-bool TDecoder::DoSeek(std::int64_t ms) {
+bool TDecoder::DoSeek(std::int64_t ms)
+{
     const std::int32_t mode = FMode.load();
-    if (mode == esModeClosed) return Fail(esErrMode);
-    if (!FSeekable.load()) return Fail(esErrNotImplemented);
-    if (ms < 0) ms = 0;
-    if (!SeekFrame(MsToFrame(ms))) return false;
-    if (FOutputOpen) out123_drop(FAo);
-    if (mode == esModeOpened || mode == esModeEnded) FMode.store(esModeReady);
+    if (mode == esModeClosed)
+        return Fail(esErrMode);
+    if (!FSeekable.load())
+        return Fail(esErrNotImplemented);
+    if (ms < 0)
+        ms = 0;
+    if (!SeekFrame(MsToFrame(ms)))
+        return false;
+    if (FOutputOpen)
+        out123_drop(FAo);
+    if (mode == esModeOpened || mode == esModeEnded)
+        FMode.store(esModeReady);
     return true;
 }
 
 // ----------------------------------------------------------------- output
 
-bool TDecoder::StartOutput() {
+bool TDecoder::StartOutput()
+{
     FActiveMode = FOutputMode;
     FActiveUseCB = FUseOutCB && FOutProc && FActionProc;
     FActiveOut = FOutProc;
@@ -504,7 +563,8 @@ bool TDecoder::StartOutput() {
     if (FActiveMode != omCallback) {
         std::string driver, device;
         if (FActiveMode == omFile) {
-            if (FOutputName.empty()) return Fail(esErrOutput);
+            if (FOutputName.empty())
+                return Fail(esErrOutput);
             driver = "wav";
             // "-" would make the writer use standard output.
             device = FOutputName == "-" ? "./-" : FOutputName;
@@ -512,13 +572,15 @@ bool TDecoder::StartOutput() {
             device = FOutputDev;
         }
         if (!FDriverOpen || driver != FOpenDriver || device != FOpenDevice || FActiveMode == omFile) {
-            if (FDriverOpen) out123_close(FAo);
+            if (FDriverOpen)
+                out123_close(FAo);
             FDriverOpen = false;
             // About the room of BuffersCount blocks, within what devices take.
             const double bytesPerSec = double(FFmtRate) * FFmtChannels * 2;
             const double seconds = std::clamp(double(FBuffersCount) * FBufferSize / bytesPerSec, 0.05, 0.5);
             out123_param(FAo, OUT123_DEVICEBUFFER, 0, seconds, nullptr);
-            if (out123_open(FAo, driver.empty() ? nullptr : driver.c_str(), device.empty() ? nullptr : device.c_str()) != 0)
+            if (out123_open(FAo, driver.empty() ? nullptr : driver.c_str(),
+                            device.empty() ? nullptr : device.c_str()) != 0)
                 return Fail(esErrOutput);
             FDriverOpen = true;
             FOpenDriver = driver;
@@ -538,11 +600,14 @@ bool TDecoder::StartOutput() {
     return true;
 }
 
-void TDecoder::EndOutput(bool drain) {
+void TDecoder::EndOutput(bool drain)
+{
     if (FOutputOpen) {
-        if (drain) out123_drain(FAo);
-        else out123_drop(FAo);
-        out123_stop(FAo);  // closes the device; a WAV file gets its sizes here
+        if (drain)
+            out123_drain(FAo);
+        else
+            out123_drop(FAo);
+        out123_stop(FAo); // closes the device; a WAV file gets its sizes here
         FOutputOpen = false;
         if (FActiveMode == omFile) {
             out123_close(FAo);
@@ -555,35 +620,47 @@ void TDecoder::EndOutput(bool drain) {
     }
 }
 
-void TDecoder::DoStop() {
+void TDecoder::DoStop()
+{
     const std::int32_t mode = FMode.load();
     if (mode == esModePlaying || mode == esModePaused) {
-        if (mode == esModePaused && FOutputOpen) out123_continue(FAo);
+        if (mode == esModePaused && FOutputOpen)
+            out123_continue(FAo);
         EndOutput(false);
         // What was decoded but not yet handed to the device is given back,
         // so that playing on starts where the sound stopped.
-        if (FBlockOff < FBlockLen && FSeekable.load()) SeekFrame(FFramePos.load());
+        if (FBlockOff < FBlockLen && FSeekable.load())
+            SeekFrame(FFramePos.load());
         FBlockLen = FBlockOff = 0;
     }
-    if (mode != esModeClosed) FMode.store(esModeOpened);
+    if (mode != esModeClosed)
+        FMode.store(esModeOpened);
 }
 
-bool TDecoder::DoPlay() {
+bool TDecoder::DoPlay()
+{
     std::int32_t mode = FMode.load();
-    if (mode == esModeClosed) return Fail(esErrMode);
-    if (mode == esModePlaying) return true;
-    if (mode == esModePaused) return Execute(TCommand::Resume, 0);
-    if (mode == esModeEnded && !DoInitStream()) return false;
+    if (mode == esModeClosed)
+        return Fail(esErrMode);
+    if (mode == esModePlaying)
+        return true;
+    if (mode == esModePaused)
+        return Execute(TCommand::Resume, 0);
+    if (mode == esModeEnded && !DoInitStream())
+        return false;
     FEndFrame = FEndMs > 0 ? MsToFrame(FEndMs) : -1;
-    if (!StartOutput()) return false;
+    if (!StartOutput())
+        return false;
     FMode.store(esModePlaying);
     return true;
 }
 
-void TDecoder::ApplyVolume(std::size_t bytes) {
+void TDecoder::ApplyVolume(std::size_t bytes)
+{
     const std::uint32_t v = FVolume.load(std::memory_order_relaxed);
     std::uint32_t left = v & 0xFFFF, right = v >> 16;
-    if (left == 0xFFFF && right == 0xFFFF) return;
+    if (left == 0xFFFF && right == 0xFFFF)
+        return;
     // 65535 is unity gain: scale by (v + v/32768) / 65536.
     left += left >> 15;
     right += right >> 15;
@@ -597,17 +674,21 @@ void TDecoder::ApplyVolume(std::size_t bytes) {
     } else {
         // One channel: the louder of the two settings.
         const std::int32_t g = std::int32_t(std::max(left, right));
-        for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<std::int16_t>((std::int32_t(s[i]) * g) >> 16);
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = static_cast<std::int16_t>((std::int32_t(s[i]) * g) >> 16);
     }
 }
 
-bool TDecoder::DecodeBlock() {
+bool TDecoder::DecodeBlock()
+{
     const std::size_t frameBytes = static_cast<std::size_t>(FFmtChannels) * 2;
     std::size_t want = FBlock.size() / frameBytes * frameBytes;
-    if (want == 0) return false;
+    if (want == 0)
+        return false;
     if (FEndFrame >= 0) {
         const std::int64_t left = FEndFrame - FFramePos.load();
-        if (left <= 0) return false;
+        if (left <= 0)
+            return false;
         want = std::min<std::size_t>(want, static_cast<std::size_t>(left) * frameBytes);
     }
     for (;;) {
@@ -634,24 +715,29 @@ bool TDecoder::DecodeBlock() {
                 }
                 return DecodeBlock();
             }
-            if (done == 0) continue;
+            if (done == 0)
+                continue;
         }
         if (done > 0) {
             FBlockLen = done / frameBytes * frameBytes;
             FBlockOff = 0;
             return FBlockLen > 0;
         }
-        if (rc == MPG123_DONE) return false;
-        if (rc == MPG123_OK || rc == MPG123_NEED_MORE) continue;
+        if (rc == MPG123_DONE)
+            return false;
+        if (rc == MPG123_OK || rc == MPG123_NEED_MORE)
+            continue;
         // A broken stream ends playing; the failure stays readable.
         FLastError.store(esErrInput);
         return false;
     }
 }
 
-bool TDecoder::PlayStep() {
+bool TDecoder::PlayStep()
+{
     if (FBlockOff >= FBlockLen) {
-        if (!DecodeBlock()) return false;
+        if (!DecodeBlock())
+            return false;
         ApplyVolume(FBlockLen);
         if (FActiveUseCB)
             FActiveOut(FBlock.data(), 16, FFmtChannels, static_cast<std::int32_t>(FFmtRate),
@@ -677,7 +763,8 @@ bool TDecoder::PlayStep() {
 
 // ------------------------------------------------------------ entry glue
 
-TDecoder* Lookup(ESHandle h) {
+TDecoder* Lookup(ESHandle h)
+{
     auto* d = reinterpret_cast<TDecoder*>(h);
     std::lock_guard<std::mutex> g(gInstancesLock);
     return gInstances.count(d) ? d : nullptr;
@@ -686,8 +773,10 @@ TDecoder* Lookup(ESHandle h) {
 // The two-call text protocol: with no buffer the length goes to *len; with
 // one, *len must give at least the text's length (the buffer holds *len + 1
 // bytes) and the text is copied with its NUL.
-ESBool GiveText(const std::string& text, char* buf, std::int32_t* len) {
-    if (!len) return 0;
+ESBool GiveText(const std::string& text, char* buf, std::int32_t* len)
+{
+    if (!len)
+        return 0;
     const std::int32_t n = static_cast<std::int32_t>(text.size());
     if (!buf) {
         *len = n;
@@ -704,18 +793,21 @@ ESBool GiveText(const std::string& text, char* buf, std::int32_t* len) {
 }
 
 template <class F>
-ESBool WithDecoder(ESHandle h, F f) {
+ESBool WithDecoder(ESHandle h, F f)
+{
     TDecoder* d = Lookup(h);
-    if (!d) return 0;
+    if (!d)
+        return 0;
     return f(*d) ? 1 : 0;
 }
 
-}  // namespace
-}  // namespace zarlo
+} // namespace
+} // namespace zarlo
 
 using namespace zarlo;
 
-ESHandle ES_CALL ESInitModule(void) {
+ESHandle ES_CALL ESInitModule(void)
+{
     try {
         auto* d = new TDecoder();
         if (!d->Init()) {
@@ -730,10 +822,13 @@ ESHandle ES_CALL ESInitModule(void) {
     }
 }
 
-ESBool ES_CALL ESDeInitModule(ESHandle h) {
+ESBool ES_CALL ESDeInitModule(ESHandle h)
+{
     TDecoder* d = Lookup(h);
-    if (!d) return 0;
-    if (d->OnWorker()) return d->Fail(esErrMode);  // it cannot join itself
+    if (!d)
+        return 0;
+    if (d->OnWorker())
+        return d->Fail(esErrMode); // it cannot join itself
     {
         std::lock_guard<std::mutex> g(gInstancesLock);
         gInstances.erase(d);
@@ -743,20 +838,44 @@ ESBool ES_CALL ESDeInitModule(ESHandle h) {
     return 1;
 }
 
-ESBool ES_CALL ESOpen(ESHandle h) { return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Open); }); }
-ESBool ES_CALL ESClose(ESHandle h) { return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Close); }); }
-ESBool ES_CALL ESPlay(ESHandle h) { return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Play); }); }
-ESBool ES_CALL ESCanPause(ESHandle h) { return WithDecoder(h, [](TDecoder&) { return true; }); }
-ESBool ES_CALL ESPause(ESHandle h) { return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Pause); }); }
-ESBool ES_CALL ESResume(ESHandle h) { return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Resume); }); }
-ESBool ES_CALL ESStop(ESHandle h) { return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Stop); }); }
-ESBool ES_CALL ESCanSetPos(ESHandle h) {
+ESBool ES_CALL ESOpen(ESHandle h)
+{
+    return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Open); });
+}
+ESBool ES_CALL ESClose(ESHandle h)
+{
+    return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Close); });
+}
+ESBool ES_CALL ESPlay(ESHandle h)
+{
+    return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Play); });
+}
+ESBool ES_CALL ESCanPause(ESHandle h)
+{
+    return WithDecoder(h, [](TDecoder&) { return true; });
+}
+ESBool ES_CALL ESPause(ESHandle h)
+{
+    return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Pause); });
+}
+ESBool ES_CALL ESResume(ESHandle h)
+{
+    return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Resume); });
+}
+ESBool ES_CALL ESStop(ESHandle h)
+{
+    return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::Stop); });
+}
+ESBool ES_CALL ESCanSetPos(ESHandle h)
+{
     return WithDecoder(h, [](TDecoder& d) { return d.FMode.load() != esModeClosed && d.FSeekable.load(); });
 }
 
-std::int32_t ES_CALL ESGetPos(ESHandle h) {
+std::int32_t ES_CALL ESGetPos(ESHandle h)
+{
     TDecoder* d = Lookup(h);
-    if (!d) return -1;
+    if (!d)
+        return -1;
     const std::int32_t rate = d->FRate.load();
     if (d->FMode.load() == esModeClosed || rate <= 0) {
         d->Fail(esErrMode);
@@ -766,11 +885,13 @@ std::int32_t ES_CALL ESGetPos(ESHandle h) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(ms, INT32_MAX));
 }
 
-ESBool ES_CALL ESSetPos(ESHandle h, std::int32_t ms) {
+ESBool ES_CALL ESSetPos(ESHandle h, std::int32_t ms)
+{
     return WithDecoder(h, [ms](TDecoder& d) { return d.Run(TCommand::Seek, ms); });
 }
 
-ESBool ES_CALL ESGetAbout(char* buf, std::int32_t* len) {
+ESBool ES_CALL ESGetAbout(char* buf, std::int32_t* len)
+{
     const std::string text = std::string(kName) + " 1.0: decodes MPEG audio with libmpg123 (API " +
                              std::to_string(MPG123_API_VERSION) + ") and plays it with libout123";
     return GiveText(text, buf, len);
@@ -778,9 +899,11 @@ ESBool ES_CALL ESGetAbout(char* buf, std::int32_t* len) {
 
 ESBool ES_CALL ESGetName(char* buf, std::int32_t* len) { return GiveText(kName, buf, len); }
 
-std::int32_t ES_CALL ESGetSize(ESHandle h) {
+std::int32_t ES_CALL ESGetSize(ESHandle h)
+{
     TDecoder* d = Lookup(h);
-    if (!d) return -1;
+    if (!d)
+        return -1;
     const std::int64_t ms = d->FLengthMs.load();
     if (d->FMode.load() == esModeClosed) {
         d->Fail(esErrMode);
@@ -793,25 +916,30 @@ std::int32_t ES_CALL ESGetSize(ESHandle h) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(ms, INT32_MAX));
 }
 
-ESBool ES_CALL ESSetInputMode(ESHandle h, std::int32_t mode) {
+ESBool ES_CALL ESSetInputMode(ESHandle h, std::int32_t mode)
+{
     return WithDecoder(h, [mode](TDecoder& d) {
-        if (mode != imFile && mode != imCallback) return d.Fail(esErrMode);
+        if (mode != imFile && mode != imCallback)
+            return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
         d.FInputMode = mode;
         return true;
     });
 }
 
-ESBool ES_CALL ESSetOutputMode(ESHandle h, std::int32_t mode) {
+ESBool ES_CALL ESSetOutputMode(ESHandle h, std::int32_t mode)
+{
     return WithDecoder(h, [mode](TDecoder& d) {
-        if (mode < omMMSystem || mode > omCallback) return d.Fail(esErrMode);
+        if (mode < omMMSystem || mode > omCallback)
+            return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
         d.FOutputMode = mode;
         return true;
     });
 }
 
-ESBool ES_CALL ESSetInputName(ESHandle h, const char* name) {
+ESBool ES_CALL ESSetInputName(ESHandle h, const char* name)
+{
     return WithDecoder(h, [name](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
         d.FInputName = name ? name : "";
@@ -819,7 +947,8 @@ ESBool ES_CALL ESSetInputName(ESHandle h, const char* name) {
     });
 }
 
-ESBool ES_CALL ESSetOutputName(ESHandle h, const char* name) {
+ESBool ES_CALL ESSetOutputName(ESHandle h, const char* name)
+{
     return WithDecoder(h, [name](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
         d.FOutputName = name ? name : "";
@@ -828,7 +957,8 @@ ESBool ES_CALL ESSetOutputName(ESHandle h, const char* name) {
 }
 
 // The output device by name for the sound-server modes (empty: default).
-ESBool ES_CALL ESSetOutputDev(ESHandle h, const char* device) {
+ESBool ES_CALL ESSetOutputDev(ESHandle h, const char* device)
+{
     return WithDecoder(h, [device](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
         d.FOutputDev = device ? device : "";
@@ -836,48 +966,57 @@ ESBool ES_CALL ESSetOutputDev(ESHandle h, const char* device) {
     });
 }
 
-std::int32_t ES_CALL ESGetPlayerMode(ESHandle h) {
+std::int32_t ES_CALL ESGetPlayerMode(ESHandle h)
+{
     TDecoder* d = Lookup(h);
     return d ? d->FMode.load() : 0;
 }
 
-std::int32_t ES_CALL ESLastError(ESHandle h) {
+std::int32_t ES_CALL ESLastError(ESHandle h)
+{
     TDecoder* d = Lookup(h);
     return d ? d->FLastError.load() : esErrHandle;
 }
 
 std::int32_t ES_CALL ESGetVersion(void) { return kVersion; }
 
-ESBool ES_CALL ESSetBuffers(ESHandle h, std::int32_t count, std::int32_t size) {
+ESBool ES_CALL ESSetBuffers(ESHandle h, std::int32_t count, std::int32_t size)
+{
     return WithDecoder(h, [count, size](TDecoder& d) {
-        if (count < 1 || count > kMaxBuffers || size < kMinBlock || size > kMaxBlock) return d.Fail(esErrResources);
+        if (count < 1 || count > kMaxBuffers || size < kMinBlock || size > kMaxBlock)
+            return d.Fail(esErrResources);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FBuffersCount = count;  // both take effect at the next ESOpen
+        d.FBuffersCount = count; // both take effect at the next ESOpen
         d.FBufferSize = size;
         return true;
     });
 }
 
-ESBool ES_CALL ESSetPriority(ESHandle h, std::int32_t priority) {
+ESBool ES_CALL ESSetPriority(ESHandle h, std::int32_t priority)
+{
     TDecoder* d = Lookup(h);
-    if (!d) return 0;
+    if (!d)
+        return 0;
     // Best effort: a refused raise still succeeds (SetThreadPriority).
     d->FPriority.store(priority);
     SetThreadPriority(d->FThreadId.load(), priority);
     return 1;
 }
 
-ESBool ES_CALL ESSetLimits(ESHandle h, std::int32_t startMs, std::int32_t endMs) {
+ESBool ES_CALL ESSetLimits(ESHandle h, std::int32_t startMs, std::int32_t endMs)
+{
     return WithDecoder(h, [startMs, endMs](TDecoder& d) {
-        if (startMs < 0 || endMs < 0 || (endMs > 0 && endMs <= startMs)) return d.Fail(esErrMode);
+        if (startMs < 0 || endMs < 0 || (endMs > 0 && endMs <= startMs))
+            return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FStartMs = startMs;  // taken by the next ESInitStream and ESPlay
+        d.FStartMs = startMs; // taken by the next ESInitStream and ESPlay
         d.FEndMs = endMs;
         return true;
     });
 }
 
-ESBool ES_CALL ESSetOutCB(ESHandle h, TESOutputProc out, TESOutputActionProc action, void* user) {
+ESBool ES_CALL ESSetOutCB(ESHandle h, TESOutputProc out, TESOutputActionProc action, void* user)
+{
     return WithDecoder(h, [=](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
         d.FOutProc = out;
@@ -887,15 +1026,18 @@ ESBool ES_CALL ESSetOutCB(ESHandle h, TESOutputProc out, TESOutputActionProc act
     });
 }
 
-ESBool ES_CALL ESGetVolume(ESHandle h, std::uint32_t* volume) {
+ESBool ES_CALL ESGetVolume(ESHandle h, std::uint32_t* volume)
+{
     return WithDecoder(h, [volume](TDecoder& d) {
-        if (!volume) return d.Fail(esErrInternal);
+        if (!volume)
+            return d.Fail(esErrInternal);
         *volume = d.FVolume.load();
         return true;
     });
 }
 
-ESBool ES_CALL ESSetVolume(ESHandle h, std::uint32_t volume) {
+ESBool ES_CALL ESSetVolume(ESHandle h, std::uint32_t volume)
+{
     return WithDecoder(h, [volume](TDecoder& d) {
         // Left arrives in the high half; kept with left in the low half.
         d.FVolume.store((volume >> 16) | (volume << 16));
@@ -903,9 +1045,11 @@ ESBool ES_CALL ESSetVolume(ESHandle h, std::uint32_t volume) {
     });
 }
 
-ESBool ES_CALL ESCanSetVolume(ESHandle h, ESByteBool* separate) {
+ESBool ES_CALL ESCanSetVolume(ESHandle h, ESByteBool* separate)
+{
     return WithDecoder(h, [separate](TDecoder&) {
-        if (separate) *separate = 1;
+        if (separate)
+            *separate = 1;
         return true;
     });
 }
@@ -913,31 +1057,38 @@ ESBool ES_CALL ESCanSetVolume(ESHandle h, ESByteBool* separate) {
 ESBool ES_CALL ESGetExts(char* buf, std::int32_t* len) { return GiveText(kExts, buf, len); }
 
 // Sample rate of the open stream in Hz, -1 without one.
-std::int32_t ES_CALL ESGetInfo1(ESHandle h) {
+std::int32_t ES_CALL ESGetInfo1(ESHandle h)
+{
     TDecoder* d = Lookup(h);
-    if (!d || d->FMode.load() == esModeClosed) return -1;
+    if (!d || d->FMode.load() == esModeClosed)
+        return -1;
     return d->FRate.load();
 }
 
 // Bit rate of the open stream's first frame in kbit/s, -1 without one.
-std::int32_t ES_CALL ESGetInfo2(ESHandle h) {
+std::int32_t ES_CALL ESGetInfo2(ESHandle h)
+{
     TDecoder* d = Lookup(h);
-    if (!d || d->FMode.load() == esModeClosed) return -1;
+    if (!d || d->FMode.load() == esModeClosed)
+        return -1;
     return d->FBitrate.load();
 }
 
-ESBool ES_CALL ESInitStream(ESHandle h) {
+ESBool ES_CALL ESInitStream(ESHandle h)
+{
     return WithDecoder(h, [](TDecoder& d) { return d.Run(TCommand::InitStream); });
 }
 
 // Device numbers other than 0 have no meaning here: the sound server
 // chooses, or ESSetOutputDev names a device.
-ESBool ES_CALL ESSetDevNum(ESHandle h, std::int32_t device) {
+ESBool ES_CALL ESSetDevNum(ESHandle h, std::int32_t device)
+{
     return WithDecoder(h, [device](TDecoder& d) { return device >= 0 ? true : d.Fail(esErrMode); });
 }
 
 ESBool ES_CALL ESSetInCB(ESHandle h, TESInputOpenProc open, TESInputCloseProc close, TESInputGetSizeProc getSize,
-                         TESInputSeekProc seek, TESInputReadProc read, void* user) {
+                         TESInputSeekProc seek, TESInputReadProc read, void* user)
+{
     return WithDecoder(h, [=](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
         d.FInOpen = open;
@@ -950,34 +1101,40 @@ ESBool ES_CALL ESSetInCB(ESHandle h, TESInputOpenProc open, TESInputCloseProc cl
     });
 }
 
-ESBool ES_CALL ESSetWindow(ESHandle h, std::intptr_t window) {
+ESBool ES_CALL ESSetWindow(ESHandle h, std::intptr_t window)
+{
     return WithDecoder(h, [window](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FWindow = window;  // kept only; nothing is posted to it
+        d.FWindow = window; // kept only; nothing is posted to it
         return true;
     });
 }
 
-ESBool ES_CALL ESUseOutCB(ESHandle h, ESBool use) {
+ESBool ES_CALL ESUseOutCB(ESHandle h, ESBool use)
+{
     return WithDecoder(h, [use](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FUseOutCB = ESTrue(use);  // taken when the next output starts
+        d.FUseOutCB = ESTrue(use); // taken when the next output starts
         return true;
     });
 }
 
 // There is no equalizer: turning it on is not implemented, off succeeds.
-ESBool ES_CALL ESUseEQ(ESHandle h, ESBool use) {
+ESBool ES_CALL ESUseEQ(ESHandle h, ESBool use)
+{
     return WithDecoder(h, [use](TDecoder& d) { return ESTrue(use) ? d.Fail(esErrNotImplemented) : true; });
 }
 
-ESBool ES_CALL ESHasEQ(ESHandle h, ESByteBool* has) {
+ESBool ES_CALL ESHasEQ(ESHandle h, ESByteBool* has)
+{
     return WithDecoder(h, [has](TDecoder&) {
-        if (has) *has = 0;
+        if (has)
+            *has = 0;
         return true;
     });
 }
 
-ESBool ES_CALL ESEQ(ESHandle h, std::int32_t, std::int32_t) {
+ESBool ES_CALL ESEQ(ESHandle h, std::int32_t, std::int32_t)
+{
     return WithDecoder(h, [](TDecoder& d) { return d.Fail(esErrNotImplemented); });
 }

@@ -31,30 +31,36 @@ using dectest::RunProgram;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-bool WaitEnded(TElPlayer& p, double timeout) {
+bool WaitEnded(TElPlayer& p, double timeout)
+{
     const auto end = Clock::now() + std::chrono::duration<double>(timeout);
     while (Clock::now() < end) {
-        if (p.PlayerMode() == 3) return true;
+        if (p.PlayerMode() == 3)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
 }
 
-double CpuSeconds(int who = RUSAGE_SELF) {
+double CpuSeconds(int who = RUSAGE_SELF)
+{
     rusage ru{};
     ::getrusage(who, &ru);
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 120;
     char tmpl[] = "/tmp/zarlo-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) return 1;
+    if (!::mkdtemp(tmpl))
+        return 1;
     const std::string dir = tmpl;
     const std::string song = dir + "/long.mp3";
-    if (RunProgram({"bash", std::string(ZARLO_TEST_DATA) + "/decoder/make-fixtures.sh", dir, std::to_string(seconds)}) != 0) {
+    if (RunProgram(
+            {"bash", std::string(ZARLO_TEST_DATA) + "/decoder/make-fixtures.sh", dir, std::to_string(seconds)}) != 0) {
         std::printf("skipped: sox and lame are needed to make the %d s song\n", seconds);
         return 0;
     }
@@ -107,8 +113,9 @@ int main(int argc, char** argv) {
     std::printf("  of which opening (with the length scan): %.3f s\n", bestOpen);
     std::printf("  decoding alone (Play to the end):       %.3f s\n", bestDecode);
     std::printf("mpg123 -t:                          %.3f s (%.0fx real time)\n", bestCli, seconds / bestCli);
-    std::printf("speed of the module relative to mpg123 -t: %.2f by wall time, open + decode (best of %d rounds each)\n",
-                bestCli / bestModule, rounds);
+    std::printf(
+        "speed of the module relative to mpg123 -t: %.2f by wall time, open + decode (best of %d rounds each)\n",
+        bestCli / bestModule, rounds);
     std::printf("speed of the module's decoding relative to mpg123 -t (whole run): %.2f by wall time\n",
                 bestCli / bestDecode);
     std::printf("CPU time: module %.3f s (whole process), mpg123 -t %.3f s; relative speed by CPU time %.2f\n",
@@ -124,7 +131,7 @@ int main(int argc, char** argv) {
         p.OpenInput();
         p.InitStream();
         p.Play();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the device's start
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // past the device's start
         const double cpu0 = CpuSeconds();
         const auto w0 = Clock::now();
         const int pos0 = p.Position();
@@ -134,8 +141,9 @@ int main(int argc, char** argv) {
         const int pos1 = p.Position();
         p.Stop();
         p.CloseInput();
-        std::printf("CPU while playing at normal pace: %.2f%% of one core over %.1f s (%.3f s CPU; %.2f s of song played)\n",
-                    100.0 * cpu / wall, wall, cpu, (pos1 - pos0) / 1000.0);
+        std::printf(
+            "CPU while playing at normal pace: %.2f%% of one core over %.1f s (%.3f s CPU; %.2f s of song played)\n",
+            100.0 * cpu / wall, wall, cpu, (pos1 - pos0) / 1000.0);
     }
     p.UnloadModule();
     std::error_code ec;

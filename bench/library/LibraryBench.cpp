@@ -197,7 +197,7 @@ void BM_RebuildView(benchmark::State& state)
     }
     state.counters["view_rows"] = view.RowCount();
     state.counters["per_entry"] = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RebuildView)
     ->ArgsProduct({{16384, 65536, 262144}, {0, 1, 2, 3}})
@@ -225,8 +225,8 @@ public:
                 std::printf("%-52s %6.2f  (%s)\n", what, FTimes[a] / FTimes[b], limit);
         };
         std::printf("\nRatios from this run:\n");
-        ratio("load + top view / read in one call", "BM_LoadLibraryAndTopView/real_time", "BM_ReadFileOneCall/real_time",
-              "at most 3");
+        ratio("load + top view / read in one call", "BM_LoadLibraryAndTopView/real_time",
+              "BM_ReadFileOneCall/real_time", "at most 3");
         ratio("save / write same bytes in one call", "BM_SaveLibrary/real_time", "BM_WriteBytesOneCall/real_time",
               "at most 3");
         ratio("save / atomic write of the same bytes", "BM_SaveLibrary/real_time", "BM_WriteBytesAtomic/real_time",

@@ -36,10 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // Median of the rounds of one measured pass, in seconds.
 double Median(std::vector<double> v)
@@ -124,8 +121,8 @@ void SearchBench(const std::string& dir, int rounds)
             searchT.push_back(Seconds(t1, t2));
         }
         double rt = Median(readT), st = Median(searchT);
-        std::printf("  %-26s read %7.2f ms (%5.2f GB/s)  analysis %7.2f ms (%5.2f GB/s)  ratio %.2f  result %d\n", c.name,
-                    rt * 1e3, size / rt / 1e9, st * 1e3, size / st / 1e9, st / rt, result);
+        std::printf("  %-26s read %7.2f ms (%5.2f GB/s)  analysis %7.2f ms (%5.2f GB/s)  ratio %.2f  result %d\n",
+                    c.name, rt * 1e3, size / rt / 1e9, st * 1e3, size / st / 1e9, st / rt, result);
         std::filesystem::remove(path);
     }
 }
@@ -136,7 +133,8 @@ void SearchBench(const std::string& dir, int rounds)
 std::vector<std::string> MakeCorpus(const std::string& dir, int count)
 {
     std::string wav = dir + "/tone.wav";
-    Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "6", "sine", "440", "sine", "554", "vol", "0.5"});
+    Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "6", "sine", "440", "sine", "554", "vol",
+         "0.5"});
     const std::vector<std::vector<std::string>> kinds = {
         {"-b", "128"},
         {"-b", "192", "--add-id3v2", "--id3v2-utf16", "--tt", "Grüße", "--ta", "Künstler"},
@@ -239,7 +237,8 @@ void CorpusBench(const std::string& dir, int count, int rounds)
     }
     const double n = static_cast<double>(files.size());
     double fl = Median(floorT) / n * 1e6, ours = Median(ourT) / n * 1e6;
-    std::printf("Tag + analysis over %zu real MP3 files (page cache, median of %d rounds, per file)\n", files.size(), rounds);
+    std::printf("Tag + analysis over %zu real MP3 files (page cache, median of %d rounds, per file)\n", files.size(),
+                rounds);
     std::printf("  floor (open, last 128 B, first 64 KiB, close) %7.2f us\n", fl);
     std::printf("  TMP3Info + AnalyzeMPEGFile                    %7.2f us  (%.2f x floor)\n", ours, ours / fl);
 #ifdef ZARLO_HAVE_TAGLIB

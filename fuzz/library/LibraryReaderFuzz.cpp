@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(shortLast == (size % LibraryRecordSize != 0));
     const size_t records = size / LibraryRecordSize;
-    Check(static_cast<size_t>(grid.RowCount()) == (records + (shortLast ? 1 : 0) > 0 ? records + (shortLast ? 1 : 0) : 1));
+    Check(static_cast<size_t>(grid.RowCount()) ==
+          (records + (shortLast ? 1 : 0) > 0 ? records + (shortLast ? 1 : 0) : 1));
     for (int r = 0; r < grid.RowCount(); ++r) {
         for (int f = 0; f < LibraryFieldCount; ++f)
             Check(grid.Cell(f, r).size() <= LibraryFieldCapacity[f]);

@@ -18,20 +18,14 @@ const QColor CurrentRowColour(81, 100, 81);
 constexpr int ColumnWidths[ViewColCount] = {202, 148, 36, 56, 64};
 } // namespace
 
-int TBrowseModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : FView.RowCount();
-}
+int TBrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FView.RowCount(); }
 
-int TBrowseModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ViewColCount;
-}
+int TBrowseModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ViewColCount; }
 
 QVariant TBrowseModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FView.RowCount()
-        || index.column() >= FView.ColCount())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FView.RowCount() ||
+        index.column() >= FView.ColCount())
         return {};
     return QString::fromLocal8Bit(FView.Cell(index.column(), index.row()));
 }
@@ -42,8 +36,10 @@ void TBrowseModel::Reset()
     endResetModel();
 }
 
-TBrowseDelegate::TBrowseDelegate(const TTextTable& view, QTableView* list)
-    : QStyledItemDelegate(list), FView(view), FList(list)
+TBrowseDelegate::TBrowseDelegate(const TTextTable& view, QTableView* list) :
+    QStyledItemDelegate(list),
+    FView(view),
+    FList(list)
 {
 }
 
@@ -78,8 +74,7 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         if (FView.Cell(3, row) == "y")
             p->drawPixmap(r.left() + 1, r.top() + 1, art::FilesPic(2, dpr));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -120,10 +115,7 @@ int TBrowseList::CurrentRow() const
     return i.isValid() ? i.row() : 0;
 }
 
-void TBrowseList::SetCurrentRow(int row)
-{
-    setCurrentIndex(FModel->index(row, 0));
-}
+void TBrowseList::SetCurrentRow(int row) { setCurrentIndex(FModel->index(row, 0)); }
 
 void TBrowseList::scrollTo(const QModelIndex& index, ScrollHint hint)
 {

@@ -16,8 +16,9 @@ namespace zarlo {
 class TBrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TBrowseModel(const TTextTable& view, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), FView(view) {}
+    explicit TBrowseModel(const TTextTable& view, QObject* parent = nullptr) : QAbstractTableModel(parent), FView(view)
+    {
+    }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -55,8 +56,8 @@ public:
     static constexpr int RowHeight = 18;
 
 signals:
-    void openRow();        // double-click or Enter
-    void folderUp();       // Ctrl+Up
+    void openRow();  // double-click or Enter
+    void folderUp(); // Ctrl+Up
     void rowSelected(int row);
 
 protected:

@@ -13,10 +13,7 @@ struct TChannelRange {
     bool Contains(int v) const noexcept { return v >= Low && v <= High; }
 };
 
-TChannelRange MakeRange(int value, int tolerance)
-{
-    return {value, std::min(255, value + tolerance)};
-}
+TChannelRange MakeRange(int value, int tolerance) { return {value, std::min(255, value + tolerance)}; }
 
 QRegion RegionFromRuns(const std::vector<QRect>& rects)
 {
@@ -65,8 +62,7 @@ std::vector<TRunRect> OpaqueRuns(const QImage& picture, QRgb transparent, QRgb t
     return runs;
 }
 
-std::optional<QRegion> BitmapToRegion(const QImage& picture, QRgb transparent, QRgb tolerance,
-                                      int batchSize)
+std::optional<QRegion> BitmapToRegion(const QImage& picture, QRgb transparent, QRgb tolerance, int batchSize)
 {
     if (picture.isNull())
         return std::nullopt;

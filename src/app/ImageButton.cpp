@@ -7,8 +7,7 @@
 
 namespace zarlo {
 
-TImageButton::TImageButton(QWidget* parent, int tag, const QString& hint)
-    : QWidget(parent), FTag(tag)
+TImageButton::TImageButton(QWidget* parent, int tag, const QString& hint) : QWidget(parent), FTag(tag)
 {
     setFixedSize(20, 20);
     if (!hint.isEmpty())
@@ -42,11 +41,7 @@ void TImageButton::mouseReleaseEvent(QMouseEvent* e)
     e->accept();
 }
 
-TOptionImage::TOptionImage(QWidget* parent, int state)
-    : QWidget(parent), FTag(state)
-{
-    setFixedSize(16, 16);
-}
+TOptionImage::TOptionImage(QWidget* parent, int state) : QWidget(parent), FTag(state) { setFixedSize(16, 16); }
 
 void TOptionImage::SetTag(int state)
 {
@@ -77,8 +72,7 @@ void TOptionImage::mouseReleaseEvent(QMouseEvent* e)
     e->accept();
 }
 
-TClickArea::TClickArea(QWidget* parent, const QRect& geometry, const QString& hint)
-    : QWidget(parent)
+TClickArea::TClickArea(QWidget* parent, const QRect& geometry, const QString& hint) : QWidget(parent)
 {
     setGeometry(geometry);
     if (!hint.isEmpty())

@@ -63,9 +63,9 @@ std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 } // namespace
 
-TfmMain::TfmMain(const TStartOptions& options)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      FAppFolder(options.AppFolder.empty() ? AppFolder(0) : options.AppFolder)
+TfmMain::TfmMain(const TStartOptions& options) :
+    QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+    FAppFolder(options.AppFolder.empty() ? AppFolder(0) : options.AppFolder)
 {
     if (options.Dialogs) {
         FDialogs = options.Dialogs;
@@ -175,10 +175,10 @@ QWidget* TfmMain::BuildBrowsePage()
     page->setObjectName(QStringLiteral("pgBrowse"));
     SetBackground(page, PageColour);
 
-    auto* frame = new QFrame(page);   // Shape2
+    auto* frame = new QFrame(page); // Shape2
     frame->setGeometry(2, 2, 428, 166);
     frame->setFrameShape(QFrame::Box);
-    FStripes = new TStripes(page);    // iPolosi
+    FStripes = new TStripes(page); // iPolosi
     FStripes->setGeometry(3, 3, 426, 164);
 
     const QFont panelFont = DesignFont(QStringLiteral("MS Sans Serif"), 11, true);
@@ -208,7 +208,7 @@ QWidget* TfmMain::BuildBrowsePage()
             ShowRowInfo(row);
     });
 
-    auto* bar = new QFrame(page);     // Shape1
+    auto* bar = new QFrame(page); // Shape1
     bar->setGeometry(2, 167, 428, 22);
     bar->setFrameShape(QFrame::Box);
 
@@ -249,13 +249,13 @@ QWidget* TfmMain::BuildBrowsePage()
 
 void TfmMain::BuildPlayerPanel(QWidget* page)
 {
-    FPlayerPanel = new QWidget(page);   // pnPlayer
+    FPlayerPanel = new QWidget(page); // pnPlayer
     FPlayerPanel->setObjectName(QStringLiteral("pnPlayer"));
     FPlayerPanel->setGeometry(23, 134, 386, 55);
     SetBackground(FPlayerPanel, PageColour);
     const qreal dpr = devicePixelRatioF();
 
-    auto* back = new QLabel(FPlayerPanel);   // Image23
+    auto* back = new QLabel(FPlayerPanel); // Image23
     back->setGeometry(0, 0, 384, 35);
     back->setPixmap(art::PlayerPanelBackground(dpr));
 
@@ -272,16 +272,16 @@ void TfmMain::BuildPlayerPanel(QWidget* page)
     AddButton(FPlayerPanel, "bp3", 41, 11, 48, QStringLiteral("Stop"));
     AddButton(FPlayerPanel, "bp4", 61, 11, 54, QStringLiteral("Next song"));
 
-    FSlider1 = new QSlider(Qt::Horizontal, FPlayerPanel);   // position
+    FSlider1 = new QSlider(Qt::Horizontal, FPlayerPanel); // position
     FSlider1->setObjectName(QStringLiteral("Slider1"));
     FSlider1->setGeometry(86, 21, 200, 14);
-    FSlider2 = new QSlider(Qt::Horizontal, FPlayerPanel);   // volume
+    FSlider2 = new QSlider(Qt::Horizontal, FPlayerPanel); // volume
     FSlider2->setObjectName(QStringLiteral("Slider2"));
     FSlider2->setGeometry(296, 21, 86, 14);
     FSlider2->setRange(0, 65535);
     FSlider2->setValue(65535);
 
-    auto* line = new QFrame(FPlayerPanel);   // Shape6
+    auto* line = new QFrame(FPlayerPanel); // Shape6
     line->setGeometry(2, 37, 380, 1);
     line->setFrameShape(QFrame::HLine);
     auto* nowPlaying = AddLabel(FPlayerPanel, QString(), 2, 38);
@@ -294,7 +294,12 @@ QWidget* TfmMain::BuildAddPage()
 {
     auto* page = new QWidget;
     SetBackground(page, PageColour);
-    struct TField { const char* Edit; const char* Label; bool Bold; int Width; };
+    struct TField {
+        const char* Edit;
+        const char* Label;
+        bool Bold;
+        int Width;
+    };
     const TField fields[] = {
         {"eFilePath", "File Name", true, 328}, {"eTitle", "Title", true, 328},
         {"eAuthor", "Author", true, 328},      {"eAdd", "Additional info", true, 97},
@@ -336,7 +341,7 @@ QWidget* TfmMain::BuildAboutPage()
     }
     FBanner->setCurrentIndex(1);
 
-    auto* memo = new QPlainTextEdit(page);   // Memo2
+    auto* memo = new QPlainTextEdit(page); // Memo2
     memo->setObjectName(QStringLiteral("Memo2"));
     memo->setGeometry(136, 4, 289, 181);
     memo->setReadOnly(true);
@@ -356,7 +361,11 @@ QWidget* TfmMain::BuildConfigPage()
     auto* page = new QWidget;
     SetBackground(page, PageColour);
     AddLabel(page, QStringLiteral("Configuration"), 170, 8, true);
-    struct TOpt { const char* Name; const char* Label; int LabelX, LabelY, X, Y; };
+    struct TOpt {
+        const char* Name;
+        const char* Label;
+        int LabelX, LabelY, X, Y;
+    };
     const TOpt opts[] = {
         {"op1", "Use default windows MP3 player", 9, 51, 184, 49},
         {"op2", "Use absolute file paths", 9, 69, 184, 67},
@@ -388,12 +397,14 @@ QWidget* TfmMain::BuildHtmlPage()
     auto* page = new QWidget;
     SetBackground(page, PageColour);
     AddLabel(page, QStringLiteral("Save list as Playlist/HTML file"), 130, 6, true);
-    struct TOpt { const char* Name; const char* Label; int LabelX, LabelY, X, Y; };
+    struct TOpt {
+        const char* Name;
+        const char* Label;
+        int LabelX, LabelY, X, Y;
+    };
     const TOpt opts[] = {
-        {"oph1", "Save all songs", 233, 57, 384, 55},
-        {"oph2", "Save selected songs", 233, 75, 384, 73},
-        {"oph3", "Save queue", 233, 93, 384, 91},
-        {"oph4", "Save as Playlist", 17, 57, 160, 55},
+        {"oph1", "Save all songs", 233, 57, 384, 55},   {"oph2", "Save selected songs", 233, 75, 384, 73},
+        {"oph3", "Save queue", 233, 93, 384, 91},       {"oph4", "Save as Playlist", 17, 57, 160, 55},
         {"oph5", "Save as HTML file", 17, 75, 160, 73},
     };
     for (int i = 0; i < 5; ++i) {
@@ -449,9 +460,9 @@ void TfmMain::LoadModuleStep()
         FPlayer->SetPriority(15);
     } catch (const std::exception& e) {
         std::string detail = FPlayer->LoadFailureText();
-        ReportError("The player module \"" + FPlayer->PathToDLL + "\" could not be started: " + e.what()
-                    + (detail.empty() ? std::string() : " (" + detail + ")")
-                    + ".\nThe built-in player is not available; everything else works.");
+        ReportError("The player module \"" + FPlayer->PathToDLL + "\" could not be started: " + e.what() +
+                    (detail.empty() ? std::string() : " (" + detail + ")") +
+                    ".\nThe built-in player is not available; everything else works.");
     }
 }
 
@@ -465,8 +476,8 @@ void TfmMain::LoadSettingsStep()
         // Keep the defaults for this run and leave the file alone at
         // shutdown, so the stored values are not lost.
         FSettingsUnreadable = true;
-        ReportError("The settings file \"" + SettingsFile() + "\" could not be read: " + e.what()
-                    + ".\nThe program starts with its default settings and will not overwrite the file.");
+        ReportError("The settings file \"" + SettingsFile() + "\" could not be read: " + e.what() +
+                    ".\nThe program starts with its default settings and will not overwrite the file.");
     }
     if (!stored) {
         FSettings.LastLib.clear();
@@ -577,15 +588,9 @@ void TfmMain::ShowPendingMessages()
 // ---------------------------------------------------------------------------
 // Pages
 
-int TfmMain::CurrentPage() const
-{
-    return FNotebook->currentIndex();
-}
+int TfmMain::CurrentPage() const { return FNotebook->currentIndex(); }
 
-void TfmMain::ShowPage(int page)
-{
-    FNotebook->setCurrentIndex(page);
-}
+void TfmMain::ShowPage(int page) { FNotebook->setCurrentIndex(page); }
 
 void TfmMain::NotebookPageChanged(int page)
 {
@@ -614,10 +619,7 @@ void TfmMain::Image8Click()
     ShowPage(pgConfig);
 }
 
-void TfmMain::op1Click(TOptionImage* sender)
-{
-    sender->SetTag(sender->Tag() == 3 ? 4 : 3);
-}
+void TfmMain::op1Click(TOptionImage* sender) { sender->SetTag(sender->Tag() == 3 ? 4 : 3); }
 
 void TfmMain::oph1Click(TOptionImage* sender)
 {
@@ -641,7 +643,10 @@ void TfmMain::NextBannerPage()
     if (FBanner->currentIndex() == old)
         FBanner->setCurrentIndex(0);
     TTransitionImage* shown = FBanner->currentIndex() == 0 ? FIm1 : FIm2;
-    struct TDraw { TTransition Operation; int Steps; };
+    struct TDraw {
+        TTransition Operation;
+        int Steps;
+    };
     static constexpr TDraw draws[4] = {
         {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
     const TDraw& d = draws[QRandomGenerator::global()->bounded(4)];
@@ -660,25 +665,13 @@ void TfmMain::btHelpClick()
 // ---------------------------------------------------------------------------
 // Browse page: view, folders, library commands
 
-QLabel* TfmMain::FolderPanel(int i) const
-{
-    return FFolders[i];
-}
+QLabel* TfmMain::FolderPanel(int i) const { return FFolders[i]; }
 
-TImageButton* TfmMain::Button(const QString& name) const
-{
-    return findChild<TImageButton*>(name);
-}
+TImageButton* TfmMain::Button(const QString& name) const { return findChild<TImageButton*>(name); }
 
-TOptionImage* TfmMain::Option(const QString& name) const
-{
-    return findChild<TOptionImage*>(name);
-}
+TOptionImage* TfmMain::Option(const QString& name) const { return findChild<TOptionImage*>(name); }
 
-QLineEdit* TfmMain::Edit(const QString& name) const
-{
-    return findChild<QLineEdit*>(name);
-}
+QLineEdit* TfmMain::Edit(const QString& name) const { return findChild<QLineEdit*>(name); }
 
 void TfmMain::ForgetHoverCell()
 {
@@ -701,10 +694,7 @@ void TfmMain::RefreshView()
     ArrangeBrowseList();
 }
 
-void TfmMain::ShowRowInfo(int row)
-{
-    FInfo->setText(FromLocal(RowInfoText(FMainGrid, FShowGrid, row)));
-}
+void TfmMain::ShowRowInfo(int row) { FInfo->setText(FromLocal(RowInfoText(FMainGrid, FShowGrid, row))); }
 
 void TfmMain::ArrangeBrowseList()
 {

@@ -92,13 +92,13 @@ public:
     void FolderUpCmd();
 
     // --- handlers ---
-    void Image10Click();   // New Library
-    void Image6Click();    // Load library
-    void Image7Click();    // Save library
-    void Image8Click();    // Configure: fill the Config page and show it
-    void Image9Click();    // About
-    void Image3Click();    // the export page
-    void bt22Click();      // cancel / back: the Browse page
+    void Image10Click(); // New Library
+    void Image6Click();  // Load library
+    void Image7Click();  // Save library
+    void Image8Click();  // Configure: fill the Config page and show it
+    void Image9Click();  // About
+    void Image3Click();  // the export page
+    void bt22Click();    // cancel / back: the Browse page
     void op1Click(TOptionImage* sender);
     void oph1Click(TOptionImage* sender);
     void NextBannerPage();
@@ -163,22 +163,22 @@ private:
     int FHoverCol = -1, FHoverRow = -1;
 
     // Controls.
-    TBackground* FMain = nullptr;            // iMain
+    TBackground* FMain = nullptr; // iMain
     QStackedWidget* FNotebook = nullptr;
-    TBrowseList* FShowGridView = nullptr;    // ShowGrid
-    TStripes* FStripes = nullptr;            // iPolosi
+    TBrowseList* FShowGridView = nullptr; // ShowGrid
+    TStripes* FStripes = nullptr;         // iPolosi
     TFolderPanel* FFolders[3] = {};
-    QLabel* FInfo = nullptr;                 // lINFO
-    QWidget* FPlayerPanel = nullptr;         // pnPlayer
+    QLabel* FInfo = nullptr;         // lINFO
+    QWidget* FPlayerPanel = nullptr; // pnPlayer
     QSlider* FSlider1 = nullptr;
     QSlider* FSlider2 = nullptr;
     QStackedWidget* FBanner = nullptr;
     TTransitionImage* FIm1 = nullptr;
     TTransitionImage* FIm2 = nullptr;
     QTimer FBanTimer;
-    TOptionImage* FOp[5] = {};               // op1..op5
-    TOptionImage* FOph[5] = {};              // oph1..oph5
-    QLineEdit* FOpe[3] = {};                 // ope1..ope3
+    TOptionImage* FOp[5] = {};  // op1..op5
+    TOptionImage* FOph[5] = {}; // oph1..oph5
+    QLineEdit* FOpe[3] = {};    // ope1..ope3
     QLineEdit* FEName = nullptr;
 };
 

@@ -10,10 +10,7 @@
 
 namespace zarlo {
 
-void TFileError::Raise(int errorCode)
-{
-    throw TFileError(std::strerror(errorCode), errorCode);
-}
+void TFileError::Raise(int errorCode) { throw TFileError(std::strerror(errorCode), errorCode); }
 
 bool FileExists(const std::string& fileName) noexcept
 {
@@ -93,8 +90,9 @@ std::string SaveTarget(const std::string& fileName)
 
 } // namespace
 
-TAtomicFile::TAtomicFile(const std::string& fileName)
-    : FFileName(SaveTarget(fileName)), FTempName(TempNameFor(FFileName))
+TAtomicFile::TAtomicFile(const std::string& fileName) :
+    FFileName(SaveTarget(fileName)),
+    FTempName(TempNameFor(FFileName))
 {
     FFd = ::mkstemp(FTempName.data());
     if (FFd < 0)
@@ -117,10 +115,7 @@ TAtomicFile::TAtomicFile(const std::string& fileName)
     }
 }
 
-TAtomicFile::~TAtomicFile()
-{
-    Discard();
-}
+TAtomicFile::~TAtomicFile() { Discard(); }
 
 void TAtomicFile::Discard() noexcept
 {

@@ -15,8 +15,7 @@ namespace zarlo {
 // "Read beyond end of file"); ErrorCode() is that errno, 0 when none.
 class TFileError : public std::runtime_error {
 public:
-    TFileError(const std::string& text, int errorCode)
-        : std::runtime_error(text), FErrorCode(errorCode) {}
+    TFileError(const std::string& text, int errorCode) : std::runtime_error(text), FErrorCode(errorCode) {}
     int ErrorCode() const noexcept { return FErrorCode; }
 
     // Throws a TFileError with strerror(errorCode) as its text.

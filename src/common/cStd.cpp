@@ -9,11 +9,7 @@
 
 namespace zarlo {
 
-TTextTable::TTextTable(int colCount, int rowCount)
-    : FColCount(colCount)
-{
-    SetRowCount(rowCount);
-}
+TTextTable::TTextTable(int colCount, int rowCount) : FColCount(colCount) { SetRowCount(rowCount); }
 
 void TTextTable::SetRowCount(int n)
 {

@@ -20,7 +20,10 @@ public:
     void SetRowCount(int n);
 
     std::string& Cell(int col, int row) { return FRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
-    const std::string& Cell(int col, int row) const { return FRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
+    const std::string& Cell(int col, int row) const
+    {
+        return FRows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    }
     std::vector<std::string>& Row(int row) { return FRows[static_cast<size_t>(row)]; }
     const std::vector<std::string>& Row(int row) const { return FRows[static_cast<size_t>(row)]; }
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace zarlo {
 
@@ -83,10 +83,7 @@ inline void PrefetchFolders(const TTextTable& t, int row)
 
 // The text of a cell (a long text lives apart from its row); call it once
 // the row itself has arrived.
-inline void PrefetchText(const TTextTable& t, int row, int col)
-{
-    Prefetch(t.Cell(col, row).data());
-}
+inline void PrefetchText(const TTextTable& t, int row, int col) { Prefetch(t.Cell(col, row).data()); }
 
 } // namespace
 

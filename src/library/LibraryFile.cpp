@@ -26,10 +26,7 @@ static_assert(FieldOffset[LibraryFieldCount - 1] + 1 + LibraryFieldCapacity[Libr
 
 } // namespace
 
-bool LibraryIsEmpty(const TTextTable& mainGrid)
-{
-    return TableIsEmpty(mainGrid, LibraryFieldCount);
-}
+bool LibraryIsEmpty(const TTextTable& mainGrid) { return TableIsEmpty(mainGrid, LibraryFieldCount); }
 
 namespace {
 

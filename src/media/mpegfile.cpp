@@ -32,12 +32,30 @@ const int32_t MPEGSampleRates[4][4] = {
 
 // ISO/IEC 11172-3 for MPEG-1; ISO/IEC 13818-3 low sampling frequencies for
 // MPEG-2 (Layer I, and Layers II/III shared); MPEG-2.5 uses the MPEG-2 rows.
-#define Z_M1L1 {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}
-#define Z_M1L2 {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0}
-#define Z_M1L3 {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}
-#define Z_M2L1 {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}
-#define Z_M2L23 {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}
-#define Z_ZERO {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+#define Z_M1L1                                                                                                         \
+    {                                                                                                                  \
+        0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0                                        \
+    }
+#define Z_M1L2                                                                                                         \
+    {                                                                                                                  \
+        0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0                                           \
+    }
+#define Z_M1L3                                                                                                         \
+    {                                                                                                                  \
+        0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0                                            \
+    }
+#define Z_M2L1                                                                                                         \
+    {                                                                                                                  \
+        0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0                                           \
+    }
+#define Z_M2L23                                                                                                        \
+    {                                                                                                                  \
+        0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0                                                \
+    }
+#define Z_ZERO                                                                                                         \
+    {                                                                                                                  \
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0                                                                 \
+    }
 const int32_t MPEGBitRates[4][4][16] = {
     {Z_ZERO, Z_ZERO, Z_ZERO, Z_ZERO},
     {Z_ZERO, Z_M1L1, Z_M1L2, Z_M1L3},
@@ -225,7 +243,6 @@ private:
     int64_t FSize;
 };
 
-
 // Walks q up to stop and returns the first position whose first two bytes
 // can start a header (0xFF, then a second byte that kTables.Second allows),
 // or stop. ff counts the 0xFF bytes passed. Reads no byte beyond stop
@@ -249,8 +266,8 @@ const unsigned char* DenseScan(const unsigned char* q, const unsigned char* stop
         __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
         __m128i isFF = _mm_cmpeq_epi8(x, kFF);
         __m128i good = _mm_and_si128(isFF, _mm_cmpeq_epi8(_mm_and_si128(n, kE0), kE0));
-        __m128i bad = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(n, k18), k08),
-                                   _mm_cmpeq_epi8(_mm_and_si128(n, k06), kZero));
+        __m128i bad =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(n, k18), k08), _mm_cmpeq_epi8(_mm_and_si128(n, k06), kZero));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(bad, good)));
         if (mask) {
             q += std::countr_zero(mask);
@@ -294,7 +311,8 @@ public:
             unsigned nearHits = 0;
             while (q < last) {
                 if (nearHits < kDenseAfter) {
-                    const unsigned char* f = static_cast<const unsigned char*>(std::memchr(q, 0xFF, static_cast<size_t>(last - q)));
+                    const unsigned char* f =
+                        static_cast<const unsigned char*>(std::memchr(q, 0xFF, static_cast<size_t>(last - q)));
                     if (!f) {
                         q = last;
                         break;
@@ -400,7 +418,8 @@ int64_t FindFirstFrameByteByByte(const TMPEGSource& source, int64_t start, TMPEG
         return buf[off - bufPos];
     };
     auto read4 = [&](int64_t off) {
-        return (uint32_t(byteAt(off)) << 24) | (uint32_t(byteAt(off + 1)) << 16) | (uint32_t(byteAt(off + 2)) << 8) | byteAt(off + 3);
+        return (uint32_t(byteAt(off)) << 24) | (uint32_t(byteAt(off + 1)) << 16) | (uint32_t(byteAt(off + 2)) << 8) |
+               byteAt(off + 3);
     };
 
     ResetMPEGData(data);
@@ -457,7 +476,8 @@ int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
         if (frames != 0) {
             data.Encoder = "Audio Catalyst VBR";
             data.FrameLength = static_cast<uint16_t>(data.FileLength / frames);
-            data.BitRate = static_cast<int32_t>(std::trunc(double(data.FrameLength) * data.SamplingRate / 144000.0)) - (data.Padding ? 1 : 0);
+            data.BitRate = static_cast<int32_t>(std::trunc(double(data.FrameLength) * data.SamplingRate / 144000.0)) -
+                           (data.Padding ? 1 : 0);
             data.Duration = EstimateDuration(data.FileLength, data.BitRate);
         }
     }
@@ -465,9 +485,7 @@ int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
     unsigned char e[8] = {};
     search.Bytes(s, e, sizeof e);
     switch (e[3]) {
-    case 0x04:
-        data.Encoder = e[6] == 0x0F ? "Mp3 Compressor" : "Xing 2.20";
-        break;
+    case 0x04: data.Encoder = e[6] == 0x0F ? "Mp3 Compressor" : "Xing 2.20"; break;
     case 0x44:
         if (e[7] == 0)
             data.Encoder = "l3Enc";
@@ -476,14 +494,9 @@ int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
         else
             data.Encoder = "mp3 Producer";
         break;
-    case 0x6C:
-        data.Encoder = "Audio Catalyst";
-        break;
-    case 0x4C:
-        data.Encoder = "Audio Catalyst VBR";
-        break;
-    default:
-        break;
+    case 0x6C: data.Encoder = "Audio Catalyst"; break;
+    case 0x4C: data.Encoder = "Audio Catalyst VBR"; break;
+    default: break;
     }
     return 0;
 }

@@ -12,19 +12,19 @@ namespace zarlo {
 
 // What the analysis found. A plain value record.
 struct TMPEGData {
-    uint16_t Duration = 0;     // play time in whole seconds (low 16 bits kept)
-    int64_t FileLength = 0;    // size of the whole file in bytes, tags included
-    uint8_t MPEGVersion = 0;   // 0 unknown, 1 MPEG-1, 2 MPEG-2, 3 MPEG-2.5
-    uint8_t Layer = 0;         // 1..3, 0 unknown
-    int32_t SamplingRate = 0;  // Hz, 0 unknown
-    int32_t BitRate = 0;       // kbit/s, 0 unknown or free format
-    uint8_t Mode = 0;          // 0 stereo, 1 joint, 2 dual channel, 3 single
+    uint16_t Duration = 0;    // play time in whole seconds (low 16 bits kept)
+    int64_t FileLength = 0;   // size of the whole file in bytes, tags included
+    uint8_t MPEGVersion = 0;  // 0 unknown, 1 MPEG-1, 2 MPEG-2, 3 MPEG-2.5
+    uint8_t Layer = 0;        // 1..3, 0 unknown
+    int32_t SamplingRate = 0; // Hz, 0 unknown
+    int32_t BitRate = 0;      // kbit/s, 0 unknown or free format
+    uint8_t Mode = 0;         // 0 stereo, 1 joint, 2 dual channel, 3 single
     bool Copyright = false;
     bool Original = false;
     bool ProtectionBit = false; // the header's bit is 1: no CRC follows
     bool Padding = false;
-    uint16_t FrameLength = 0;  // bytes (factor 144000), or the Xing average
-    std::string Encoder;       // "Encoder nicht erkannt" when none recognised
+    uint16_t FrameLength = 0; // bytes (factor 144000), or the Xing average
+    std::string Encoder;      // "Encoder nicht erkannt" when none recognised
 };
 
 extern const char* const MPEGEncoderUnknown; // "Encoder nicht erkannt"

@@ -12,9 +12,9 @@ namespace zarlo {
 
 struct TFileDialogRequest {
     std::string Title;
-    std::string StartFolder;       // empty: the dialog's own default folder
-    std::string Filter;            // Qt filter text, ";;" between entries
-    std::string DefaultSuffix;     // without the dot, e.g. "zlb"
+    std::string StartFolder;   // empty: the dialog's own default folder
+    std::string Filter;        // Qt filter text, ";;" between entries
+    std::string DefaultSuffix; // without the dot, e.g. "zlb"
 };
 
 class TDialogs {

@@ -15,11 +15,9 @@ bool ShellOpenDocument(const std::string& fileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(fileName)));
 }
 
-bool StartProgram(const std::string& program, const QStringList& arguments,
-                  const std::string& workingFolder)
+bool StartProgram(const std::string& program, const QStringList& arguments, const std::string& workingFolder)
 {
-    return QProcess::startDetached(QString::fromLocal8Bit(program), arguments,
-                                   QString::fromLocal8Bit(workingFolder));
+    return QProcess::startDetached(QString::fromLocal8Bit(program), arguments, QString::fromLocal8Bit(workingFolder));
 }
 
 } // namespace zarlo

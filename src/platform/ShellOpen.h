@@ -15,7 +15,6 @@ bool ShellOpenDocument(const std::string& fileName);
 // Starts a program detached with the given arguments (each passed whole) in
 // workingFolder (empty: the current folder). Returns false when it cannot be
 // started.
-bool StartProgram(const std::string& program, const QStringList& arguments,
-                  const std::string& workingFolder = {});
+bool StartProgram(const std::string& program, const QStringList& arguments, const std::string& workingFolder = {});
 
 } // namespace zarlo

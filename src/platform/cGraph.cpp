@@ -16,8 +16,8 @@ void PaintFromBitmap(QPainter& canvas, const QRectF& dest, const QPixmap& bitmap
     if (bitmap.isNull() || source.isEmpty())
         return;
     const qreal dpr = bitmap.devicePixelRatio();
-    const QRect deviceSource(qRound(source.x() * dpr), qRound(source.y() * dpr),
-                             qRound(source.width() * dpr), qRound(source.height() * dpr));
+    const QRect deviceSource(qRound(source.x() * dpr), qRound(source.y() * dpr), qRound(source.width() * dpr),
+                             qRound(source.height() * dpr));
     if (colour > 0xFFFFFF) {
         canvas.drawPixmap(dest, bitmap, QRectF(deviceSource));
         return;

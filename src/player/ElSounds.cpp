@@ -25,68 +25,81 @@ namespace {
 constexpr std::uint8_t kNotLoaded = 10;
 constexpr std::uint8_t kNoDecoder = 11;
 const char* const kNotInitializedText = "(Module not initialized)";
-}  // namespace
+} // namespace
 
-const char* TElSException::what() const noexcept {
+const char* TElSException::what() const noexcept
+{
     return FErrorCode < EngineMessages.size() ? EngineMessages[FErrorCode] : "Unknown decoder error";
 }
 
 // The procedures handed to the module. They only preset the result and
 // forward to the player's virtual Do* operation: no allocation, no lock. An
 // exception of a handler never crosses into the module: it gives false.
-#define ZARLO_GUARD(body)  \
-    try {                  \
-        body;              \
-    } catch (...) {        \
-        ok = false;        \
+#define ZARLO_GUARD(body)                                                                                              \
+    try {                                                                                                              \
+        body;                                                                                                          \
+    } catch (...) {                                                                                                    \
+        ok = false;                                                                                                    \
     }
 struct TElProcedures {
     static ESBool ES_CALL Output(const void* data, std::int32_t bits, std::int32_t channels, std::int32_t rate,
-                                 std::int32_t size, void* user) {
+                                 std::int32_t size, void* user)
+    {
         bool ok = true;
         ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoOutput(data, bits, channels, rate, size, ok));
         return ok ? 1 : 0;
     }
-    static ESBool ES_CALL OutputAction(ESByteBool isInit, void* user) {
+    static ESBool ES_CALL OutputAction(ESByteBool isInit, void* user)
+    {
         bool ok = true;
         auto* p = static_cast<TElPlayer*>(user);
         ZARLO_GUARD(if (isInit) p->DoOutputInit(ok); else p->DoOutputDone(ok));
         return ok ? 1 : 0;
     }
-    static ESBool ES_CALL InputOpen(void* user, std::int32_t* userData, ESByteBool* canSetPos) {
+    static ESBool ES_CALL InputOpen(void* user, std::int32_t* userData, ESByteBool* canSetPos)
+    {
         bool ok = false;
         std::int32_t ud = userData ? *userData : 0;
         bool seekable = canSetPos ? *canSetPos != 0 : false;
         ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputOpen(ud, seekable, ok));
-        if (userData) *userData = ud;
-        if (canSetPos) *canSetPos = seekable ? 1 : 0;
+        if (userData)
+            *userData = ud;
+        if (canSetPos)
+            *canSetPos = seekable ? 1 : 0;
         return ok ? 1 : 0;
     }
-    static ESBool ES_CALL InputClose(void* user, std::int32_t userData) {
+    static ESBool ES_CALL InputClose(void* user, std::int32_t userData)
+    {
         bool ok = true;
         ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputClose(userData, ok));
         return ok ? 1 : 0;
     }
-    static ESBool ES_CALL InputGetSize(void* user, std::int32_t userData, std::int32_t* size) {
+    static ESBool ES_CALL InputGetSize(void* user, std::int32_t userData, std::int32_t* size)
+    {
         bool ok = false;
         std::int32_t s = size ? *size : 0;
         ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputGetSize(userData, s, ok));
-        if (size) *size = s;
+        if (size)
+            *size = s;
         return ok ? 1 : 0;
     }
-    static ESBool ES_CALL InputSeek(void* user, std::int32_t userData, std::int32_t* newPos, std::int32_t mode) {
+    static ESBool ES_CALL InputSeek(void* user, std::int32_t userData, std::int32_t* newPos, std::int32_t mode)
+    {
         bool ok = false;
         std::int32_t pos = newPos ? *newPos : 0;
         ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputSeek(userData, pos, mode, ok));
-        if (newPos) *newPos = pos;
+        if (newPos)
+            *newPos = pos;
         return ok ? 1 : 0;
     }
     static ESBool ES_CALL InputRead(void* user, std::int32_t userData, void* buffer, std::int32_t toRead,
-                                    std::int32_t* bytesRead) {
+                                    std::int32_t* bytesRead)
+    {
         bool ok = false;
         std::int32_t got = bytesRead ? *bytesRead : 0;
         ZARLO_GUARD(static_cast<TElPlayer*>(user)->DoInputRead(userData, buffer, toRead, got, ok));
-        if (bytesRead) *bytesRead = got;
+        if (bytesRead)
+            *bytesRead = got;
         return ok ? 1 : 0;
     }
 };
@@ -94,19 +107,24 @@ struct TElProcedures {
 
 // ---------------------------------------------------------------- TElPlayer
 
-TElPlayer::TElPlayer(TElPlayers* collection) : FCollection(collection) {
+TElPlayer::TElPlayer(TElPlayers* collection) : FCollection(collection)
+{
     // There is no hidden window on this platform; the player's address is
     // the token handed to ESSetWindow (the module only keeps it).
     FWindowHandle = reinterpret_cast<std::intptr_t>(this);
 }
 
-TElPlayer::~TElPlayer() {
-    if (HasDecoder() || FModule.Loaded()) UnloadModule();
+TElPlayer::~TElPlayer()
+{
+    if (HasDecoder() || FModule.Loaded())
+        UnloadModule();
     FWindowHandle = 0;
 }
 
-void TElPlayer::Assign(const TElPlayer& s) {
-    if (&s == this) return;
+void TElPlayer::Assign(const TElPlayer& s)
+{
+    if (&s == this)
+        return;
     PathToDLL = s.PathToDLL;
     FInputMode = s.FInputMode;
     FInputName = s.FInputName;
@@ -130,10 +148,12 @@ void TElPlayer::Assign(const TElPlayer& s) {
     OnInputRead = s.OnInputRead;
 }
 
-void TElPlayer::LoadModule() {
+void TElPlayer::LoadModule()
+{
     // Loading over a loaded module would release the file under a running
     // decoder; the old one is unloaded first.
-    if (HasDecoder() || FModule.Loaded()) UnloadModule();
+    if (HasDecoder() || FModule.Loaded())
+        UnloadModule();
     FLoadFailureText.clear();
     if (!FModule.Load(PathToDLL)) {
         FLoadFailureText = FModule.LastText();
@@ -141,7 +161,10 @@ void TElPlayer::LoadModule() {
     }
     // Every name in table order; the first one missing stops the look-up.
     TESEntryPoints table;
-    struct Slot { const char* name; void** address; };
+    struct Slot {
+        const char* name;
+        void** address;
+    };
     const Slot slots[] = {
 #define ZARLO_ES_SLOT(ret, name, params, args) {#name, reinterpret_cast<void**>(&table.name)},
         ZARLO_ES_ENTRY_POINTS(ZARLO_ES_SLOT)
@@ -156,14 +179,16 @@ void TElPlayer::LoadModule() {
     }
     FES = table;
     FDecoderHandle = FES.ESInitModule();
-    if (FDecoderHandle == 0) throw TElSException(kNoDecoder);
+    if (FDecoderHandle == 0)
+        throw TElSException(kNoDecoder);
     FES.ESSetOutCB(FDecoderHandle, &TElProcedures::Output, &TElProcedures::OutputAction, this);
     FES.ESSetInCB(FDecoderHandle, &TElProcedures::InputOpen, &TElProcedures::InputClose, &TElProcedures::InputGetSize,
                   &TElProcedures::InputSeek, &TElProcedures::InputRead, this);
     FInitialized = true;
 }
 
-void TElPlayer::UnloadModule() noexcept {
+void TElPlayer::UnloadModule() noexcept
+{
     if (FDecoderHandle != 0) {
         FES.ESDeInitModule(FDecoderHandle);
         FDecoderHandle = 0;
@@ -175,32 +200,44 @@ void TElPlayer::UnloadModule() noexcept {
     FInitialized = false;
 }
 
-void TElPlayer::SetInitialized(bool value) {
-    if (value == FInitialized) return;
-    if (value) LoadModule();
-    else UnloadModule();
+void TElPlayer::SetInitialized(bool value)
+{
+    if (value == FInitialized)
+        return;
+    if (value)
+        LoadModule();
+    else
+        UnloadModule();
 }
 
-void TElPlayer::RequireDecoder() const {
-    if (!HasDecoder()) throw TElSException(kNoDecoder);
+void TElPlayer::RequireDecoder() const
+{
+    if (!HasDecoder())
+        throw TElSException(kNoDecoder);
 }
 
-bool TElPlayer::RuleA(ESBool result) {
-    if (ESTrue(result)) return true;
+bool TElPlayer::RuleA(ESBool result)
+{
+    if (ESTrue(result))
+        return true;
     FLastError = FES.ESLastError(FDecoderHandle);
-    if (FLastError > 0) throw TElSException(static_cast<std::uint8_t>(FLastError));
+    if (FLastError > 0)
+        throw TElSException(static_cast<std::uint8_t>(FLastError));
     return false;
 }
 
-void TElPlayer::RuleB(ESBool result) {
-    if (ESTrue(result)) return;
+void TElPlayer::RuleB(ESBool result)
+{
+    if (ESTrue(result))
+        return;
     FLastError = FES.ESLastError(FDecoderHandle);
     throw TElSException(static_cast<std::uint8_t>(FLastError));
 }
 
 // ------------------------------------------------------------- operations
 
-void TElPlayer::OpenInput() {
+void TElPlayer::OpenInput()
+{
     RequireDecoder();
     SetInputMode(FInputMode);
     SetInputName(FInputName);
@@ -214,73 +251,92 @@ void TElPlayer::OpenInput() {
     RuleA(FES.ESOpen(FDecoderHandle));
 }
 
-void TElPlayer::InitStream() {
+void TElPlayer::InitStream()
+{
     RequireDecoder();
     SetOutputDevNum(FOutputDevNum);
     RuleA(FES.ESInitStream(FDecoderHandle));
 }
 
-void TElPlayer::Play() {
+void TElPlayer::Play()
+{
     RequireDecoder();
     SetStartPos(FStartPos);
     SetEndPos(FEndPos);
     FES.ESSetWindow(FDecoderHandle, FWindowHandle);
     const bool useOut = OnOutput && OnOutputInit && OnOutputDone;
     FES.ESUseOutCB(FDecoderHandle, useOut ? 1 : 0);
-    if (!RuleA(FES.ESPlay(FDecoderHandle))) return;
+    if (!RuleA(FES.ESPlay(FDecoderHandle)))
+        return;
     bool separate = false;
-    if (!RuleA(CanSetVolume(separate) ? 1 : 0)) return;
+    if (!RuleA(CanSetVolume(separate) ? 1 : 0))
+        return;
     if (separate) {
-        VolumeLeft();  // refreshes both cached volumes from the module
+        VolumeLeft(); // refreshes both cached volumes from the module
         FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight);
     }
 }
 
-void TElPlayer::Pause() {
+void TElPlayer::Pause()
+{
     RequireDecoder();
-    if (RuleA(FES.ESPause(FDecoderHandle))) FPaused = true;
+    if (RuleA(FES.ESPause(FDecoderHandle)))
+        FPaused = true;
 }
 
-void TElPlayer::Resume() {
+void TElPlayer::Resume()
+{
     RequireDecoder();
-    if (RuleA(FES.ESResume(FDecoderHandle))) FPaused = false;
+    if (RuleA(FES.ESResume(FDecoderHandle)))
+        FPaused = false;
 }
 
-void TElPlayer::Stop() {
+void TElPlayer::Stop()
+{
     RequireDecoder();
-    if (RuleA(FES.ESStop(FDecoderHandle))) FPaused = false;
+    if (RuleA(FES.ESStop(FDecoderHandle)))
+        FPaused = false;
 }
 
-void TElPlayer::CloseInput() {
+void TElPlayer::CloseInput()
+{
     RequireDecoder();
-    if (RuleA(FES.ESClose(FDecoderHandle))) FPaused = false;
+    if (RuleA(FES.ESClose(FDecoderHandle)))
+        FPaused = false;
 }
 
-std::int32_t TElPlayer::Position() {
+std::int32_t TElPlayer::Position()
+{
     RequireDecoder();
     const std::int32_t pos = FES.ESGetPos(FDecoderHandle);
-    if (pos == -1) RuleA(0);
+    if (pos == -1)
+        RuleA(0);
     return pos;
 }
 
-void TElPlayer::SetPosition(std::int32_t ms) {
+void TElPlayer::SetPosition(std::int32_t ms)
+{
     RequireDecoder();
     RuleA(FES.ESSetPos(FDecoderHandle, ms));
 }
 
-std::int32_t TElPlayer::StreamSize() {
+std::int32_t TElPlayer::StreamSize()
+{
     RequireDecoder();
     const std::int32_t size = FES.ESGetSize(FDecoderHandle);
-    if (size == -1) RuleA(0);
+    if (size == -1)
+        RuleA(0);
     return size;
 }
 
-int TElPlayer::PlayerMode() {
+int TElPlayer::PlayerMode()
+{
     RequireDecoder();
     return FES.ESGetPlayerMode(FDecoderHandle) & 0xFF;
 }
 
-bool TElPlayer::CanSetVolume(bool& separate) {
+bool TElPlayer::CanSetVolume(bool& separate)
+{
     RequireDecoder();
     ESByteBool flag = 0;
     const bool ok = ESTrue(FES.ESCanSetVolume(FDecoderHandle, &flag));
@@ -288,7 +344,8 @@ bool TElPlayer::CanSetVolume(bool& separate) {
     return ok;
 }
 
-bool TElPlayer::HasEqualizer() {
+bool TElPlayer::HasEqualizer()
+{
     RequireDecoder();
     ESByteBool flag = 0;
     FES.ESHasEQ(FDecoderHandle, &flag);
@@ -297,7 +354,8 @@ bool TElPlayer::HasEqualizer() {
 
 // ---------------------------------------------------------------- volumes
 
-std::uint16_t TElPlayer::VolumeLeft() {
+std::uint16_t TElPlayer::VolumeLeft()
+{
     RequireDecoder();
     std::uint32_t v = 0;
     if (ESTrue(FES.ESGetVolume(FDecoderHandle, &v))) {
@@ -305,12 +363,14 @@ std::uint16_t TElPlayer::VolumeLeft() {
         FVolumeRight = static_cast<std::uint16_t>(v >> 16);
         return FVolumeLeft;
     }
-    if (FOutputMode != TElSOutputMode::omMMSystem) return 0;
+    if (FOutputMode != TElSOutputMode::omMMSystem)
+        return 0;
     RuleB(0);
     return 0;
 }
 
-std::uint16_t TElPlayer::VolumeRight() {
+std::uint16_t TElPlayer::VolumeRight()
+{
     RequireDecoder();
     std::uint32_t v = 0;
     if (ESTrue(FES.ESGetVolume(FDecoderHandle, &v))) {
@@ -318,194 +378,267 @@ std::uint16_t TElPlayer::VolumeRight() {
         FVolumeRight = static_cast<std::uint16_t>(v >> 16);
         return FVolumeRight;
     }
-    if (FOutputMode != TElSOutputMode::omMMSystem) return 0;
+    if (FOutputMode != TElSOutputMode::omMMSystem)
+        return 0;
     RuleB(0);
     return 0;
 }
 
-void TElPlayer::SetVolumeLeft(std::uint16_t value) {
-    if (value == FVolumeLeft) return;
+void TElPlayer::SetVolumeLeft(std::uint16_t value)
+{
+    if (value == FVolumeLeft)
+        return;
     FVolumeLeft = value;
-    if (!HasDecoder()) return;
+    if (!HasDecoder())
+        return;
     bool separate = false;
     RuleB(CanSetVolume(separate) ? 1 : 0);
-    if (!separate) FVolumeRight = value;
+    if (!separate)
+        FVolumeRight = value;
     RuleB(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
 }
 
-void TElPlayer::SetVolumeRight(std::uint16_t value) {
-    if (value == FVolumeRight) return;
+void TElPlayer::SetVolumeRight(std::uint16_t value)
+{
+    if (value == FVolumeRight)
+        return;
     FVolumeRight = value;
-    if (!HasDecoder()) return;
+    if (!HasDecoder())
+        return;
     bool separate = false;
     RuleB(CanSetVolume(separate) ? 1 : 0);
-    if (!separate) FVolumeLeft = value;
+    if (!separate)
+        FVolumeLeft = value;
     RuleB(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
 }
 
 // --------------------------------------------------------------- settings
 
-void TElPlayer::SetInputMode(TElSInputMode value) {
-    if (HasDecoder()) RuleB(FES.ESSetInputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
+void TElPlayer::SetInputMode(TElSInputMode value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetInputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
     FInputMode = value;
 }
 
-void TElPlayer::SetInputName(const std::string& value) {
-    if (HasDecoder()) RuleB(FES.ESSetInputName(FDecoderHandle, value.c_str()));
+void TElPlayer::SetInputName(const std::string& value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetInputName(FDecoderHandle, value.c_str()));
     FInputName = value;
 }
 
-void TElPlayer::SetOutputMode(TElSOutputMode value) {
-    if (HasDecoder()) RuleB(FES.ESSetOutputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
+void TElPlayer::SetOutputMode(TElSOutputMode value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetOutputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
     FOutputMode = value;
 }
 
-void TElPlayer::SetOutputName(const std::string& value) {
-    if (HasDecoder()) RuleB(FES.ESSetOutputName(FDecoderHandle, value.c_str()));
+void TElPlayer::SetOutputName(const std::string& value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetOutputName(FDecoderHandle, value.c_str()));
     FOutputName = value;
 }
 
-void TElPlayer::SetStartPos(std::int32_t value) {
-    if (HasDecoder()) RuleB(FES.ESSetLimits(FDecoderHandle, value, FEndPos));
+void TElPlayer::SetStartPos(std::int32_t value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetLimits(FDecoderHandle, value, FEndPos));
     FStartPos = value;
 }
 
-void TElPlayer::SetEndPos(std::int32_t value) {
-    if (HasDecoder()) RuleB(FES.ESSetLimits(FDecoderHandle, FStartPos, value));
+void TElPlayer::SetEndPos(std::int32_t value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetLimits(FDecoderHandle, FStartPos, value));
     FEndPos = value;
 }
 
-void TElPlayer::SetPriority(int value) {
-    if (HasDecoder()) RuleB(FES.ESSetPriority(FDecoderHandle, value));
+void TElPlayer::SetPriority(int value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetPriority(FDecoderHandle, value));
     FPriority = value;
 }
 
-void TElPlayer::SetBuffersCount(std::int32_t value) {
-    if (HasDecoder()) RuleB(FES.ESSetBuffers(FDecoderHandle, value, FBufferSize));
+void TElPlayer::SetBuffersCount(std::int32_t value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetBuffers(FDecoderHandle, value, FBufferSize));
     FBuffersCount = value;
 }
 
-void TElPlayer::SetBufferSize(std::int32_t value) {
-    if (HasDecoder()) RuleB(FES.ESSetBuffers(FDecoderHandle, FBuffersCount, value));
+void TElPlayer::SetBufferSize(std::int32_t value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetBuffers(FDecoderHandle, FBuffersCount, value));
     FBufferSize = value;
 }
 
-void TElPlayer::SetOutputDevNum(std::int32_t value) {
-    if (HasDecoder()) RuleB(FES.ESSetDevNum(FDecoderHandle, value));
+void TElPlayer::SetOutputDevNum(std::int32_t value)
+{
+    if (HasDecoder())
+        RuleB(FES.ESSetDevNum(FDecoderHandle, value));
     FOutputDevNum = value;
 }
 
-void TElPlayer::SetUseEqualizer(bool value) {
+void TElPlayer::SetUseEqualizer(bool value)
+{
     if (!HasDecoder()) {
         FUseEqualizer = value;
         return;
     }
     // Without an equalizer in the module the stored value stays as it was.
-    if (!HasEqualizer()) return;
+    if (!HasEqualizer())
+        return;
     RuleB(FES.ESUseEQ(FDecoderHandle, value ? 1 : 0));
     FUseEqualizer = value;
 }
 
 // ------------------------------------------------------------------ texts
 
-std::string TElPlayer::ModuleText(ESBool(ES_CALL* entry)(char*, std::int32_t*), const char* failText) {
+std::string TElPlayer::ModuleText(ESBool(ES_CALL* entry)(char*, std::int32_t*), const char* failText)
+{
     std::int32_t len = 0;
     entry(nullptr, &len);
     // A length the module cannot mean is treated as a failure rather than
     // allocated.
-    if (len < 0 || len > (1 << 20)) return failText;
+    if (len < 0 || len > (1 << 20))
+        return failText;
     std::vector<char> buffer(static_cast<size_t>(len) + 1, '\0');
-    if (!ESTrue(entry(buffer.data(), &len))) return failText;
+    if (!ESTrue(entry(buffer.data(), &len)))
+        return failText;
     buffer.back() = '\0';
     return std::string(buffer.data());
 }
 
-std::string TElPlayer::ModuleName() {
-    if (!HasDecoder()) return kNotInitializedText;
+std::string TElPlayer::ModuleName()
+{
+    if (!HasDecoder())
+        return kNotInitializedText;
     return ModuleText(FES.ESGetName, "Unknown module");
 }
 
-std::string TElPlayer::About() {
-    if (!HasDecoder()) return kNotInitializedText;
+std::string TElPlayer::About()
+{
+    if (!HasDecoder())
+        return kNotInitializedText;
     return ModuleText(FES.ESGetAbout, "Unknown module ... ");
 }
 
-std::string TElPlayer::Extensions() {
-    if (!HasDecoder()) return std::string();
+std::string TElPlayer::Extensions()
+{
+    if (!HasDecoder())
+        return std::string();
     return ModuleText(FES.ESGetExts, "");
 }
 
-std::int32_t TElPlayer::Version() {
-    if (!HasDecoder()) return -1;
+std::int32_t TElPlayer::Version()
+{
+    if (!HasDecoder())
+        return -1;
     return FES.ESGetVersion();
 }
 
-std::intptr_t TElPlayer::PlayerWndProc(std::uint32_t message, std::uintptr_t, std::intptr_t) {
+std::intptr_t TElPlayer::PlayerWndProc(std::uint32_t message, std::uintptr_t, std::intptr_t)
+{
     constexpr std::uint32_t kQueryEndSession = 17;
     return message == kQueryEndSession ? 1 : 0;
 }
 
 // ----------------------------------------------------------------- events
 
-void TElPlayer::DoOutputInit(bool& Success) {
-    if (OnOutputInit) OnOutputInit(*this, Success);
-    else Success = false;
+void TElPlayer::DoOutputInit(bool& Success)
+{
+    if (OnOutputInit)
+        OnOutputInit(*this, Success);
+    else
+        Success = false;
 }
 
-void TElPlayer::DoOutputDone(bool& Success) {
-    if (OnOutputDone) OnOutputDone(*this, Success);
-    else Success = false;
+void TElPlayer::DoOutputDone(bool& Success)
+{
+    if (OnOutputDone)
+        OnOutputDone(*this, Success);
+    else
+        Success = false;
 }
 
-void TElPlayer::DoOutput(const void* SampleData, int SBits, int Channels, int SampleRate, int Size, bool& Success) {
-    if (OnOutput) OnOutput(*this, SampleData, SBits, Channels, SampleRate, Size, Success);
-    else Success = false;
+void TElPlayer::DoOutput(const void* SampleData, int SBits, int Channels, int SampleRate, int Size, bool& Success)
+{
+    if (OnOutput)
+        OnOutput(*this, SampleData, SBits, Channels, SampleRate, Size, Success);
+    else
+        Success = false;
 }
 
-void TElPlayer::DoInputOpen(std::int32_t& UserData, bool& CanSetPos, bool& Success) {
-    if (OnInputOpen) OnInputOpen(*this, UserData, CanSetPos, Success);
-    else Success = false;
+void TElPlayer::DoInputOpen(std::int32_t& UserData, bool& CanSetPos, bool& Success)
+{
+    if (OnInputOpen)
+        OnInputOpen(*this, UserData, CanSetPos, Success);
+    else
+        Success = false;
 }
 
-void TElPlayer::DoInputClose(std::int32_t UserData, bool& Success) {
-    if (OnInputClose) OnInputClose(*this, UserData, Success);
-    else Success = false;
+void TElPlayer::DoInputClose(std::int32_t UserData, bool& Success)
+{
+    if (OnInputClose)
+        OnInputClose(*this, UserData, Success);
+    else
+        Success = false;
 }
 
-void TElPlayer::DoInputGetSize(std::int32_t UserData, std::int32_t& Size, bool& Success) {
-    if (OnInputGetSize) OnInputGetSize(*this, UserData, Size, Success);
-    else Success = false;
+void TElPlayer::DoInputGetSize(std::int32_t UserData, std::int32_t& Size, bool& Success)
+{
+    if (OnInputGetSize)
+        OnInputGetSize(*this, UserData, Size, Success);
+    else
+        Success = false;
 }
 
-void TElPlayer::DoInputSeek(std::int32_t UserData, std::int32_t& NewPos, std::int32_t SeekMode, bool& Success) {
-    if (OnInputSeek) OnInputSeek(*this, UserData, NewPos, SeekMode, Success);
-    else Success = false;
+void TElPlayer::DoInputSeek(std::int32_t UserData, std::int32_t& NewPos, std::int32_t SeekMode, bool& Success)
+{
+    if (OnInputSeek)
+        OnInputSeek(*this, UserData, NewPos, SeekMode, Success);
+    else
+        Success = false;
 }
 
 void TElPlayer::DoInputRead(std::int32_t UserData, void* Buffer, std::int32_t BytesToRead, std::int32_t& BytesRead,
-                            bool& Success) {
-    if (OnInputRead) OnInputRead(*this, UserData, Buffer, BytesToRead, BytesRead, Success);
-    else Success = false;
+                            bool& Success)
+{
+    if (OnInputRead)
+        OnInputRead(*this, UserData, Buffer, BytesToRead, BytesRead, Success);
+    else
+        Success = false;
 }
 
 // --------------------------------------------------------------- TElPlayers
 
-TElPlayer& TElPlayers::Add() {
+TElPlayer& TElPlayers::Add()
+{
     FItems.push_back(std::make_unique<TElPlayer>(this));
     return *FItems.back();
 }
 
-TElPlayer& TElPlayers::GetItems(int index) {
-    if (index < 0 || index >= Count()) throw std::out_of_range("TElPlayers: index out of range");
+TElPlayer& TElPlayers::GetItems(int index)
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("TElPlayers: index out of range");
     return *FItems[static_cast<size_t>(index)];
 }
 
 void TElPlayers::SetItems(int index, const TElPlayer& value) { GetItems(index).Assign(value); }
 
-void TElPlayers::Assign(const TElPlayers& source) {
-    if (&source == this) return;
+void TElPlayers::Assign(const TElPlayers& source)
+{
+    if (&source == this)
+        return;
     Clear();
-    for (const auto& item : source.FItems) Add().Assign(*item);
+    for (const auto& item : source.FItems)
+        Add().Assign(*item);
 }
 
 void TElPlayers::Clear() { FItems.clear(); }
@@ -516,4 +649,4 @@ TElPlayerMan::TElPlayerMan() : FPlayers(std::make_unique<TElPlayers>(this)) { FP
 
 TElPlayerMan::~TElPlayerMan() = default;
 
-}  // namespace zarlo
+} // namespace zarlo

@@ -54,7 +54,8 @@ using TElSOutputEvent = std::function<void(TElPlayer& Sender, const void* Sample
 using TElSOutputActionEvent = std::function<void(TElPlayer& Sender, bool& Success)>;
 using TInputOpenEvent = std::function<void(TElPlayer& Sender, std::int32_t& UserData, bool& CanSetPos, bool& Success)>;
 using TInputCloseEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, bool& Success)>;
-using TInputGetSizeEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, std::int32_t& Size, bool& Success)>;
+using TInputGetSizeEvent =
+    std::function<void(TElPlayer& Sender, std::int32_t UserData, std::int32_t& Size, bool& Success)>;
 using TInputSeekEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, std::int32_t& NewPos,
                                            std::int32_t SeekMode, bool& Success)>;
 using TInputReadEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, void* Buffer,
@@ -105,15 +106,15 @@ public:
     void Resume();
     void Stop();
     void CloseInput();
-    std::int32_t Position();            // milliseconds; -1 on a quiet failure
+    std::int32_t Position(); // milliseconds; -1 on a quiet failure
     void SetPosition(std::int32_t ms);
-    std::int32_t StreamSize();           // milliseconds; -1 on a quiet failure
-    int PlayerMode();                    // 0 closed, 1 opened, 2 ready, 3 ended, 4 playing, 5 paused; code 11 only
+    std::int32_t StreamSize(); // milliseconds; -1 on a quiet failure
+    int PlayerMode();          // 0 closed, 1 opened, 2 ready, 3 ended, 4 playing, 5 paused; code 11 only
     bool Paused() const noexcept { return FPaused; }
     // The call's success; separate tells whether the channels can be set
     // separately. Code 11 only.
     bool CanSetVolume(bool& separate);
-    bool HasEqualizer();                 // code 11 only
+    bool HasEqualizer(); // code 11 only
 
     // Volumes 0..65535, cached in the player.
     std::uint16_t VolumeLeft();
@@ -146,11 +147,11 @@ public:
     void SetUseEqualizer(bool value);
 
     // Texts and version from the module.
-    std::string ModuleName();           // "(Module not initialized)" without a decoder
-    void SetModuleName(const std::string& value) { FModuleName = value; }  // kept, never read back
-    std::string About();                 // "(Module not initialized)" without a decoder
-    std::string Extensions();            // empty without a decoder
-    std::int32_t Version();              // -1 without a decoder
+    std::string ModuleName(); // "(Module not initialized)" without a decoder
+    void SetModuleName(const std::string& value) { FModuleName = value; } // kept, never read back
+    std::string About();      // "(Module not initialized)" without a decoder
+    std::string Extensions(); // empty without a decoder
+    std::int32_t Version();   // -1 without a decoder
 
     std::int32_t LastError() const noexcept { return FLastError; }
     // The hidden window's stand-in: the handle handed to ESSetWindow, and its
@@ -184,9 +185,9 @@ protected:
 private:
     friend struct TElProcedures;
     bool HasDecoder() const noexcept { return FDecoderHandle != 0; }
-    void RequireDecoder() const;            // code 11 without a decoder
-    bool RuleA(ESBool result);              // true on success; raises when ESLastError > 0
-    void RuleB(ESBool result);              // raises on failure
+    void RequireDecoder() const; // code 11 without a decoder
+    bool RuleA(ESBool result);   // true on success; raises when ESLastError > 0
+    void RuleB(ESBool result);   // raises on failure
     std::string ModuleText(ESBool(ES_CALL* entry)(char*, std::int32_t*), const char* failText);
 
     TElPlayers* FCollection;
@@ -254,4 +255,4 @@ private:
     std::unique_ptr<TElPlayers> FPlayers;
 };
 
-}  // namespace zarlo
+} // namespace zarlo

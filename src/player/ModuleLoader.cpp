@@ -8,17 +8,20 @@
 
 namespace zarlo {
 
-bool TModuleLibrary::Load(const std::string& fileName) {
+bool TModuleLibrary::Load(const std::string& fileName)
+{
     Unload();
     FLastText.clear();
 #if defined(_WIN32)
     FHandle = reinterpret_cast<void*>(::LoadLibraryA(fileName.c_str()));
-    if (!FHandle) FLastText = "LoadLibraryA failed";
+    if (!FHandle)
+        FLastText = "LoadLibraryA failed";
 #else
     // A name without a separator would make dlopen search the system's
     // library folders; the module is always named by its path.
     std::string path = fileName;
-    if (!path.empty() && path.find('/') == std::string::npos) path = "./" + path;
+    if (!path.empty() && path.find('/') == std::string::npos)
+        path = "./" + path;
     FHandle = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!FHandle) {
         const char* text = ::dlerror();
@@ -28,8 +31,10 @@ bool TModuleLibrary::Load(const std::string& fileName) {
     return FHandle != nullptr;
 }
 
-void* TModuleLibrary::Symbol(const char* name) const {
-    if (!FHandle) return nullptr;
+void* TModuleLibrary::Symbol(const char* name) const
+{
+    if (!FHandle)
+        return nullptr;
 #if defined(_WIN32)
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(FHandle), name));
 #else
@@ -37,8 +42,10 @@ void* TModuleLibrary::Symbol(const char* name) const {
 #endif
 }
 
-void TModuleLibrary::Unload() noexcept {
-    if (!FHandle) return;
+void TModuleLibrary::Unload() noexcept
+{
+    if (!FHandle)
+        return;
 #if defined(_WIN32)
     ::FreeLibrary(static_cast<HMODULE>(FHandle));
 #else
@@ -47,4 +54,4 @@ void TModuleLibrary::Unload() noexcept {
     FHandle = nullptr;
 }
 
-}  // namespace zarlo
+} // namespace zarlo

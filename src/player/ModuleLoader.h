@@ -28,4 +28,4 @@ private:
     std::string FLastText;
 };
 
-}  // namespace zarlo
+} // namespace zarlo

@@ -9,15 +9,12 @@
 namespace zarlo {
 
 const char* const SettingsKeys[18] = {
-    "MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH", "AUTOLOAD",
+    "MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
     "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
     "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
 };
 
-std::string SettingsFileName()
-{
-    return AppFolder(0) + "zarlo.ini";
-}
+std::string SettingsFileName() { return AppFolder(0) + "zarlo.ini"; }
 
 TSettings DefaultSettings(const std::string& appFolder)
 {

@@ -11,14 +11,15 @@ namespace zarlo {
 
 // The eighteen stored values, named by their key in the file.
 struct TSettings {
-    std::string Mp3LastDir, SLLastDir, PlsLastDir; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
+    std::string Mp3LastDir, SLLastDir,
+        PlsLastDir; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
     bool DefaultPlayer = true, AbsPath = true, AutoLoad = true, AutoClose = false;
     std::string ApPath, ApLine, LastLib, AltDrive;
     int LastX = 145, LastY = 97; // window's left and top edge, screen pixels
     bool Owner = true;
-    int Volume = 65535;          // 0..65535
-    int SaveType = 1;            // 1 playlist, 2 HTML, 0 none chosen
-    int SaveGrid = 1;            // 1 all, 2 selected, 3 queue, 0 none chosen
+    int Volume = 65535; // 0..65535
+    int SaveType = 1;   // 1 playlist, 2 HTML, 0 none chosen
+    int SaveGrid = 1;   // 1 all, 2 selected, 3 queue, 0 none chosen
     std::string SaveName;
 };
 

@@ -72,8 +72,7 @@ int LastByte(const std::string& fileName)
 
 } // namespace
 
-void AppendIniSection(const std::string& fileName, const std::string& section,
-                      const std::vector<std::string>& lines)
+void AppendIniSection(const std::string& fileName, const std::string& section, const std::vector<std::string>& lines)
 {
     const bool exists = FileExists(fileName);
     int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);

@@ -26,7 +26,6 @@ std::string IniKeyValue(std::string_view text, std::string_view key);
 // had none, so that line keeps its value). Lines are written as given: a
 // caller must not pass a line that holds CR or LF. Throws TFileError with the
 // system's text when the file cannot be opened or written.
-void AppendIniSection(const std::string& fileName, const std::string& section,
-                      const std::vector<std::string>& lines);
+void AppendIniSection(const std::string& fileName, const std::string& section, const std::vector<std::string>& lines);
 
 } // namespace zarlo

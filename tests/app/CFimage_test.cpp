@@ -31,10 +31,7 @@ QRegion RegionAtOnce(const QImage& img)
 }
 
 // Regions cover the same pixels (QRegion's == compares how it is cut up).
-bool SameArea(const QRegion& a, const QRegion& b)
-{
-    return a.xored(b).isEmpty();
-}
+bool SameArea(const QRegion& a, const QRegion& b) { return a.xored(b).isEmpty(); }
 
 } // namespace
 

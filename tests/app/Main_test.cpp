@@ -10,19 +10,19 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMouseEvent>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace zarlo;
 
@@ -140,7 +140,10 @@ protected:
     }
     void ClickButton(const char* name) { Click(Window->Button(QString::fromLatin1(name))); }
     std::string ViewTitle(int row) const { return Window->ShowGrid().Cell(0, row); }
-    QPoint RowCentre(int row) const { return Window->List()->visualRect(Window->List()->model()->index(row, 0)).center(); }
+    QPoint RowCentre(int row) const
+    {
+        return Window->List()->visualRect(Window->List()->model()->index(row, 0)).center();
+    }
 };
 
 } // namespace
@@ -166,9 +169,9 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
     ASSERT_EQ(lines.size(), 19u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[18] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH", "AUTOLOAD",
-                            "AUTOCLOSE", "APPATH", "APLINE", "LASTLIB", "ALTDRIVE", "LASTX", "LASTY", "OWNER",
-                            "VOLUME", "SAVETYPE", "SAVEGRID", "SAVENAME"};
+    const char* keys[18] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
+                            "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
+                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME"};
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
@@ -192,10 +195,11 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
 {
     const std::string lib = Path("songs.zlb");
     WriteLibrary(lib, TreeLibrary);
-    WriteText(Ini(), SettingsText({"MP3LASTDIR=/m/", "S/LLASTDIR=/lib/", "PLSLASTDIR=/pls/", "DEFAULTPLAYER=False",
-                                   "ABSPATH=True", "AUTOLOAD=True", "AUTOCLOSE=True", "APPATH=/usr/bin/play",
-                                   "APLINE=-q ###", "LASTLIB=" + lib, "ALTDRIVE=D", "LASTX=20", "LASTY=30",
-                                   "OWNER=False", "VOLUME=1234", "SAVETYPE=2", "SAVEGRID=3", "SAVENAME=/out/list.html"}));
+    WriteText(Ini(),
+              SettingsText({"MP3LASTDIR=/m/", "S/LLASTDIR=/lib/", "PLSLASTDIR=/pls/", "DEFAULTPLAYER=False",
+                            "ABSPATH=True", "AUTOLOAD=True", "AUTOCLOSE=True", "APPATH=/usr/bin/play", "APLINE=-q ###",
+                            "LASTLIB=" + lib, "ALTDRIVE=D", "LASTX=20", "LASTY=30", "OWNER=False", "VOLUME=1234",
+                            "SAVETYPE=2", "SAVEGRID=3", "SAVENAME=/out/list.html"}));
     TfmMain& w = Start();
     EXPECT_EQ(w.LibraryFileName(), lib);
     EXPECT_EQ(w.MainGrid().RowCount(), 5);
@@ -288,8 +292,8 @@ TEST_F(MainWindowTest, TheBannerRunsOnlyWhileTheAboutPageIsShown)
     EXPECT_TRUE(w.BannerImage(0)->Active());
     EXPECT_TRUE(w.BannerImage(1)->Active());
 
-    const std::map<TTransition, int> steps = {{TTransition::aoBlinds, 1}, {TTransition::aoIris, 2},
-                                              {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+    const std::map<TTransition, int> steps = {
+        {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
     for (int tick = 0; tick < 6; ++tick) {
         w.NextBannerPage();
         const int page = w.Banner()->currentIndex();
@@ -554,11 +558,11 @@ TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow)
     QApplication::sendEvent(background, &press);
     // Offscreen has no window manager to move windows: the window follows
     // the mouse itself.
-    QMouseEvent move(QEvent::MouseMove, local + QPointF(30, 12), global + QPointF(30, 12), Qt::NoButton,
-                     Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, local + QPointF(30, 12), global + QPointF(30, 12), Qt::NoButton, Qt::LeftButton,
+                     {});
     QApplication::sendEvent(background, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(30, 12), global + QPointF(30, 12),
-                        Qt::LeftButton, Qt::NoButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(30, 12), global + QPointF(30, 12), Qt::LeftButton,
+                        Qt::NoButton, {});
     QApplication::sendEvent(background, &release);
     EXPECT_EQ(w.pos(), start + QPoint(30, 12));
     w.close();
@@ -587,7 +591,8 @@ TEST_F(MainWindowTest, ALongListStaysUnderThePlayerPanelAfterEveryRebuild)
 {
     std::vector<TEntry> songs;
     for (int i = 0; i < 12; ++i)
-        songs.push_back({"Song " + std::to_string(i), "A", "1:00", "n", "/m/" + std::to_string(i) + ".mp3", "", "", ""});
+        songs.push_back(
+            {"Song " + std::to_string(i), "A", "1:00", "n", "/m/" + std::to_string(i) + ".mp3", "", "", ""});
     const std::string lib = Path("long.zlb");
     WriteLibrary(lib, songs);
     TfmMain& w = StartShown();

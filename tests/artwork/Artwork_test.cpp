@@ -28,15 +28,11 @@ private:
     char* FArgv[2] = {FName, nullptr};
     std::unique_ptr<QGuiApplication> FApp;
 };
-[[maybe_unused]] ::testing::Environment* const kGuiApp =
-    ::testing::AddGlobalTestEnvironment(new TGuiAppEnvironment);
+[[maybe_unused]] ::testing::Environment* const kGuiApp = ::testing::AddGlobalTestEnvironment(new TGuiAppEnvironment);
 
 using ArtworkTest = ::testing::Test;
 
-QImage Pixels(const QPixmap& pm)
-{
-    return pm.toImage().convertToFormat(QImage::Format_ARGB32);
-}
+QImage Pixels(const QPixmap& pm) { return pm.toImage().convertToFormat(QImage::Format_ARGB32); }
 
 double MeanLightness(const QImage& img)
 {
@@ -149,9 +145,10 @@ double MeanDifference(const QImage& a, const QImage& b)
 
 TEST_F(ArtworkTest, HighRatioPicturesAreTheSameDrawingWithMoreDetail)
 {
-    std::vector<std::pair<QPixmap, QPixmap>> pairs = {
-        {Background(1), Background(2)}, {Banner(0, 1), Banner(0, 2)}, {Banner(1, 1), Banner(1, 2)},
-        {PlayerPanelBackground(1), PlayerPanelBackground(2)}};
+    std::vector<std::pair<QPixmap, QPixmap>> pairs = {{Background(1), Background(2)},
+                                                      {Banner(0, 1), Banner(0, 2)},
+                                                      {Banner(1, 1), Banner(1, 2)},
+                                                      {PlayerPanelBackground(1), PlayerPanelBackground(2)}};
     for (int i = 0; i < LoadPicCount; ++i)
         pairs.push_back({LoadPic(i, 1), LoadPic(i, 2)});
     for (int i = 0; i < FilesPicCount; ++i)
@@ -239,8 +236,8 @@ TEST_F(ArtworkTest, BadIndexOrRatioGivesANullPixmap)
     EXPECT_TRUE(FilesPic(-1, 1).isNull());
     EXPECT_TRUE(FilesPic(FilesPicCount, 1).isNull());
     EXPECT_TRUE(Banner(2, 1).isNull());
-    for (const qreal dpr : {0.0, -1.0, MaxDpr * 2, std::numeric_limits<qreal>::quiet_NaN(),
-                            std::numeric_limits<qreal>::infinity()}) {
+    for (const qreal dpr :
+         {0.0, -1.0, MaxDpr * 2, std::numeric_limits<qreal>::quiet_NaN(), std::numeric_limits<qreal>::infinity()}) {
         SCOPED_TRACE(testing::Message() << "dpr " << dpr);
         EXPECT_TRUE(Background(dpr).isNull());
         EXPECT_TRUE(LoadPic(0, dpr).isNull());

@@ -20,7 +20,7 @@ struct TempDir {
     }
     ~TempDir() { fs::remove_all(path); }
 };
-}
+} // namespace
 
 TEST(FileIO, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
 {
@@ -92,7 +92,7 @@ TEST(FileIO, FailuresCarryTheSystemText)
         EXPECT_EQ(e.ErrorCode(), ENOENT);
     }
     EXPECT_THROW(WriteFileAtomic((d.path / "no" / "dir.txt").string(), "x"), TFileError);
-    EXPECT_FALSE(FileExists(d.path.string()));   // a folder is not a file
+    EXPECT_FALSE(FileExists(d.path.string())); // a folder is not a file
 }
 
 TEST(FileIO, PathParts)

@@ -28,13 +28,16 @@ inline std::string ModulePath() { return std::string(ZARLO_BIN_DIR) + "/elamp.es
 // A private temporary folder, removed with its files.
 class TTempDir {
 public:
-    TTempDir() {
+    TTempDir()
+    {
         char tmpl[] = "/tmp/zarlo-dec-XXXXXX";
         FPath = ::mkdtemp(tmpl) ? tmpl : "";
     }
-    ~TTempDir() {
+    ~TTempDir()
+    {
         std::error_code ec;
-        if (!FPath.empty()) std::filesystem::remove_all(FPath, ec);
+        if (!FPath.empty())
+            std::filesystem::remove_all(FPath, ec);
     }
     std::string File(const std::string& name) const { return FPath + "/" + name; }
 
@@ -42,27 +45,30 @@ private:
     std::string FPath;
 };
 
-
 // True when an executable of that name is on the PATH.
-inline bool HaveProgram(const char* name) {
+inline bool HaveProgram(const char* name)
+{
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     size_t start = 0;
     while (start <= dirs.size()) {
         const size_t end = std::min(dirs.find(':', start), dirs.size());
         const std::string file = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && ::access(file.c_str(), X_OK) == 0) return true;
+        if (end > start && ::access(file.c_str(), X_OK) == 0)
+            return true;
         start = end + 1;
     }
     return false;
 }
 
-inline std::vector<unsigned char> ReadBytes(const std::string& path) {
+inline std::vector<unsigned char> ReadBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void WriteBytes(const std::string& path, const void* data, size_t n) {
+inline void WriteBytes(const std::string& path, const void* data, size_t n)
+{
     std::ofstream out(path, std::ios::binary);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
 }
@@ -73,11 +79,16 @@ struct TWav {
 };
 
 // The format and 16-bit samples of a RIFF WAV file; false when it has none.
-inline bool ReadWav(const std::string& path, TWav& wav) {
+inline bool ReadWav(const std::string& path, TWav& wav)
+{
     const auto b = ReadBytes(path);
-    auto u32 = [&](size_t o) { return std::uint32_t(b[o]) | std::uint32_t(b[o + 1]) << 8 | std::uint32_t(b[o + 2]) << 16 | std::uint32_t(b[o + 3]) << 24; };
+    auto u32 = [&](size_t o) {
+        return std::uint32_t(b[o]) | std::uint32_t(b[o + 1]) << 8 | std::uint32_t(b[o + 2]) << 16 |
+               std::uint32_t(b[o + 3]) << 24;
+    };
     auto u16 = [&](size_t o) { return std::uint16_t(b[o] | b[o + 1] << 8); };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return false;
     size_t o = 12;
     bool haveFmt = false;
     while (o + 8 <= b.size()) {
@@ -100,10 +111,12 @@ inline bool ReadWav(const std::string& path, TWav& wav) {
 }
 
 // Polls the player's mode until it is `mode`; false after the timeout.
-inline bool WaitForMode(TElPlayer& p, int mode, int timeoutMs = 10000) {
+inline bool WaitForMode(TElPlayer& p, int mode, int timeoutMs = 10000)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-        if (p.PlayerMode() == mode) return true;
+        if (p.PlayerMode() == mode)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return p.PlayerMode() == mode;
@@ -112,7 +125,8 @@ inline bool WaitForMode(TElPlayer& p, int mode, int timeoutMs = 10000) {
 // A manager whose player has the real module loaded.
 class TLoadedPlayer {
 public:
-    TLoadedPlayer() {
+    TLoadedPlayer()
+    {
         P = &Man.Players().GetItems(0);
         P->PathToDLL = ModulePath();
         P->LoadModule();
@@ -121,4 +135,4 @@ public:
     TElPlayer* P = nullptr;
 };
 
-}  // namespace zarlo::dectest
+} // namespace zarlo::dectest

@@ -7,7 +7,8 @@ namespace {
 
 using namespace dectest;
 
-TEST(DecoderLoop, OpenPlaySeekClose200Times) {
+TEST(DecoderLoop, OpenPlaySeekClose200Times)
+{
     TLoadedPlayer lp;
     TElPlayer& p = *lp.P;
     std::atomic<long> blocks{0};
@@ -43,5 +44,5 @@ TEST(DecoderLoop, OpenPlaySeekClose200Times) {
     p.UnloadModule();
 }
 
-}  // namespace
-}  // namespace zarlo
+} // namespace
+} // namespace zarlo

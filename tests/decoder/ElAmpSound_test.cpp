@@ -17,19 +17,24 @@ namespace {
 using namespace dectest;
 
 // Zero crossings per second of one channel in [from, to) frames.
-double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to, int channel) {
+double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to, int channel)
+{
     int crossings = 0;
     for (size_t f = from + 1; f < to; ++f) {
         const int a = s[(f - 1) * 2 + channel], b = s[f * 2 + channel];
-        if ((a < 0) != (b < 0)) ++crossings;
+        if ((a < 0) != (b < 0))
+            ++crossings;
     }
     return crossings / 2.0 / (double(to - from) / 44100.0);
 }
 
-TEST(DecoderSound, PlaysThroughTheSoundServer) {
+TEST(DecoderSound, PlaysThroughTheSoundServer)
+{
     const char* server = std::getenv("PULSE_SERVER");
-    if (!server || !*server) GTEST_SKIP() << "PULSE_SERVER is not set: run under scripts/test.sh for the real-sound test";
-    if (!HaveProgram("parec")) GTEST_SKIP() << "parec is not installed";
+    if (!server || !*server)
+        GTEST_SKIP() << "PULSE_SERVER is not set: run under scripts/test.sh for the real-sound test";
+    if (!HaveProgram("parec"))
+        GTEST_SKIP() << "parec is not installed";
     const char* sinkEnv = std::getenv("ZARLO_SOUND_SINK");
     const std::string monitor = std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor";
     TTempDir tmp;
@@ -41,7 +46,8 @@ TEST(DecoderSound, PlaysThroughTheSoundServer) {
     ASSERT_GE(rec, 0);
     if (rec == 0) {
         FILE* out = std::fopen(raw.c_str(), "wb");
-        if (!out) ::_exit(126);
+        if (!out)
+            ::_exit(126);
         ::dup2(fileno(out), 1);
         ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
                  "--channels=2", "--raw", static_cast<char*>(nullptr));
@@ -77,7 +83,7 @@ TEST(DecoderSound, PlaysThroughTheSoundServer) {
     ::kill(rec, SIGTERM);
     ::waitpid(rec, nullptr, 0);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(outputBytes.load(), 88200L * 4);  // every block reached the output procedure
+    EXPECT_EQ(outputBytes.load(), 88200L * 4); // every block reached the output procedure
     EXPECT_EQ(actions.load(), 2);
     EXPECT_GT(played, 1.8) << "played faster than real time";
 
@@ -89,9 +95,11 @@ TEST(DecoderSound, PlaysThroughTheSoundServer) {
     long first = -1, last = -1;
     for (size_t w = 0; w + 1 <= frames / win; ++w) {
         double sum = 0;
-        for (size_t f = w * win; f < (w + 1) * win; ++f) sum += double(s[f * 2]) * s[f * 2] + double(s[f * 2 + 1]) * s[f * 2 + 1];
+        for (size_t f = w * win; f < (w + 1) * win; ++f)
+            sum += double(s[f * 2]) * s[f * 2] + double(s[f * 2 + 1]) * s[f * 2 + 1];
         if (std::sqrt(sum / (2.0 * win)) > 500) {
-            if (first < 0) first = long(w);
+            if (first < 0)
+                first = long(w);
             last = long(w);
         }
     }
@@ -107,5 +115,5 @@ TEST(DecoderSound, PlaysThroughTheSoundServer) {
     EXPECT_NEAR(Frequency(s, a, b, 1), 660.0, 20.0);
 }
 
-}  // namespace
-}  // namespace zarlo
+} // namespace
+} // namespace zarlo

@@ -20,7 +20,8 @@ using namespace dectest;
 class DecoderTest : public ::testing::Test, public TLoadedPlayer {
 protected:
     // Decodes a file with the module to a WAV file and reads it back.
-    TWav DecodeToWav(const std::string& mp3) {
+    TWav DecodeToWav(const std::string& mp3)
+    {
         const std::string out = Tmp.File("module.wav");
         P->SetOutputMode(TElSOutputMode::omFile);
         P->SetOutputName(out);
@@ -34,7 +35,8 @@ protected:
         return wav;
     }
     // Collects every block the output procedure gets, in order.
-    void CollectBlocks() {
+    void CollectBlocks()
+    {
         P->OnOutputInit = [this](TElPlayer&, bool&) {
             std::lock_guard<std::mutex> g(Lock);
             Events.push_back("init");
@@ -45,7 +47,8 @@ protected:
         };
         P->OnOutput = [this](TElPlayer&, const void* d, int bits, int ch, int rate, int size, bool&) {
             std::lock_guard<std::mutex> g(Lock);
-            if (Events.empty() || Events.back() != "block") Events.push_back("block");
+            if (Events.empty() || Events.back() != "block")
+                Events.push_back("block");
             Format = {bits, ch, rate};
             MaxBlock = std::max(MaxBlock, size);
             Blocks.fetch_add(1);
@@ -65,7 +68,8 @@ protected:
     std::thread::id CallbackThread;
 };
 
-TEST_F(DecoderTest, ModuleTexts) {
+TEST_F(DecoderTest, ModuleTexts)
+{
     EXPECT_EQ(P->ModuleName(), "elamp MPEG audio decoder");
     EXPECT_NE(P->About().find("libmpg123"), std::string::npos);
     EXPECT_NE(P->Extensions().find("*.mp3"), std::string::npos);
@@ -76,8 +80,10 @@ TEST_F(DecoderTest, ModuleTexts) {
     EXPECT_FALSE(P->HasEqualizer());
 }
 
-TEST_F(DecoderTest, WavOutputMatchesReferenceDecoder) {
-    if (!HaveProgram("mpg123")) GTEST_SKIP() << "mpg123 is not installed";
+TEST_F(DecoderTest, WavOutputMatchesReferenceDecoder)
+{
+    if (!HaveProgram("mpg123"))
+        GTEST_SKIP() << "mpg123 is not installed";
     for (const char* name : {"tone2s.mp3", "mono1s.mp3"}) {
         SCOPED_TRACE(name);
         const std::string ref = Tmp.File("ref.wav");
@@ -94,10 +100,14 @@ TEST_F(DecoderTest, WavOutputMatchesReferenceDecoder) {
     }
 }
 
-TEST_F(DecoderTest, LengthAndModes) {
+TEST_F(DecoderTest, LengthAndModes)
+{
     // tone2s carries lame's gapless header: exactly 2 s. lame gives mono1s
     // (MPEG-2) none, so its length is all 41 frames of 576 samples.
-    struct { const char* file; int ms; } cases[] = {{"tone2s.mp3", 2000}, {"mono1s.mp3", 41 * 576 * 1000 / 22050}};
+    struct {
+        const char* file;
+        int ms;
+    } cases[] = {{"tone2s.mp3", 2000}, {"mono1s.mp3", 41 * 576 * 1000 / 22050}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(P->PlayerMode(), esModeClosed);
@@ -131,7 +141,8 @@ TEST_F(DecoderTest, LengthAndModes) {
     }
 }
 
-TEST_F(DecoderTest, SeekingIsExactToTheMillisecond) {
+TEST_F(DecoderTest, SeekingIsExactToTheMillisecond)
+{
     P->SetOutputMode(TElSOutputMode::omCallback);
     P->SetInputName(Fixture("tone2s.mp3"));
     P->OpenInput();
@@ -152,8 +163,10 @@ TEST_F(DecoderTest, SeekingIsExactToTheMillisecond) {
     EXPECT_EQ(P->Position(), 2000);
 }
 
-TEST_F(DecoderTest, CallbackGetsEveryBlockInOrder) {
-    if (!HaveProgram("mpg123")) GTEST_SKIP() << "mpg123 is not installed";
+TEST_F(DecoderTest, CallbackGetsEveryBlockInOrder)
+{
+    if (!HaveProgram("mpg123"))
+        GTEST_SKIP() << "mpg123 is not installed";
     const std::string ref = Tmp.File("ref.wav");
     ASSERT_EQ(RunProgram({"mpg123", "-q", "-w", ref, Fixture("tone2s.mp3")}), 0);
     TWav want;
@@ -175,7 +188,8 @@ TEST_F(DecoderTest, CallbackGetsEveryBlockInOrder) {
     EXPECT_TRUE(Pcm == want.samples);
 }
 
-TEST_F(DecoderTest, VolumeScalesEachChannel) {
+TEST_F(DecoderTest, VolumeScalesEachChannel)
+{
     CollectBlocks();
     P->SetOutputMode(TElSOutputMode::omCallback);
     P->SetInputName(Fixture("tone2s.mp3"));
@@ -204,10 +218,12 @@ TEST_F(DecoderTest, VolumeScalesEachChannel) {
     P->InitStream();
     P->Play();
     ASSERT_TRUE(WaitForMode(*P, esModeEnded));
-    for (std::int16_t s : Pcm) ASSERT_TRUE(s == 0 || s == -1);
+    for (std::int16_t s : Pcm)
+        ASSERT_TRUE(s == 0 || s == -1);
 }
 
-TEST_F(DecoderTest, PauseResumeStopAndPlayAgain) {
+TEST_F(DecoderTest, PauseResumeStopAndPlayAgain)
+{
     // The output procedure paces the callback output: 20 ms per block.
     CollectBlocks();
     auto collect = P->OnOutput;
@@ -221,7 +237,8 @@ TEST_F(DecoderTest, PauseResumeStopAndPlayAgain) {
     P->InitStream();
     P->Play();
     EXPECT_EQ(P->PlayerMode(), esModePlaying);
-    while (Blocks.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (Blocks.load() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     P->Pause();
     EXPECT_TRUE(P->Paused());
     EXPECT_EQ(P->PlayerMode(), esModePaused);
@@ -233,7 +250,8 @@ TEST_F(DecoderTest, PauseResumeStopAndPlayAgain) {
     P->Resume();
     EXPECT_FALSE(P->Paused());
     EXPECT_EQ(P->PlayerMode(), esModePlaying);
-    while (Blocks.load() < atPause + 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (Blocks.load() < atPause + 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     P->Stop();
     EXPECT_EQ(P->PlayerMode(), esModeOpened);
     const int stoppedAt = P->Position();
@@ -253,7 +271,8 @@ TEST_F(DecoderTest, PauseResumeStopAndPlayAgain) {
     EXPECT_EQ(Events, (std::vector<std::string>{"init", "block", "done"}));
 }
 
-TEST_F(DecoderTest, LimitsBoundThePlayedPart) {
+TEST_F(DecoderTest, LimitsBoundThePlayedPart)
+{
     CollectBlocks();
     P->SetOutputMode(TElSOutputMode::omCallback);
     P->SetInputName(Fixture("tone2s.mp3"));
@@ -268,8 +287,10 @@ TEST_F(DecoderTest, LimitsBoundThePlayedPart) {
     EXPECT_EQ(Pcm.size(), size_t(66150 - 22050) * 2);
 }
 
-TEST_F(DecoderTest, CallbackInputReadsThroughTheEngine) {
-    if (!HaveProgram("mpg123")) GTEST_SKIP() << "mpg123 is not installed";
+TEST_F(DecoderTest, CallbackInputReadsThroughTheEngine)
+{
+    if (!HaveProgram("mpg123"))
+        GTEST_SKIP() << "mpg123 is not installed";
     const auto bytes = ReadBytes(Fixture("tone2s.mp3"));
     std::size_t at = 0;
     int opens = 0, closes = 0;
@@ -288,7 +309,8 @@ TEST_F(DecoderTest, CallbackInputReadsThroughTheEngine) {
     P->OnInputSeek = [&](TElPlayer&, std::int32_t, std::int32_t& pos, std::int32_t mode, bool& ok) {
         const long long base = mode == esSeekCur ? (long long)at : mode == esSeekEnd ? (long long)bytes.size() : 0;
         const long long np = base + pos;
-        if (np < 0 || np > (long long)bytes.size()) return;
+        if (np < 0 || np > (long long)bytes.size())
+            return;
         at = static_cast<std::size_t>(np);
         pos = static_cast<std::int32_t>(np);
         ok = true;
@@ -328,24 +350,27 @@ TEST_F(DecoderTest, CallbackInputReadsThroughTheEngine) {
     }
 }
 
-TEST_F(DecoderTest, BrokenInputFailsCleanly) {
+TEST_F(DecoderTest, BrokenInputFailsCleanly)
+{
     const auto song = ReadBytes(Fixture("tone2s.mp3"));
     WriteBytes(Tmp.File("empty.mp3"), "", 0);
     const std::string text = "This is not an MP3 file, only some text.\n";
     std::string many;
-    while (many.size() < 20000) many += text;
+    while (many.size() < 20000)
+        many += text;
     WriteBytes(Tmp.File("text.mp3"), many.data(), many.size());
     std::vector<unsigned char> noise(30000);
     std::uint32_t x = 12345;
-    for (auto& b : noise) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+    for (auto& b : noise)
+        b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
     WriteBytes(Tmp.File("noise.mp3"), noise.data(), noise.size());
     WriteBytes(Tmp.File("truncated.mp3"), song.data(), song.size() / 3);
     WriteBytes(Tmp.File("header-only.mp3"), song.data(), 300);
     ASSERT_EQ(::mkfifo(Tmp.File("fifo.mp3").c_str(), 0600), 0);
 
     // Files that must fail to open with "Input stream failure".
-    for (const std::string& f : {Tmp.File("missing.mp3"), Tmp.File("empty.mp3"), Tmp.File("text.mp3"),
-                                 Tmp.File(""), Tmp.File("fifo.mp3"), std::string()}) {
+    for (const std::string& f : {Tmp.File("missing.mp3"), Tmp.File("empty.mp3"), Tmp.File("text.mp3"), Tmp.File(""),
+                                 Tmp.File("fifo.mp3"), std::string()}) {
         SCOPED_TRACE(f);
         P->SetInputName(f);
         try {
@@ -374,7 +399,8 @@ TEST_F(DecoderTest, BrokenInputFailsCleanly) {
     }
 }
 
-TEST_F(DecoderTest, ProceduresCannotWaitForTheirOwnThread) {
+TEST_F(DecoderTest, ProceduresCannotWaitForTheirOwnThread)
+{
     // From the module's thread a command would wait for itself: it fails
     // with "Incorrect decoder mode"; settings and queries still work.
     std::atomic<int> stopCode{-1};
@@ -382,7 +408,8 @@ TEST_F(DecoderTest, ProceduresCannotWaitForTheirOwnThread) {
     P->OnOutputInit = [](TElPlayer&, bool&) {};
     P->OnOutputDone = [](TElPlayer&, bool&) {};
     P->OnOutput = [&](TElPlayer& p, const void*, int, int, int, int, bool&) {
-        if (stopCode.load() != -1) return;
+        if (stopCode.load() != -1)
+            return;
         try {
             p.Stop();
             stopCode = 0;
@@ -402,7 +429,8 @@ TEST_F(DecoderTest, ProceduresCannotWaitForTheirOwnThread) {
     EXPECT_EQ(modeSeen.load(), esModePlaying);
 }
 
-TEST_F(DecoderTest, WavOutputNeedsAName) {
+TEST_F(DecoderTest, WavOutputNeedsAName)
+{
     P->SetOutputMode(TElSOutputMode::omFile);
     P->SetOutputName("");
     P->SetInputName(Fixture("mono1s.mp3"));
@@ -417,7 +445,8 @@ TEST_F(DecoderTest, WavOutputNeedsAName) {
     EXPECT_EQ(P->PlayerMode(), esModeReady);
 }
 
-TEST_F(DecoderTest, RaisedPriorityRefusedStillSucceeds) {
+TEST_F(DecoderTest, RaisedPriorityRefusedStillSucceeds)
+{
     // The start-up setting, as an ordinary user whom the system refuses a
     // higher priority. As root, this test runs itself again as nobody.
     if (::geteuid() != 0) {
@@ -440,7 +469,8 @@ TEST_F(DecoderTest, RaisedPriorityRefusedStillSucceeds) {
         raised = raised || field == "-15";
     }
     EXPECT_TRUE(raised);
-    if (!HaveProgram("setpriv")) GTEST_SKIP() << "setpriv is not installed";
+    if (!HaveProgram("setpriv"))
+        GTEST_SKIP() << "setpriv is not installed";
     char self[4096] = {};
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
     EXPECT_EQ(RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self,
@@ -448,5 +478,5 @@ TEST_F(DecoderTest, RaisedPriorityRefusedStillSucceeds) {
               0);
 }
 
-}  // namespace
-}  // namespace zarlo
+} // namespace
+} // namespace zarlo

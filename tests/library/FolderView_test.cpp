@@ -52,16 +52,16 @@ const TTextTable Music = Library({
     {"top1", "a", "", "", ""},
     {"r1", "a", "Rock", "", ""},
     {"j1", "b", "Jazz", "Cool", ""},
-    {"r2", "a", "rock", "Live", ""},       // other spelling of Rock
+    {"r2", "a", "rock", "Live", ""},          // other spelling of Rock
     {"e1", "c", "\xC3\x89t\xC3\xA9", "", ""}, // "Été"
     {"e2", "c", "\xC3\xA9t\xC3\xA9", "", ""}, // "été": merged into "Été"
     {"r3", "a", "Rock", "Live", "1999"},
     {"r4", "a", "Rock", "Live", ""},
-    {"orphan2", "x", "", "Lost", ""},      // blank folder 1: in no view
-    {"orphan3", "x", "Rock", "", "Deep"},  // blank folder 2: in no view
+    {"orphan2", "x", "", "Lost", ""},     // blank folder 1: in no view
+    {"orphan3", "x", "Rock", "", "Deep"}, // blank folder 2: in no view
     {"top2", "a", "", "", ""},
     {"r5", "a", "Rock", "Studio", ""},
-    {"blank", "a", "  ", "", ""},          // a name of blanks is a folder
+    {"blank", "a", "  ", "", ""}, // a name of blanks is a folder
     {"r6", "a", "Rock", "Live", "1999"},
     {"Hidden Gem", "%FOLDER%", "", "", ""},
 });
@@ -209,9 +209,9 @@ TEST(FolderView, BrowseListPlacementFollowsLevelRowsAndQueue)
         bool queue;
         int top, height;
     } cases[] = {
-        {1, 0, false, 3, 19},   {9, 0, false, 3, 163},  {10, 0, false, 3, 163}, {8, 1, false, 20, 145},
-        {9, 1, false, 20, 146}, {7, 2, false, 37, 127}, {8, 2, false, 37, 129}, {6, 3, false, 54, 109},
-        {100, 3, false, 54, 112}, {3, 3, true, 20, 55}, {50, 0, true, 20, 146},
+        {1, 0, false, 3, 19},     {9, 0, false, 3, 163},  {10, 0, false, 3, 163}, {8, 1, false, 20, 145},
+        {9, 1, false, 20, 146},   {7, 2, false, 37, 127}, {8, 2, false, 37, 129}, {6, 3, false, 54, 109},
+        {100, 3, false, 54, 112}, {3, 3, true, 20, 55},   {50, 0, true, 20, 146},
     };
     for (const auto& c : cases) {
         TTextTable view(ViewColCount, c.rows);

@@ -199,7 +199,8 @@ TEST(LibraryFile, LengthByteAboveCapacityIsCutToTheField)
     TTextTable t(LibraryColCount);
     ASSERT_TRUE(LoadLibrary(t, DataDir + "damaged-lengths.zlb"));
     ASSERT_EQ(t.RowCount(), 1);
-    EXPECT_EQ(RowOf(t, 0), (TRow{std::string(50, 'T'), std::string(50, 'A'), "info", "y", "/p/q.mp3", "F1", "F2", "F3"}));
+    EXPECT_EQ(RowOf(t, 0),
+              (TRow{std::string(50, 'T'), std::string(50, 'A'), "info", "y", "/p/q.mp3", "F1", "F2", "F3"}));
 
     // Every field at length 255 in a record that is the last bytes of the
     // buffer: nothing past the record is read (the sanitizers would say).

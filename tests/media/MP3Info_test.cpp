@@ -84,8 +84,8 @@ TEST_F(MP3InfoTest, FieldsEndAtZeroAndLoseTrailingBlanks)
         {"Abc" + std::string(27, ' '), "Abc"},
         {std::string(30, ' '), ""},
         {"  ab  ", "  ab"},
-        {"ab  " + std::string(1, '\0') + "cd", "ab"},     // nothing after the zero
-        {std::string(30, 'x'), std::string(30, 'x')},   // full width, no terminator
+        {"ab  " + std::string(1, '\0') + "cd", "ab"}, // nothing after the zero
+        {std::string(30, 'x'), std::string(30, 'x')}, // full width, no terminator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -242,7 +242,9 @@ TEST(MP3InfoFixtures, TagsWrittenByTheEncoder)
     // The encoder writes the ID3v1 copy in Latin-1: the bytes come as they are.
     info.SetFilename(MediaFixture("id3v2-utf16-m1-cbr128.mp3"));
     EXPECT_TRUE(info.Valid());
-    EXPECT_EQ(info.Title(), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(info.Title(),
+              "Gr\xFC\xDF"
+              "e");
     EXPECT_EQ(info.Genre(), "Pop");
 
     info.SetFilename(MediaFixture("m1-l3-cbr128-js.mp3"));

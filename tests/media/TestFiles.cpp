@@ -71,10 +71,7 @@ int RunAsNobody(const std::function<int()>& check)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 102;
 }
 
-std::string MediaFixture(const std::string& name)
-{
-    return std::string(ZARLO_TEST_DATA) + "/media/" + name;
-}
+std::string MediaFixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/media/" + name; }
 
 std::vector<std::string> MediaFixtures()
 {

@@ -125,14 +125,14 @@ TEST(DecodeFrameHeader, VersionsLayersAndRates)
         uint32_t h;
         int version, layer, rate, bitRate, frameLength;
     } cases[] = {
-        {H(0xFF, 0xF3, 0x80, 0x00), 2, 3, 22050, 64, 417},  // MPEG-2 L3, index 8
-        {H(0xFF, 0xF3, 0x82, 0x00), 2, 3, 22050, 64, 418},  // ... with padding
-        {H(0xFF, 0xE3, 0x18, 0x00), 3, 3, 8000, 8, 144},    // MPEG-2.5 L3 8 kHz
-        {H(0xFF, 0xE3, 0x54, 0x00), 3, 3, 12000, 40, 480},  // MPEG-2.5 12 kHz
+        {H(0xFF, 0xF3, 0x80, 0x00), 2, 3, 22050, 64, 417},   // MPEG-2 L3, index 8
+        {H(0xFF, 0xF3, 0x82, 0x00), 2, 3, 22050, 64, 418},   // ... with padding
+        {H(0xFF, 0xE3, 0x18, 0x00), 3, 3, 8000, 8, 144},     // MPEG-2.5 L3 8 kHz
+        {H(0xFF, 0xE3, 0x54, 0x00), 3, 3, 12000, 40, 480},   // MPEG-2.5 12 kHz
         {H(0xFF, 0xFD, 0xE8, 0x00), 1, 2, 32000, 384, 1728}, // MPEG-1 L2 top rate
         {H(0xFF, 0xFF, 0xE4, 0x00), 1, 1, 48000, 448, 1344}, // MPEG-1 L1 top rate
-        {H(0xFF, 0xF7, 0x90, 0x00), 2, 1, 22050, 144, 940}, // MPEG-2 L1 table
-        {H(0xFF, 0xF5, 0x90, 0x00), 2, 2, 22050, 80, 522},  // MPEG-2 L2 shares L3's
+        {H(0xFF, 0xF7, 0x90, 0x00), 2, 1, 22050, 144, 940},  // MPEG-2 L1 table
+        {H(0xFF, 0xF5, 0x90, 0x00), 2, 2, 22050, 80, 522},   // MPEG-2 L2 shares L3's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.h);
@@ -149,12 +149,12 @@ TEST(DecodeFrameHeader, VersionsLayersAndRates)
 
 TEST(DecodeFrameHeader, RejectsReservedAndFreeValues)
 {
-    for (uint32_t h : {H(0xFF, 0xFB, 0x00, 0x64),  // free format
-                       H(0xFF, 0xFB, 0xF0, 0x64),  // bit-rate index 15
-                       H(0xFF, 0xFB, 0x9C, 0x64),  // sampling index 3
-                       H(0xFF, 0xEB, 0x90, 0x64),  // reserved version
-                       H(0xFF, 0xF9, 0x90, 0x64),  // reserved layer
-                       H(0xFF, 0xDB, 0x90, 0x64),  // one sync bit missing
+    for (uint32_t h : {H(0xFF, 0xFB, 0x00, 0x64), // free format
+                       H(0xFF, 0xFB, 0xF0, 0x64), // bit-rate index 15
+                       H(0xFF, 0xFB, 0x9C, 0x64), // sampling index 3
+                       H(0xFF, 0xEB, 0x90, 0x64), // reserved version
+                       H(0xFF, 0xF9, 0x90, 0x64), // reserved layer
+                       H(0xFF, 0xDB, 0x90, 0x64), // one sync bit missing
                        H(0x7F, 0xFB, 0x90, 0x64)}) {
         TMPEGData d;
         ResetMPEGData(d);
@@ -232,8 +232,14 @@ TEST_F(MPEGFileTest, EncoderGuess)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoder);
         TMPEGData d;
-        TBytes head = {0xFF, 0xFB, 0x90, static_cast<unsigned char>(c.e3), 0, 0,
-                       static_cast<unsigned char>(c.e6), static_cast<unsigned char>(c.e7)};
+        TBytes head = {0xFF,
+                       0xFB,
+                       0x90,
+                       static_cast<unsigned char>(c.e3),
+                       0,
+                       0,
+                       static_cast<unsigned char>(c.e6),
+                       static_cast<unsigned char>(c.e7)};
         ASSERT_EQ(Analyze(d, 100000, {{0, head}}), 0);
         EXPECT_EQ(d.Encoder, c.encoder);
     }

@@ -5,13 +5,13 @@
 #include "TransitionImage.h"
 #include "cGraph.h"
 
-#include <QFontInfo>
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zarlo;
@@ -45,7 +45,7 @@ TEST(PaintFromBitmap, ColourKeyIsLeftOutReplacedOrIgnored)
     const QRgb green = qRgb(0, 255, 0);
     for (qreal dpr : {1.0, 2.0}) {
         const QPixmap bmp = TwoColourPixmap(dpr);
-        {   // transparent: the red pixels leave the canvas as it was
+        { // transparent: the red pixels leave the canvas as it was
             QImage c = Canvas(green);
             QPainter p(&c);
             PaintFromBitmap(p, QRectF(0, 0, 4, 2), bmp, true, 255, QRect(0, 0, 4, 2));
@@ -53,7 +53,7 @@ TEST(PaintFromBitmap, ColourKeyIsLeftOutReplacedOrIgnored)
             EXPECT_EQ(c.pixel(0, 0), green);
             EXPECT_EQ(c.pixel(3, 1), qRgb(0, 0, 255));
         }
-        {   // not transparent: the red pixels take the brush colour
+        { // not transparent: the red pixels take the brush colour
             QImage c = Canvas(green);
             QPainter p(&c);
             p.setBrush(QColor(10, 20, 30));
@@ -62,7 +62,7 @@ TEST(PaintFromBitmap, ColourKeyIsLeftOutReplacedOrIgnored)
             EXPECT_EQ(c.pixel(1, 0), qRgb(10, 20, 30));
             EXPECT_EQ(c.pixel(2, 0), qRgb(0, 0, 255));
         }
-        {   // a colour no pixel has: a plain copy, stretched to the target
+        { // a colour no pixel has: a plain copy, stretched to the target
             QImage c = Canvas(green);
             QPainter p(&c);
             PaintFromBitmap(p, QRectF(0, 0, 4, 2), bmp, false, NoColour, QRect(2, 0, 2, 2));

@@ -20,7 +20,8 @@ using Calls = std::vector<std::string>;
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // Held open by the test so that the script outlives the engine's
         // own load and unload.
         FLib = dlopen(kFake.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -30,16 +31,20 @@ protected:
         P = &Man.Players().GetItems(0);
         P->PathToDLL = kFake;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         P->UnloadModule();
-        if (FLib) dlclose(FLib);
+        if (FLib)
+            dlclose(FLib);
     }
-    void Load() {
+    void Load()
+    {
         P->LoadModule();
         S->calls.clear();
     }
     // The code of the TElSException f throws, or -1 when it throws none.
-    static int CodeOf(const std::function<void()>& f) {
+    static int CodeOf(const std::function<void()>& f)
+    {
         try {
             f();
         } catch (const TElSException& e) {
@@ -54,7 +59,8 @@ protected:
     TElPlayer* P = nullptr;
 };
 
-TEST_F(EngineTest, ManagerHoldsOnePlayerWithFormDefaults) {
+TEST_F(EngineTest, ManagerHoldsOnePlayerWithFormDefaults)
+{
     EXPECT_EQ(Man.Players().Count(), 1);
     EXPECT_EQ(P->Collection()->Owner(), &Man);
     EXPECT_EQ(P->BuffersCount(), 8);
@@ -65,7 +71,8 @@ TEST_F(EngineTest, ManagerHoldsOnePlayerWithFormDefaults) {
     EXPECT_THROW(Man.Players().GetItems(1), std::out_of_range);
 }
 
-TEST_F(EngineTest, LoadFailures) {
+TEST_F(EngineTest, LoadFailures)
+{
     P->PathToDLL = std::string(ZARLO_FAKE_DIR) + "/no-such-module.esp";
     EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), 10);
     EXPECT_FALSE(P->Initialized());
@@ -89,7 +96,8 @@ TEST_F(EngineTest, LoadFailures) {
     EXPECT_EQ(CodeOf([&] { P->Play(); }), 11);
 }
 
-TEST_F(EngineTest, LoadRegistersProceduresAndUnloadReleases) {
+TEST_F(EngineTest, LoadRegistersProceduresAndUnloadReleases)
+{
     EXPECT_EQ(P->Version(), -1);
     EXPECT_EQ(P->ModuleName(), "(Module not initialized)");
     S->results["ESInitModule"] = 77;
@@ -132,7 +140,8 @@ struct TOp {
     std::function<void(TElPlayer&)> run;
 };
 
-const std::vector<TOp>& Operations() {
+const std::vector<TOp>& Operations()
+{
     static const std::vector<TOp> ops = {
         {"OpenInput", "ESOpen", [](TElPlayer& p) { p.OpenInput(); }},
         {"InitStream", "ESInitStream", [](TElPlayer& p) { p.InitStream(); }},
@@ -148,20 +157,27 @@ const std::vector<TOp>& Operations() {
     return ops;
 }
 
-TEST_F(EngineTest, RuleAWithoutDecoderRaises11) {
+TEST_F(EngineTest, RuleAWithoutDecoderRaises11)
+{
     std::vector<std::function<void()>> more = {
         [&] { P->PlayerMode(); },
-        [&] { bool sep; P->CanSetVolume(sep); },
+        [&] {
+            bool sep;
+            P->CanSetVolume(sep);
+        },
         [&] { P->HasEqualizer(); },
         [&] { P->VolumeLeft(); },
         [&] { P->VolumeRight(); },
     };
-    for (const TOp& op : Operations()) EXPECT_EQ(CodeOf([&] { op.run(*P); }), 11) << op.name;
-    for (auto& f : more) EXPECT_EQ(CodeOf(f), 11);
+    for (const TOp& op : Operations())
+        EXPECT_EQ(CodeOf([&] { op.run(*P); }), 11) << op.name;
+    for (auto& f : more)
+        EXPECT_EQ(CodeOf(f), 11);
     EXPECT_TRUE(S->calls.empty());
 }
 
-TEST_F(EngineTest, RuleAFailureRaisesOnlyAboveZero) {
+TEST_F(EngineTest, RuleAFailureRaisesOnlyAboveZero)
+{
     Load();
     for (const TOp& op : Operations()) {
         S->results.clear();
@@ -179,13 +195,14 @@ TEST_F(EngineTest, RuleAFailureRaisesOnlyAboveZero) {
     }
 }
 
-TEST_F(EngineTest, PausedFollowsSuccessfulCallsOnly) {
+TEST_F(EngineTest, PausedFollowsSuccessfulCallsOnly)
+{
     Load();
     P->Pause();
     EXPECT_TRUE(P->Paused());
     S->results["ESResume"] = 0;
     S->results["ESLastError"] = 0;
-    P->Resume();  // quiet failure
+    P->Resume(); // quiet failure
     EXPECT_TRUE(P->Paused());
     S->results.clear();
     P->Resume();
@@ -209,20 +226,21 @@ struct TSetting {
     const char* after;
 };
 
-const std::vector<TSetting>& Settings() {
+const std::vector<TSetting>& Settings()
+{
     static const std::vector<TSetting> s = {
         {"ESSetInputMode", [](TElPlayer& p) { p.SetInputMode(TElSInputMode::imCallback); },
          [](TElPlayer& p) { return std::to_string(int(p.InputMode())); }, "ESSetInputMode(1,1)", "0", "1"},
-        {"ESSetInputName", [](TElPlayer& p) { p.SetInputName("/m/a.mp3"); },
-         [](TElPlayer& p) { return p.InputName(); }, "ESSetInputName(1,/m/a.mp3)", "", "/m/a.mp3"},
+        {"ESSetInputName", [](TElPlayer& p) { p.SetInputName("/m/a.mp3"); }, [](TElPlayer& p) { return p.InputName(); },
+         "ESSetInputName(1,/m/a.mp3)", "", "/m/a.mp3"},
         {"ESSetOutputMode", [](TElPlayer& p) { p.SetOutputMode(TElSOutputMode::omCallback); },
          [](TElPlayer& p) { return std::to_string(int(p.OutputMode())); }, "ESSetOutputMode(1,3)", "0", "3"},
-        {"ESSetOutputName", [](TElPlayer& p) { p.SetOutputName("o.wav"); },
-         [](TElPlayer& p) { return p.OutputName(); }, "ESSetOutputName(1,o.wav)", "", "o.wav"},
+        {"ESSetOutputName", [](TElPlayer& p) { p.SetOutputName("o.wav"); }, [](TElPlayer& p) { return p.OutputName(); },
+         "ESSetOutputName(1,o.wav)", "", "o.wav"},
         {"ESSetLimits", [](TElPlayer& p) { p.SetStartPos(100); },
          [](TElPlayer& p) { return std::to_string(p.StartPos()); }, "ESSetLimits(1,100,0)", "0", "100"},
-        {"ESSetLimits", [](TElPlayer& p) { p.SetEndPos(900); },
-         [](TElPlayer& p) { return std::to_string(p.EndPos()); }, "ESSetLimits(1,0,900)", "0", "900"},
+        {"ESSetLimits", [](TElPlayer& p) { p.SetEndPos(900); }, [](TElPlayer& p) { return std::to_string(p.EndPos()); },
+         "ESSetLimits(1,0,900)", "0", "900"},
         {"ESSetPriority", [](TElPlayer& p) { p.SetPriority(15); },
          [](TElPlayer& p) { return std::to_string(p.Priority()); }, "ESSetPriority(1,15)", "0", "15"},
         {"ESSetBuffers", [](TElPlayer& p) { p.SetBuffersCount(4); },
@@ -235,7 +253,8 @@ const std::vector<TSetting>& Settings() {
     return s;
 }
 
-TEST_F(EngineTest, RuleBStoresWithoutDecoder) {
+TEST_F(EngineTest, RuleBStoresWithoutDecoder)
+{
     for (const TSetting& s : Settings()) {
         s.set(*P);
         EXPECT_EQ(s.get(*P), s.after) << s.call;
@@ -243,7 +262,8 @@ TEST_F(EngineTest, RuleBStoresWithoutDecoder) {
     EXPECT_TRUE(S->calls.empty());
 }
 
-TEST_F(EngineTest, RuleBCallsAndRaisesEvenNoError) {
+TEST_F(EngineTest, RuleBCallsAndRaisesEvenNoError)
+{
     for (const TSetting& s : Settings()) {
         TElPlayerMan man;
         TElPlayer& p = man.Players().GetItems(0);
@@ -264,7 +284,8 @@ TEST_F(EngineTest, RuleBCallsAndRaisesEvenNoError) {
     }
 }
 
-TEST_F(EngineTest, NoErrorExceptionText) {
+TEST_F(EngineTest, NoErrorExceptionText)
+{
     EXPECT_STREQ(TElSException(0).what(), "No error");
     EXPECT_STREQ(TElSException(10).what(), "Failed to load or initialize decoder module");
     EXPECT_STREQ(TElSException(11).what(), "Module not initialized");
@@ -272,7 +293,8 @@ TEST_F(EngineTest, NoErrorExceptionText) {
     EXPECT_EQ(EnginePriorities.back(), 15);
 }
 
-TEST_F(EngineTest, OpenInputReappliesSettingsAndIgnoresPriorityFailure) {
+TEST_F(EngineTest, OpenInputReappliesSettingsAndIgnoresPriorityFailure)
+{
     P->SetInputName("a.mp3");
     P->SetOutputName("out");
     P->SetPriority(15);
@@ -290,7 +312,8 @@ TEST_F(EngineTest, OpenInputReappliesSettingsAndIgnoresPriorityFailure) {
     EXPECT_EQ(S->calls, (Calls{"ESSetDevNum(1,1)", "ESInitStream(1)"}));
 }
 
-TEST_F(EngineTest, PlayPassesOutputCallbacksOnlyWithAllThreeHandlers) {
+TEST_F(EngineTest, PlayPassesOutputCallbacksOnlyWithAllThreeHandlers)
+{
     Load();
     auto useOutCB = [&] {
         S->calls.clear();
@@ -308,11 +331,12 @@ TEST_F(EngineTest, PlayPassesOutputCallbacksOnlyWithAllThreeHandlers) {
     EXPECT_EQ(useOutCB(), "ESUseOutCB(1,0)");
 }
 
-TEST_F(EngineTest, PlaySequenceAndVolumeRefresh) {
+TEST_F(EngineTest, PlaySequenceAndVolumeRefresh)
+{
     P->SetStartPos(5);
     P->SetEndPos(50);
     Load();
-    S->volume = 0x00020001;  // left 1 in the low half, right 2 in the high half
+    S->volume = 0x00020001; // left 1 in the low half, right 2 in the high half
     S->flags["ESCanSetVolume"] = 1;
     P->Play();
     const std::string window = "ESSetWindow(1," + std::to_string(P->WindowHandle()) + ")";
@@ -337,24 +361,24 @@ TEST_F(EngineTest, PlaySequenceAndVolumeRefresh) {
     EXPECT_EQ(S->calls.back(), "ESLastError(1)");
 }
 
-TEST_F(EngineTest, VolumeWritesCacheAndPack) {
-    P->SetVolumeLeft(300);  // stored only
+TEST_F(EngineTest, VolumeWritesCacheAndPack)
+{
+    P->SetVolumeLeft(300); // stored only
     EXPECT_TRUE(S->calls.empty());
     Load();
     S->flags["ESCanSetVolume"] = 1;
     P->SetVolumeLeft(1000);
-    P->SetVolumeLeft(1000);  // same value: no call
+    P->SetVolumeLeft(1000); // same value: no call
     P->SetVolumeRight(2000);
-    EXPECT_EQ(S->CallsOf("ESSetVolume"),
-              (Calls{"ESSetVolume(1," + std::to_string((1000u << 16) | 0u) + ")",
-                     "ESSetVolume(1," + std::to_string((1000u << 16) | 2000u) + ")"}));
+    EXPECT_EQ(S->CallsOf("ESSetVolume"), (Calls{"ESSetVolume(1," + std::to_string((1000u << 16) | 0u) + ")",
+                                                "ESSetVolume(1," + std::to_string((1000u << 16) | 2000u) + ")"}));
     // Not separate: the other channel follows.
     S->calls.clear();
     S->flags["ESCanSetVolume"] = 0;
     P->SetVolumeLeft(700);
     EXPECT_EQ(S->CallsOf("ESSetVolume"), (Calls{"ESSetVolume(1," + std::to_string((700u << 16) | 700u) + ")"}));
     S->calls.clear();
-    P->SetVolumeRight(700);  // already cached through the left write
+    P->SetVolumeRight(700); // already cached through the left write
     EXPECT_TRUE(S->calls.empty());
     // Failures raise as Rule B, including code 0.
     S->results["ESSetVolume"] = 0;
@@ -366,14 +390,15 @@ TEST_F(EngineTest, VolumeWritesCacheAndPack) {
     EXPECT_EQ(CodeOf([&] { P->SetVolumeLeft(2); }), 6);
 }
 
-TEST_F(EngineTest, VolumeReadsUnpackAndFailByOutputMode) {
+TEST_F(EngineTest, VolumeReadsUnpackAndFailByOutputMode)
+{
     Load();
     S->volume = (2000u << 16) | 1000u;
     EXPECT_EQ(P->VolumeLeft(), 1000);
     EXPECT_EQ(P->VolumeRight(), 2000);
     S->results["ESGetVolume"] = 0;
     S->results["ESLastError"] = 6;
-    EXPECT_EQ(CodeOf([&] { P->VolumeLeft(); }), 6);  // omMMSystem
+    EXPECT_EQ(CodeOf([&] { P->VolumeLeft(); }), 6); // omMMSystem
     P->SetOutputMode(TElSOutputMode::omFile);
     EXPECT_EQ(P->VolumeLeft(), 0);
     EXPECT_EQ(P->VolumeRight(), 0);
@@ -382,7 +407,8 @@ TEST_F(EngineTest, VolumeReadsUnpackAndFailByOutputMode) {
     EXPECT_EQ(CodeOf([&] { P->VolumeRight(); }), 0);
 }
 
-TEST_F(EngineTest, TextsFromModule) {
+TEST_F(EngineTest, TextsFromModule)
+{
     EXPECT_EQ(P->About(), "(Module not initialized)");
     EXPECT_EQ(P->Extensions(), "");
     Load();
@@ -393,18 +419,20 @@ TEST_F(EngineTest, TextsFromModule) {
     EXPECT_EQ(P->About(), "About the fake");
     EXPECT_EQ(P->Extensions(), "*.mp3");
     EXPECT_EQ(S->CallsOf("ESGetName"), (Calls{"ESGetName(null,p)", "ESGetName(p,p)"}));
-    for (const char* e : {"ESGetName", "ESGetAbout", "ESGetExts"}) S->results[e] = 0;
+    for (const char* e : {"ESGetName", "ESGetAbout", "ESGetExts"})
+        S->results[e] = 0;
     EXPECT_EQ(P->ModuleName(), "Unknown module");
     EXPECT_EQ(P->About(), "Unknown module ... ");
     EXPECT_EQ(P->Extensions(), "");
 }
 
-TEST_F(EngineTest, EqualizerAndPlayerMode) {
-    P->SetUseEqualizer(true);  // stored only
+TEST_F(EngineTest, EqualizerAndPlayerMode)
+{
+    P->SetUseEqualizer(true); // stored only
     EXPECT_TRUE(P->UseEqualizer());
     P->SetUseEqualizer(false);
     Load();
-    P->SetUseEqualizer(true);  // module has none: nothing else happens
+    P->SetUseEqualizer(true); // module has none: nothing else happens
     EXPECT_EQ(S->calls, (Calls{"ESHasEQ(1,p)"}));
     EXPECT_FALSE(P->UseEqualizer());
     S->flags["ESHasEQ"] = 1;
@@ -412,11 +440,12 @@ TEST_F(EngineTest, EqualizerAndPlayerMode) {
     P->SetUseEqualizer(true);
     EXPECT_EQ(S->calls, (Calls{"ESHasEQ(1,p)", "ESUseEQ(1,1)"}));
     EXPECT_TRUE(P->UseEqualizer());
-    S->results["ESGetPlayerMode"] = 0x304;  // low 8 bits only, no failure test
+    S->results["ESGetPlayerMode"] = 0x304; // low 8 bits only, no failure test
     EXPECT_EQ(P->PlayerMode(), 4);
 }
 
-TEST_F(EngineTest, OutputProceduresPresetAndRoute) {
+TEST_F(EngineTest, OutputProceduresPresetAndRoute)
+{
     Load();
     ASSERT_NE(S->out, nullptr);
     unsigned char data[4] = {1, 2, 3, 4};
@@ -428,7 +457,7 @@ TEST_F(EngineTest, OutputProceduresPresetAndRoute) {
     std::vector<std::string> seen;
     P->OnOutput = [&](TElPlayer& sender, const void* d, int bits, int ch, int rate, int size, bool& ok) {
         EXPECT_EQ(&sender, P);
-        EXPECT_TRUE(ok);  // preset
+        EXPECT_TRUE(ok); // preset
         seen.push_back("out " + std::to_string(bits) + " " + std::to_string(ch) + " " + std::to_string(rate) + " " +
                        std::to_string(size) + " " + std::to_string(static_cast<const unsigned char*>(d)[3]));
     };
@@ -442,14 +471,15 @@ TEST_F(EngineTest, OutputProceduresPresetAndRoute) {
     };
     EXPECT_TRUE(ESTrue(S->action(1, S->outUser)));
     EXPECT_TRUE(ESTrue(S->out(data, 16, 2, 44100, 4, S->outUser)));
-    EXPECT_FALSE(ESTrue(S->action(0, S->outUser)));  // the handler's false is passed on
+    EXPECT_FALSE(ESTrue(S->action(0, S->outUser))); // the handler's false is passed on
     EXPECT_EQ(seen, (Calls{"init", "out 16 2 44100 4 4", "done"}));
     // A handler's exception stays on the engine's side: false.
     P->OnOutput = [](TElPlayer&, const void*, int, int, int, int, bool&) { throw TElSException(3); };
     EXPECT_FALSE(ESTrue(S->out(data, 16, 2, 44100, 4, S->outUser)));
 }
 
-TEST_F(EngineTest, InputProceduresFalseUnlessHandlerSucceeds) {
+TEST_F(EngineTest, InputProceduresFalseUnlessHandlerSucceeds)
+{
     Load();
     void* u = S->inUser;
     std::int32_t ud = 0, size = 0, pos = 0, got = 0;
@@ -486,12 +516,13 @@ TEST_F(EngineTest, InputProceduresFalseUnlessHandlerSucceeds) {
     pos = 5;
     EXPECT_TRUE(ESTrue(S->inSeek(u, 42, &pos, esSeekEnd)));
     EXPECT_EQ(pos, 25);
-    EXPECT_FALSE(ESTrue(S->inRead(u, 42, buf, 8, &got)));  // handler left success false
+    EXPECT_FALSE(ESTrue(S->inRead(u, 42, buf, 8, &got))); // handler left success false
     EXPECT_EQ(got, 7);
     EXPECT_EQ(buf[0], 'x');
 }
 
-TEST_F(EngineTest, WindowProcedureAndAssign) {
+TEST_F(EngineTest, WindowProcedureAndAssign)
+{
     EXPECT_EQ(P->PlayerWndProc(17, 0, 0), 1);
     EXPECT_EQ(P->PlayerWndProc(16, 0, 0), 0);
     TElPlayerMan other;
@@ -504,8 +535,8 @@ TEST_F(EngineTest, WindowProcedureAndAssign) {
     EXPECT_EQ(copy.BufferSize(), 4000);
     EXPECT_EQ(copy.InputName(), "x.mp3");
     EXPECT_TRUE(static_cast<bool>(copy.OnOutputDone));
-    P = &copy;  // TearDown unloads the current item
+    P = &copy; // TearDown unloads the current item
 }
 
-}  // namespace
-}  // namespace zarlo
+} // namespace
+} // namespace zarlo

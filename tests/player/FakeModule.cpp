@@ -12,7 +12,8 @@
 
 ZARLO_ES_DECLARE_EXPORTS()
 
-extern "C" __attribute__((visibility("default"))) zarlo::TFakeScript* FakeScript() {
+extern "C" __attribute__((visibility("default"))) zarlo::TFakeScript* FakeScript()
+{
     static zarlo::TFakeScript script;
     return &script;
 }
@@ -22,29 +23,44 @@ namespace {
 using namespace zarlo;
 
 template <class T>
-void Log(std::ostringstream& os, T v) {
-    if constexpr (std::is_same_v<T, const char*>) os << (v ? v : "(null)");
-    else if constexpr (std::is_pointer_v<T>) os << (v ? "p" : "null");
-    else os << static_cast<long long>(v);
+void Log(std::ostringstream& os, T v)
+{
+    if constexpr (std::is_same_v<T, const char*>)
+        os << (v ? v : "(null)");
+    else if constexpr (std::is_pointer_v<T>)
+        os << (v ? "p" : "null");
+    else
+        os << static_cast<long long>(v);
 }
 
 template <class T>
-void Serve(TFakeScript& s, const char* name, T v) {
+void Serve(TFakeScript& s, const char* name, T v)
+{
     if constexpr (std::is_same_v<T, std::uint32_t*>) {
-        if (v) *v = s.volume;
+        if (v)
+            *v = s.volume;
     } else if constexpr (std::is_same_v<T, ESByteBool*>) {
-        if (v) *v = s.flags[name];
-    } else if constexpr (std::is_same_v<T, TESOutputProc>) s.out = v;
-    else if constexpr (std::is_same_v<T, TESOutputActionProc>) s.action = v;
-    else if constexpr (std::is_same_v<T, TESInputOpenProc>) s.inOpen = v;
-    else if constexpr (std::is_same_v<T, TESInputCloseProc>) s.inClose = v;
-    else if constexpr (std::is_same_v<T, TESInputGetSizeProc>) s.inGetSize = v;
-    else if constexpr (std::is_same_v<T, TESInputSeekProc>) s.inSeek = v;
-    else if constexpr (std::is_same_v<T, TESInputReadProc>) s.inRead = v;
+        if (v)
+            *v = s.flags[name];
+    } else if constexpr (std::is_same_v<T, TESOutputProc>)
+        s.out = v;
+    else if constexpr (std::is_same_v<T, TESOutputActionProc>)
+        s.action = v;
+    else if constexpr (std::is_same_v<T, TESInputOpenProc>)
+        s.inOpen = v;
+    else if constexpr (std::is_same_v<T, TESInputCloseProc>)
+        s.inClose = v;
+    else if constexpr (std::is_same_v<T, TESInputGetSizeProc>)
+        s.inGetSize = v;
+    else if constexpr (std::is_same_v<T, TESInputSeekProc>)
+        s.inSeek = v;
+    else if constexpr (std::is_same_v<T, TESInputReadProc>)
+        s.inRead = v;
 }
 
 template <class R, class... A>
-R FakeCall(const char* name, A... a) {
+R FakeCall(const char* name, A... a)
+{
     TFakeScript& s = *FakeScript();
     std::ostringstream os;
     os << name;
@@ -72,17 +88,19 @@ R FakeCall(const char* name, A... a) {
             // The user data registered with the procedures comes last.
             auto t = std::tuple<A...>(a...);
             if constexpr (std::is_same_v<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>, void*>) {
-                if (std::strcmp(name, "ESSetOutCB") == 0) s.outUser = std::get<sizeof...(A) - 1>(t);
-                if (std::strcmp(name, "ESSetInCB") == 0) s.inUser = std::get<sizeof...(A) - 1>(t);
+                if (std::strcmp(name, "ESSetOutCB") == 0)
+                    s.outUser = std::get<sizeof...(A) - 1>(t);
+                if (std::strcmp(name, "ESSetInCB") == 0)
+                    s.inUser = std::get<sizeof...(A) - 1>(t);
             }
         }
     }
     return result;
 }
 
-}  // namespace
+} // namespace
 
-#define FAKE_DEFINE(ret, name, params, args) \
+#define FAKE_DEFINE(ret, name, params, args)                                                                           \
     ret ES_CALL name params { return FakeCall<ret>(#name ZARLO_FAKE_ARGS args); }
 #define ZARLO_FAKE_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
 ZARLO_ES_ENTRY_POINTS(FAKE_DEFINE)

@@ -33,12 +33,14 @@ struct TFakeScript {
     void* inUser = nullptr;
 
     void Reset() { *this = TFakeScript(); }
-    long long Result(const std::string& name) const {
+    long long Result(const std::string& name) const
+    {
         auto it = results.find(name);
         return it == results.end() ? 1 : it->second;
     }
     // Calls whose text starts with prefix.
-    std::vector<std::string> CallsOf(const std::string& prefix) const {
+    std::vector<std::string> CallsOf(const std::string& prefix) const
+    {
         std::vector<std::string> r;
         for (const auto& c : calls)
             if (c.compare(0, prefix.size(), prefix) == 0 && (c.size() == prefix.size() || c[prefix.size()] == '('))
@@ -47,6 +49,6 @@ struct TFakeScript {
     }
 };
 
-}  // namespace zarlo
+} // namespace zarlo
 
 extern "C" typedef zarlo::TFakeScript* (*TFakeScriptFn)();

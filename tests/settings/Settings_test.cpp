@@ -75,25 +75,26 @@ TEST(Settings, StoredFileHoldsTheEighteenKeysInOrderAndReadsBackExactly)
     const std::string f = dir.File("zarlo.ini");
     const TSettings s = Sample();
     StoreSettings(f, s);
-    EXPECT_EQ(ReadBytes(f), "[ZARLO]\r\n"
-                            "MP3LASTDIR=/home/ana/Música/\r\n"
-                            "S/LLASTDIR=/home/ana/libraries/\r\n"
-                            "PLSLASTDIR=/home/ana/lists/\r\n"
-                            "DEFAULTPLAYER=False\r\n"
-                            "ABSPATH=False\r\n"
-                            "AUTOLOAD=False\r\n"
-                            "AUTOCLOSE=True\r\n"
-                            "APPATH=/usr/bin/player\r\n"
-                            "APLINE=--queue ###\r\n"
-                            "LASTLIB=/home/ana/libraries/all.zlb\r\n"
-                            "ALTDRIVE=E\r\n"
-                            "LASTX=-20\r\n"
-                            "LASTY=1200\r\n"
-                            "OWNER=False\r\n"
-                            "VOLUME=0\r\n"
-                            "SAVETYPE=2\r\n"
-                            "SAVEGRID=3\r\n"
-                            "SAVENAME=/home/ana/out page.html\r\n");
+    EXPECT_EQ(ReadBytes(f),
+              "[ZARLO]\r\n"
+              "MP3LASTDIR=/home/ana/Música/\r\n"
+              "S/LLASTDIR=/home/ana/libraries/\r\n"
+              "PLSLASTDIR=/home/ana/lists/\r\n"
+              "DEFAULTPLAYER=False\r\n"
+              "ABSPATH=False\r\n"
+              "AUTOLOAD=False\r\n"
+              "AUTOCLOSE=True\r\n"
+              "APPATH=/usr/bin/player\r\n"
+              "APLINE=--queue ###\r\n"
+              "LASTLIB=/home/ana/libraries/all.zlb\r\n"
+              "ALTDRIVE=E\r\n"
+              "LASTX=-20\r\n"
+              "LASTY=1200\r\n"
+              "OWNER=False\r\n"
+              "VOLUME=0\r\n"
+              "SAVETYPE=2\r\n"
+              "SAVEGRID=3\r\n"
+              "SAVENAME=/home/ana/out page.html\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -114,7 +115,8 @@ TEST(Settings, AbsentKeysGiveEmptyFalseOrChoiceOneButKeepNumbers)
     WriteBytes(f, "[ZARLO]\r\n");
     TSettings s = Sample();
     ASSERT_TRUE(LoadSettings(f, s));
-    EXPECT_EQ(s.Mp3LastDir + s.SLLastDir + s.PlsLastDir + s.ApPath + s.ApLine + s.LastLib + s.AltDrive + s.SaveName, "");
+    EXPECT_EQ(s.Mp3LastDir + s.SLLastDir + s.PlsLastDir + s.ApPath + s.ApLine + s.LastLib + s.AltDrive + s.SaveName,
+              "");
     EXPECT_FALSE(s.DefaultPlayer || s.AbsPath || s.AutoLoad || s.AutoClose || s.Owner);
     EXPECT_EQ(s.SaveType, 1);
     EXPECT_EQ(s.SaveGrid, 1);
@@ -140,7 +142,8 @@ TEST(Settings, DamagedValuesKeepTheirDefaultAndLaterKeysStillRead)
     };
     for (const auto& c : cases) {
         // The damaged lines come first; keys of every kind follow them.
-        std::string text = std::string(c.lines) + "OWNER=False\r\nSAVENAME=x.pls\r\nDEFAULTPLAYER=true\r\nABSPATH=True\r\n";
+        std::string text =
+            std::string(c.lines) + "OWNER=False\r\nSAVENAME=x.pls\r\nDEFAULTPLAYER=true\r\nABSPATH=True\r\n";
         TSettings s = DefaultSettings("/opt/zarlo/");
         ApplySettingsText(text, s);
         EXPECT_EQ(s.LastX, c.lastX) << c.lines;

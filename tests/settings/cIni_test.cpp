@@ -22,12 +22,12 @@ TEST(IniKey, FirstLineThatBeginsWithTheKeyGivesItsValue)
         {"lastx=12\r\n", "LASTX", ""},   // keys match case-sensitively
         {"LASTX=1\r\nLASTX=2\r\n", "LASTX", "1"},
         {"APPATH= /usr/bin/player \r\n", "APPATH", " /usr/bin/player "}, // blanks stay
-        {"LASTX=7\r\n[ZARLO]\r\n", "LASTX", "7"},                     // before the section line
-        {"[OTHER]\r\nVOLUME=5\r\n", "VOLUME", "5"},                   // under another section
-        {"A=1\nVOLUME=5\nB=2", "VOLUME", "5"},                        // LF line ends
-        {"A=1\rVOLUME=5\rB=2", "VOLUME", "5"},                        // lone CR line ends
-        {"VOLUME=5", "VOLUME", "5"},                                  // no line end at all
-        {"VOLUME\r\n", "VOLUME", ""},                                 // key alone
+        {"LASTX=7\r\n[ZARLO]\r\n", "LASTX", "7"},                        // before the section line
+        {"[OTHER]\r\nVOLUME=5\r\n", "VOLUME", "5"},                      // under another section
+        {"A=1\nVOLUME=5\nB=2", "VOLUME", "5"},                           // LF line ends
+        {"A=1\rVOLUME=5\rB=2", "VOLUME", "5"},                           // lone CR line ends
+        {"VOLUME=5", "VOLUME", "5"},                                     // no line end at all
+        {"VOLUME\r\n", "VOLUME", ""},                                    // key alone
         {"VOLUME=\r\n", "VOLUME", ""},
         {"VOLUMEX9\r\n", "VOLUME", "9"}, // a line that merely begins with the key matches
         {" VOLUME=5\r\n", "VOLUME", ""},

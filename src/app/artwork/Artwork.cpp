@@ -20,16 +20,16 @@ namespace {
 
 // ---- Palette --------------------------------------------------------------
 
-const QColor kWindow(123, 148, 123);     // window and page background
+const QColor kWindow(123, 148, 123); // window and page background
 const QColor kWindowLight(145, 164, 145);
 const QColor kWindowDark(81, 100, 81);
 const QColor kPanel(98, 121, 98);
-const QColor kEdge(30, 40, 30);          // outline of the device
-const QColor kInk(22, 30, 22);           // symbols
-const QColor kPaper(246, 246, 236);      // pages
-const QColor kAmber(236, 192, 78);       // folders
+const QColor kEdge(30, 40, 30);     // outline of the device
+const QColor kInk(22, 30, 22);      // symbols
+const QColor kPaper(246, 246, 236); // pages
+const QColor kAmber(236, 192, 78);  // folders
 const QColor kAmberDark(128, 88, 20);
-const QColor kLcd(182, 198, 160);        // title strip
+const QColor kLcd(182, 198, 160); // title strip
 const QColor kLcdDark(150, 168, 128);
 const QColor kTickGreen(24, 104, 36);
 const QColor kCrossRed(168, 34, 24);
@@ -59,10 +59,7 @@ QPixmap Render(int w, int h, qreal dpr, const DrawFn& draw)
     return pm;
 }
 
-QPen InkPen(qreal width, const QColor& c = kInk)
-{
-    return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen InkPen(qreal width, const QColor& c = kInk) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 QPolygonF Poly(std::initializer_list<QPointF> pts) { return QPolygonF(QList<QPointF>(pts)); }
 
@@ -432,8 +429,7 @@ void DrawSymbol(QPainter& p, int symbol)
         DrawCross(p, QPointF(13.5, 13.5), 2.8, 4.2, kPaper);
         DrawCross(p, QPointF(13.5, 13.5), 2.8, 2.0, kCrossRed);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -475,8 +471,7 @@ void DrawFilesPic(QPainter& p, int index)
             p.drawEllipse(QPointF(8, 8), 2.6, 2.6);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -494,8 +489,8 @@ QPainterPath DeviceOutline()
     return body.united(grips).simplified();
 }
 
-const QRectF kScreen(50, 62, 446, 243);        // sunk area around strip and pages
-const QRectF kStrip(54, 67, 438, 19);          // title strip, rows 67..85
+const QRectF kScreen(50, 62, 446, 243); // sunk area around strip and pages
+const QRectF kStrip(54, 67, 438, 19);   // title strip, rows 67..85
 
 void DrawMark(QPainter& p, const QRect& r, int kind)
 {
@@ -508,17 +503,13 @@ void DrawMark(QPainter& p, const QRect& r, int kind)
     p.drawRoundedRect(f, 2, 2);
     const QPointF c = f.center();
     switch (kind) {
-    case 0:
-        DrawQuestion(p, QRectF(c.x() - 3, f.top() + 2, 6, 9), 1.5);
-        break;
+    case 0: DrawQuestion(p, QRectF(c.x() - 3, f.top() + 2, 6, 9), 1.5); break;
     case 1:
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRect(QRectF(c.x() - 3.5, f.bottom() - 4.2, 7, 2));
         break;
-    default:
-        DrawCross(p, c, 2.8, 1.6, kInk);
-        break;
+    default: DrawCross(p, c, 2.8, 1.6, kInk); break;
     }
 }
 
@@ -723,7 +714,9 @@ void DrawBannerMusic(QPainter& p)
         p.drawLine(QPointF(8, y), QPointF(120, y));
     }
     // beamed eighth notes climbing the staff
-    struct Note { qreal x, y; };
+    struct Note {
+        qreal x, y;
+    };
     const Note notes[] = {{22, 94.5}, {40, 86.5}, {62, 78.5}, {80, 70.5}, {100, 62.5}};
     const qreal stem = 28;
     for (const Note& n : notes)
@@ -735,8 +728,11 @@ void DrawBannerMusic(QPainter& p)
     p.setBrush(ink);
     // beams: first pair and the last three
     auto beam = [&](const Note& a, const Note& b, qreal dy) {
-        FillPoly(p, Poly({{a.x + 4.3, a.y - stem + dy}, {b.x + 5.7, b.y - stem + dy},
-                          {b.x + 5.7, b.y - stem + dy + 3.5}, {a.x + 4.3, a.y - stem + dy + 3.5}}),
+        FillPoly(p,
+                 Poly({{a.x + 4.3, a.y - stem + dy},
+                       {b.x + 5.7, b.y - stem + dy},
+                       {b.x + 5.7, b.y - stem + dy + 3.5},
+                       {a.x + 4.3, a.y - stem + dy + 3.5}}),
                  ink);
     };
     beam(notes[0], notes[1], 0);
@@ -818,15 +814,9 @@ QImage SkinImage()
     return img;
 }
 
-QPixmap Background(qreal dpr)
-{
-    return Render(WindowWidth, WindowHeight, dpr, DrawDevice);
-}
+QPixmap Background(qreal dpr) { return Render(WindowWidth, WindowHeight, dpr, DrawDevice); }
 
-QPixmap Texture(qreal dpr)
-{
-    return Background(dpr);
-}
+QPixmap Texture(qreal dpr) { return Background(dpr); }
 
 QPixmap LoadPic(int index, qreal dpr)
 {
@@ -855,10 +845,7 @@ QPixmap Banner(int index, qreal dpr)
     return Render(128, 183, dpr, index == 0 ? DrawFn(DrawBannerName) : DrawFn(DrawBannerMusic));
 }
 
-QPixmap PlayerPanelBackground(qreal dpr)
-{
-    return Render(384, 35, dpr, DrawPlayerPanel);
-}
+QPixmap PlayerPanelBackground(qreal dpr) { return Render(384, 35, dpr, DrawPlayerPanel); }
 
 QPixmap MiniButton(bool maximize, qreal dpr)
 {

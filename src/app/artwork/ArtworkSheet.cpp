@@ -6,10 +6,10 @@
 // how long the pictures take to draw, so a slow drawing shows up here.
 #include "Artwork.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QPainter>
 
 #include <cstdio>
@@ -140,9 +140,10 @@ void PrintTimes()
                 (void)FilesPic(i, dpr);
         });
         const double banners = MeanMs(20, [dpr] { (void)Banner(0, dpr), (void)Banner(1, dpr); });
-        std::printf("dpr %.0f: skin %.2f ms, background %.2f ms, all 60 LoadPic %.2f ms, all 7 FilesPic %.2f ms, "
-                    "both banners %.2f ms (mean of 20)\n",
-                    dpr, skin, bg, pics, files, banners);
+        std::printf(
+            "dpr %.0f: skin %.2f ms, background %.2f ms, all 60 LoadPic %.2f ms, all 7 FilesPic %.2f ms, "
+            "both banners %.2f ms (mean of 20)\n",
+            dpr, skin, bg, pics, files, banners);
     }
 }
 
