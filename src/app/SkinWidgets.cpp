@@ -1,5 +1,8 @@
 #include "SkinWidgets.h"
 
+#include "Library.h"
+#include "Skin.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -53,17 +56,17 @@ void TStripes::SetFirstLight(bool firstLight)
 
 void TStripes::paintEvent(QPaintEvent*)
 {
-    const QColor light(145, 164, 145), dark(123, 148, 123);
     QPainter p(this);
-    for (int k = 0, top = 0; top < height(); ++k, top += 18)
-        p.fillRect(0, top, width(), 18, (k % 2 == 0) == FFirstLight ? light : dark);
+    for (int k = 0, top = 0; top < height(); ++k, top += BrowseRowHeight)
+        p.fillRect(0, top, width(), BrowseRowHeight,
+                   (k % 2 == 0) == FFirstLight ? skin::LightRowColour : skin::PageColour);
 }
 
 TFolderPanel::TFolderPanel(QWidget* parent) : QLabel(parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(98, 121, 98));
+    pal.setColor(QPalette::Window, skin::PanelColour);
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setFrameShape(QFrame::Box);

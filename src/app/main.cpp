@@ -1,6 +1,6 @@
 // Process entry: no command line is read. The window comes up with its
 // start-up steps done, and the program ends when it closes.
-#include "Main.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 

@@ -173,7 +173,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
         out[0] = mainGrid.Cell(nameCol, r);
         out[1] = FolderMarker;
         out[2].clear();
-        out[3] = "n";
+        out[3] = MarkNotSelected;
         out[4].clear();
     }
     const size_t songs = songRows.size();
@@ -228,7 +228,7 @@ TListPlacement ArrangeBrowseList(const TTextTable& view, int level, bool queueSh
     TListPlacement p;
     p.Visible = !TableIsEmpty(view, 3);
     p.Top = queueShown ? 20 : LevelTop[std::clamp(level, 0, 3)];
-    const long long height = static_cast<long long>(view.RowCount()) * 18 + 1;
+    const long long height = static_cast<long long>(view.RowCount()) * BrowseRowHeight + 1;
     p.Height = static_cast<int>(std::min<long long>(height, 166 - p.Top));
     return p;
 }

@@ -39,6 +39,12 @@ constexpr int LibraryFieldCount = 8;
 constexpr size_t LibraryRecordSize = 534;
 constexpr size_t LibraryFieldCapacity[LibraryFieldCount] = {50, 50, 20, 1, 255, 50, 50, 50};
 
+// The selection mark of an entry (library column 3, view column 3): an entry
+// is selected only when its mark is exactly "y"; new entries get "n".
+inline constexpr const char* MarkSelected = "y";
+inline constexpr const char* MarkNotSelected = "n";
+inline bool IsMarked(std::string_view mark) noexcept { return mark == MarkSelected; }
+
 // Text of the error thrown when a file ends inside a record.
 inline constexpr const char* ReadBeyondEndText = "Read beyond end of file";
 
@@ -97,8 +103,12 @@ void FolderUp(TFolderPath& path);
 // nothing, at level 3.
 bool EnterFolder(TFolderPath& path, const std::string& name);
 
-// View (ShowGrid) columns, 5 in all.
+// View (ShowGrid) columns, 5 in all: title (or folder name), author (or
+// the folder marker), info, mark, and the library row a song row stands for.
+enum TViewColumn { vcTitle = 0, vcAuthor, vcInfo, vcMark, vcLink };
 constexpr int ViewColCount = 5;
+// Height in pixels of one row of the Browse list.
+constexpr int BrowseRowHeight = 18;
 // Column 1 of a folder row.
 inline constexpr const char* FolderMarker = "%FOLDER%";
 

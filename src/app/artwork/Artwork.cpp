@@ -3,6 +3,7 @@
 // same drawing code gives 1x and 2x (or 1.5x) pictures without scaling a
 // bitmap.
 #include "Artwork.h"
+#include "Skin.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -20,10 +21,10 @@ namespace {
 
 // ---- Palette --------------------------------------------------------------
 
-const QColor kWindow(123, 148, 123); // window and page background
-const QColor kWindowLight(145, 164, 145);
-const QColor kWindowDark(81, 100, 81);
-const QColor kPanel(98, 121, 98);
+const QColor kWindow = skin::PageColour; // window and page background
+const QColor kWindowLight = skin::LightRowColour;
+const QColor kWindowDark = skin::CurrentRowColour;
+const QColor kPanel = skin::PanelColour;
 const QColor kEdge(30, 40, 30);     // outline of the device
 const QColor kInk(22, 30, 22);      // symbols
 const QColor kPaper(246, 246, 236); // pages

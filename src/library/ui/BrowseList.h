@@ -53,8 +53,6 @@ public:
     // stays out of sight whichever cell was clicked.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
-    static constexpr int RowHeight = 18;
-
 signals:
     void openRow();  // double-click or Enter
     void folderUp(); // Ctrl+Up

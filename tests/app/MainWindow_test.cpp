@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "FileIO.h"
 #include "ImageButton.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "TransitionImage.h"
 
 #include <QApplication>

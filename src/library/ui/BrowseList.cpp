@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "Library.h"
+#include "Skin.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,9 +13,6 @@
 namespace zarlo {
 
 namespace {
-const QColor OddRowColour(123, 148, 123);
-const QColor EvenRowColour(145, 164, 145);
-const QColor CurrentRowColour(81, 100, 81);
 constexpr int ColumnWidths[ViewColCount] = {202, 148, 36, 56, 64};
 } // namespace
 
@@ -51,7 +49,7 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         return;
     const bool current = FList->currentIndex().row() == row;
     const QRect r = option.rect;
-    p->fillRect(r, current ? CurrentRowColour : (row % 2 ? OddRowColour : EvenRowColour));
+    p->fillRect(r, current ? skin::CurrentRowColour : (row % 2 ? skin::PageColour : skin::LightRowColour));
     p->setPen(current ? Qt::white : Qt::black);
     p->setFont(option.font);
     const bool folder = IsFolderRow(FView, row);
@@ -61,17 +59,17 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
                     QString::fromLocal8Bit(s));
     };
     switch (col) {
-    case 0:
+    case vcTitle:
         p->drawPixmap(r.left() + 1, r.top() + 1, art::FilesPic(folder ? 0 : 1, dpr));
-        text(20, FView.Cell(0, row));
+        text(20, FView.Cell(vcTitle, row));
         break;
-    case 1:
-    case 2:
+    case vcAuthor:
+    case vcInfo:
         if (!folder)
             text(2, FView.Cell(col, row));
         break;
-    case 3:
-        if (FView.Cell(3, row) == "y")
+    case vcMark:
+        if (IsMarked(FView.Cell(vcMark, row)))
             p->drawPixmap(r.left() + 1, r.top() + 1, art::FilesPic(2, dpr));
         break;
     default: break;
@@ -87,7 +85,7 @@ TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(p
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(RowHeight);
+    verticalHeader()->setDefaultSectionSize(BrowseRowHeight);
     for (int c = 0; c < ViewColCount; ++c)
         setColumnWidth(c, ColumnWidths[c]);
     setShowGrid(false);

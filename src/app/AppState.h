@@ -1,0 +1,35 @@
+// The state the window's pages share: the library table, the rows of the
+// folder view, the folder path, the library's file name, the settings, the
+// queue and the player. TfmMain owns one; each page holds a reference.
+#pragma once
+
+#include "Library.h"
+#include "Settings.h"
+#include "cStd.h"
+
+#include <string>
+
+namespace zarlo {
+
+class TElPlayer;
+
+struct TAppState {
+    // The program's folder, with its trailing separator: the decoder
+    // module, the settings file and the help folder are found here.
+    std::string AppFolder;
+
+    TTextTable MainGrid{LibraryColCount}; // the library
+    TTextTable ShowGrid{ViewColCount};    // rows the Browse list shows
+    TTextTable QGrid{LibraryColCount};    // the play queue
+    TFolderPath FolderPath;
+    std::string LibraryFileName; // empty: the library has no file yet
+    TSettings Settings;
+    // The Browse list shows the queue instead of the folder view.
+    bool QueueShown = false;
+    // The window's one player; null when its module could not be loaded.
+    TElPlayer* Player = nullptr;
+
+    std::string SettingsFile() const { return AppFolder + "zarlo.ini"; }
+};
+
+} // namespace zarlo

@@ -1,0 +1,134 @@
+// The program's one window: a frameless, shaped window painted from its
+// background picture, with the title strip's marks and a stack of six pages.
+// It owns the state the pages share and runs start-up and shutdown; each
+// page is a class of its own in pages/.
+#pragma once
+
+#include "AppState.h"
+#include "ElSounds.h"
+#include "PageHost.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QStackedWidget;
+class QTimer;
+
+namespace zarlo {
+
+class TAboutPage;
+class TAddPage;
+class TBackground;
+class TBrowseList;
+class TBrowsePage;
+class TConfigPage;
+class TDialogs;
+class TExportPage;
+class TImageButton;
+class TOptionImage;
+class TTransitionImage;
+
+struct TStartOptions {
+    // The program's folder, with its trailing '/': the decoder module, the
+    // settings file and the help folder are found here. Empty: AppFolder(0).
+    std::string AppFolder;
+    // Dialogs and message boxes; null: the real Qt ones.
+    TDialogs* Dialogs = nullptr;
+};
+
+class TfmMain : public QWidget, private IPageHost {
+    Q_OBJECT
+public:
+    // Runs the start-up steps before the window is shown.
+    explicit TfmMain(const TStartOptions& options = {});
+    ~TfmMain() override;
+
+    // --- state other parts (and tests) read ---
+    const TTextTable& MainGrid() const noexcept { return FState.MainGrid; }
+    TTextTable& MainGrid() noexcept { return FState.MainGrid; }
+    const TTextTable& ShowGrid() const noexcept { return FState.ShowGrid; }
+    const TFolderPath& FolderPath() const noexcept { return FState.FolderPath; }
+    const std::string& LibraryFileName() const noexcept { return FState.LibraryFileName; }
+    const TSettings& Settings() const noexcept { return FState.Settings; }
+    // The settings as they would be stored now (window position, volume,
+    // export choices and name taken from the controls).
+    TSettings CurrentSettings() const;
+    std::string SettingsFile() const { return FState.SettingsFile(); }
+    const std::string& AppDir() const noexcept { return FState.AppFolder; }
+    bool SettingsUnreadable() const noexcept { return FSettingsUnreadable; }
+    int HoverCol() const;
+    int HoverRow() const;
+    bool QueueShown() const noexcept { return FState.QueueShown; }
+    TElPlayer* Player() const noexcept { return FState.Player; }
+
+    // --- the window's pages and controls ---
+    int CurrentPage() const;
+    QStackedWidget* Notebook() const noexcept { return FNotebook; }
+    TBrowseList* List() const;
+    QLabel* InfoLine() const;
+    QLabel* FolderPanel(int i) const;
+    TImageButton* Button(const QString& name) const;
+    TOptionImage* Option(const QString& name) const;
+    QLineEdit* Edit(const QString& name) const;
+    QSlider* VolumeSlider() const;
+    QWidget* PlayerPanel() const;
+    QStackedWidget* Banner() const;
+    TTransitionImage* BannerImage(int i) const;
+    QTimer& BanTimer();
+    void NextBannerPage();
+
+    // Start-up problems not yet shown to the user: they are shown once the
+    // window is on screen, so the message stands in front of it.
+    const std::vector<std::string>& PendingMessages() const noexcept { return FPendingMessages; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // IPageHost
+    void ShowPage(TNotebookPage page) override;
+    void RefreshView() override;
+    void ReportError(const std::string& text) override;
+    TDialogs& Dialogs() override { return *FDialogs; }
+
+    void BuildWindow();
+    void FormCreate();
+    void StartPlayer();
+    void PaintBackground();
+    void LoadSettingsAndLastLibrary();
+    void ApplySettingsToControls();
+    void PlaceWindow(int x, int y);
+    void NotebookPageChanged(int page);
+    void btHelpClick();
+    void ShowPendingMessages();
+
+    std::unique_ptr<TDialogs> FOwnDialogs;
+    TDialogs* FDialogs = nullptr;
+
+    // Player engine: the window's one player lives in FElPlayer.
+    TElPlayerMan FElPlayer;
+    TAppState FState;
+
+    // The settings file exists but could not be read: it is not overwritten
+    // at shutdown, so the stored values are not replaced by defaults.
+    bool FSettingsUnreadable = false;
+    bool FClosed = false;
+    bool FCreating = true;
+    std::vector<std::string> FPendingMessages;
+
+    TBackground* FMain = nullptr; // iMain
+    QStackedWidget* FNotebook = nullptr;
+    TBrowsePage* FBrowse = nullptr;
+    TAddPage* FAdd = nullptr;
+    TAboutPage* FAbout = nullptr;
+    TConfigPage* FConfig = nullptr;
+    TExportPage* FExport = nullptr;
+};
+
+} // namespace zarlo

@@ -1,0 +1,28 @@
+// What a page may ask of the window: show another page, rebuild the Browse
+// view, report a failure, and ask the user through the dialog seam.
+#pragma once
+
+#include <string>
+
+namespace zarlo {
+
+class TDialogs;
+
+// The pages of the Notebook, in their order.
+enum TNotebookPage { pgOpen = 0, pgBrowse, pgAdd, pgAbout, pgConfig, pgHtml, PageCount };
+
+class IPageHost {
+public:
+    virtual void ShowPage(TNotebookPage page) = 0;
+    // Builds the view rows again from the library and the folder path and
+    // shows them from the top.
+    virtual void RefreshView() = 0;
+    // Shows a failure to the user (during start-up, once the window is up).
+    virtual void ReportError(const std::string& text) = 0;
+    virtual TDialogs& Dialogs() = 0;
+
+protected:
+    ~IPageHost() = default;
+};
+
+} // namespace zarlo

@@ -1,0 +1,102 @@
+#include "AboutPage.h"
+
+#include "Artwork.h"
+#include "Fonts.h"
+#include "ImageButton.h"
+#include "TransitionImage.h"
+
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+
+namespace zarlo {
+
+namespace {
+
+const char* const AboutText =
+    "ZARLO\n"
+    "MP3 library and player\n"
+    "\n"
+    "Keeps a catalogue of your MP3 files in a three-level folder tree, "
+    "plays them with its built-in player or hands them to another player, "
+    "and saves lists as playlists or HTML pages.\n"
+    "\n"
+    "Program and artwork: the Zarlo developers.\n"
+    "MP3 decoding in the player module: libmpg123.\n"
+    "\n"
+    "This program is freeware: you may use and pass it on free of charge. "
+    "It comes without any warranty; use it at your own risk.";
+
+} // namespace
+
+TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgAbout")
+{
+    const qreal dpr = devicePixelRatioF();
+    FBanner = new QStackedWidget(this);
+    FBanner->setObjectName(QStringLiteral("banner"));
+    FBanner->setGeometry(3, 3, 130, 185);
+    for (int i = 0; i < 2; ++i) {
+        auto* bannerPage = new QWidget;
+        SetPageBackground(bannerPage);
+        auto* im = new TTransitionImage(bannerPage);
+        im->setObjectName(QStringLiteral("im%1").arg(i + 1));
+        im->setGeometry(1, 1, 128, 183);
+        im->SetPicture(art::Banner(i, dpr));
+        im->SetOperation(TTransition::aoZoom);
+        im->SetSteps(3);
+        FIm[i] = im;
+        FBanner->addWidget(bannerPage);
+    }
+    FBanner->setCurrentIndex(1);
+
+    auto* memo = new QPlainTextEdit(this); // Memo2
+    memo->setObjectName(QStringLiteral("Memo2"));
+    memo->setGeometry(136, 4, 289, 181);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setFont(DesignFont(QStringLiteral("Small Fonts"), 9));
+    SetPageBackground(memo);
+    memo->viewport()->setAutoFillBackground(false);
+    memo->viewport()->setCursor(Qt::ArrowCursor);
+    memo->setPlainText(QString::fromUtf8(AboutText));
+
+    AddButton(this, "Image11", 410, 190, 0, nullptr, [this] { bt22Click(); });
+
+    FBanTimer.setInterval(5000);
+    connect(&FBanTimer, &QTimer::timeout, this, &TAboutPage::NextBannerPage);
+}
+
+void TAboutPage::SetActive(bool shown)
+{
+    if (shown)
+        FBanTimer.start();
+    else
+        FBanTimer.stop();
+    FIm[0]->SetActive(shown);
+    FIm[1]->SetActive(shown);
+}
+
+void TAboutPage::NextBannerPage()
+{
+    FIm[0]->SetActive(false);
+    FIm[1]->SetActive(false);
+    const int old = FBanner->currentIndex();
+    if (old + 1 < FBanner->count())
+        FBanner->setCurrentIndex(old + 1);
+    if (FBanner->currentIndex() == old)
+        FBanner->setCurrentIndex(0);
+    TTransitionImage* shown = FIm[FBanner->currentIndex() == 0 ? 0 : 1];
+    struct TDraw {
+        TTransition Operation;
+        int Steps;
+    };
+    static constexpr TDraw draws[4] = {
+        {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+    const TDraw& d = draws[QRandomGenerator::global()->bounded(4)];
+    shown->SetOperation(d.Operation);
+    shown->SetSteps(d.Steps);
+    FIm[0]->SetActive(true);
+    FIm[1]->SetActive(true);
+}
+
+} // namespace zarlo

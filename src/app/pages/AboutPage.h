@@ -1,0 +1,37 @@
+// The About page: two banners that take turns every five seconds while the
+// page is shown, each drawn in with a randomly chosen transition, beside the
+// program's credits.
+#pragma once
+
+#include "Page.h"
+
+#include <QTimer>
+
+class QStackedWidget;
+
+namespace zarlo {
+
+class TTransitionImage;
+
+class TAboutPage : public TPage {
+    Q_OBJECT
+public:
+    TAboutPage(TAppState& state, IPageHost& host);
+
+    // Starts the banners' timer and transitions while the page is shown,
+    // stops them otherwise.
+    void SetActive(bool shown);
+    // BanTimer: the other banner comes to the front with a new transition.
+    void NextBannerPage();
+
+    QStackedWidget* Banner() const noexcept { return FBanner; }
+    TTransitionImage* BannerImage(int i) const noexcept { return FIm[i]; }
+    QTimer& BanTimer() noexcept { return FBanTimer; }
+
+private:
+    QStackedWidget* FBanner = nullptr;
+    TTransitionImage* FIm[2] = {};
+    QTimer FBanTimer;
+};
+
+} // namespace zarlo

@@ -1,0 +1,192 @@
+#include "BrowsePage.h"
+
+#include "BrowseList.h"
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include "FileIO.h"
+#include "Fonts.h"
+#include "ImageButton.h"
+#include "PlayerPanel.h"
+#include "SkinWidgets.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace zarlo {
+
+namespace {
+
+// Filters of the library dialogs: the program's library files, then all.
+const char* const LibraryFilter = "ZARLO Library (*.zlb);;All files (*)";
+
+// The buttons below the list and in the bar under it.
+constexpr TButtonDef<TBrowsePage> Buttons[] = {
+    {"bt11", 3, 168, 18, "Move up"},
+    {"bt12", 409, 168, 20, "Move down"},
+    {"Image1", 3, 190, 14, "Folder up", &TBrowsePage::FolderUpCmd},
+    {"Image2", 40, 190, 36, "Play file(s)"},
+    {"Image21", 60, 190, 52, "Play random files"},
+    {"Image3", 104, 190, 34, "Save selected songs to playlist/HTML", &TBrowsePage::Image3Click},
+    {"Image15", 152, 190, 40, "Add file(s)"},
+    {"bt16", 172, 190, 12, "Delete item"},
+    {"Image5", 192, 190, 38, "Edit item"},
+    {"Image16", 212, 190, 42, "Move selected items"},
+    {"btShowQ", 260, 190, 56, "Show/hide queue list"},
+    {"btClearSel", 280, 190, 58, "Clear selection"},
+    {"Image7", 316, 190, 8, "Save library", &TBrowsePage::Image7Click},
+    {"Image6", 336, 190, 6, "Load library", &TBrowsePage::Image6Click},
+    {"Image10", 356, 190, 4, "New Library", &TBrowsePage::Image10Click},
+    {"Image8", 389, 190, 22, "Configure", &TBrowsePage::Image8Click},
+    {"Image9", 409, 190, 24, "About", &TBrowsePage::Image9Click},
+};
+
+} // namespace
+
+TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host, "pgBrowse")
+{
+    auto* frame = new QFrame(this); // Shape2
+    frame->setGeometry(2, 2, 428, 166);
+    frame->setFrameShape(QFrame::Box);
+    FStripes = new TStripes(this); // iPolosi
+    FStripes->setGeometry(3, 3, 426, 164);
+
+    const QFont panelFont = DesignFont(QStringLiteral("MS Sans Serif"), 11, true);
+    for (int i = 0; i < 3; ++i) {
+        FFolders[i] = new TFolderPanel(this);
+        FFolders[i]->setObjectName(QStringLiteral("Folder%1").arg(i + 1));
+        FFolders[i]->setGeometry(2, 2 + 17 * i, 428, 18);
+        FFolders[i]->setFont(panelFont);
+        FFolders[i]->hide();
+        FFolders[i]->OnDoubleClick = [this] { Guard([this] { FolderUpCmd(); }); };
+    }
+
+    FList = new TBrowseList(S.ShowGrid, this);
+    FList->setObjectName(QStringLiteral("ShowGrid"));
+    FList->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    FList->setGeometry(3, 3, 426, 19);
+    // While the queue is shown the list's rows are no folder view.
+    connect(FList, &TBrowseList::openRow, this, [this] {
+        if (!S.QueueShown)
+            Guard([this] { OpenCurrentRow(); });
+    });
+    connect(FList, &TBrowseList::folderUp, this, [this] {
+        if (!S.QueueShown)
+            Guard([this] { FolderUpCmd(); });
+    });
+    connect(FList, &TBrowseList::rowSelected, this, [this](int row) {
+        if (!S.QueueShown)
+            ShowRowInfo(row);
+    });
+
+    auto* bar = new QFrame(this); // Shape1
+    bar->setGeometry(2, 167, 428, 22);
+    bar->setFrameShape(QFrame::Box);
+
+    FInfo = AddLabel(this, {"General Info", 24, 172, true});
+    FInfo->setObjectName(QStringLiteral("lINFO"));
+    FInfo->setTextFormat(Qt::PlainText); // a stored file name, never markup
+    FInfo->setGeometry(24, 172, 385, 13);
+    AddButtons<TBrowsePage>(this, Buttons);
+
+    FPlayerPanel = new TPlayerPanel(S, Host, this);
+}
+
+QLabel* TBrowsePage::FolderPanel(int i) const { return FFolders[i]; }
+
+void TBrowsePage::ForgetHoverCell()
+{
+    FHoverCol = -1;
+    FHoverRow = -1;
+}
+
+void TBrowsePage::RefreshView()
+{
+    BuildView(S.MainGrid, S.FolderPath, S.ShowGrid);
+    FList->Model().Reset();
+    FList->SetCurrentRow(0);
+    FList->scrollToTop();
+    for (int i = 0; i < 3; ++i) {
+        const bool shown = i < S.FolderPath.Level;
+        FFolders[i]->setText(shown ? FromLocal(S.FolderPath.Caption[i]) : QString());
+        FFolders[i]->setVisible(shown);
+    }
+    ShowRowInfo(0);
+    ArrangeBrowseList();
+}
+
+void TBrowsePage::ShowRowInfo(int row) { FInfo->setText(FromLocal(RowInfoText(S.MainGrid, S.ShowGrid, row))); }
+
+void TBrowsePage::ArrangeBrowseList()
+{
+    const TListPlacement place = zarlo::ArrangeBrowseList(S.ShowGrid, S.FolderPath.Level, S.QueueShown);
+    FList->setGeometry(3, place.Top, 426, place.Height);
+    FList->setVisible(place.Visible);
+    // Above the stripes and folder panels, but under the player panel, which
+    // lies over the lower rows of a long list while a song plays.
+    FList->stackUnder(FPlayerPanel);
+    FStripes->SetFirstLight(place.Top == 3 || place.Top == 37);
+}
+
+void TBrowsePage::OpenCurrentRow()
+{
+    const int row = FList->CurrentRow();
+    if (!IsFolderRow(S.ShowGrid, row))
+        return; // a song row starts queue play, which the player part adds
+    EnterFolder(S.FolderPath, S.ShowGrid.Cell(vcTitle, row));
+    Host.RefreshView();
+    ForgetHoverCell();
+}
+
+void TBrowsePage::FolderUpCmd()
+{
+    FolderUp(S.FolderPath);
+    Host.RefreshView();
+    ForgetHoverCell();
+}
+
+void TBrowsePage::Image10Click()
+{
+    S.LibraryFileName.clear();
+    S.MainGrid.Clear();
+    ResetFolderPath(S.FolderPath);
+    Host.RefreshView();
+}
+
+void TBrowsePage::Image6Click()
+{
+    const std::optional<std::string> name =
+        Host.Dialogs().OpenFileName({"Load library", S.Settings.SLLastDir, LibraryFilter, "zlb"});
+    if (!name)
+        return;
+    {
+        // A failed load may leave part of the file in the table: the view is
+        // rebuilt from the top so no row leads into rows that are gone. The
+        // name and the dialogs' folder stay as they were.
+        const TOnFailure rebuild([this] {
+            ResetFolderPath(S.FolderPath);
+            Host.RefreshView();
+        });
+        if (LoadLibrary(S.MainGrid, *name))
+            ResetFolderPath(S.FolderPath);
+    }
+    S.LibraryFileName = *name;
+    S.Settings.SLLastDir = ExtractFilePath(*name);
+    Host.RefreshView();
+}
+
+void TBrowsePage::Image7Click()
+{
+    if (!S.LibraryFileName.empty()) {
+        SaveLibrary(S.MainGrid, S.LibraryFileName);
+        return;
+    }
+    const std::optional<std::string> name =
+        Host.Dialogs().SaveFileName({"Save library", S.Settings.SLLastDir, LibraryFilter, "zlb"});
+    if (!name)
+        return;
+    SaveLibrary(S.MainGrid, *name);
+    S.Settings.SLLastDir = ExtractFilePath(*name);
+    S.LibraryFileName = *name;
+}
+
+} // namespace zarlo

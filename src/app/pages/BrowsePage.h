@@ -1,0 +1,58 @@
+// The Browse page: the list of the current folder's subfolders and songs
+// with the folder panels above it, the info line, the library and page
+// buttons, and the player panel lying over its lower part.
+#pragma once
+
+#include "Page.h"
+
+namespace zarlo {
+
+class TBrowseList;
+class TFolderPanel;
+class TPlayerPanel;
+class TStripes;
+
+class TBrowsePage : public TPage {
+    Q_OBJECT
+public:
+    TBrowsePage(TAppState& state, IPageHost& host);
+
+    // The view rows built again from the library and the folder path, shown
+    // from the top with the folder panels of the path.
+    void RefreshView();
+    // lINFO shows the file name of the song in that view row.
+    void ShowRowInfo(int row);
+    // Places the list under the folder panels for the current level.
+    void ArrangeBrowseList();
+    // Enters the folder of the current row (a folder row).
+    void OpenCurrentRow();
+    void FolderUpCmd();
+
+    TBrowseList* List() const noexcept { return FList; }
+    QLabel* InfoLine() const noexcept { return FInfo; }
+    QLabel* FolderPanel(int i) const;
+    TPlayerPanel* PlayerPanel() const noexcept { return FPlayerPanel; }
+    int HoverCol() const noexcept { return FHoverCol; }
+    int HoverRow() const noexcept { return FHoverRow; }
+
+    // Library commands.
+    void Image10Click(); // New Library
+    void Image6Click();  // Load library
+    void Image7Click();  // Save library
+    // Page commands.
+    void Image8Click() { Host.ShowPage(pgConfig); }
+    void Image9Click() { Host.ShowPage(pgAbout); }
+    void Image3Click() { Host.ShowPage(pgHtml); }
+
+private:
+    void ForgetHoverCell();
+
+    TBrowseList* FList = nullptr; // ShowGrid
+    TStripes* FStripes = nullptr; // iPolosi
+    TFolderPanel* FFolders[3] = {};
+    QLabel* FInfo = nullptr; // lINFO
+    TPlayerPanel* FPlayerPanel = nullptr;
+    int FHoverCol = -1, FHoverRow = -1;
+};
+
+} // namespace zarlo

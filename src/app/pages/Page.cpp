@@ -1,0 +1,83 @@
+#include "Page.h"
+
+#include "ErrorGuard.h"
+#include "Fonts.h"
+#include "ImageButton.h"
+#include "Skin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zarlo {
+
+void SetPageBackground(QWidget* w)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, skin::PageColour);
+    pal.setColor(QPalette::Base, skin::PageColour);
+    w->setPalette(pal);
+}
+
+TPage::TPage(TAppState& state, IPageHost& host, const char* name, QWidget* parent) :
+    QWidget(parent),
+    S(state),
+    Host(host)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    SetPageBackground(this);
+}
+
+void TPage::Guard(const std::function<void()>& handler)
+{
+    RunGuarded(handler, [this](const std::string& text) { Host.ReportError(text); });
+}
+
+QLabel* TPage::AddLabel(QWidget* parent, const TLabelDef& def)
+{
+    auto* l = new QLabel(QString::fromUtf8(def.Text), parent);
+    l->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, def.Bold));
+    l->move(def.X, def.Y);
+    l->adjustSize();
+    return l;
+}
+
+void TPage::AddLabels(QWidget* parent, std::span<const TLabelDef> defs)
+{
+    for (const TLabelDef& d : defs)
+        AddLabel(parent, d);
+}
+
+QLineEdit* TPage::AddEdit(QWidget* parent, const TEditDef& def)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(def.Name));
+    e->setGeometry(def.X, def.Y, def.Width, 19);
+    e->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    return e;
+}
+
+TImageButton* TPage::AddButton(QWidget* parent, const char* name, int x, int y, int picture, const char* hint,
+                               std::function<void()> handler)
+{
+    auto* b = new TImageButton(parent, picture, hint ? QString::fromUtf8(hint) : QString());
+    b->setObjectName(QString::fromLatin1(name));
+    b->move(x, y);
+    if (handler)
+        connect(b, &TImageButton::clicked, this, [this, h = std::move(handler)] { Guard(h); });
+    return b;
+}
+
+TOptionImage* TPage::AddOption(QWidget* parent, const char* name, int x, int y, int state,
+                               std::function<void()> handler)
+{
+    auto* o = new TOptionImage(parent, state);
+    o->setObjectName(QString::fromLatin1(name));
+    o->move(x, y);
+    if (handler)
+        connect(o, &TOptionImage::clicked, this, [this, h = std::move(handler)] { Guard(h); });
+    return o;
+}
+
+} // namespace zarlo

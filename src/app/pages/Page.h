@@ -1,0 +1,89 @@
+// The base of the window's pages: a page knows the shared state and the
+// window's host interface, and builds its controls from small tables. Every
+// handler a table names runs through the error guard.
+#pragma once
+
+#include "AppState.h"
+#include "PageHost.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <span>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+
+namespace zarlo {
+
+class TImageButton;
+class TOptionImage;
+
+// A text label of a page: its text, place, and whether it is bold.
+struct TLabelDef {
+    const char* Text;
+    int X, Y;
+    bool Bold = false;
+};
+
+// An edit of a page: its name, place and width.
+struct TEditDef {
+    const char* Name;
+    int X, Y, Width;
+};
+
+// An image button: its name, place, LoadPic picture, hint and handler (none:
+// the button is shown and pressed but does nothing yet).
+template <class TOwner>
+struct TButtonDef {
+    const char* Name;
+    int X, Y, Picture;
+    const char* Hint;
+    void (TOwner::*Handler)() = nullptr;
+};
+
+class TPage : public QWidget {
+    Q_OBJECT
+public:
+    TPage(TAppState& state, IPageHost& host, const char* name, QWidget* parent = nullptr);
+
+    // Called each time the Notebook brings this page to the front.
+    virtual void PageShown() {}
+    // Cancel or back: the Browse page.
+    void bt22Click() { Host.ShowPage(pgBrowse); }
+
+    QString FromLocal(const std::string& s) const { return QString::fromLocal8Bit(s); }
+    std::string ToLocal(const QString& s) const { return s.toLocal8Bit().toStdString(); }
+
+protected:
+    // Runs a handler through the error guard; failures reach the host.
+    void Guard(const std::function<void()>& handler);
+
+    QLabel* AddLabel(QWidget* parent, const TLabelDef& def);
+    void AddLabels(QWidget* parent, std::span<const TLabelDef> defs);
+    QLineEdit* AddEdit(QWidget* parent, const TEditDef& def);
+    TImageButton* AddButton(QWidget* parent, const char* name, int x, int y, int picture, const char* hint,
+                            std::function<void()> handler);
+    TOptionImage* AddOption(QWidget* parent, const char* name, int x, int y, int state, std::function<void()> handler);
+
+    template <class TOwner>
+    void AddButtons(QWidget* parent, std::span<const TButtonDef<TOwner>> defs)
+    {
+        auto* owner = static_cast<TOwner*>(this);
+        for (const TButtonDef<TOwner>& d : defs) {
+            std::function<void()> handler;
+            if (d.Handler)
+                handler = [owner, h = d.Handler] { (owner->*h)(); };
+            AddButton(parent, d.Name, d.X, d.Y, d.Picture, d.Hint, std::move(handler));
+        }
+    }
+
+    TAppState& S;
+    IPageHost& Host;
+};
+
+// Fills a widget's background with the page colour.
+void SetPageBackground(QWidget* w);
+
+} // namespace zarlo
