@@ -3,13 +3,15 @@
 // leave the table or the old file whole.
 #include "FileIO.h"
 #include "Library.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace zarlo;
 using namespace zarlo::test;

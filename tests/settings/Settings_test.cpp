@@ -1,7 +1,7 @@
 // Loading and storing the eighteen settings.
 #include "FileIO.h"
 #include "Settings.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 #include "cStd.h"
 
 #include <gtest/gtest.h>

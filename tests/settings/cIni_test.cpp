@@ -1,6 +1,6 @@
 // Reading a key from, and appending a section to, a settings-style file.
 #include "FileIO.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 #include "cIni.h"
 
 #include <gtest/gtest.h>
