@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarlo {
@@ -59,16 +58,14 @@ void WriteAll(int fd, std::string_view bytes)
 // The last byte of a file, or -1 when it is empty or cannot be read.
 int LastByte(const std::string& fileName)
 {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
+    TFileReader file;
     unsigned char c;
-    int result = -1;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &c, 1, st.st_size - 1) == 1)
-        result = c;
-    ::close(fd);
-    return result;
+    try {
+        if (file.Open(fileName) == 0 && file.Size() > 0 && file.ReadAt(file.Size() - 1, &c, 1) == 1)
+            return c;
+    } catch (const TFileError&) {
+    }
+    return -1;
 }
 
 } // namespace
