@@ -20,6 +20,7 @@
 // Functions here run on the user-interface thread; none of them locks.
 #pragma once
 
+#include "FileIO.h"
 #include "cStd.h"
 
 #include <string>
@@ -45,9 +46,6 @@ inline constexpr const char* MarkSelected = "y";
 inline constexpr const char* MarkNotSelected = "n";
 inline bool IsMarked(std::string_view mark) noexcept { return mark == MarkSelected; }
 
-// Text of the error thrown when a file ends inside a record.
-inline constexpr const char* ReadBeyondEndText = "Read beyond end of file";
-
 // The library is empty exactly when columns 0..7 of row 0 are blank (blanks
 // only); rows below row 0 are not looked at.
 bool LibraryIsEmpty(const TTextTable& mainGrid);
@@ -58,7 +56,8 @@ bool LibraryIsEmpty(const TTextTable& mainGrid);
 // The file is opened for reading only (a read-only file loads) and read in
 // blocks into a new table that replaces mainGrid only once the whole file has
 // been read: a file that cannot be opened or read throws TFileError with the
-// system's text and leaves the table as it was.
+// system's text and leaves the table as it was; so does a file whose records
+// do not fit in memory ("Not enough memory to load " + the file name).
 // A file whose size is not a multiple of 534 bytes: the complete records are
 // loaded, followed by one blank row, then TFileError(ReadBeyondEndText) is
 // thrown. A 0-byte file gives the empty library.

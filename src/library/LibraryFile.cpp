@@ -5,12 +5,10 @@
 #include "FileIO.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -44,30 +42,6 @@ void ReadRecord(const char* rec, std::vector<std::string>& row)
     }
 }
 
-// Reads as many bytes as fit into buf, up to the end of the file. Returns
-// the count; fewer than size only at the end of the file.
-size_t ReadBlock(int fd, char* buf, size_t size)
-{
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, buf + got, size - got);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            TFileError::Raise(errno);
-        }
-        got += static_cast<size_t>(n);
-    }
-    return got;
-}
-
-struct TFd {
-    int fd;
-    ~TFd() { ::close(fd); }
-};
-
 } // namespace
 
 void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes)
@@ -88,46 +62,53 @@ void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes)
 
 bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName)
 {
-    if (!FileExists(fileName))
+    TFileReader file; // reading only: read-only files load
+    if (!file.OpenExisting(fileName))
         return false;
-    TFd file{::open(fileName.c_str(), O_RDONLY | O_CLOEXEC)}; // reading only: read-only files load
-    if (file.fd < 0)
-        TFileError::Raise(errno);
 
     // The file is read in blocks of whole records that stay in the cache
     // while they are parsed. The rows go into a table of their own that
     // replaces mainGrid only once the whole file has been read, so a failure
-    // to read leaves mainGrid as it was.
-    struct stat st;
-    size_t expected = ::fstat(file.fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    // Rows for the records the file's size promises (at most a million up
-    // front, whatever a damaged size claims); more are added as they come.
-    TTextTable table(LibraryColCount, static_cast<int>(std::min<size_t>(expected / LibraryRecordSize, 1 << 20)));
-    constexpr size_t BlockRecords = 2048; // about 1 MiB
-    std::unique_ptr<char[]> block(new char[BlockRecords * LibraryRecordSize]);
-    size_t rows = 0;
-    bool shortLast = false;
-    for (;;) {
-        size_t got = ReadBlock(file.fd, block.get(), BlockRecords * LibraryRecordSize);
-        size_t records = got / LibraryRecordSize;
-        for (size_t i = 0; i < records; ++i, ++rows) {
-            if (rows >= static_cast<size_t>(table.RowCount()))
-                table.AddRow();
-            ReadRecord(block.get() + i * LibraryRecordSize, table.Row(static_cast<int>(rows)));
+    // to read, or a file too large for memory, leaves mainGrid as it was.
+    try {
+        const size_t expected = static_cast<size_t>(std::max<int64_t>(file.Size(), 0));
+        // Rows for the records the file's size promises (at most a million
+        // up front, whatever a damaged size claims); more are added as they
+        // come.
+        TTextTable table(LibraryColCount, static_cast<int>(std::min<size_t>(expected / LibraryRecordSize, 1 << 20)));
+        constexpr size_t BlockRecords = 2048; // about 1 MiB
+        constexpr size_t BlockSize = BlockRecords * LibraryRecordSize;
+        std::unique_ptr<char[]> block(new char[BlockSize]);
+        size_t rows = 0;
+        int64_t offset = 0;
+        bool shortLast = false;
+        for (;;) {
+            size_t got = file.ReadAt(offset, block.get(), BlockSize);
+            offset += static_cast<int64_t>(got);
+            size_t records = got / LibraryRecordSize;
+            for (size_t i = 0; i < records; ++i, ++rows) {
+                if (rows >= static_cast<size_t>(table.RowCount()))
+                    table.AddRow();
+                ReadRecord(block.get() + i * LibraryRecordSize, table.Row(static_cast<int>(rows)));
+            }
+            if (got < BlockSize) {
+                shortLast = got % LibraryRecordSize != 0;
+                break;
+            }
         }
-        if (got < BlockRecords * LibraryRecordSize) {
-            shortLast = got % LibraryRecordSize != 0;
-            break;
-        }
+        // A short last record leaves one blank row after the complete ones; a
+        // file without records leaves the empty library.
+        table.SetRowCount(static_cast<int>(rows + (shortLast ? 1 : 0)));
+        if (shortLast)
+            table.BlankRow(table.RowCount() - 1);
+        mainGrid = std::move(table);
+        if (shortLast)
+            throw TFileError(ReadBeyondEndText, 0);
+    } catch (const std::bad_alloc&) {
+        RaiseNoMemory(fileName);
+    } catch (const std::length_error&) {
+        RaiseNoMemory(fileName);
     }
-    // A short last record leaves one blank row after the complete ones; a
-    // file without records leaves the empty library.
-    table.SetRowCount(static_cast<int>(rows + (shortLast ? 1 : 0)));
-    if (shortLast)
-        table.BlankRow(table.RowCount() - 1);
-    mainGrid = std::move(table);
-    if (shortLast)
-        throw TFileError(ReadBeyondEndText, 0);
     return true;
 }
 

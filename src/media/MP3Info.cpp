@@ -3,12 +3,7 @@
 #include "FileIO.h"
 #include "cStd.h"
 
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zarlo {
 
@@ -244,48 +239,21 @@ void TMP3Info::ReadTag()
 {
     // Read the block first and change nothing until it is in: a failure
     // to open or read reaches the caller with the properties untouched.
-    // The open comes first; whether the file exists is asked only when it
-    // fails (same answers, one system call less). O_NONBLOCK keeps a FIFO
-    // from blocking the open; it is no regular file anyway.
-    unsigned char block[kTagSize];
-    size_t got = 0;
-    int fd = ::open(FFilename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        int e = errno;
-        if (!FileExists(FFilename)) {
-            ClearTag(kErrNoFile);
-            return;
-        }
-        TFileError::Raise(e);
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        int e = errno;
-        ::close(fd);
-        TFileError::Raise(e);
-    }
-    if (!S_ISREG(st.st_mode)) { // a folder counts as not existing
-        ::close(fd);
+    // A folder, a FIFO or a device counts as no file.
+    TFileReader file;
+    int r = file.Open(FFilename);
+    if (r < 0) {
         ClearTag(kErrNoFile);
         return;
     }
-    if (st.st_size >= static_cast<off_t>(kTagSize)) {
-        off_t at = st.st_size - static_cast<off_t>(kTagSize);
-        while (got < kTagSize) {
-            ssize_t r = ::pread(fd, block + got, kTagSize - got, at + static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0) {
-                int e = r < 0 ? errno : 0;
-                ::close(fd);
-                if (e)
-                    TFileError::Raise(e);
-                throw TFileError("Read beyond end of file", 0); // the file shrank
-            }
-            got += static_cast<size_t>(r);
-        }
+    if (r > 0)
+        TFileError::Raise(r);
+    unsigned char block[kTagSize];
+    size_t got = 0;
+    if (file.Size() >= static_cast<int64_t>(kTagSize)) {
+        file.ReadExactAt(file.Size() - static_cast<int64_t>(kTagSize), block, kTagSize); // throws if the file shrank
+        got = kTagSize;
     }
-    ::close(fd);
     ApplyFileTail(block, got);
 }
 

@@ -11,10 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -219,28 +215,12 @@ private:
 
 class TFileSource final : public TMPEGSource {
 public:
-    TFileSource(int fd, int64_t size) : FFd(fd), FSize(size) {}
-    int64_t Size() const override { return FSize; }
-    size_t ReadAt(int64_t offset, void* buf, size_t n) const override
-    {
-        size_t done = 0;
-        while (done < n) {
-            ssize_t r = ::pread(FFd, static_cast<char*>(buf) + done, n - done, offset + static_cast<int64_t>(done));
-            if (r < 0) {
-                if (errno == EINTR)
-                    continue;
-                TFileError::Raise(errno);
-            }
-            if (r == 0)
-                break;
-            done += static_cast<size_t>(r);
-        }
-        return done;
-    }
+    explicit TFileSource(const TFileReader& file) : FFile(file) {}
+    int64_t Size() const override { return FFile.Size(); }
+    size_t ReadAt(int64_t offset, void* buf, size_t n) const override { return FFile.ReadAt(offset, buf, n); }
 
 private:
-    int FFd;
-    int64_t FSize;
+    const TFileReader& FFile;
 };
 
 // Walks q up to stop and returns the first position whose first two bytes
@@ -381,7 +361,7 @@ private:
         FPos = pos;
         FLen = FSource.ReadAt(pos, FBuf.get(), n);
         if (FLen < 4 && pos <= FSize - 4)
-            throw TFileError("Read beyond end of file", 0); // the file shrank
+            throw TFileError(ReadBeyondEndText, 0); // the file shrank
     }
 
     const TMPEGSource& FSource;
@@ -413,7 +393,7 @@ int64_t FindFirstFrameByteByByte(const TMPEGSource& source, int64_t start, TMPEG
             bufPos = off;
             bufLen = source.ReadAt(off, buf, sizeof buf);
             if (bufLen == 0)
-                throw TFileError("Read beyond end of file", 0);
+                throw TFileError(ReadBeyondEndText, 0);
         }
         return buf[off - bufPos];
     };
@@ -510,30 +490,19 @@ int AnalyzeMPEGBuffer(TMPEGData& data, const void* bytes, size_t size)
 int AnalyzeMPEGFile(TMPEGData& data, const std::string& fileName)
 {
     ResetMPEGData(data);
-    // Open first and ask whether the file exists only when that fails: one
-    // system call less on the common path, the same answers. O_NONBLOCK
-    // keeps a FIFO from blocking the open; it is no regular file anyway.
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        int e = errno > 0 ? errno : EIO;
-        return FileExists(fileName) ? e : -1;
+    // -1 when no regular file of that name exists (a folder or a device is
+    // no file), the error number when it cannot be opened.
+    TFileReader file;
+    int result = file.Open(fileName);
+    if (result != 0)
+        return result;
+    try {
+        TFileSource source(file);
+        result = AnalyzeMPEGSource(data, source);
+    } catch (const TFileError& e) {
+        ResetMPEGData(data);
+        result = e.ErrorCode() > 0 ? e.ErrorCode() : EIO;
     }
-    int result;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        result = errno > 0 ? errno : EIO;
-    } else if (!S_ISREG(st.st_mode)) {
-        result = -1; // a folder or a device is no file
-    } else {
-        try {
-            TFileSource source(fd, st.st_size);
-            result = AnalyzeMPEGSource(data, source);
-        } catch (const TFileError& e) {
-            ResetMPEGData(data);
-            result = e.ErrorCode() > 0 ? e.ErrorCode() : EIO;
-        }
-    }
-    ::close(fd);
     return result;
 }
 

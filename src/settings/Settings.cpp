@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <new>
+#include <utility>
 #include <variant>
 
 namespace zarlo {
@@ -117,10 +119,19 @@ void ApplySettingsText(std::string_view text, TSettings& s)
 
 bool LoadSettings(const std::string& fileName, TSettings& s)
 {
-    if (!FileExists(fileName))
+    TFileReader file;
+    if (!file.OpenExisting(fileName))
         return false;
-    // One read; a file that cannot be read throws before s changes.
-    ApplySettingsText(ReadWholeFile(fileName), s);
+    // One read; the values go into a copy that replaces s only when all are
+    // in, so a file that cannot be read or does not fit in memory throws
+    // with s untouched.
+    TSettings loaded = s;
+    try {
+        ApplySettingsText(file.ReadAll(), loaded);
+    } catch (const std::bad_alloc&) {
+        RaiseNoMemory(fileName);
+    }
+    s = std::move(loaded);
     return true;
 }
 

@@ -32,8 +32,9 @@ TSettings DefaultSettings(const std::string& appFolder);
 
 // Reads the stored values over s (s normally holds DefaultSettings).
 // Returns false, s untouched, when the file does not exist. Throws TFileError
-// when it exists but cannot be read (s untouched; a caller should then not
-// overwrite the file at shutdown).
+// when it exists but cannot be read or does not fit in memory ("Not enough
+// memory to load " + the file name); s stays untouched and a caller should
+// then not overwrite the file at shutdown.
 // A missing key gives empty text, false, or choice 1 for SAVETYPE and
 // SAVEGRID. LASTX, LASTY or VOLUME that is no decimal integer (or is absent)
 // keeps the value s held; VOLUME is limited to 0..65535. SAVETYPE "1" or ""

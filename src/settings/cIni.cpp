@@ -30,9 +30,10 @@ std::string IniKeyValue(std::string_view text, std::string_view key)
 
 std::string ReadIniKey(const std::string& fileName, const std::string& key)
 {
-    if (!FileExists(fileName))
+    TFileReader file;
+    if (!file.OpenExisting(fileName))
         return std::string();
-    return IniKeyValue(ReadWholeFile(fileName), key);
+    return IniKeyValue(file.ReadAll(), key);
 }
 
 void AppendIniSection(const std::string& fileName, const std::string& section, const std::vector<std::string>& lines)

@@ -3,6 +3,7 @@
 // leave the table or the old file whole.
 #include "FileIO.h"
 #include "Library.h"
+#include "MemoryLimit.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,30 @@ TEST(LibraryFile, MissingFileLeavesTheTableUntouched)
     EXPECT_FALSE(LoadLibrary(t, dir.Path())); // a folder is no library file
     ASSERT_EQ(t.RowCount(), 2);
     EXPECT_EQ(RowOf(t, 1), ThreeRecords[1]);
+}
+
+TEST(LibraryFile, FileTooLargeForMemoryThrowsTheUsualErrorAndLeavesTheTable)
+{
+    if (UnderSanitizer)
+        GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+    TTempDir dir;
+    const std::string f = dir.File("huge.zlb");
+    ASSERT_TRUE(MakeSparseFile(f, int64_t{4} << 30));
+    const std::string out = RunWithAddressSpaceLimit(uint64_t{1} << 30, [&] {
+        TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+        std::string text;
+        try {
+            LoadLibrary(t, f);
+            text = "loaded";
+        } catch (const TFileError& e) {
+            text = std::string(e.what()) + " / " + std::strerror(e.ErrorCode());
+        } catch (const std::exception& e) {
+            text = std::string("other exception: ") + e.what();
+        }
+        bool kept = t.RowCount() == 2 && RowOf(t, 0) == ThreeRecords[0] && RowOf(t, 1) == ThreeRecords[1];
+        return text + (kept ? "" : " (table changed)");
+    });
+    EXPECT_EQ(out, "Not enough memory to load " + f + " / " + std::strerror(ENOMEM));
 }
 
 TEST(LibraryFile, AppendEntryFillsRowZeroOfAnEmptyLibraryElseAddsARow)

@@ -1,5 +1,6 @@
 // Loading and storing the eighteen settings.
 #include "FileIO.h"
+#include "MemoryLimit.h"
 #include "Settings.h"
 #include "TestSupport.h"
 #include "cStd.h"
@@ -203,6 +204,36 @@ TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
     if (r == CannotSwitchUser)
         GTEST_SKIP() << "cannot switch to user id 65534 here";
     EXPECT_EQ(r, 0) << "1: no error, 2: wrong error, 3: values changed";
+}
+
+TEST(Settings, FileTooLargeForMemoryThrowsAndLeavesTheValuesAlone)
+{
+    if (UnderSanitizer)
+        GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+    TTempDir dir;
+    const std::string f = dir.File("zarlo.ini");
+    ASSERT_TRUE(MakeSparseFile(f, int64_t{4} << 30));
+    const std::string out = RunWithAddressSpaceLimit(uint64_t{1} << 30, [&] {
+        TSettings s = Sample();
+        std::string text;
+        try {
+            LoadSettings(f, s);
+            text = "loaded";
+        } catch (const TFileError& e) {
+            text = std::string(e.what()) + " / " + std::strerror(e.ErrorCode());
+        } catch (const std::exception& e) {
+            text = std::string("other exception: ") + e.what();
+        }
+        try {
+            ReadIniKey(f, "LASTX");
+            text += ", key read";
+        } catch (const TFileError& e) {
+            text += std::string(", ") + e.what();
+        }
+        return text + (Dump(s) == Dump(Sample()) ? "" : " (values changed)");
+    });
+    EXPECT_EQ(out,
+              "Not enough memory to load " + f + " / " + std::strerror(ENOMEM) + ", Not enough memory to load " + f);
 }
 
 TEST(Settings, FailedStoreKeepsTheOldFileWhole)
