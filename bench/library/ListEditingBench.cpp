@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 using namespace zarlo;
@@ -54,12 +55,13 @@ struct TState {
 void BM_DeleteSongWith1000Selected(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    std::optional<TState> s;
     for (auto _ : state) {
         state.PauseTiming();
-        TState s(n);
+        s.emplace(n); // the copy, and freeing the last one, are not timed
         state.ResumeTiming();
-        DeleteItem(s.Main, s.View, s.Path, s.View.RowCount() - 1, false);
-        benchmark::DoNotOptimize(s.Main.RowCount());
+        DeleteItem(s->Main, s->View, s->Path, s->View.RowCount() - 1, false);
+        benchmark::DoNotOptimize(s->Main.RowCount());
     }
     state.counters["per_entry"] = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -71,19 +73,20 @@ BENCHMARK(BM_DeleteSongWith1000Selected)->Arg(16384)->Arg(65536)->Arg(262144)->U
 void BM_DeleteOneByOne(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    std::optional<TState> s;
     for (auto _ : state) {
         state.PauseTiming();
-        TState s(n);
+        s.emplace(n);
         state.ResumeTiming();
-        DeleteTableRow(s.Main, ViewLibraryRow(s.View, s.View.RowCount() - 1));
-        for (int r = 0; r < s.Main.RowCount();) {
-            if (IsMarked(s.Main.Cell(lcMark, r)))
-                DeleteTableRow(s.Main, r);
+        DeleteTableRow(s->Main, ViewLibraryRow(s->View, s->View.RowCount() - 1));
+        for (int r = 0; r < s->Main.RowCount();) {
+            if (IsMarked(s->Main.Cell(lcMark, r)))
+                DeleteTableRow(s->Main, r);
             else
                 ++r;
         }
-        BuildView(s.Main, s.Path, s.View);
-        benchmark::DoNotOptimize(s.Main.RowCount());
+        BuildView(s->Main, s->Path, s->View);
+        benchmark::DoNotOptimize(s->Main.RowCount());
     }
 }
 BENCHMARK(BM_DeleteOneByOne)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
@@ -91,12 +94,13 @@ BENCHMARK(BM_DeleteOneByOne)->Arg(16384)->Arg(65536)->Unit(benchmark::kMilliseco
 void BM_DeleteFolder(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    std::optional<TState> s;
     for (auto _ : state) {
         state.PauseTiming();
-        TState s(n);
+        s.emplace(n);
         state.ResumeTiming();
-        DeleteItem(s.Main, s.View, s.Path, 0, false);
-        benchmark::DoNotOptimize(s.Main.RowCount());
+        DeleteItem(s->Main, s->View, s->Path, 0, false);
+        benchmark::DoNotOptimize(s->Main.RowCount());
     }
 }
 BENCHMARK(BM_DeleteFolder)->Arg(65536)->Unit(benchmark::kMillisecond);
