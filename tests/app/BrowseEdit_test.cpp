@@ -184,10 +184,13 @@ TEST_F(BrowseEditTest, MoveUpMoveDownHomeAndEndMoveOnlyTheCurrentRow)
     ClickButton("bt12");
     EXPECT_EQ(List()->CurrentRow(), 1);
     EXPECT_EQ(w.InfoLine()->text(), QString("1.mp3"));
+    MoveTo(QPoint(8, Cell(0, 0).center().y())); // a hover cell, then a scroll under it
+    ASSERT_EQ(w.HoverRow(), 0);
     QTest::keyClick(List(), Qt::Key_End);
     EXPECT_EQ(List()->CurrentRow(), 11);
     EXPECT_TRUE(Viewport()->rect().contains(Cell(11, 0))); // scrolled into sight
-    ClickButton("bt12");                                   // last row: nothing
+    EXPECT_EQ(w.HoverRow(), -1);
+    ClickButton("bt12"); // last row: nothing
     EXPECT_EQ(List()->CurrentRow(), 11);
     ClickButton("bt11");
     EXPECT_EQ(List()->CurrentRow(), 10);

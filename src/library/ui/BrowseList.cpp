@@ -143,8 +143,10 @@ TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(p
                 if (now.isValid())
                     emit rowSelected(now.row());
             });
-    // New rows: the cell under the pointer may hold another song now.
+    // New rows, or rows scrolled under a pointer that stood still: the cell
+    // under the pointer may hold another song now.
     connect(FModel, &QAbstractItemModel::modelReset, this, &TBrowseList::ForgetHoverCell);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TBrowseList::ForgetHoverCell);
 }
 
 int TBrowseList::CurrentRow() const
