@@ -62,7 +62,8 @@ bool LibraryIsEmpty(const TTextTable& mainGrid);
 // loaded, followed by one blank row, then TFileError(ReadBeyondEndText) is
 // thrown. A 0-byte file gives the empty library.
 // A length byte above its field's capacity (damaged or foreign files) is cut
-// to the capacity; nothing outside the record is ever read.
+// to the capacity; nothing outside the record is ever read. A text ends at
+// its first NUL byte.
 bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName);
 
 // Replaces the table with the records held in bytes (the content of a library

@@ -38,6 +38,11 @@ void ReadRecord(const char* rec, std::vector<std::string>& row)
         // file: cut it, never read past the field.
         if (len > LibraryFieldCapacity[f])
             len = LibraryFieldCapacity[f];
+        // A text ends at its first NUL byte: a damaged length byte that
+        // reaches into the field's unused (zeroed) bytes would otherwise give
+        // texts holding NULs.
+        if (const void* nul = std::memchr(field + 1, 0, len))
+            len = static_cast<size_t>(static_cast<const char*>(nul) - (field + 1));
         row[static_cast<size_t>(f)].assign(field + 1, len);
     }
 }

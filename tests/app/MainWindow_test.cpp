@@ -512,7 +512,7 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     EXPECT_FALSE(w.FolderPanel(2)->isVisible());
     EXPECT_EQ(w.FolderPanel(2)->text(), QString());
 
-    // End moves to the last cell of the row: the list still does not scroll
+    // End moves to the last row: the list still does not scroll
     // sideways to the hidden link column.
     QTest::keyClick(list, Qt::Key_End);
     EXPECT_EQ(list->horizontalScrollBar()->value(), 0);

@@ -217,6 +217,22 @@ TEST(LibraryFile, LengthByteAboveCapacityIsCutToTheField)
         EXPECT_EQ(t.Cell(c, 0).size(), LibraryFieldCapacity[c]);
 }
 
+TEST(LibraryFile, TextsEndAtTheirFirstNulByte)
+{
+    // Length bytes that reach into the zeroed bytes after the texts, as in a
+    // damaged file: title "Song" with length 30, path with length 255, and a
+    // NUL inside the author's text.
+    TTextTable t = MakeTable({TRow{"Song", "Au", "1:00", "y", "/m/s.mp3", "F1", "", ""}});
+    std::string bytes = EncodeLibrary(t);
+    bytes[0] = 30;
+    bytes[125] = '\xFF';
+    bytes[51] = 5;
+    bytes[51 + 3] = '\0';
+    bytes[51 + 4] = 'x';
+    ReadLibraryRecords(t, bytes);
+    EXPECT_EQ(RowOf(t, 0), (TRow{"Song", "Au", "1:00", "y", "/m/s.mp3", "F1", "", ""}));
+}
+
 TEST(LibraryFile, MissingFileLeavesTheTableUntouched)
 {
     TTempDir dir;

@@ -6,8 +6,11 @@
 #include "FileIO.h"
 #include "Fonts.h"
 #include "ImageButton.h"
+#include "ListEditing.h"
 #include "PlayerPanel.h"
 #include "SkinWidgets.h"
+#include "SongDetails.h"
+#include "SongPath.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,18 +24,18 @@ const char* const LibraryFilter = "ZARLO Library (*.zlb);;All files (*)";
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
-    {"bt11", 3, 168, 18, "Move up"},
-    {"bt12", 409, 168, 20, "Move down"},
+    {"bt11", 3, 168, 18, "Move up", &TBrowsePage::bt11Click},
+    {"bt12", 409, 168, 20, "Move down", &TBrowsePage::bt12Click},
     {"Image1", 3, 190, 14, "Folder up", &TBrowsePage::FolderUpCmd},
     {"Image2", 40, 190, 36, "Play file(s)"},
     {"Image21", 60, 190, 52, "Play random files"},
     {"Image3", 104, 190, 34, "Save selected songs to playlist/HTML", &TBrowsePage::Image3Click},
     {"Image15", 152, 190, 40, "Add file(s)"},
-    {"bt16", 172, 190, 12, "Delete item"},
+    {"bt16", 172, 190, 12, "Delete item", &TBrowsePage::bt16Click},
     {"Image5", 192, 190, 38, "Edit item"},
     {"Image16", 212, 190, 42, "Move selected items"},
     {"btShowQ", 260, 190, 56, "Show/hide queue list"},
-    {"btClearSel", 280, 190, 58, "Clear selection"},
+    {"btClearSel", 280, 190, 58, "Clear selection", &TBrowsePage::btClearSelClick},
     {"Image7", 316, 190, 8, "Save library", &TBrowsePage::Image7Click},
     {"Image6", 336, 190, 6, "Load library", &TBrowsePage::Image6Click},
     {"Image10", 356, 190, 4, "New Library", &TBrowsePage::Image10Click},
@@ -48,6 +51,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     frame->setGeometry(2, 2, 428, 166);
     frame->setFrameShape(QFrame::Box);
     FStripes = new TStripes(this); // iPolosi
+    FStripes->setObjectName(QStringLiteral("iPolosi"));
     FStripes->setGeometry(3, 3, 426, 164);
 
     const QFont panelFont = DesignFont(QStringLiteral("MS Sans Serif"), 11, true);
@@ -77,6 +81,24 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         if (!S.QueueShown)
             ShowRowInfo(row);
     });
+    connect(FList, &TBrowseList::toggleMark, this, [this] {
+        if (!S.QueueShown)
+            Guard([this] { ToggleMarkCmd(); });
+    });
+    FList->QueueShown = [this] { return S.QueueShown; };
+    FList->DetailsOf = [this](int row) -> std::optional<QStringList> {
+        const std::optional<std::string> stored = StoredSongPath(S.MainGrid, S.ShowGrid, row);
+        if (!stored)
+            return std::nullopt;
+        const auto lines =
+            SongDetailsLines(ResolveSongPath(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
+        if (!lines)
+            return std::nullopt;
+        QStringList out;
+        for (const std::string& l : *lines)
+            out << FromLocal(l);
+        return out;
+    };
 
     auto* bar = new QFrame(this); // Shape1
     bar->setGeometry(2, 167, 428, 22);
@@ -93,15 +115,17 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
 
 QLabel* TBrowsePage::FolderPanel(int i) const { return FFolders[i]; }
 
-void TBrowsePage::ForgetHoverCell()
-{
-    FHoverCol = -1;
-    FHoverRow = -1;
-}
+int TBrowsePage::HoverCol() const { return FList->HoverCol(); }
+int TBrowsePage::HoverRow() const { return FList->HoverRow(); }
 
 void TBrowsePage::RefreshView()
 {
     BuildView(S.MainGrid, S.FolderPath, S.ShowGrid);
+    ShowView();
+}
+
+void TBrowsePage::ShowView()
+{
     FList->Model().Reset();
     FList->SetCurrentRow(0);
     FList->scrollToTop();
@@ -124,7 +148,7 @@ void TBrowsePage::ArrangeBrowseList()
     // Above the stripes and folder panels, but under the player panel, which
     // lies over the lower rows of a long list while a song plays.
     FList->stackUnder(FPlayerPanel);
-    FStripes->SetFirstLight(place.Top == 3 || place.Top == 37);
+    FStripes->SetFirstLight(StripesStartLight(place.Top));
 }
 
 void TBrowsePage::OpenCurrentRow()
@@ -134,14 +158,14 @@ void TBrowsePage::OpenCurrentRow()
         return; // a song row starts queue play, which the player part adds
     EnterFolder(S.FolderPath, S.ShowGrid.Cell(vcTitle, row));
     Host.RefreshView();
-    ForgetHoverCell();
+    FList->ForgetHoverCell();
 }
 
 void TBrowsePage::FolderUpCmd()
 {
     FolderUp(S.FolderPath);
     Host.RefreshView();
-    ForgetHoverCell();
+    FList->ForgetHoverCell();
 }
 
 void TBrowsePage::Image10Click()
@@ -188,5 +212,32 @@ void TBrowsePage::Image7Click()
     S.Settings.SLLastDir = ExtractFilePath(*name);
     S.LibraryFileName = *name;
 }
+
+void TBrowsePage::ToggleMarkCmd()
+{
+    const int row = FList->CurrentRow();
+    if (ToggleMark(S.MainGrid, S.ShowGrid, row))
+        FList->Model().RowChanged(row);
+}
+
+void TBrowsePage::btClearSelClick()
+{
+    if (ClearSelection(S.MainGrid, S.QueueShown))
+        Host.RefreshView();
+}
+
+void TBrowsePage::bt16Click()
+{
+    // The core rebuilds the view (and goes back to the top level when the
+    // folder has become empty); it is shown as it stands.
+    if (DeleteItem(S.MainGrid, S.ShowGrid, S.FolderPath, FList->CurrentRow(), S.QueueShown))
+        ShowView();
+}
+
+// The change of current row updates the info line, except while the queue is
+// shown (the list's row signal checks that).
+void TBrowsePage::bt11Click() { FList->SetCurrentRow(RowAbove(FList->CurrentRow())); }
+
+void TBrowsePage::bt12Click() { FList->SetCurrentRow(RowBelow(FList->CurrentRow(), S.ShowGrid.RowCount())); }
 
 } // namespace zarlo

@@ -20,6 +20,8 @@ public:
     // The view rows built again from the library and the folder path, shown
     // from the top with the folder panels of the path.
     void RefreshView();
+    // Shows the view rows as they stand (RefreshView without the rebuild).
+    void ShowView();
     // lINFO shows the file name of the song in that view row.
     void ShowRowInfo(int row);
     // Places the list under the folder panels for the current level.
@@ -32,8 +34,8 @@ public:
     QLabel* InfoLine() const noexcept { return FInfo; }
     QLabel* FolderPanel(int i) const;
     TPlayerPanel* PlayerPanel() const noexcept { return FPlayerPanel; }
-    int HoverCol() const noexcept { return FHoverCol; }
-    int HoverRow() const noexcept { return FHoverRow; }
+    int HoverCol() const;
+    int HoverRow() const;
 
     // Library commands.
     void Image10Click(); // New Library
@@ -43,16 +45,19 @@ public:
     void Image8Click() { Host.ShowPage(pgConfig); }
     void Image9Click() { Host.ShowPage(pgAbout); }
     void Image3Click() { Host.ShowPage(pgHtml); }
+    // Selection and list editing.
+    void ToggleMarkCmd();
+    void btClearSelClick(); // Clear selection
+    void bt16Click();       // Delete item
+    void bt11Click();       // Move up
+    void bt12Click();       // Move down
 
 private:
-    void ForgetHoverCell();
-
     TBrowseList* FList = nullptr; // ShowGrid
     TStripes* FStripes = nullptr; // iPolosi
     TFolderPanel* FFolders[3] = {};
     QLabel* FInfo = nullptr; // lINFO
     TPlayerPanel* FPlayerPanel = nullptr;
-    int FHoverCol = -1, FHoverRow = -1;
 };
 
 } // namespace zarlo

@@ -3,10 +3,12 @@
 #include "Artwork.h"
 #include "Library.h"
 #include "Skin.h"
+#include "SongDetailsBox.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -14,6 +16,12 @@ namespace zarlo {
 
 namespace {
 constexpr int ColumnWidths[ViewColCount] = {202, 148, 36, 56, 64};
+// Free pixels between an ellipsis and the next column.
+constexpr int TextGap = 3;
+// The song icon lies in x 2..16 of the list; the details box stands just
+// right of it, 2 pixels below the hovered row.
+constexpr int IconLeft = 2, IconRight = 16;
+constexpr int DetailsLeft = 18, DetailsBelowRow = 2;
 } // namespace
 
 int TBrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FView.RowCount(); }
@@ -34,11 +42,27 @@ void TBrowseModel::Reset()
     endResetModel();
 }
 
+void TBrowseModel::RowChanged(int row)
+{
+    if (row >= 0 && row < FView.RowCount())
+        emit dataChanged(index(row, 0), index(row, ViewColCount - 1));
+}
+
 TBrowseDelegate::TBrowseDelegate(const TTextTable& view, QTableView* list) :
     QStyledItemDelegate(list),
     FView(view),
     FList(list)
 {
+}
+
+const QPixmap& TBrowseDelegate::Icon(int index, qreal dpr) const
+{
+    if (dpr != FIconDpr) {
+        for (int i = 0; i < 3; ++i)
+            FIcons[i] = art::FilesPic(i, dpr);
+        FIconDpr = dpr;
+    }
+    return FIcons[index];
 }
 
 void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -49,18 +73,29 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         return;
     const bool current = FList->currentIndex().row() == row;
     const QRect r = option.rect;
+    p->save();
+    p->setClipRect(r);
     p->fillRect(r, current ? skin::CurrentRowColour : (row % 2 ? skin::PageColour : skin::LightRowColour));
     p->setPen(current ? Qt::white : Qt::black);
     p->setFont(option.font);
     const bool folder = IsFolderRow(FView, row);
-    const qreal dpr = FList->devicePixelRatioF();
+    // The pixel ratio of what is really painted on (the screen, or an image
+    // the list is rendered into).
+    const QPaintDevice* target = p->paintEngine() ? p->paintEngine()->paintDevice() : nullptr;
+    const qreal dpr = target ? target->devicePixelRatioF() : FList->devicePixelRatioF();
     auto text = [&](int dx, const std::string& s) {
-        p->drawText(r.adjusted(dx, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    QString::fromLocal8Bit(s));
+        QString t = QString::fromLocal8Bit(s);
+        const int room = r.width() - dx - TextGap;
+        const QFontMetrics fm(option.font);
+        if (fm.horizontalAdvance(t) > room)
+            t = fm.elidedText(t, Qt::ElideRight, std::max(room, 0));
+        p->drawText(r.adjusted(dx, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
     };
+    // Icons are drawn on a transparent ground: the row colour shows through
+    // around them.
     switch (col) {
     case vcTitle:
-        p->drawPixmap(r.left() + 1, r.top() + 1, art::FilesPic(folder ? 0 : 1, dpr));
+        p->drawPixmap(r.left() + 1, r.top() + 1, Icon(folder ? 0 : 1, dpr));
         text(20, FView.Cell(vcTitle, row));
         break;
     case vcAuthor:
@@ -70,13 +105,14 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         break;
     case vcMark:
         if (IsMarked(FView.Cell(vcMark, row)))
-            p->drawPixmap(r.left() + 1, r.top() + 1, art::FilesPic(2, dpr));
+            p->drawPixmap(r.left() + 1, r.top() + 1, Icon(2, dpr));
         break;
     default: break;
     }
+    p->restore();
 }
 
-TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(parent)
+TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(parent), FView(view)
 {
     FModel = new TBrowseModel(view, this);
     setModel(FModel);
@@ -98,6 +134,8 @@ TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(p
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabKeyNavigation(false);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit openRow(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) {
@@ -105,6 +143,10 @@ TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(p
                 if (now.isValid())
                     emit rowSelected(now.row());
             });
+    // New rows, or rows scrolled under a pointer that stood still: the cell
+    // under the pointer may hold another song now.
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TBrowseList::ForgetHoverCell);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TBrowseList::ForgetHoverCell);
 }
 
 int TBrowseList::CurrentRow() const
@@ -122,12 +164,41 @@ void TBrowseList::scrollTo(const QModelIndex& index, ScrollHint hint)
     horizontalScrollBar()->setValue(0);
 }
 
+void TBrowseList::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+        // The row under the pointer becomes current, then its mark flips;
+        // below the last row nothing happens.
+        e->accept();
+        const int row = rowAt(at.y());
+        if (row < 0)
+            return;
+        SetCurrentRow(row);
+        emit toggleMark();
+        return;
+    }
+    if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
+        // The clicked row becomes current as with a plain press (with Ctrl
+        // the list would take it out of its selection instead), then its
+        // mark flips.
+        QMouseEvent plain(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                          e->modifiers() & ~Qt::ControlModifier, e->pointingDevice());
+        QTableView::mousePressEvent(&plain);
+        e->setAccepted(plain.isAccepted());
+        if (indexAt(at).isValid())
+            emit toggleMark();
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
 void TBrowseList::mouseDoubleClickEvent(QMouseEvent* e)
 {
     // Only a double-click of the left button opens a row; with another
     // button the second press is an ordinary press.
     if (e->button() != Qt::LeftButton) {
-        QTableView::mousePressEvent(e);
+        mousePressEvent(e);
         return;
     }
     QTableView::mouseDoubleClickEvent(e);
@@ -135,21 +206,85 @@ void TBrowseList::mouseDoubleClickEvent(QMouseEvent* e)
 
 void TBrowseList::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        emit openRow();
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Up && (e->modifiers() & Qt::ControlModifier)) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit openRow(); break;
+    case Qt::Key_Space: emit toggleMark(); break;
+    case Qt::Key_Up:
+        if (!(e->modifiers() & Qt::ControlModifier)) {
+            QTableView::keyPressEvent(e);
+            return;
+        }
         emit folderUp();
-        e->accept();
+        break;
+    case Qt::Key_Home: SetCurrentRow(0); break;
+    case Qt::Key_End: SetCurrentRow(FModel->rowCount() - 1); break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: break; // whole rows only
+    default: QTableView::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+void TBrowseList::mouseMoveEvent(QMouseEvent* e)
+{
+    QTableView::mouseMoveEvent(e);
+    Hover(e->position().toPoint());
+}
+
+void TBrowseList::leaveEvent(QEvent* e)
+{
+    // Wherever the pointer goes from here (the panels, the buttons, the
+    // page around the list), the details go.
+    ForgetHoverCell();
+    QTableView::leaveEvent(e);
+}
+
+void TBrowseList::ForgetHoverCell()
+{
+    FHoverCol = -1;
+    FHoverRow = -1;
+    if (FDetails)
+        FDetails->hide();
+}
+
+void TBrowseList::Hover(const QPoint& at)
+{
+    if (QueueShown && QueueShown())
+        return;
+    const QModelIndex cell = indexAt(at);
+    // Below the last row, off the icon, or on a folder's icon: no details.
+    if (!cell.isValid() || cell.column() != vcTitle || at.x() < IconLeft || at.x() > IconRight ||
+        IsFolderRow(FView, cell.row())) {
+        ForgetHoverCell();
         return;
     }
-    if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
-        e->accept(); // whole rows only
+    // The same icon: its details are up already, or its file gave none.
+    if (cell.column() == FHoverCol && cell.row() == FHoverRow)
         return;
+    const QRect r = visualRect(cell);
+    const std::optional<QStringList> lines = DetailsOf ? DetailsOf(cell.row()) : std::nullopt;
+    if (lines)
+        ShowDetails(r.top() + r.height() + DetailsBelowRow, *lines);
+    else if (FDetails)
+        FDetails->hide();
+    // Remembered after a failed analysis too, so the file is not read again
+    // while the pointer stays on the icon.
+    FHoverCol = cell.column();
+    FHoverRow = cell.row();
+}
+
+void TBrowseList::ShowDetails(int top, const QStringList& lines)
+{
+    QWidget* host = window();
+    if (!FDetails || FDetails->parentWidget() != host) {
+        delete FDetails;
+        FDetails = new TSongDetailsBox(host);
     }
-    QTableView::keyPressEvent(e);
+    FDetails->SetLines(lines);
+    FDetails->move(viewport()->mapTo(host, QPoint(DetailsLeft, top)));
+    FDetails->show();
+    FDetails->raise();
 }
 
 } // namespace zarlo

@@ -1,0 +1,26 @@
+// The song details that pop up while the pointer rests on a song's icon in
+// the Browse list: four lines from the analysis of the song's MPEG stream.
+#pragma once
+
+#include "Library.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarlo {
+
+// Analyses the file (AnalyzeMPEGFile) and gives the four lines
+//   "Version : 1.0", "Duration : 4 min 5 sec", "Sample rate : 44100 Hz",
+//   "Mode : Joint-Stereo"
+// or nothing when the file does not exist or holds no MPEG audio frame. A
+// file of 5 bytes or less, and one that exists but cannot be opened or read,
+// gives the lines of an all-zero analysis ("Unknown", "0 min 0 sec", "0 Hz",
+// "Stereo"). Never throws for file problems; reads the file once.
+std::optional<std::vector<std::string>> SongDetailsLines(const std::string& fileName);
+
+// The stored path (library column 4) of the song a view row stands for, or
+// nothing for folder rows, the blank row and a link outside mainGrid.
+std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row);
+
+} // namespace zarlo

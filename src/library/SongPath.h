@@ -1,0 +1,28 @@
+// Where a song's file is: the stored path of an entry turned into the path
+// that is opened. Used when a song is started, exported or analysed for the
+// hover details. Plain C++ over byte strings holding UTF-8; no toolkit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zarlo {
+
+// The path to open for a stored song path (library column 4).
+//
+// An entry keeps the path it had when the song was added, drive letter
+// included. So that a library keeps working when its songs sit on a disk
+// that shows up under another drive letter, the stored first character can
+// be replaced:
+//   - absPath true (the ABSPATH setting): the stored path, unchanged;
+//   - otherwise the stored path without its first character, after
+//       altDrive whole when it is not empty (a blank counts as not empty,
+//       several characters are all used, letter case is kept), else
+//       the first character of appFolder (the program's own folder).
+// "Character" means one UTF-8 character, never part of one. An empty stored
+// path gives the drive alone. Never fails, never looks at the disk: whether
+// the result exists is the caller's business.
+std::string ResolveSongPath(std::string_view stored, bool absPath, std::string_view altDrive,
+                            std::string_view appFolder);
+
+} // namespace zarlo

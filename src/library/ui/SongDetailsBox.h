@@ -1,0 +1,27 @@
+// mInfo: the small white box of song details that the Browse list shows
+// below a song's row while the pointer rests on the song's icon. A flat list
+// of lines, 13 pixels each, 121 x 57 pixels in all.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace zarlo {
+
+class TSongDetailsBox : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int BoxWidth = 121, BoxHeight = 57, ItemHeight = 13;
+
+    explicit TSongDetailsBox(QWidget* parent);
+    void SetLines(const QStringList& lines);
+    const QStringList& Lines() const noexcept { return FLines; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QStringList FLines;
+};
+
+} // namespace zarlo
