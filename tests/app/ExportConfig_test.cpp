@@ -405,6 +405,8 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
         ASSERT_FALSE(labels.isEmpty());
         // Whatever stands on a label's line to its right: controls and labels.
         const QList<QWidget*> others = p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* c : others)
+            EXPECT_LE(c->geometry().right(), p->width() - 1) << c->objectName().toStdString() << " leaves the page";
         for (QLabel* l : labels) {
             const QRect text(l->pos(), l->sizeHint());
             EXPECT_GE(l->width(), text.width()) << l->text().toStdString();
