@@ -35,13 +35,21 @@ std::optional<std::string> TQtDialogs::SaveFileName(const TFileDialogRequest& re
     return RunFileDialog(FParent, request, true);
 }
 
-void TQtDialogs::ShowError(const std::string& text)
+namespace {
+
+void RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)
 {
     // The text may hold file names: shown as written, never as markup.
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zarlo"), QString(), QMessageBox::Ok, FParent);
+    QMessageBox box(icon, QStringLiteral("Zarlo"), QString(), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromLocal8Bit(text));
     box.exec();
 }
+
+} // namespace
+
+void TQtDialogs::ShowError(const std::string& text) { RunMessageBox(FParent, QMessageBox::Critical, text); }
+
+void TQtDialogs::ShowMessage(const std::string& text) { RunMessageBox(FParent, QMessageBox::Information, text); }
 
 } // namespace zarlo

@@ -27,6 +27,9 @@ public:
     virtual std::optional<std::string> SaveFileName(const TFileDialogRequest& request) = 0;
     // A failure report (the system's text of a file error, a module error).
     virtual void ShowError(const std::string& text) = 0;
+    // A notice that asks the user to do something first (no failure).
+    // Without an override it is shown as a failure report is.
+    virtual void ShowMessage(const std::string& text) { ShowError(text); }
 };
 
 // The real dialogs, owned by the given parent window.
@@ -36,6 +39,7 @@ public:
     std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override;
     std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
 
 private:
     QWidget* FParent;

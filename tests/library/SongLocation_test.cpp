@@ -2,7 +2,7 @@
 // while hovering a song's icon.
 #include "SongDetails.h"
 #include "SongPath.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,11 @@ public:
     // Fills the options and edits from the settings.
     void PageShown() override;
 
+    // folderBT1: picks the alternative player's program file into ope1.
+    void folderBT1Click();
+    // OK: the options and edits become the settings; then Browse.
+    void Image13Click();
+
 private:
     void op1Click(TOptionImage* sender);
 

@@ -1,8 +1,13 @@
 #include "ExportPage.h"
 
+#include "Dialogs.h"
+#include "FileIO.h"
+#include "HtmlList.h"
 #include "ImageButton.h"
+#include "Playlist.h"
 #include "Skin.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace zarlo {
@@ -22,33 +27,45 @@ constexpr TOptionDef Options[5] = {
     {"oph5", "Save as HTML file", 17, 75, 160, 73},
 };
 
-constexpr TLabelDef Labels[] = {
-    {"Save list as Playlist/HTML file", 130, 6, true},
-    {"Save to", 17, 147},
-};
+constexpr TLabelDef Heading{"Save list as Playlist/HTML file", 130, 6, true};
+constexpr TLabelDef SaveToLabel{"Save to", 17, 147};
 
 constexpr TButtonDef<TExportPage> Buttons[] = {
-    {"folderBT2", 388, 143, 6, "Choose the file to save to"},
+    {"folderBT2", 388, 143, 6, "Choose the file to save to", &TExportPage::folderBT2Click},
     {"Image17", 390, 190, 32, nullptr, &TExportPage::bt22Click},
-    {"imOKh", 410, 190, 30, nullptr},
+    {"imOKh", 410, 190, 30, nullptr, &TExportPage::imOKhClick},
 };
+
+// The save dialog PlaySave: a playlist is proposed; HTML pages may be picked.
+constexpr const char* PlaySaveFilter = "Playlists (*.pls);;HTML files (*.html *.htm)";
 
 } // namespace
 
 TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgHtml")
 {
-    AddLabels(this, Labels);
+    AddLabel(this, Heading);
+    QLabel* optionLabels[5];
     for (int i = 0; i < 5; ++i) {
         const TOptionDef& d = Options[i];
-        AddLabel(this, {d.Label, d.LabelX, d.LabelY});
+        optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
         // As designed: all songs, as a playlist.
         const bool chosen = i == 0 || i == 3;
         TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, chosen ? skin::osChosen : skin::osNotChosen, {});
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { oph1Click(op); }); });
         FOph[i] = op;
     }
+    QLabel* saveTo = AddLabel(this, SaveToLabel);
     FEName = AddEdit(this, {"eName", 64, 144, 321});
     AddButtons<TExportPage>(this, Buttons);
+
+    // Each label whole, with a gap before its control, in any font.
+    const TLabelledControl rows[] = {
+        {optionLabels[0], FOph[0]}, {optionLabels[1], FOph[1]}, {optionLabels[2], FOph[2]}};
+    const TLabelledControl kinds[] = {{optionLabels[3], FOph[3]}, {optionLabels[4], FOph[4]}};
+    const TLabelledControl name[] = {{saveTo, FEName, true}};
+    KeepClearOfLabels(rows);
+    KeepClearOfLabels(kinds);
+    KeepClearOfLabels(name);
 }
 
 void TExportPage::LoadFromSettings(const TSettings& s)
@@ -71,6 +88,57 @@ void TExportPage::StoreToSettings(TSettings& s) const
         if (FOph[i]->Tag() == skin::osChosen)
             s.SaveGrid = i + 1;
     s.SaveName = ToLocal(FEName->text());
+}
+
+TExportRows TExportPage::ChosenRows() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (FOph[i]->Tag() == skin::osChosen)
+            return static_cast<TExportRows>(erAll + i);
+    return erNone;
+}
+
+bool TExportPage::AskFileName()
+{
+    const std::optional<std::string> name =
+        Host.Dialogs().SaveFileName({"Save list as", S.Settings.PlsLastDir, PlaySaveFilter, "pls"});
+    if (!name)
+        return false;
+    FEName->setText(FromLocal(*name));
+    return true;
+}
+
+void TExportPage::folderBT2Click() { AskFileName(); }
+
+void TExportPage::imOKhClick()
+{
+    const bool playlist = FOph[3]->Tag() == skin::osChosen;
+    const bool html = FOph[4]->Tag() == skin::osChosen;
+    const TExportRows rows = ChosenRows();
+    // A choice can be missing only after a stored value outside the known
+    // ones; an export without it would write an empty or no file.
+    if (!playlist && !html) {
+        Host.Dialogs().ShowMessage("Choose how to save the list: as a playlist or as an HTML file.");
+        return;
+    }
+    if (rows == erNone) {
+        Host.Dialogs().ShowMessage("Choose the songs to save: all songs, the selected songs or the queue.");
+        return;
+    }
+    if (FEName->text().isEmpty() && !AskFileName())
+        return;
+    // The name is used as it stands: the format comes from the choice, not
+    // from the name's extension.
+    const std::string fileName = ToLocal(FEName->text());
+    const TExportSource source{S.MainGrid, S.QGrid, rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
+    if (playlist)
+        WritePlaylist(fileName, source);
+    else
+        WriteHtmlList(fileName, HtmlScratchTable(source));
+    // Only a written file moves the dialog's starting folder and leaves the
+    // page; a failure has been reported by the guard and the page stays.
+    S.Settings.PlsLastDir = ExtractFilePath(fileName);
+    Host.ShowPage(pgBrowse);
 }
 
 void TExportPage::oph1Click(TOptionImage* sender)

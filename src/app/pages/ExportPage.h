@@ -2,6 +2,7 @@
 // (all, selected, queue), as what (playlist, HTML), and the file to save to.
 #pragma once
 
+#include "ExportSource.h"
 #include "Page.h"
 
 namespace zarlo {
@@ -15,7 +16,19 @@ public:
     void LoadFromSettings(const TSettings& s);
     void StoreToSettings(TSettings& s) const;
 
+    // folderBT2: picks the file to save to with the save dialog PlaySave.
+    void folderBT2Click();
+    // OK: writes the chosen rows in the chosen format to the file named by
+    // eName (asking for a name when it is empty), then shows Browse. A
+    // missing choice is asked for instead; a failed write is reported and
+    // the page stays.
+    void imOKhClick();
+
 private:
+    // Runs PlaySave; a confirmed name goes into eName. False when cancelled.
+    bool AskFileName();
+    TExportRows ChosenRows() const;
+
     // A click on a not-chosen option chooses it and unchooses the others of
     // its group (rows: oph1..oph3, kind: oph4..oph5).
     void oph1Click(TOptionImage* sender);

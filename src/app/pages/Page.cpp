@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace zarlo {
 
@@ -78,6 +79,22 @@ TOptionImage* TPage::AddOption(QWidget* parent, const char* name, int x, int y, 
     if (handler)
         connect(o, &TOptionImage::clicked, this, [this, h = std::move(handler)] { Guard(h); });
     return o;
+}
+
+void TPage::KeepClearOfLabels(std::span<const TLabelledControl> column)
+{
+    int shift = 0;
+    for (const TLabelledControl& c : column)
+        shift = std::max(shift, c.Label->x() + c.Label->sizeHint().width() + LabelGap - c.Control->x());
+    if (shift == 0)
+        return;
+    for (const TLabelledControl& c : column) {
+        if (c.KeepRightEdge)
+            c.Control->setGeometry(c.Control->x() + shift, c.Control->y(), c.Control->width() - shift,
+                                   c.Control->height());
+        else
+            c.Control->move(c.Control->x() + shift, c.Control->y());
+    }
 }
 
 } // namespace zarlo

@@ -79,6 +79,21 @@ protected:
         }
     }
 
+    // A label and the control it names, on one line of a page.
+    // KeepRightEdge: the control gets narrower instead of moving its right
+    // edge (a long edit with a button behind it).
+    struct TLabelledControl {
+        QLabel* Label;
+        QWidget* Control;
+        bool KeepRightEdge = false;
+    };
+    // Moves the controls of one column right, all by the same amount, just
+    // far enough that each stands at least LabelGap pixels right of the end
+    // of its label, whatever the font's letter widths; controls that are
+    // clear already stay where they were designed.
+    static constexpr int LabelGap = 5;
+    static void KeepClearOfLabels(std::span<const TLabelledControl> column);
+
     TAppState& S;
     IPageHost& Host;
 };

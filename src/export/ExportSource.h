@@ -1,0 +1,33 @@
+// What an export reads: the library table, the queue table, which of their
+// rows to take, and the rule that turns a stored song path into the path
+// written (the same rule that starts a song).
+#pragma once
+
+#include "Library.h"
+#include "SongPath.h"
+#include "cStd.h"
+
+#include <string>
+
+namespace zarlo {
+
+// The rows an export takes; the values are those the settings file keeps
+// for the choice (SAVEGRID). erNone: no choice made.
+enum TExportRows { erNone = 0, erAll = 1, erSelected = 2, erQueue = 3 };
+
+struct TExportSource {
+    const TTextTable& MainGrid; // the library: title, author, info, mark, path
+    const TTextTable& QGrid;    // the queue: same columns; a row with no title is no song
+    TExportRows Rows = erAll;
+    // ABSPATH, ALTDRIVE and the program's folder, for ResolveSongPath.
+    bool AbsPath = true;
+    std::string AltDrive;
+    std::string AppFolder;
+
+    std::string Resolve(const std::string& storedPath) const
+    {
+        return ResolveSongPath(storedPath, AbsPath, AltDrive, AppFolder);
+    }
+};
+
+} // namespace zarlo

@@ -1,0 +1,427 @@
+// The export page and the Config page of the real window on Qt's offscreen
+// platform: choices, the file they write, what reaches the settings file,
+// the dialogs they ask through, and labels that stay whole beside their
+// controls.
+#include "Dialogs.h"
+#include "FileIO.h"
+#include "ImageButton.h"
+#include "MainWindow.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+using namespace zarlo;
+
+namespace {
+
+// Answers the window's dialogs as a user would, and records what was asked.
+class TFakeDialogs : public TDialogs {
+public:
+    std::deque<std::optional<std::string>> Answers;
+    std::vector<TFileDialogRequest> OpenAsked, SaveAsked;
+    std::vector<std::string> Errors, Messages;
+
+    std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override
+    {
+        OpenAsked.push_back(request);
+        return Next();
+    }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override
+    {
+        SaveAsked.push_back(request);
+        return Next();
+    }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+
+private:
+    std::optional<std::string> Next()
+    {
+        if (Answers.empty())
+            return std::nullopt;
+        auto a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+};
+
+void WriteText(const std::string& fileName, const std::string& text)
+{
+    std::ofstream(fileName, std::ios::binary) << text;
+}
+
+std::string SettingsText(const std::vector<std::string>& lines)
+{
+    std::string text = "[ZARLO]\r\n";
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+// Six songs, the second and the fifth selected; accented names.
+void FillLibrary(TTextTable& t)
+{
+    const char* titles[6] = {"Été", "Zwölf", "Ñandú", "Four", "Fünf & <Sechs>", "Six"};
+    t.SetRowCount(6);
+    for (int r = 0; r < 6; ++r) {
+        t.Cell(lcTitle, r) = titles[r];
+        t.Cell(lcAuthor, r) = "Band " + std::to_string(r + 1);
+        t.Cell(lcInfo, r) = std::to_string(r + 1) + ":00";
+        t.Cell(lcMark, r) = r == 1 || r == 4 ? "y" : "n";
+        t.Cell(lcPath, r) = "D:/music/" + std::to_string(r + 1) + ".mp3";
+    }
+}
+
+class ExportConfigTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    TFakeDialogs Dialogs;
+    std::unique_ptr<TfmMain> Window;
+
+    std::string Folder() const { return Dir.path().toStdString() + "/"; }
+    std::string Path(const std::string& name) const { return Folder() + name; }
+    std::string Ini() const { return Path("zarlo.ini"); }
+
+    TfmMain& Start()
+    {
+        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        QCoreApplication::processEvents();
+        Dialogs.Errors.clear(); // the missing decoder module's start-up message
+        return *Window;
+    }
+    TfmMain& Restart()
+    {
+        Window->close();
+        Window.reset();
+        return Start();
+    }
+    void Click(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    void ClickButton(const char* name) { Click(Window->Button(QString::fromLatin1(name))); }
+    void ClickOption(const char* name) { Click(Window->Option(QString::fromLatin1(name))); }
+    int Tag(const char* name) const { return Window->Option(QString::fromLatin1(name))->Tag(); }
+    QLineEdit* Edit(const char* name) const { return Window->Edit(QString::fromLatin1(name)); }
+    std::string Setting(const std::string& key) const { return IniKeyValue(ReadWholeFile(Ini()), key); }
+
+    // Opens the export page, chooses the two options, names the file and
+    // presses OK.
+    void Export(const char* format, const char* rows, const std::string& fileName)
+    {
+        ClickButton("Image3");
+        ASSERT_EQ(Window->CurrentPage(), pgHtml);
+        ClickOption(format);
+        ClickOption(rows);
+        Edit("eName")->setText(QString::fromStdString(fileName));
+        ClickButton("imOKh");
+    }
+};
+
+const std::string Bom = "\xEF\xBB\xBF";
+
+} // namespace
+
+TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
+{
+    struct TCase {
+        const char* Format;
+        const char* Rows;
+        const char* Name;
+        std::string Expected; // the whole file, or its first bytes for HTML
+        int TableRows;        // HTML only: rows of the page's table
+    } cases[] = {
+        {"oph4", "oph2", "sel.pls",
+         "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n", 0},
+        {"oph4", "oph3", "queue.pls", "[playlist]\r\nNumberOfEntries=0\r\n", 0},
+        {"oph4", "oph1", "all.m3u", "[playlist]\r\nFile1=D:/music/1.mp3\r\n", 0},
+        {"oph5", "oph2", "sel.pls", Bom + "<HTML>\r\n<HEAD>\r\n", 2}, // a .pls name still gets HTML
+        {"oph5", "oph3", "queue.html", Bom + "<HTML>\r\n", 1},        // the empty queue's one empty row
+        {"oph5", "oph1", "all.htm", Bom + "<HTML>\r\n", 6},
+    };
+    TfmMain& w = Start();
+    FillLibrary(w.MainGrid());
+    for (const TCase& c : cases) {
+        const std::string f = Path(c.Name);
+        Export(c.Format, c.Rows, f);
+        EXPECT_EQ(w.CurrentPage(), pgBrowse) << c.Name;
+        const std::string text = ReadWholeFile(f);
+        EXPECT_EQ(text.substr(0, c.Expected.size()), c.Expected) << c.Name;
+        if (c.TableRows) {
+            size_t rows = 0;
+            for (size_t p = text.find("<TR>"); p != std::string::npos; p = text.find("<TR>", p + 1))
+                ++rows;
+            EXPECT_EQ(rows, static_cast<size_t>(c.TableRows)) << c.Name;
+        }
+    }
+    EXPECT_NE(ReadWholeFile(Path("sel.pls")).find("<TD>F\xC3\xBCnf &amp; &lt;Sechs&gt;</TD>"), std::string::npos);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_EQ(w.Settings().PlsLastDir, Folder());
+}
+
+TEST_F(ExportConfigTest, ChoicesNameAndFolderSurviveARestart)
+{
+    TfmMain& w = Start();
+    const std::string sub = Path("lists/");
+    std::filesystem::create_directory(sub);
+    Export("oph5", "oph3", sub + "q.html");
+    w.close();
+    EXPECT_EQ(Setting("SAVETYPE"), "2");
+    EXPECT_EQ(Setting("SAVEGRID"), "3");
+    EXPECT_EQ(Setting("SAVENAME"), sub + "q.html");
+    EXPECT_EQ(Setting("PLSLASTDIR"), sub);
+
+    Restart();
+    EXPECT_EQ(Tag("oph5"), 5);
+    EXPECT_EQ(Tag("oph4"), 6);
+    EXPECT_EQ(Tag("oph3"), 5);
+    EXPECT_EQ(Tag("oph1"), 6);
+    EXPECT_EQ(Edit("eName")->text().toStdString(), sub + "q.html");
+    // The browse button starts where the last export went.
+    Dialogs.Answers.push_back(sub + "other.pls");
+    ClickButton("Image3");
+    ClickButton("folderBT2");
+    ASSERT_EQ(Dialogs.SaveAsked.size(), 1u);
+    EXPECT_EQ(Dialogs.SaveAsked[0].StartFolder, sub);
+    EXPECT_EQ(Dialogs.SaveAsked[0].DefaultSuffix, "pls");
+    EXPECT_EQ(Edit("eName")->text().toStdString(), sub + "other.pls");
+    EXPECT_FALSE(FileExists(sub + "other.pls")); // picking a name writes nothing
+}
+
+TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
+{
+    struct TCase {
+        const char* SaveType;
+        const char* SaveGrid;
+        int Oph[5];
+    } cases[] = {
+        {"SAVETYPE=", "SAVEGRID=", {5, 6, 6, 5, 6}},
+        {"SAVETYPE=2", "SAVEGRID=2", {6, 5, 6, 6, 5}},
+        {"SAVETYPE=3", "SAVEGRID=9", {6, 6, 6, 6, 6}},
+        {"SAVETYPE=x", "", {5, 6, 6, 6, 6}}, // an absent key is the first choice
+    };
+    for (const TCase& c : cases) {
+        WriteText(Ini(), SettingsText({c.SaveType, c.SaveGrid, "SAVENAME=" + Path("x.pls")}));
+        TfmMain& w = Start();
+        const char* names[5] = {"oph1", "oph2", "oph3", "oph4", "oph5"};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Tag(names[i]), c.Oph[i]) << c.SaveType << " " << c.SaveGrid << " " << names[i];
+        w.close();
+    }
+}
+
+TEST_F(ExportConfigTest, AMissingChoiceOrNameIsAskedForInsteadOfWriting)
+{
+    WriteText(Ini(), SettingsText({"ABSPATH=True", "SAVETYPE=3", "SAVEGRID=9", "SAVENAME="}));
+    TfmMain& w = Start();
+    FillLibrary(w.MainGrid());
+    ClickButton("Image3");
+    ClickButton("imOKh"); // no format
+    ClickOption("oph4");
+    ClickButton("imOKh"); // no rows
+    ASSERT_EQ(Dialogs.Messages.size(), 2u);
+    EXPECT_NE(Dialogs.Messages[0].find("playlist or as an HTML file"), std::string::npos);
+    EXPECT_NE(Dialogs.Messages[1].find("all songs, the selected songs or the queue"), std::string::npos);
+    EXPECT_TRUE(Dialogs.SaveAsked.empty());
+    EXPECT_EQ(w.CurrentPage(), pgHtml);
+
+    ClickOption("oph2");
+    ClickButton("imOKh"); // no name: asked for, cancelled
+    ASSERT_EQ(Dialogs.SaveAsked.size(), 1u);
+    EXPECT_EQ(w.CurrentPage(), pgHtml);
+    EXPECT_TRUE(Edit("eName")->text().isEmpty());
+
+    Dialogs.Answers.push_back(Path("picked.pls"));
+    ClickButton("imOKh"); // asked again, and the picked name is written
+    EXPECT_EQ(Dialogs.SaveAsked.size(), 2u);
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    EXPECT_EQ(Edit("eName")->text().toStdString(), Path("picked.pls"));
+    EXPECT_EQ(ReadWholeFile(Path("picked.pls")),
+              "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n");
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(ExportConfigTest, AFailedWriteIsShownTheOldFileStaysAndThePageStays)
+{
+    // A read-only folder and a full disk, each for both formats.
+    const std::string ro = Path("ro"), full = Path("full");
+    std::filesystem::create_directory(ro);
+    std::filesystem::create_directory(full);
+    WriteText(ro + "/list.out", "old list\r\n");
+    if (::mount(ro.c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    struct TUnmount {
+        std::vector<std::string> Paths;
+        ~TUnmount()
+        {
+            for (const std::string& p : Paths)
+                ::umount(p.c_str());
+        }
+    } unmount{{ro}};
+    ASSERT_EQ(::mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::mount("zarlo-test", full.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    unmount.Paths.push_back(full);
+    WriteText(full + "/list.out", "old list\r\n");
+
+    TfmMain& w = Start();
+    TTextTable& lib = w.MainGrid();
+    lib.SetRowCount(2000); // about 150 KB of paths: more than the small disk holds
+    for (int r = 0; r < lib.RowCount(); ++r)
+        lib.Cell(lcPath, r) = "/music/" + std::string(60, 'p') + std::to_string(r) + ".mp3";
+    const std::string before = w.Settings().PlsLastDir;
+    struct TCase {
+        std::string File;
+        const char* Format;
+        int Error;
+    } cases[] = {
+        {ro + "/list.out", "oph4", EROFS},
+        {ro + "/list.out", "oph5", EROFS},
+        {full + "/list.out", "oph4", ENOSPC},
+        {full + "/list.out", "oph5", ENOSPC},
+    };
+    for (const TCase& c : cases) {
+        Dialogs.Errors.clear();
+        Export(c.Format, "oph1", c.File);
+        ASSERT_EQ(Dialogs.Errors.size(), 1u) << c.File << " " << c.Format;
+        EXPECT_EQ(Dialogs.Errors[0], std::strerror(c.Error));
+        EXPECT_EQ(w.CurrentPage(), pgHtml);
+        EXPECT_EQ(ReadWholeFile(c.File), "old list\r\n");
+        EXPECT_EQ(w.Settings().PlsLastDir, before);
+        ClickButton("Image17");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(full), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(ExportConfigTest, ConfigCancelKeepsTheSettingsAndReopeningShowsThemAgain)
+{
+    TfmMain& w = Start();
+    ClickButton("Image8");
+    ASSERT_EQ(w.CurrentPage(), pgConfig);
+    EXPECT_EQ(Tag("op5"), 3);
+    ClickOption("op5"); // "Use Internal player" off
+    EXPECT_EQ(Tag("op5"), 4);
+    Dialogs.Answers.push_back("/usr/bin/mpg123");
+    ClickButton("folderBT1");
+    ASSERT_EQ(Dialogs.OpenAsked.size(), 1u);
+    EXPECT_EQ(Dialogs.OpenAsked[0].StartFolder, Folder()); // the program's folder
+    EXPECT_EQ(Edit("ope1")->text(), QString("/usr/bin/mpg123"));
+    ClickButton("Image12");
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    EXPECT_TRUE(w.Settings().Owner);
+    EXPECT_EQ(w.Settings().ApPath, "");
+
+    ClickButton("Image8");
+    EXPECT_EQ(Tag("op5"), 3);
+    EXPECT_TRUE(Edit("ope1")->text().isEmpty());
+    // The dialog starts in the program's folder again, not where it was left.
+    ClickButton("folderBT1");
+    EXPECT_EQ(Dialogs.OpenAsked.back().StartFolder, Folder());
+    w.close();
+    EXPECT_EQ(Setting("OWNER"), "True");
+    EXPECT_EQ(Setting("APPATH"), "");
+}
+
+TEST_F(ExportConfigTest, ConfigOkStoresEachOptionAndTheFileHoldsItAtClose)
+{
+    struct TCase {
+        const char* Option;
+        const char* Key;
+        const char* After;
+    } cases[] = {
+        {"op1", "DEFAULTPLAYER", "False"}, {"op2", "ABSPATH", "False"}, {"op3", "AUTOLOAD", "False"},
+        {"op4", "AUTOCLOSE", "True"},      {"op5", "OWNER", "False"},
+    };
+    const char* keys[5] = {"DEFAULTPLAYER", "ABSPATH", "AUTOLOAD", "AUTOCLOSE", "OWNER"};
+    const char* defaults[5] = {"True", "True", "True", "False", "True"};
+    for (const TCase& c : cases) {
+        std::filesystem::remove(Ini());
+        TfmMain& w = Start();
+        ClickButton("Image8");
+        ClickOption(c.Option);
+        ClickButton("Image13");
+        EXPECT_EQ(w.CurrentPage(), pgBrowse);
+        w.close();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Setting(keys[i]), std::string(keys[i]) == c.Key ? c.After : defaults[i]) << c.Option;
+    }
+}
+
+TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedDriveLetterTakesTheProgramsDrive)
+{
+    WriteText(Ini(), SettingsText({"ABSPATH=True", "ALTDRIVE=E", "APLINE=-q ###", "DEFAULTPLAYER=True", "AUTOLOAD=True",
+                                   "OWNER=True"}));
+    TfmMain& w = Start();
+    ClickButton("Image8");
+    EXPECT_EQ(Edit("ope2")->text(), QString("-q ###"));
+    EXPECT_EQ(Edit("ope3")->text(), QString("E"));
+    Edit("ope3")->clear();
+    QTest::keyClicks(Edit("ope3"), "FG");
+    EXPECT_EQ(Edit("ope3")->text(), QString("F")); // one character only
+    Dialogs.Answers.push_back("/opt/player/run me");
+    ClickButton("folderBT1");
+    Edit("ope2")->setText(" --title \"###\" ");
+    ClickButton("Image13");
+    EXPECT_EQ(w.Settings().AltDrive, "F");
+    EXPECT_EQ(w.Settings().ApPath, "/opt/player/run me");
+    EXPECT_EQ(w.Settings().ApLine, " --title \"###\" ");
+
+    ClickButton("Image8");
+    Edit("ope3")->clear();
+    ClickOption("op2"); // absolute paths off
+    ClickButton("Image13");
+    EXPECT_FALSE(w.Settings().AbsPath);
+    EXPECT_EQ(w.Settings().AltDrive, "");
+    FillLibrary(w.MainGrid());
+    Export("oph4", "oph2", Path("drive.pls"));
+    // The program's folder begins with "/": that is its drive letter here.
+    EXPECT_EQ(ReadWholeFile(Path("drive.pls")),
+              "[playlist]\r\nFile1=/:/music/2.mp3\r\nFile2=/:/music/5.mp3\r\nNumberOfEntries=2\r\n");
+    w.close();
+    EXPECT_EQ(Setting("ALTDRIVE"), "");
+    EXPECT_EQ(Setting("ABSPATH"), "False");
+    EXPECT_EQ(Setting("APLINE"), " --title \"###\" ");
+}
+
+TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
+{
+    TfmMain& w = Start();
+    for (int page : {pgConfig, pgHtml}) {
+        QWidget* p = w.Notebook()->widget(page);
+        const QList<QLabel*> labels = p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(labels.isEmpty());
+        // Whatever stands on a label's line to its right: controls and labels.
+        const QList<QWidget*> others = p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* c : others)
+            EXPECT_LE(c->geometry().right(), p->width() - 1) << c->objectName().toStdString() << " leaves the page";
+        for (QLabel* l : labels) {
+            const QRect text(l->pos(), l->sizeHint());
+            EXPECT_GE(l->width(), text.width()) << l->text().toStdString();
+            EXPECT_LE(text.right(), p->width()) << l->text().toStdString();
+            for (QWidget* c : others) {
+                const QRect g = c->geometry();
+                if (c == l)
+                    continue;
+                const bool sameLine = g.top() <= text.bottom() && text.top() <= g.bottom();
+                if (sameLine && g.left() >= text.left()) {
+                    EXPECT_GE(g.left() - text.right() - 1, 4)
+                        << l->text().toStdString() << " runs into " << c->objectName().toStdString() << " at dpr "
+                        << w.devicePixelRatioF() << " in " << QFontInfo(l->font()).family().toStdString();
+                }
+            }
+        }
+    }
+}

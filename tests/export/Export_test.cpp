@@ -1,0 +1,361 @@
+// The playlist and the HTML page of all, selected or queued songs: their
+// lines, the paths they write, escaping, and whole-file replacement that
+// leaves the old file whole when the write fails.
+#include "FileIO.h"
+#include "HtmlList.h"
+#include "Playlist.h"
+#include "TestSupport.h"
+#include "cIni.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
+using namespace zarlo;
+using namespace zarlo::test;
+
+namespace {
+
+struct TSong {
+    std::string Title, Author, Info, Mark, Path;
+};
+
+TTextTable Table(const std::vector<TSong>& songs)
+{
+    TTextTable t(LibraryColCount);
+    t.SetRowCount(songs.empty() ? 1 : static_cast<int>(songs.size()));
+    for (size_t i = 0; i < songs.size(); ++i) {
+        const TSong& s = songs[i];
+        const int r = static_cast<int>(i);
+        t.Cell(lcTitle, r) = s.Title;
+        t.Cell(lcAuthor, r) = s.Author;
+        t.Cell(lcInfo, r) = s.Info;
+        t.Cell(lcMark, r) = s.Mark;
+        t.Cell(lcPath, r) = s.Path;
+    }
+    return t;
+}
+
+// Six songs; the second and the fifth are selected, the others carry marks
+// that only look like a selection.
+const std::vector<TSong> Six = {
+    {"One", "A", "1:00", "n", "D:/m/1.mp3"},   {"Two", "B", "2:00", "y", "D:/m/2.mp3"},
+    {"Three", "C", "3:00", "Y", "D:/m/3.mp3"}, {"Four", "D", "4:00", "", "D:/m/4.mp3"},
+    {"Five", "E", "5:00", "y", "D:/m/5.mp3"},  {"Six", "F", "6:00", "yes", "D:/m/6.mp3"},
+};
+
+// A queue with a row that is no song (no title) between two songs.
+const std::vector<TSong> Queue = {
+    {"Five", "E", "5:00", "", "D:/m/5.mp3"},
+    {"", "", "", "", "D:/m/ghost.mp3"},
+    {"Two", "B", "2:00", "", "D:/m/2.mp3"},
+};
+
+const std::string AppDir = "/opt/zarlo/";
+
+} // namespace
+
+TEST(Playlist, LinesForEachChoiceOfRowsAndPaths)
+{
+    const TTextTable six = Table(Six), none = Table({{"One", "A", "", "n", "D:/m/1.mp3"}}), empty = Table({}),
+                     queue = Table(Queue), newline = Table({{"a", "", "", "y", "D:/m/a\nFile9=x"}, Six[1]});
+    struct TCase {
+        const char* Name;
+        const TTextTable& Main;
+        const TTextTable& Q;
+        TExportRows Rows;
+        bool AbsPath;
+        const char* AltDrive;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"all",
+         six,
+         empty,
+         erAll,
+         true,
+         "",
+         {"File1=D:/m/1.mp3", "File2=D:/m/2.mp3", "File3=D:/m/3.mp3", "File4=D:/m/4.mp3", "File5=D:/m/5.mp3",
+          "File6=D:/m/6.mp3", "NumberOfEntries=6"}},
+        {"selected 2 and 5",
+         six,
+         empty,
+         erSelected,
+         true,
+         "",
+         {"File1=D:/m/2.mp3", "File2=D:/m/5.mp3", "NumberOfEntries=2"}},
+        {"none selected", none, empty, erSelected, true, "", {"NumberOfEntries=0"}},
+        {"empty library's blank row", empty, empty, erAll, true, "", {"File1=", "NumberOfEntries=1"}},
+        {"queue skips untitled rows",
+         six,
+         queue,
+         erQueue,
+         true,
+         "",
+         {"File1=D:/m/5.mp3", "File2=D:/m/2.mp3", "NumberOfEntries=2"}},
+        {"empty queue", six, empty, erQueue, true, "", {"NumberOfEntries=0"}},
+        {"no rows chosen", six, queue, erNone, true, "", {"NumberOfEntries=0"}},
+        {"alternative drive",
+         six,
+         empty,
+         erSelected,
+         false,
+         "E",
+         {"File1=E:/m/2.mp3", "File2=E:/m/5.mp3", "NumberOfEntries=2"}},
+        {"program's drive", empty, empty, erAll, false, "", {"File1=/", "NumberOfEntries=1"}},
+        {"queue, program's drive",
+         six,
+         queue,
+         erQueue,
+         false,
+         "",
+         {"File1=/:/m/5.mp3", "File2=/:/m/2.mp3", "NumberOfEntries=2"}},
+        {"a path with a line break is left out",
+         newline,
+         empty,
+         erSelected,
+         true,
+         "",
+         {"File1=D:/m/2.mp3", "NumberOfEntries=1"}},
+    };
+    for (const TCase& c : cases) {
+        TExportSource src{c.Main, c.Q, c.Rows, c.AbsPath, c.AltDrive, AppDir};
+        EXPECT_EQ(PlaylistLines(src), c.Expected) << c.Name;
+    }
+}
+
+TEST(Playlist, FileHoldsTheSectionAsTheSettingsFormatWritesItToANewFile)
+{
+    TTempDir dir;
+    const TTextTable six = Table(Six), q = Table({});
+    const TExportSource src{six, q, erSelected, true, "", AppDir};
+    const std::vector<std::string> lines = PlaylistLines(src);
+    AppendIniSection(dir.File("ini.pls"), "playlist", lines);
+    WritePlaylist(dir.File("list.pls"), src);
+    EXPECT_EQ(ReadBytes(dir.File("list.pls")),
+              "[playlist]\r\nFile1=D:/m/2.mp3\r\nFile2=D:/m/5.mp3\r\nNumberOfEntries=2\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("list.pls")), ReadBytes(dir.File("ini.pls")));
+}
+
+TEST(HtmlList, ScratchRowsForEachChoice)
+{
+    const TTextTable six = Table(Six), none = Table({{"One", "A", "", "n", "D:/m/1.mp3"}}), empty = Table({}),
+                     queue = Table(Queue);
+    using TRows = std::vector<std::vector<std::string>>;
+    struct TCase {
+        const char* Name;
+        const TTextTable& Main;
+        const TTextTable& Q;
+        TExportRows Rows;
+        bool AbsPath;
+        TRows Expected;
+    } cases[] = {
+        {"selected",
+         six,
+         empty,
+         erSelected,
+         true,
+         {{"Two", "B", "2:00", "D:/m/2.mp3", ""}, {"Five", "E", "5:00", "D:/m/5.mp3", ""}}},
+        {"none selected: one empty row", none, empty, erSelected, true, {{"", "", "", "", ""}}},
+        {"queue keeps an untitled row empty",
+         six,
+         queue,
+         erQueue,
+         false,
+         {{"Five", "E", "5:00", "E:/m/5.mp3", ""}, {"", "", "", "", ""}, {"Two", "B", "2:00", "E:/m/2.mp3", ""}}},
+        {"empty queue: one empty row", six, empty, erQueue, true, {{"", "", "", "", ""}}},
+        {"empty library", empty, empty, erAll, false, {{"", "", "", "E", ""}}},
+        {"no rows chosen", six, queue, erNone, true, {{"", "", "", "", ""}}},
+    };
+    for (const TCase& c : cases) {
+        const TTextTable t = HtmlScratchTable({c.Main, c.Q, c.Rows, c.AbsPath, "E", AppDir});
+        TRows rows;
+        for (int r = 0; r < t.RowCount(); ++r)
+            rows.push_back(t.Row(r));
+        EXPECT_EQ(rows, c.Expected) << c.Name;
+    }
+    // All songs: every library row, in order, with its resolved path.
+    const TTextTable all = HtmlScratchTable({six, empty, erAll, false, "", AppDir});
+    ASSERT_EQ(all.RowCount(), 6);
+    EXPECT_EQ(all.Row(5), (std::vector<std::string>{"Six", "F", "6:00", "/:/m/6.mp3", ""}));
+}
+
+TEST(HtmlList, PageLineByLineWithEscapedCells)
+{
+    TTextTable t(5, 2);
+    t.Row(0) = {"Rock & <Roll>", "\"Quoted\" Band", "3:05", "/m/Ünïcödé & co.mp3", "not written"};
+    const std::string text = HtmlListText(t);
+    ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    const std::string expected =
+        "<HTML>\r\n"
+        "<HEAD>\r\n"
+        "<META NAME=\"Description\" CONTENT=\"Zarlo HTML export file\">\r\n"
+        "<META NAME=\"GENERATOR\" CONTENT=\"Zarlo v1.4 by Korvane Soft\">\r\n"
+        "<TITLE>MP3 files by ZARLO 1.4</TITLE>\r\n"
+        "</HEAD>\r\n"
+        "<BODY>\r\n"
+        "<CENTER>\r\n"
+        "<H1>MP3 Files</H1>\r\n"
+        "<H2>By Zarlo v1.4</H2>\r\n"
+        "<H3>Korvane Soft</H3>\r\n"
+        "</CENTER>\r\n"
+        "<HR>\r\n"
+        "<BR>\r\n"
+        "<TABLE BORDER CELLSPACING=0 CELLPADDING=0 WIDTH=\"100%\" BGCOLOR=\"#FFCCCC\" >\r\n"
+        "<TR>\r\n"
+        "<TD>Rock &amp; &lt;Roll&gt;</TD>\r\n"
+        "<TD>&quot;Quoted&quot; Band</TD>\r\n"
+        "<TD>3:05</TD>\r\n"
+        "<TD>/m/Ünïcödé &amp; co.mp3</TD>\r\n"
+        "</TR>\r\n"
+        "<TR>\r\n"
+        "<TD></TD>\r\n"
+        "<TD></TD>\r\n"
+        "<TD></TD>\r\n"
+        "<TD></TD>\r\n"
+        "</TR>\r\n"
+        "</TABLE>\r\n"
+        "</BODY>\r\n"
+        "</HTML>\r\n";
+    EXPECT_EQ(text.substr(3), expected);
+    EXPECT_EQ(HtmlEscape("a&amp;<>\"'b"), "a&amp;amp;&lt;&gt;&quot;'b");
+}
+
+namespace {
+
+// Both writers: how each writes a source to a file, and the bytes it writes.
+struct TWriter {
+    const char* Name;
+    void (*Write)(const std::string& fileName, const TExportSource& source);
+    std::string (*Bytes)(const TExportSource& source);
+};
+const TWriter Writers[] = {
+    {"playlist", [](const std::string& f, const TExportSource& s) { WritePlaylist(f, s); },
+     [](const TExportSource& s) { return PlaylistText(PlaylistLines(s)); }},
+    {"html", [](const std::string& f, const TExportSource& s) { WriteHtmlList(f, HtmlScratchTable(s)); },
+     [](const TExportSource& s) { return HtmlListText(HtmlScratchTable(s)); }},
+};
+
+} // namespace
+
+TEST(ExportFile, AnExistingFileIsReplacedAsAWhole)
+{
+    TTempDir dir;
+    const TTextTable six = Table(Six), q = Table({});
+    const TExportSource src{six, q, erSelected, true, "", AppDir};
+    for (const TWriter& w : Writers) {
+        const std::string f = dir.File(std::string(w.Name) + ".out");
+        WriteBytes(f, std::string(20000, 'x') + "\r\n[playlist]\r\nFile1=old\r\n");
+        w.Write(f, src);
+        EXPECT_EQ(ReadBytes(f), w.Bytes(src)) << w.Name;
+    }
+}
+
+TEST(ExportFile, AFailedWriteInAReadOnlyFolderKeepsTheOldFile)
+{
+    TTempDir dir;
+    const TTextTable six = Table(Six), q = Table({});
+    const TExportSource src{six, q, erAll, true, "", AppDir};
+    for (const TWriter& w : Writers) {
+        const std::string f = dir.File(std::string(w.Name) + ".out");
+        WriteBytes(f, "old contents\r\n");
+        ::chown(f.c_str(), NobodyId, NobodyId); // the file is the user's, the folder is not
+        const int r = RunAsOtherUser([&] {
+            try {
+                w.Write(f, src);
+                return 1;
+            } catch (const TFileError& e) {
+                return e.ErrorCode() == EACCES && std::string(e.what()) == std::strerror(EACCES) ? 0 : 2;
+            }
+        });
+        if (r == CannotSwitchUser)
+            GTEST_SKIP() << "cannot switch to user id 65534 here";
+        EXPECT_EQ(r, 0) << w.Name << " 1: write succeeded, 2: wrong error";
+        EXPECT_EQ(ReadBytes(f), "old contents\r\n") << w.Name;
+    }
+}
+
+TEST(ExportFile, AFailedWriteOnAFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    TTempDir dir;
+    const std::string mnt = dir.File("small");
+    std::filesystem::create_directory(mnt);
+    if (::mount("zarlo-test", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() { ::umount(Path.c_str()); }
+    } unmount{mnt};
+    // 2,000 songs with long paths: more than the file system holds.
+    std::vector<TSong> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back({"Song " + std::to_string(i), "A", "1:00", "y", "/music/" + std::string(60, 'p') + ".mp3"});
+    const TTextTable big = Table(many), q = Table({});
+    const TExportSource src{big, q, erAll, true, "", AppDir};
+    for (const TWriter& w : Writers) {
+        const std::string f = mnt + "/" + w.Name + ".out";
+        WriteBytes(f, "old contents\r\n");
+        try {
+            w.Write(f, src);
+            ADD_FAILURE() << w.Name << ": write into a full file system succeeded";
+        } catch (const TFileError& e) {
+            EXPECT_EQ(e.ErrorCode(), ENOSPC) << w.Name;
+            EXPECT_STREQ(e.what(), std::strerror(ENOSPC)) << w.Name;
+        }
+        EXPECT_EQ(ReadBytes(f), "old contents\r\n") << w.Name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mnt), std::filesystem::directory_iterator()), 2);
+}
+
+namespace {
+
+// Runs a program with an argument list (no shell), its output and errors
+// going to outputFile. Its exit status, 127 when it could not be started.
+int RunProgram(const std::vector<std::string>& args, const std::string& outputFile)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        const int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(Playlist, ARealPlayerDecodesEveryEntry)
+{
+    TTempDir dir;
+    // Accented names and characters that mean something to a shell.
+    const std::string a = dir.File("\xC3\x89t\xC3\xA9 1.mp3"), b = dir.File("Zw\xC3\xB6lf & <2>.mp3");
+    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/mono1s.mp3", a);
+    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/tone2s.mp3", b);
+    const TTextTable lib = Table({{"One", "", "", "y", a},
+                                  {"Gone", "", "", "n", dir.File("missing.mp3")},
+                                  {"Two", "", "", "y", b}}),
+                     q = Table({});
+    WritePlaylist(dir.File("list.pls"), {lib, q, erSelected, true, "", AppDir});
+    // -t: decode without sound output; -v names each stream it decodes.
+    const int status = RunProgram({"mpg123", "-t", "-v", "-@", dir.File("list.pls")}, dir.File("out.txt"));
+    if (status == 127)
+        GTEST_SKIP() << "mpg123 is not installed";
+    const std::string out = ReadBytes(dir.File("out.txt"));
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Decoding of " + ExtractFileName(a) + " finished"), std::string::npos) << out;
+    EXPECT_NE(out.find("Decoding of " + ExtractFileName(b) + " finished"), std::string::npos) << out;
+}
