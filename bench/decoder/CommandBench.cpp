@@ -189,9 +189,10 @@ int main(int argc, char** argv)
     if (ahead.empty())
         std::printf("run-ahead: nothing was recorded\n");
     else
-        std::printf("reported position ahead of the recording: median %.0f ms, least %.0f ms, most %.0f ms (%zu "
-                    "samples)\n",
-                    ahead[ahead.size() / 2], ahead.front(), ahead.back(), ahead.size());
+        std::printf(
+            "reported position ahead of the recording: median %.0f ms, least %.0f ms, most %.0f ms (%zu "
+            "samples)\n",
+            ahead[ahead.size() / 2], ahead.front(), ahead.back(), ahead.size());
 
     // 2. Commands at random moments.
     std::mt19937 rng(12345);
