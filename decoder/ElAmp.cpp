@@ -411,7 +411,7 @@ void TDecoder::Worker()
                 FMode.store(esModeEnded);
                 continue;
             }
-            if (FLive && FBlockOff < FBlockLen) {
+            if (FLive) {
                 const auto now = TClock::now();
                 const auto room = FDevice.RoomFor(PieceFrames(), now);
                 if (room > now) {
@@ -682,6 +682,7 @@ bool TDecoder::StartOutput()
     FActiveOut = FOutProc;
     FActiveAction = FActionProc;
     FActiveUser = FOutUser;
+    FLive = false;
     if (FActiveMode != omCallback) {
         std::string driver, device;
         if (FActiveMode == omFile) {
