@@ -61,22 +61,8 @@ ZARLO_ES_DECLARE_EXPORTS()
 namespace zarlo {
 namespace {
 
-// Error codes of the engine's table.
-enum : std::int32_t {
-    esErrNone = 0,
-    esErrNotImplemented = 1,
-    esErrMode = 2,
-    esErrInternal = 3,
-    esErrHandle = 4,
-    esErrInput = 5,
-    esErrOutput = 6,
-    esErrMemory = 7,
-    esErrResources = 8,
-    esErrCallback = 9,
-};
-
-enum : std::int32_t { imFile = 0, imCallback = 1 };
-enum : std::int32_t { omMMSystem = 0, omFile = 1, omDirectSound = 2, omCallback = 3 };
+using enum TElSInputMode;
+using enum TElSOutputMode;
 
 constexpr std::int32_t kVersion = 0x00010000; // 1.0
 constexpr const char* kName = "elamp MPEG audio decoder";
@@ -196,8 +182,8 @@ public:
     // Settings, stored under FLock, taken by the worker when a command
     // needs them.
     std::mutex FLock;
-    std::int32_t FInputMode = imFile;
-    std::int32_t FOutputMode = omMMSystem;
+    TElSInputMode FInputMode = imFile;
+    TElSOutputMode FOutputMode = omMMSystem;
     std::string FInputName;
     std::string FOutputName;
     std::string FOutputDev;
@@ -288,7 +274,7 @@ private:
     int FIdleChannels = 0;
     TDevice FDevice;
     double FDeviceSeconds = 0; // the device buffer asked for
-    std::int32_t FActiveMode = omMMSystem;
+    TElSOutputMode FActiveMode = omMMSystem;
     bool FActiveUseCB = false;
     TESOutputProc FActiveOut = nullptr;
     TESOutputActionProc FActiveAction = nullptr;
@@ -1111,10 +1097,10 @@ std::int32_t ES_CALL ESGetSize(ESHandle h)
 ESBool ES_CALL ESSetInputMode(ESHandle h, std::int32_t mode)
 {
     return WithDecoder(h, [mode](TDecoder& d) {
-        if (mode != imFile && mode != imCallback)
+        if (mode != static_cast<std::int32_t>(imFile) && mode != static_cast<std::int32_t>(imCallback))
             return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FInputMode = mode;
+        d.FInputMode = static_cast<TElSInputMode>(mode);
         return true;
     });
 }
@@ -1122,10 +1108,10 @@ ESBool ES_CALL ESSetInputMode(ESHandle h, std::int32_t mode)
 ESBool ES_CALL ESSetOutputMode(ESHandle h, std::int32_t mode)
 {
     return WithDecoder(h, [mode](TDecoder& d) {
-        if (mode < omMMSystem || mode > omCallback)
+        if (mode < static_cast<std::int32_t>(omMMSystem) || mode > static_cast<std::int32_t>(omCallback))
             return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FOutputMode = mode;
+        d.FOutputMode = static_cast<TElSOutputMode>(mode);
         return true;
     });
 }
