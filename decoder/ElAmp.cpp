@@ -7,12 +7,21 @@
 // only the worker touches the libmpg123 and libout123 handles: the owner
 // hands it a command (open, play, seek, stop, ...) and waits until it is
 // done. While playing, the worker looks for a command between output pieces
-// of at most kPieceBytes, so the owner waits at most one piece (about 25 ms
-// of sound) and never for a whole block. Queries (mode, position, length,
-// volume, last error) read atomics and never wait. The worker holds the lock
-// only while taking a command, never while it carries one out, decodes or
-// writes sound. The output and input procedures are called on
-// the worker thread.
+// of about kPieceMs of sound, so the owner waits at most one piece and never
+// for a whole block. No command waits for the device to play out what it
+// holds: pausing only stops the writes (closing a sound-server stream would
+// first drain it), and the end of a song is waited for with the command
+// queue open. Queries (mode, position, length, volume, last error) read
+// atomics and never wait. The worker holds the lock only while taking a
+// command, never while it carries one out, decodes or writes sound. The
+// output and input procedures are called on the worker thread.
+//
+// Position. The worker counts the frames it has handed to the output; a
+// live device still holds some of them. ESGetPos reports the frames heard:
+// the count less what the device is estimated to hold (see TDevice). So a
+// pause reports the position reached by the sound that is still playing
+// out, and Resume writes on from the first frame not yet written: nothing
+// is dropped and nothing is played twice.
 //
 // Blocks. Decoding fills one block of the size set by ESSetBuffers (default
 // 16384 bytes), allocated when the input is opened; volume is applied in
@@ -29,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -51,32 +61,95 @@ ZARLO_ES_DECLARE_EXPORTS()
 namespace zarlo {
 namespace {
 
-// Error codes of the engine's table.
-enum : std::int32_t {
-    esErrNone = 0,
-    esErrNotImplemented = 1,
-    esErrMode = 2,
-    esErrInternal = 3,
-    esErrHandle = 4,
-    esErrInput = 5,
-    esErrOutput = 6,
-    esErrMemory = 7,
-    esErrResources = 8,
-    esErrCallback = 9,
-};
-
-enum : std::int32_t { imFile = 0, imCallback = 1 };
-enum : std::int32_t { omMMSystem = 0, omFile = 1, omDirectSound = 2, omCallback = 3 };
+using enum TElSInputMode;
+using enum TElSOutputMode;
 
 constexpr std::int32_t kVersion = 0x00010000; // 1.0
 constexpr const char* kName = "elamp MPEG audio decoder";
 constexpr const char* kExts = "*.mp3;*.mp2;*.mp1;*.mpa";
-constexpr std::size_t kPieceBytes = 4096;
+// Sound written to the device per call: the most a command waits for.
+constexpr std::int64_t kPieceMs = 10;
 constexpr std::int32_t kMinBlock = 1024;
 constexpr std::int32_t kMaxBlock = 1 << 20;
 constexpr std::int32_t kMaxBuffers = 64;
 
 enum class TCommand { None, Open, Close, InitStream, Play, Pause, Resume, Stop, Seek, Quit };
+
+using TClock = std::chrono::steady_clock;
+
+std::int64_t Nanos(TClock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// What a live output device still holds, estimated from the writes alone:
+// libout123 does not tell. Once playing, the device takes `rate` frames a
+// second while it holds any, and a write that has to wait finds it full.
+// Its capacity is learnt from the first write that waits after the device
+// starts: the sound server starts playing once its buffer is full, so what
+// was written until then is the capacity. Until then the capacity asked for
+// when the device was opened caps the estimate. The sound server's own
+// latency behind that buffer is not known here and is not subtracted.
+// Worker-only; the result is the moment the device will run empty.
+class TDevice {
+public:
+    // When the device starts; a capacity learnt before is kept while the
+    // rate and the buffer asked for stay the same.
+    void Start(long rate, std::int64_t nominalFrames)
+    {
+        if (rate != FRate || nominalFrames != FNominal)
+            FCapacity = 0;
+        FRate = rate;
+        FNominal = nominalFrames;
+        Empty();
+    }
+    // After the device dropped what it held, or stopped.
+    void Empty()
+    {
+        FHeld = 0;
+        FStamp = TClock::now();
+    }
+    // A write of `frames` that started at `before` and returned at `after`;
+    // gives the moment the device will be empty.
+    TClock::time_point Wrote(std::int64_t frames, TClock::time_point before, TClock::time_point after)
+    {
+        const double perSec = double(FRate);
+        FHeld = std::max(0.0, FHeld - Seconds(before - FStamp) * perSec);
+        const bool waited = Seconds(after - before) * 1000.0 >= kPieceMs / 2.0;
+        if (waited && FCapacity == 0)
+            FCapacity = FHeld + double(frames);
+        const double cap = FCapacity > 0 ? FCapacity : double(FNominal);
+        if (waited)
+            FHeld = cap;
+        else
+            FHeld = std::min(cap, std::max(0.0, FHeld + double(frames) - Seconds(after - before) * perSec));
+        FStamp = after;
+        return after + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(FHeld / perSec));
+    }
+    // When the device will have room for `frames` and a margin of two more
+    // pieces, so that the write does not wait: the worker waits for that
+    // moment where a command can reach it. Now while the capacity is not
+    // known yet (that write waits, and the capacity is learnt).
+    TClock::time_point RoomFor(std::int64_t frames, TClock::time_point now) const
+    {
+        if (FCapacity <= 0)
+            return now;
+        const double perSec = double(FRate);
+        const double held = std::max(0.0, FHeld - Seconds(now - FStamp) * perSec);
+        const double over = held + 3.0 * double(frames) - FCapacity;
+        if (over <= 0)
+            return now;
+        return now + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(over / perSec));
+    }
+
+private:
+    static double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
+    long FRate = 0;
+    std::int64_t FNominal = 0;
+    double FCapacity = 0;
+    double FHeld = 0;
+    TClock::time_point FStamp{};
+};
 
 class TDecoder;
 
@@ -109,8 +182,8 @@ public:
     // Settings, stored under FLock, taken by the worker when a command
     // needs them.
     std::mutex FLock;
-    std::int32_t FInputMode = imFile;
-    std::int32_t FOutputMode = omMMSystem;
+    TElSInputMode FInputMode = imFile;
+    TElSOutputMode FOutputMode = omMMSystem;
     std::string FInputName;
     std::string FOutputName;
     std::string FOutputDev;
@@ -133,7 +206,14 @@ public:
     // State readable from any thread.
     std::atomic<std::int32_t> FMode{0};
     std::atomic<std::int32_t> FLastError{0};
+    // Frames handed to the output (the decoding position) and the moment a
+    // live device will have played them all (steady clock, ns; 0: nothing
+    // held). Written together by the worker under FPosSeq (odd while being
+    // written), read by ESGetPos.
     std::atomic<std::int64_t> FFramePos{0};
+    std::atomic<std::int64_t> FDrainEndNs{0};
+    std::atomic<std::uint32_t> FPosSeq{0};
+    std::int64_t HeardFrames() const;
     std::atomic<std::int64_t> FLengthMs{-1};
     std::atomic<std::int32_t> FRate{0};
     std::atomic<std::int32_t> FBitrate{0};
@@ -155,7 +235,10 @@ private:
     bool SeekFrame(std::int64_t frame);
     bool StartOutput();
     void EndOutput(bool drain);
-    bool PlayStep();    // one piece of sound; false when the stream ended or failed
+    void CloseDevice();
+    bool PlayStep(); // one piece of sound; false when the stream ended or failed
+    void SetWritten(std::int64_t frames, std::int64_t drainEndNs);
+    std::int64_t PieceFrames() const { return std::max<std::int64_t>(64, FFmtRate * kPieceMs / 1000); }
     bool DecodeBlock(); // fills FBlock; false at the end
     void ApplyVolume(std::size_t bytes);
     std::int64_t MsToFrame(std::int64_t ms) const;
@@ -181,7 +264,17 @@ private:
     bool FOpen = false;
     bool FOutputOpen = false; // out123 device started
     bool FActionInit = false; // output-start reported to the action procedure
-    std::int32_t FActiveMode = omMMSystem;
+    bool FLive = false;       // the device plays in real time (not a file)
+    bool FDraining = false;   // all written; waiting for the device to play it out
+    // A live device left started between songs: stopping a sound-server
+    // stream waits until it has played out, so it is kept for the next
+    // song of the same format (FIdleRate, FIdleChannels).
+    bool FDeviceIdle = false;
+    long FIdleRate = 0;
+    int FIdleChannels = 0;
+    TDevice FDevice;
+    double FDeviceSeconds = 0; // the device buffer asked for
+    TElSOutputMode FActiveMode = omMMSystem;
     bool FActiveUseCB = false;
     TESOutputProc FActiveOut = nullptr;
     TESOutputActionProc FActiveAction = nullptr;
@@ -289,17 +382,32 @@ void TDecoder::Worker()
             continue;
         }
         if (FMode.load() == esModePlaying) {
-            lk.unlock();
-            const bool more = PlayStep();
-            lk.lock();
-            if (!more && FMode.load() == esModePlaying) {
-                // The end: let the device play out what it holds, unless a
-                // command is waiting (it decides what happens next).
+            if (FDraining) {
+                // Everything is written: the device plays out what it holds
+                // while commands are still taken (a Stop or a seek ends the
+                // wait). Then the song has ended.
+                const TClock::time_point end{
+                    std::chrono::duration_cast<TClock::duration>(std::chrono::nanoseconds(FDrainEndNs.load()))};
+                if (FWake.wait_until(lk, end, [this] { return FCmdPending.load() && !FCmdDone; }))
+                    continue;
                 lk.unlock();
-                EndOutput(!FCmdPending.load());
+                EndOutput(true);
                 lk.lock();
+                FDraining = false;
                 FMode.store(esModeEnded);
+                continue;
             }
+            if (FLive) {
+                const auto now = TClock::now();
+                const auto room = FDevice.RoomFor(PieceFrames(), now);
+                if (room > now) {
+                    FWake.wait_until(lk, room, [this] { return FCmdPending.load() && !FCmdDone; });
+                    continue;
+                }
+            }
+            lk.unlock();
+            FDraining = !PlayStep();
+            lk.lock();
             continue;
         }
         FWake.wait(lk, [this] { return FCmdPending.load() && !FCmdDone; });
@@ -318,8 +426,9 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg)
             return true;
         if (FMode.load() != esModePlaying)
             return Fail(esErrMode);
-        if (FOutputOpen)
-            out123_pause(FAo);
+        // The writes stop here; the device plays out what it holds and then
+        // runs dry. libout123's pause would close a sound-server stream,
+        // which first waits until it has played everything.
         FMode.store(esModePaused);
         return true;
     case TCommand::Resume:
@@ -327,8 +436,6 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg)
             return true;
         if (FMode.load() != esModePaused)
             return Fail(esErrMode);
-        if (FOutputOpen)
-            out123_continue(FAo);
         FMode.store(esModePlaying);
         return true;
     case TCommand::Stop:
@@ -339,9 +446,7 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg)
     case TCommand::Seek: return DoSeek(arg);
     case TCommand::Quit:
         DoClose();
-        if (FDriverOpen)
-            out123_close(FAo);
-        FDriverOpen = false;
+        CloseDevice();
         return true;
     case TCommand::None: break;
     }
@@ -472,7 +577,7 @@ bool TDecoder::DoOpen()
         DoClose();
         return Fail(esErrInput);
     }
-    FFramePos.store(0);
+    SetWritten(0, 0);
     FBlockLen = FBlockOff = 0;
     FMode.store(esModeOpened);
     return true;
@@ -489,7 +594,7 @@ void TDecoder::DoClose()
     FOpen = false;
     FLengthMs.store(-1);
     FRate.store(0);
-    FFramePos.store(0);
+    SetWritten(0, 0);
     FMode.store(esModeClosed);
 }
 
@@ -512,8 +617,9 @@ bool TDecoder::SeekFrame(std::int64_t frame)
     const off_t got = mpg123_seek(FMh, static_cast<off_t>(frame), SEEK_SET);
     if (got < 0)
         return Fail(esErrInput);
-    FFramePos.store(got);
+    SetWritten(got, 0); // the caller empties a running device
     FBlockLen = FBlockOff = 0;
+    FDraining = false;
     return true;
 }
 
@@ -544,8 +650,10 @@ bool TDecoder::DoSeek(std::int64_t ms)
         ms = 0;
     if (!SeekFrame(MsToFrame(ms)))
         return false;
-    if (FOutputOpen)
+    if (FOutputOpen) {
         out123_drop(FAo);
+        FDevice.Empty();
+    }
     if (mode == esModeOpened || mode == esModeEnded)
         FMode.store(esModeReady);
     return true;
@@ -560,6 +668,7 @@ bool TDecoder::StartOutput()
     FActiveOut = FOutProc;
     FActiveAction = FActionProc;
     FActiveUser = FOutUser;
+    FLive = false;
     if (FActiveMode != omCallback) {
         std::string driver, device;
         if (FActiveMode == omFile) {
@@ -571,13 +680,19 @@ bool TDecoder::StartOutput()
         } else {
             device = FOutputDev;
         }
-        if (!FDriverOpen || driver != FOpenDriver || device != FOpenDevice || FActiveMode == omFile) {
-            if (FDriverOpen)
-                out123_close(FAo);
-            FDriverOpen = false;
-            // About the room of BuffersCount blocks, within what devices take.
-            const double bytesPerSec = double(FFmtRate) * FFmtChannels * 2;
-            const double seconds = std::clamp(double(FBuffersCount) * FBufferSize / bytesPerSec, 0.05, 0.5);
+        // About the room of BuffersCount blocks, within what devices take.
+        const double bytesPerSec = double(FFmtRate) * FFmtChannels * 2;
+        const double seconds = std::clamp(double(FBuffersCount) * FBufferSize / bytesPerSec, 0.05, 0.5);
+        const bool sameDriver = FDriverOpen && driver == FOpenDriver && device == FOpenDevice && FActiveMode != omFile;
+        const bool reuse = sameDriver && FDeviceIdle && FIdleRate == FFmtRate && FIdleChannels == FFmtChannels;
+        if (!sameDriver)
+            CloseDevice();
+        else if (FDeviceIdle && !reuse) {
+            out123_drop(FAo);
+            out123_stop(FAo);
+            FDeviceIdle = false;
+        }
+        if (!FDriverOpen) {
             out123_param(FAo, OUT123_DEVICEBUFFER, 0, seconds, nullptr);
             if (out123_open(FAo, driver.empty() ? nullptr : driver.c_str(),
                             device.empty() ? nullptr : device.c_str()) != 0)
@@ -586,13 +701,19 @@ bool TDecoder::StartOutput()
             FOpenDriver = driver;
             FOpenDevice = device;
         }
-        if (out123_start(FAo, FFmtRate, FFmtChannels, MPG123_ENC_SIGNED_16) != 0) {
+        if (!reuse && out123_start(FAo, FFmtRate, FFmtChannels, MPG123_ENC_SIGNED_16) != 0) {
             out123_close(FAo);
             FDriverOpen = false;
             return Fail(esErrOutput);
         }
+        FDeviceIdle = false;
         FOutputOpen = true;
+        long props = 0;
+        FLive = out123_getparam_int(FAo, OUT123_PROPFLAGS, &props) == 0 && (props & OUT123_PROP_LIVE) != 0;
+        FDeviceSeconds = seconds;
+        FDevice.Start(FFmtRate, static_cast<std::int64_t>(seconds * double(FFmtRate)));
     }
+    FDraining = false;
     if (FActiveUseCB) {
         FActiveAction(1, FActiveUser);
         FActionInit = true;
@@ -603,16 +724,28 @@ bool TDecoder::StartOutput()
 void TDecoder::EndOutput(bool drain)
 {
     if (FOutputOpen) {
-        if (drain)
-            out123_drain(FAo);
-        else
-            out123_drop(FAo);
-        out123_stop(FAo); // closes the device; a WAV file gets its sizes here
-        FOutputOpen = false;
-        if (FActiveMode == omFile) {
-            out123_close(FAo);
-            FDriverOpen = false;
+        if (FLive && FActiveMode != omFile) {
+            // Kept started (see FDeviceIdle). At the end of a song the
+            // worker has already waited for the device to play out.
+            if (!drain)
+                out123_drop(FAo);
+            FDeviceIdle = true;
+            FIdleRate = FFmtRate;
+            FIdleChannels = FFmtChannels;
+        } else {
+            if (drain)
+                out123_drain(FAo);
+            else
+                out123_drop(FAo);
+            out123_stop(FAo); // a WAV file gets its sizes here
+            if (FActiveMode == omFile) {
+                out123_close(FAo);
+                FDriverOpen = false;
+            }
         }
+        FOutputOpen = false;
+        FDevice.Empty();
+        SetWritten(FFramePos.load(), 0);
     }
     if (FActionInit) {
         FActionInit = false;
@@ -620,18 +753,31 @@ void TDecoder::EndOutput(bool drain)
     }
 }
 
+void TDecoder::CloseDevice()
+{
+    if (FDeviceIdle) {
+        out123_drop(FAo);
+        out123_stop(FAo);
+        FDeviceIdle = false;
+    }
+    if (FDriverOpen)
+        out123_close(FAo);
+    FDriverOpen = false;
+}
+
 void TDecoder::DoStop()
 {
     const std::int32_t mode = FMode.load();
     if (mode == esModePlaying || mode == esModePaused) {
-        if (mode == esModePaused && FOutputOpen)
-            out123_continue(FAo);
+        const std::int64_t heard = HeardFrames();
         EndOutput(false);
-        // What was decoded but not yet handed to the device is given back,
-        // so that playing on starts where the sound stopped.
-        if (FBlockOff < FBlockLen && FSeekable.load())
-            SeekFrame(FFramePos.load());
+        // What was decoded but not yet heard (not yet written, or dropped
+        // from the device) is given back, so that playing on starts where
+        // the sound stopped.
+        if ((FBlockOff < FBlockLen || heard != FFramePos.load()) && FSeekable.load())
+            SeekFrame(heard);
         FBlockLen = FBlockOff = 0;
+        FDraining = false;
     }
     if (mode != esModeClosed)
         FMode.store(esModeOpened);
@@ -712,6 +858,7 @@ bool TDecoder::DecodeBlock()
                         FLastError.store(esErrOutput);
                         return false;
                     }
+                    FDevice.Start(rate, static_cast<std::int64_t>(FDeviceSeconds * double(rate)));
                 }
                 return DecodeBlock();
             }
@@ -746,19 +893,50 @@ bool TDecoder::PlayStep()
     const std::size_t frameBytes = static_cast<std::size_t>(FFmtChannels) * 2;
     if (!FOutputOpen) {
         // Callback output: no device, no pacing; the block is done.
-        FFramePos.fetch_add(static_cast<std::int64_t>((FBlockLen - FBlockOff) / frameBytes));
+        SetWritten(FFramePos.load() + static_cast<std::int64_t>((FBlockLen - FBlockOff) / frameBytes), 0);
         FBlockOff = FBlockLen;
         return true;
     }
-    const std::size_t piece = std::min(kPieceBytes / frameBytes * frameBytes, FBlockLen - FBlockOff);
+    const std::size_t piece = std::min(static_cast<std::size_t>(PieceFrames()) * frameBytes, FBlockLen - FBlockOff);
+    const auto before = TClock::now();
     const std::size_t played = out123_play(FAo, FBlock.data() + FBlockOff, piece);
+    const auto after = TClock::now();
     if (played == 0 && piece > 0) {
         FLastError.store(esErrOutput);
         return false;
     }
     FBlockOff += played;
-    FFramePos.fetch_add(static_cast<std::int64_t>(played / frameBytes));
+    const auto frames = static_cast<std::int64_t>(played / frameBytes);
+    SetWritten(FFramePos.load() + frames, FLive ? Nanos(FDevice.Wrote(frames, before, after)) : 0);
     return true;
+}
+
+void TDecoder::SetWritten(std::int64_t frames, std::int64_t drainEndNs)
+{
+    FPosSeq.fetch_add(1);
+    FFramePos.store(frames);
+    FDrainEndNs.store(drainEndNs);
+    FPosSeq.fetch_add(1);
+}
+
+std::int64_t TDecoder::HeardFrames() const
+{
+    for (;;) {
+        const std::uint32_t seq = FPosSeq.load();
+        if (seq & 1u) {
+            std::this_thread::yield();
+            continue;
+        }
+        const std::int64_t written = FFramePos.load();
+        const std::int64_t drainEnd = FDrainEndNs.load();
+        if (FPosSeq.load() != seq)
+            continue;
+        const std::int64_t leftNs = drainEnd - Nanos(TClock::now());
+        if (drainEnd == 0 || leftNs <= 0)
+            return written;
+        const std::int64_t held = leftNs * FRate.load() / 1000000000;
+        return std::max<std::int64_t>(0, written - held);
+    }
 }
 
 // ------------------------------------------------------------ entry glue
@@ -881,7 +1059,7 @@ std::int32_t ES_CALL ESGetPos(ESHandle h)
         d->Fail(esErrMode);
         return -1;
     }
-    const std::int64_t ms = d->FFramePos.load() * 1000 / rate;
+    const std::int64_t ms = d->HeardFrames() * 1000 / rate;
     return static_cast<std::int32_t>(std::min<std::int64_t>(ms, INT32_MAX));
 }
 
@@ -919,10 +1097,10 @@ std::int32_t ES_CALL ESGetSize(ESHandle h)
 ESBool ES_CALL ESSetInputMode(ESHandle h, std::int32_t mode)
 {
     return WithDecoder(h, [mode](TDecoder& d) {
-        if (mode != imFile && mode != imCallback)
+        if (mode != static_cast<std::int32_t>(imFile) && mode != static_cast<std::int32_t>(imCallback))
             return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FInputMode = mode;
+        d.FInputMode = static_cast<TElSInputMode>(mode);
         return true;
     });
 }
@@ -930,10 +1108,10 @@ ESBool ES_CALL ESSetInputMode(ESHandle h, std::int32_t mode)
 ESBool ES_CALL ESSetOutputMode(ESHandle h, std::int32_t mode)
 {
     return WithDecoder(h, [mode](TDecoder& d) {
-        if (mode < omMMSystem || mode > omCallback)
+        if (mode < static_cast<std::int32_t>(omMMSystem) || mode > static_cast<std::int32_t>(omCallback))
             return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FOutputMode = mode;
+        d.FOutputMode = static_cast<TElSOutputMode>(mode);
         return true;
     });
 }

@@ -50,6 +50,30 @@ typedef ESBool(ES_CALL* TESInputReadProc)(void* User, std::int32_t UserData, voi
                                           std::int32_t* BytesRead);
 }
 
+// Failure codes. ESLastError reports 0..9; the engine adds 10 and 11 for
+// failures of its own. The engine's texts for them: EngineMessages.
+enum : std::int32_t {
+    esErrNone = 0,
+    esErrNotImplemented = 1,
+    esErrMode = 2,
+    esErrInternal = 3,
+    esErrHandle = 4,
+    esErrInput = 5,
+    esErrOutput = 6,
+    esErrMemory = 7,
+    esErrResources = 8,
+    esErrCallback = 9,
+    esErrNotLoaded = 10, // engine: module file not loadable, or an entry point missing
+    esErrNoDecoder = 11, // engine: no decoder instance
+};
+
+// Where the module reads (ESSetInputMode) and where it plays
+// (ESSetOutputMode): a file or the input procedures; the sound device, a
+// WAV file, the sound device again (a second name for it), or only the
+// output procedure.
+enum class TElSInputMode : std::int32_t { imFile = 0, imCallback = 1 };
+enum class TElSOutputMode : std::int32_t { omMMSystem = 0, omFile = 1, omDirectSound = 2, omCallback = 3 };
+
 // Input seek modes for TESInputSeekProc (as lseek's whence).
 enum : std::int32_t { esSeekSet = 0, esSeekCur = 1, esSeekEnd = 2 };
 

@@ -4,7 +4,7 @@
 
 namespace zarlo {
 
-const std::array<const char*, 12> EngineMessages = {
+const std::array<const char*, esErrNoDecoder + 1> EngineMessages = {
     "No error",
     "Requested operation is not implemented in the decoder",
     "Incorrect decoder mode",
@@ -22,8 +22,6 @@ const std::array<const char*, 12> EngineMessages = {
 const std::array<int, 7> EnginePriorities = {-15, -2, -1, 0, 1, 2, 15};
 
 namespace {
-constexpr std::uint8_t kNotLoaded = 10;
-constexpr std::uint8_t kNoDecoder = 11;
 const char* const kNotInitializedText = "(Module not initialized)";
 } // namespace
 
@@ -157,7 +155,7 @@ void TElPlayer::LoadModule()
     FLoadFailureText.clear();
     if (!FModule.Load(PathToDLL)) {
         FLoadFailureText = FModule.LastText();
-        throw TElSException(kNotLoaded);
+        throw TElSException(esErrNotLoaded);
     }
     // Every name in table order; the first one missing stops the look-up.
     TESEntryPoints table;
@@ -174,13 +172,13 @@ void TElPlayer::LoadModule()
         *slot.address = FModule.Symbol(slot.name);
         if (!*slot.address) {
             FLoadFailureText = std::string("entry point missing: ") + slot.name;
-            throw TElSException(kNotLoaded);
+            throw TElSException(esErrNotLoaded);
         }
     }
     FES = table;
     FDecoderHandle = FES.ESInitModule();
     if (FDecoderHandle == 0)
-        throw TElSException(kNoDecoder);
+        throw TElSException(esErrNoDecoder);
     FES.ESSetOutCB(FDecoderHandle, &TElProcedures::Output, &TElProcedures::OutputAction, this);
     FES.ESSetInCB(FDecoderHandle, &TElProcedures::InputOpen, &TElProcedures::InputClose, &TElProcedures::InputGetSize,
                   &TElProcedures::InputSeek, &TElProcedures::InputRead, this);
@@ -213,10 +211,10 @@ void TElPlayer::SetInitialized(bool value)
 void TElPlayer::RequireDecoder() const
 {
     if (!HasDecoder())
-        throw TElSException(kNoDecoder);
+        throw TElSException(esErrNoDecoder);
 }
 
-bool TElPlayer::RuleA(ESBool result)
+bool TElPlayer::CheckOperation(ESBool result)
 {
     if (ESTrue(result))
         return true;
@@ -226,7 +224,7 @@ bool TElPlayer::RuleA(ESBool result)
     return false;
 }
 
-void TElPlayer::RuleB(ESBool result)
+void TElPlayer::CheckSetting(ESBool result)
 {
     if (ESTrue(result))
         return;
@@ -248,14 +246,14 @@ void TElPlayer::OpenInput()
     } catch (const TElSException&) {
         // A priority the system refuses does not stop the song.
     }
-    RuleA(FES.ESOpen(FDecoderHandle));
+    CheckOperation(FES.ESOpen(FDecoderHandle));
 }
 
 void TElPlayer::InitStream()
 {
     RequireDecoder();
     SetOutputDevNum(FOutputDevNum);
-    RuleA(FES.ESInitStream(FDecoderHandle));
+    CheckOperation(FES.ESInitStream(FDecoderHandle));
 }
 
 void TElPlayer::Play()
@@ -266,10 +264,10 @@ void TElPlayer::Play()
     FES.ESSetWindow(FDecoderHandle, FWindowHandle);
     const bool useOut = OnOutput && OnOutputInit && OnOutputDone;
     FES.ESUseOutCB(FDecoderHandle, useOut ? 1 : 0);
-    if (!RuleA(FES.ESPlay(FDecoderHandle)))
+    if (!CheckOperation(FES.ESPlay(FDecoderHandle)))
         return;
     bool separate = false;
-    if (!RuleA(CanSetVolume(separate) ? 1 : 0))
+    if (!CheckOperation(CanSetVolume(separate) ? 1 : 0))
         return;
     if (separate) {
         VolumeLeft(); // refreshes both cached volumes from the module
@@ -280,28 +278,28 @@ void TElPlayer::Play()
 void TElPlayer::Pause()
 {
     RequireDecoder();
-    if (RuleA(FES.ESPause(FDecoderHandle)))
+    if (CheckOperation(FES.ESPause(FDecoderHandle)))
         FPaused = true;
 }
 
 void TElPlayer::Resume()
 {
     RequireDecoder();
-    if (RuleA(FES.ESResume(FDecoderHandle)))
+    if (CheckOperation(FES.ESResume(FDecoderHandle)))
         FPaused = false;
 }
 
 void TElPlayer::Stop()
 {
     RequireDecoder();
-    if (RuleA(FES.ESStop(FDecoderHandle)))
+    if (CheckOperation(FES.ESStop(FDecoderHandle)))
         FPaused = false;
 }
 
 void TElPlayer::CloseInput()
 {
     RequireDecoder();
-    if (RuleA(FES.ESClose(FDecoderHandle)))
+    if (CheckOperation(FES.ESClose(FDecoderHandle)))
         FPaused = false;
 }
 
@@ -310,14 +308,14 @@ std::int32_t TElPlayer::Position()
     RequireDecoder();
     const std::int32_t pos = FES.ESGetPos(FDecoderHandle);
     if (pos == -1)
-        RuleA(0);
+        CheckOperation(0);
     return pos;
 }
 
 void TElPlayer::SetPosition(std::int32_t ms)
 {
     RequireDecoder();
-    RuleA(FES.ESSetPos(FDecoderHandle, ms));
+    CheckOperation(FES.ESSetPos(FDecoderHandle, ms));
 }
 
 std::int32_t TElPlayer::StreamSize()
@@ -325,7 +323,7 @@ std::int32_t TElPlayer::StreamSize()
     RequireDecoder();
     const std::int32_t size = FES.ESGetSize(FDecoderHandle);
     if (size == -1)
-        RuleA(0);
+        CheckOperation(0);
     return size;
 }
 
@@ -365,7 +363,7 @@ std::uint16_t TElPlayer::VolumeLeft()
     }
     if (FOutputMode != TElSOutputMode::omMMSystem)
         return 0;
-    RuleB(0);
+    CheckSetting(0);
     return 0;
 }
 
@@ -380,7 +378,7 @@ std::uint16_t TElPlayer::VolumeRight()
     }
     if (FOutputMode != TElSOutputMode::omMMSystem)
         return 0;
-    RuleB(0);
+    CheckSetting(0);
     return 0;
 }
 
@@ -392,10 +390,10 @@ void TElPlayer::SetVolumeLeft(std::uint16_t value)
     if (!HasDecoder())
         return;
     bool separate = false;
-    RuleB(CanSetVolume(separate) ? 1 : 0);
+    CheckSetting(CanSetVolume(separate) ? 1 : 0);
     if (!separate)
         FVolumeRight = value;
-    RuleB(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
+    CheckSetting(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
 }
 
 void TElPlayer::SetVolumeRight(std::uint16_t value)
@@ -406,10 +404,10 @@ void TElPlayer::SetVolumeRight(std::uint16_t value)
     if (!HasDecoder())
         return;
     bool separate = false;
-    RuleB(CanSetVolume(separate) ? 1 : 0);
+    CheckSetting(CanSetVolume(separate) ? 1 : 0);
     if (!separate)
         FVolumeLeft = value;
-    RuleB(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
+    CheckSetting(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
 }
 
 // --------------------------------------------------------------- settings
@@ -417,70 +415,70 @@ void TElPlayer::SetVolumeRight(std::uint16_t value)
 void TElPlayer::SetInputMode(TElSInputMode value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetInputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
+        CheckSetting(FES.ESSetInputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
     FInputMode = value;
 }
 
 void TElPlayer::SetInputName(const std::string& value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetInputName(FDecoderHandle, value.c_str()));
+        CheckSetting(FES.ESSetInputName(FDecoderHandle, value.c_str()));
     FInputName = value;
 }
 
 void TElPlayer::SetOutputMode(TElSOutputMode value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetOutputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
+        CheckSetting(FES.ESSetOutputMode(FDecoderHandle, static_cast<std::int32_t>(value)));
     FOutputMode = value;
 }
 
 void TElPlayer::SetOutputName(const std::string& value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetOutputName(FDecoderHandle, value.c_str()));
+        CheckSetting(FES.ESSetOutputName(FDecoderHandle, value.c_str()));
     FOutputName = value;
 }
 
 void TElPlayer::SetStartPos(std::int32_t value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetLimits(FDecoderHandle, value, FEndPos));
+        CheckSetting(FES.ESSetLimits(FDecoderHandle, value, FEndPos));
     FStartPos = value;
 }
 
 void TElPlayer::SetEndPos(std::int32_t value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetLimits(FDecoderHandle, FStartPos, value));
+        CheckSetting(FES.ESSetLimits(FDecoderHandle, FStartPos, value));
     FEndPos = value;
 }
 
 void TElPlayer::SetPriority(int value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetPriority(FDecoderHandle, value));
+        CheckSetting(FES.ESSetPriority(FDecoderHandle, value));
     FPriority = value;
 }
 
 void TElPlayer::SetBuffersCount(std::int32_t value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetBuffers(FDecoderHandle, value, FBufferSize));
+        CheckSetting(FES.ESSetBuffers(FDecoderHandle, value, FBufferSize));
     FBuffersCount = value;
 }
 
 void TElPlayer::SetBufferSize(std::int32_t value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetBuffers(FDecoderHandle, FBuffersCount, value));
+        CheckSetting(FES.ESSetBuffers(FDecoderHandle, FBuffersCount, value));
     FBufferSize = value;
 }
 
 void TElPlayer::SetOutputDevNum(std::int32_t value)
 {
     if (HasDecoder())
-        RuleB(FES.ESSetDevNum(FDecoderHandle, value));
+        CheckSetting(FES.ESSetDevNum(FDecoderHandle, value));
     FOutputDevNum = value;
 }
 
@@ -493,7 +491,7 @@ void TElPlayer::SetUseEqualizer(bool value)
     // Without an equalizer in the module the stored value stays as it was.
     if (!HasEqualizer())
         return;
-    RuleB(FES.ESUseEQ(FDecoderHandle, value ? 1 : 0));
+    CheckSetting(FES.ESUseEQ(FDecoderHandle, value ? 1 : 0));
     FUseEqualizer = value;
 }
 

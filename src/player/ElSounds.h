@@ -22,17 +22,14 @@
 
 namespace zarlo {
 
-enum class TElSInputMode : std::int32_t { imFile = 0, imCallback = 1 };
-enum class TElSOutputMode : std::int32_t { omMMSystem = 0, omFile = 1, omDirectSound = 2, omCallback = 3 };
-
-// The engine's texts, indexed by code 0..11.
-extern const std::array<const char*, 12> EngineMessages;
+// The engine's texts, indexed by failure code (esErrNone .. esErrNoDecoder).
+extern const std::array<const char*, esErrNoDecoder + 1> EngineMessages;
 // Thread priority numbers for the seven levels, idle .. time critical.
 extern const std::array<int, 7> EnginePriorities;
 
-// A failure of the engine or the module, with the engine's code. Codes 10
-// (module not loadable or incomplete) and 11 (no decoder) come from the
-// engine; the others are what the module's ESLastError reported.
+// A failure of the engine or the module, with its code (ElSEntryPoints.h).
+// esErrNotLoaded (module not loadable or incomplete) and esErrNoDecoder come
+// from the engine; the others are what the module's ESLastError reported.
 class TElSException : public std::exception {
 public:
     explicit TElSException(std::uint8_t code) noexcept : FErrorCode(code) {}
@@ -63,12 +60,12 @@ using TInputReadEvent = std::function<void(TElPlayer& Sender, std::int32_t UserD
 
 // One player: an item of TElPlayers, owned by TElPlayerMan.
 //
-// Failure rules. Operations (Rule A): code 11 without a decoder; when the
+// Failures. Operations (CheckOperation): code 11 without a decoder; when the
 // module fails, LastError takes ESLastError and the code is raised only when
 // it is above 0 (otherwise the operation returns quietly, a value -1).
-// Settings (Rule B): without a decoder only stored; with one, the module is
-// called, the value stored on success, and on failure ESLastError is raised
-// whatever it is (0 gives "No error") and the old value stays.
+// Settings (CheckSetting): without a decoder only stored; with one, the
+// module is called, the value stored on success, and on failure ESLastError
+// is raised whatever it is (0 gives "No error") and the old value stays.
 class TElPlayer {
 public:
     explicit TElPlayer(TElPlayers* collection = nullptr);
@@ -98,7 +95,7 @@ public:
     // entry point's name; for diagnostics only.
     const std::string& LoadFailureText() const noexcept { return FLoadFailureText; }
 
-    // Operations (Rule A unless noted).
+    // Operations (failures as CheckOperation unless noted).
     void OpenInput();
     void InitStream();
     void Play();
@@ -122,7 +119,7 @@ public:
     void SetVolumeLeft(std::uint16_t value);
     void SetVolumeRight(std::uint16_t value);
 
-    // Settings (Rule B).
+    // Settings (failures as CheckSetting).
     TElSInputMode InputMode() const noexcept { return FInputMode; }
     void SetInputMode(TElSInputMode value);
     const std::string& InputName() const noexcept { return FInputName; }
@@ -186,8 +183,12 @@ private:
     friend struct TElProcedures;
     bool HasDecoder() const noexcept { return FDecoderHandle != 0; }
     void RequireDecoder() const; // code 11 without a decoder
-    bool RuleA(ESBool result);   // true on success; raises when ESLastError > 0
-    void RuleB(ESBool result);   // raises on failure
+    // An operation's result: true on success; on failure LastError takes
+    // ESLastError, raised only when above 0 (false otherwise).
+    bool CheckOperation(ESBool result);
+    // A setting's result: on failure LastError takes ESLastError, raised
+    // whatever it is.
+    void CheckSetting(ESBool result);
     std::string ModuleText(ESBool(ES_CALL* entry)(char*, std::int32_t*), const char* failText);
 
     TElPlayers* FCollection;

@@ -3,8 +3,6 @@
 // hold the song: 440 Hz on the left, 660 Hz on the right, about 2 s long.
 // Needs PULSE_SERVER (scripts/test.sh starts a private server with the null
 // sink "zsink" and exports it); skips with a message otherwise.
-#include <signal.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -30,30 +28,14 @@ double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to, int
 
 TEST(DecoderSound, PlaysThroughTheSoundServer)
 {
-    const char* server = std::getenv("PULSE_SERVER");
-    if (!server || !*server)
-        GTEST_SKIP() << "PULSE_SERVER is not set: run under scripts/test.sh for the real-sound test";
-    if (!HaveProgram("parec"))
-        GTEST_SKIP() << "parec is not installed";
-    const char* sinkEnv = std::getenv("ZARLO_SOUND_SINK");
-    const std::string monitor = std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor";
+    std::string why;
+    const std::string monitor = SoundMonitor(why);
+    if (monitor.empty())
+        GTEST_SKIP() << why;
     TTempDir tmp;
     const std::string raw = tmp.File("rec.raw");
-
-    // The recording; its short latency also brings the null sink to
-    // real-time pace.
-    const pid_t rec = ::fork();
-    ASSERT_GE(rec, 0);
-    if (rec == 0) {
-        FILE* out = std::fopen(raw.c_str(), "wb");
-        if (!out)
-            ::_exit(126);
-        ::dup2(fileno(out), 1);
-        ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
-                 "--channels=2", "--raw", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    TRecording rec(monitor, raw);
+    ASSERT_TRUE(rec.Started());
 
     TLoadedPlayer lp;
     TElPlayer& p = *lp.P;
@@ -73,24 +55,19 @@ TEST(DecoderSound, PlaysThroughTheSoundServer)
     try {
         p.Play();
     } catch (const TElSException& e) {
-        ::kill(rec, SIGTERM);
-        ::waitpid(rec, nullptr, 0);
         FAIL() << "Play: " << e.what();
     }
     const bool ended = WaitForMode(p, esModeEnded, 15000);
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ::kill(rec, SIGTERM);
-    ::waitpid(rec, nullptr, 0);
+    rec.Stop();
     ASSERT_TRUE(ended);
     EXPECT_EQ(outputBytes.load(), 88200L * 4); // every block reached the output procedure
     EXPECT_EQ(actions.load(), 2);
     EXPECT_GT(played, 1.8) << "played faster than real time";
 
     // Where the recording is loud (10 ms windows above an RMS of 500).
-    const auto bytes = ReadBytes<TBytes>(raw);
-    std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const auto s = ReadRaw(raw);
     const size_t frames = s.size() / 2, win = 441;
     long first = -1, last = -1;
     for (size_t w = 0; w + 1 <= frames / win; ++w) {

@@ -136,7 +136,7 @@ TEST_F(DecoderTest, LengthAndModes)
             (P->*op)();
             ADD_FAILURE() << "no exception";
         } catch (const TElSException& e) {
-            EXPECT_EQ(e.ErrorCode(), 2);
+            EXPECT_EQ(e.ErrorCode(), esErrMode);
         }
     }
 }
@@ -346,7 +346,7 @@ TEST_F(DecoderTest, CallbackInputReadsThroughTheEngine)
         P->OpenInput();
         ADD_FAILURE() << "no exception";
     } catch (const TElSException& e) {
-        EXPECT_EQ(e.ErrorCode(), 5);
+        EXPECT_EQ(e.ErrorCode(), esErrInput);
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(DecoderTest, BrokenInputFailsCleanly)
             P->OpenInput();
             ADD_FAILURE() << "opened";
         } catch (const TElSException& e) {
-            EXPECT_EQ(e.ErrorCode(), 5);
+            EXPECT_EQ(e.ErrorCode(), esErrInput);
         }
         EXPECT_EQ(P->PlayerMode(), esModeClosed);
     }
@@ -389,7 +389,7 @@ TEST_F(DecoderTest, BrokenInputFailsCleanly)
         try {
             P->OpenInput();
         } catch (const TElSException& e) {
-            EXPECT_EQ(e.ErrorCode(), 5);
+            EXPECT_EQ(e.ErrorCode(), esErrInput);
             continue;
         }
         P->InitStream();
@@ -440,7 +440,7 @@ TEST_F(DecoderTest, WavOutputNeedsAName)
         P->Play();
         ADD_FAILURE() << "played";
     } catch (const TElSException& e) {
-        EXPECT_EQ(e.ErrorCode(), 6);
+        EXPECT_EQ(e.ErrorCode(), esErrOutput);
     }
     EXPECT_EQ(P->PlayerMode(), esModeReady);
 }

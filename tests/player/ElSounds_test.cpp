@@ -1,4 +1,5 @@
-// The engine against the fake module: loading, the two failure rules,
+// The engine against the fake module: loading, how failures of operations
+// and of settings are raised,
 // volumes, texts, events and the procedures handed to the module.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -74,15 +75,15 @@ TEST_F(EngineTest, ManagerHoldsOnePlayerWithFormDefaults)
 TEST_F(EngineTest, LoadFailures)
 {
     P->PathToDLL = std::string(ZARLO_FAKE_DIR) + "/no-such-module.esp";
-    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), 10);
+    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), esErrNotLoaded);
     EXPECT_FALSE(P->Initialized());
 
     P->PathToDLL = "";
-    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), 10);
+    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), esErrNotLoaded);
 
     // Only ESEQ missing: still code 10, and the text names it.
     P->PathToDLL = kFakeNoEQ;
-    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), 10);
+    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), esErrNotLoaded);
     EXPECT_NE(P->LoadFailureText().find("ESEQ"), std::string::npos);
     EXPECT_FALSE(P->Initialized());
     EXPECT_EQ(P->Version(), -1);
@@ -90,10 +91,10 @@ TEST_F(EngineTest, LoadFailures)
     // No decoder from ESInitModule: code 11, nothing registered.
     P->PathToDLL = kFake;
     S->results["ESInitModule"] = 0;
-    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), 11);
+    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), esErrNoDecoder);
     EXPECT_FALSE(P->Initialized());
     EXPECT_TRUE(S->CallsOf("ESSetOutCB").empty());
-    EXPECT_EQ(CodeOf([&] { P->Play(); }), 11);
+    EXPECT_EQ(CodeOf([&] { P->Play(); }), esErrNoDecoder);
 }
 
 TEST_F(EngineTest, LoadRegistersProceduresAndUnloadReleases)
@@ -117,7 +118,7 @@ TEST_F(EngineTest, LoadRegistersProceduresAndUnloadReleases)
     EXPECT_FALSE(P->Initialized());
     EXPECT_EQ(P->Version(), -1);
     EXPECT_EQ(P->ModuleName(), "(Module not initialized)");
-    EXPECT_EQ(CodeOf([&] { P->Pause(); }), 11);
+    EXPECT_EQ(CodeOf([&] { P->Pause(); }), esErrNoDecoder);
 
     // Loading again releases the first decoder before the second exists.
     P->LoadModule();
@@ -157,7 +158,7 @@ const std::vector<TOp>& Operations()
     return ops;
 }
 
-TEST_F(EngineTest, RuleAWithoutDecoderRaises11)
+TEST_F(EngineTest, OperationsWithoutDecoderRaiseNoDecoder)
 {
     std::vector<std::function<void()>> more = {
         [&] { P->PlayerMode(); },
@@ -170,28 +171,28 @@ TEST_F(EngineTest, RuleAWithoutDecoderRaises11)
         [&] { P->VolumeRight(); },
     };
     for (const TOp& op : Operations())
-        EXPECT_EQ(CodeOf([&] { op.run(*P); }), 11) << op.name;
+        EXPECT_EQ(CodeOf([&] { op.run(*P); }), esErrNoDecoder) << op.name;
     for (auto& f : more)
-        EXPECT_EQ(CodeOf(f), 11);
+        EXPECT_EQ(CodeOf(f), esErrNoDecoder);
     EXPECT_TRUE(S->calls.empty());
 }
 
-TEST_F(EngineTest, RuleAFailureRaisesOnlyAboveZero)
+TEST_F(EngineTest, OperationFailureRaisesOnlyACodeAboveZero)
 {
     Load();
     for (const TOp& op : Operations()) {
         S->results.clear();
         const bool valued = std::string(op.entry) == "ESGetPos" || std::string(op.entry) == "ESGetSize";
         S->results[op.entry] = valued ? -1 : 0;
-        S->results["ESLastError"] = 0;
+        S->results["ESLastError"] = esErrNone;
         EXPECT_EQ(CodeOf([&] { op.run(*P); }), -1) << op.name;
-        EXPECT_EQ(P->LastError(), 0);
-        S->results["ESLastError"] = 5;
-        EXPECT_EQ(CodeOf([&] { op.run(*P); }), 5) << op.name;
-        EXPECT_EQ(P->LastError(), 5);
+        EXPECT_EQ(P->LastError(), esErrNone);
+        S->results["ESLastError"] = esErrInput;
+        EXPECT_EQ(CodeOf([&] { op.run(*P); }), esErrInput) << op.name;
+        EXPECT_EQ(P->LastError(), esErrInput);
         // Only the low 8 bits of the code count.
         S->results["ESLastError"] = 0x106;
-        EXPECT_EQ(CodeOf([&] { op.run(*P); }), 6) << op.name;
+        EXPECT_EQ(CodeOf([&] { op.run(*P); }), esErrOutput) << op.name;
     }
 }
 
@@ -201,7 +202,7 @@ TEST_F(EngineTest, PausedFollowsSuccessfulCallsOnly)
     P->Pause();
     EXPECT_TRUE(P->Paused());
     S->results["ESResume"] = 0;
-    S->results["ESLastError"] = 0;
+    S->results["ESLastError"] = esErrNone;
     P->Resume(); // quiet failure
     EXPECT_TRUE(P->Paused());
     S->results.clear();
@@ -253,7 +254,7 @@ const std::vector<TSetting>& Settings()
     return s;
 }
 
-TEST_F(EngineTest, RuleBStoresWithoutDecoder)
+TEST_F(EngineTest, SettingsWithoutDecoderAreOnlyStored)
 {
     for (const TSetting& s : Settings()) {
         s.set(*P);
@@ -262,7 +263,7 @@ TEST_F(EngineTest, RuleBStoresWithoutDecoder)
     EXPECT_TRUE(S->calls.empty());
 }
 
-TEST_F(EngineTest, RuleBCallsAndRaisesEvenNoError)
+TEST_F(EngineTest, SettingFailureRaisesEvenNoError)
 {
     for (const TSetting& s : Settings()) {
         TElPlayerMan man;
@@ -271,12 +272,12 @@ TEST_F(EngineTest, RuleBCallsAndRaisesEvenNoError)
         p.LoadModule();
         S->Reset();
         S->results[s.entry] = 0;
-        S->results["ESLastError"] = 0;
-        EXPECT_EQ(CodeOf([&] { s.set(p); }), 0) << s.call;
+        S->results["ESLastError"] = esErrNone;
+        EXPECT_EQ(CodeOf([&] { s.set(p); }), esErrNone) << s.call;
         EXPECT_EQ(s.get(p), s.before) << s.call;
-        S->results["ESLastError"] = 6;
-        EXPECT_EQ(CodeOf([&] { s.set(p); }), 6) << s.call;
-        EXPECT_EQ(p.LastError(), 6);
+        S->results["ESLastError"] = esErrOutput;
+        EXPECT_EQ(CodeOf([&] { s.set(p); }), esErrOutput) << s.call;
+        EXPECT_EQ(p.LastError(), esErrOutput);
         S->Reset();
         s.set(p);
         EXPECT_EQ(s.get(p), s.after) << s.call;
@@ -286,9 +287,9 @@ TEST_F(EngineTest, RuleBCallsAndRaisesEvenNoError)
 
 TEST_F(EngineTest, NoErrorExceptionText)
 {
-    EXPECT_STREQ(TElSException(0).what(), "No error");
-    EXPECT_STREQ(TElSException(10).what(), "Failed to load or initialize decoder module");
-    EXPECT_STREQ(TElSException(11).what(), "Module not initialized");
+    EXPECT_STREQ(TElSException(esErrNone).what(), "No error");
+    EXPECT_STREQ(TElSException(esErrNotLoaded).what(), "Failed to load or initialize decoder module");
+    EXPECT_STREQ(TElSException(esErrNoDecoder).what(), "Module not initialized");
     EXPECT_STREQ(TElSException(200).what(), "Unknown decoder error");
     EXPECT_EQ(EnginePriorities.back(), 15);
 }
@@ -300,7 +301,7 @@ TEST_F(EngineTest, OpenInputReappliesSettingsAndIgnoresPriorityFailure)
     P->SetPriority(15);
     Load();
     S->results["ESSetPriority"] = 0;
-    S->results["ESLastError"] = 8;
+    S->results["ESLastError"] = esErrResources;
     P->OpenInput();
     EXPECT_EQ(S->calls, (Calls{"ESSetInputMode(1,0)", "ESSetInputName(1,a.mp3)", "ESSetOutputMode(1,0)",
                                "ESSetOutputName(1,out)", "ESSetPriority(1,15)", "ESLastError(1)", "ESOpen(1)"}));
@@ -348,14 +349,14 @@ TEST_F(EngineTest, PlaySequenceAndVolumeRefresh)
     S->flags["ESCanSetVolume"] = 0;
     P->Play();
     EXPECT_EQ(S->calls.back(), "ESCanSetVolume(1,p)");
-    // ESCanSetVolume failing is a Rule A failure.
+    // ESCanSetVolume failing fails like an operation: raised above code 0.
     S->results["ESCanSetVolume"] = 0;
-    S->results["ESLastError"] = 3;
-    EXPECT_EQ(CodeOf([&] { P->Play(); }), 3);
+    S->results["ESLastError"] = esErrInternal;
+    EXPECT_EQ(CodeOf([&] { P->Play(); }), esErrInternal);
     // ESPlay failing stops before the volume.
     S->results.clear();
     S->results["ESPlay"] = 0;
-    S->results["ESLastError"] = 0;
+    S->results["ESLastError"] = esErrNone;
     S->calls.clear();
     P->Play();
     EXPECT_EQ(S->calls.back(), "ESLastError(1)");
@@ -380,14 +381,14 @@ TEST_F(EngineTest, VolumeWritesCacheAndPack)
     S->calls.clear();
     P->SetVolumeRight(700); // already cached through the left write
     EXPECT_TRUE(S->calls.empty());
-    // Failures raise as Rule B, including code 0.
+    // Failures raise like a setting's, including code 0.
     S->results["ESSetVolume"] = 0;
-    S->results["ESLastError"] = 0;
-    EXPECT_EQ(CodeOf([&] { P->SetVolumeLeft(1); }), 0);
+    S->results["ESLastError"] = esErrNone;
+    EXPECT_EQ(CodeOf([&] { P->SetVolumeLeft(1); }), esErrNone);
     S->results.clear();
     S->results["ESCanSetVolume"] = 0;
-    S->results["ESLastError"] = 6;
-    EXPECT_EQ(CodeOf([&] { P->SetVolumeLeft(2); }), 6);
+    S->results["ESLastError"] = esErrOutput;
+    EXPECT_EQ(CodeOf([&] { P->SetVolumeLeft(2); }), esErrOutput);
 }
 
 TEST_F(EngineTest, VolumeReadsUnpackAndFailByOutputMode)
@@ -397,14 +398,14 @@ TEST_F(EngineTest, VolumeReadsUnpackAndFailByOutputMode)
     EXPECT_EQ(P->VolumeLeft(), 1000);
     EXPECT_EQ(P->VolumeRight(), 2000);
     S->results["ESGetVolume"] = 0;
-    S->results["ESLastError"] = 6;
-    EXPECT_EQ(CodeOf([&] { P->VolumeLeft(); }), 6); // omMMSystem
+    S->results["ESLastError"] = esErrOutput;
+    EXPECT_EQ(CodeOf([&] { P->VolumeLeft(); }), esErrOutput); // omMMSystem
     P->SetOutputMode(TElSOutputMode::omFile);
     EXPECT_EQ(P->VolumeLeft(), 0);
     EXPECT_EQ(P->VolumeRight(), 0);
     P->SetOutputMode(TElSOutputMode::omMMSystem);
-    S->results["ESLastError"] = 0;
-    EXPECT_EQ(CodeOf([&] { P->VolumeRight(); }), 0);
+    S->results["ESLastError"] = esErrNone;
+    EXPECT_EQ(CodeOf([&] { P->VolumeRight(); }), esErrNone);
 }
 
 TEST_F(EngineTest, TextsFromModule)
@@ -474,7 +475,7 @@ TEST_F(EngineTest, OutputProceduresPresetAndRoute)
     EXPECT_FALSE(ESTrue(S->action(0, S->outUser))); // the handler's false is passed on
     EXPECT_EQ(seen, (Calls{"init", "out 16 2 44100 4 4", "done"}));
     // A handler's exception stays on the engine's side: false.
-    P->OnOutput = [](TElPlayer&, const void*, int, int, int, int, bool&) { throw TElSException(3); };
+    P->OnOutput = [](TElPlayer&, const void*, int, int, int, int, bool&) { throw TElSException(esErrInternal); };
     EXPECT_FALSE(ESTrue(S->out(data, 16, 2, 44100, 4, S->outUser)));
 }
 

@@ -12,7 +12,8 @@ namespace zarlo {
 
 struct TFakeScript {
     // Result of each entry point by name; missing names give 1 (success,
-    // decoder handle 1). ESLastError's result is the scripted error code.
+    // decoder handle 1). ESLastError's result is the scripted
+    // failure code (esErr..., ElSEntryPoints.h).
     std::map<std::string, long long> results;
     // What ESGetVolume writes, and the flag ESCanSetVolume / ESHasEQ write.
     std::uint32_t volume = 0;
