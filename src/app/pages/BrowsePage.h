@@ -24,7 +24,8 @@ public:
     void ShowRowInfo(int row);
     // Places the list under the folder panels for the current level.
     void ArrangeBrowseList();
-    // Enters the folder of the current row (a folder row).
+    // Enters the folder of the current row (a folder row); a song row starts
+    // queue play.
     void OpenCurrentRow();
     void FolderUpCmd();
 
@@ -43,6 +44,10 @@ public:
     void Image8Click() { Host.ShowPage(pgConfig); }
     void Image9Click() { Host.ShowPage(pgAbout); }
     void Image3Click() { Host.ShowPage(pgHtml); }
+    // Playing: Play file(s), Play random files, Show/hide queue list.
+    void Image4Click();
+    void Image21Click();
+    void btShowQClick();
 
 private:
     void ForgetHoverCell();
