@@ -306,7 +306,13 @@ TEST_F(PlaybackWindowTest, TheRealModulePlaysATwoSongQueueIntoTheSoundServer)
     }
     // The recording runs once silence comes in (its short latency also
     // brings the null sink to real-time pace).
-    QTest::qWaitFor([&] { return FileExists(raw) && std::filesystem::file_size(raw) > 44100 * 4 / 5; }, 5000);
+    const bool recording =
+        QTest::qWaitFor([&] { return FileExists(raw) && std::filesystem::file_size(raw) > 44100 * 4 / 5; }, 5000);
+    if (!recording) {
+        ::kill(rec, SIGTERM);
+        ::waitpid(rec, nullptr, 0);
+        FAIL() << "parec records nothing from " << monitor;
+    }
 
     // 2 s of 440 Hz left and 660 Hz right, then 1 s of 1000 Hz.
     const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
