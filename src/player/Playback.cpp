@@ -168,6 +168,10 @@ void TPlayback::bp4Click() { FAdvanceRequested = true; }
 
 void TPlayback::TimerTimer()
 {
+    // After the module was unloaded (the window closing) there is nothing
+    // to show.
+    if (!HasDecoder())
+        return;
     TElPlayer& p = Player();
     const int mode = p.PlayerMode();
     TSliderValue& position = Ui.PositionSlider();
