@@ -269,6 +269,57 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothing
     EXPECT_TRUE(Played().empty());
 }
 
+TEST(PlayerWidgets, SliderFollowsTheHandAndReportsTheRelease)
+{
+    TSlider slider(nullptr, 0, 300, 1, 0);
+    slider.resize(200, 14);
+    int changes = 0, stops = 0;
+    slider.Model().OnChange = [&] { ++changes; };
+    slider.Model().OnStopTracking = [&] { ++stops; };
+    EXPECT_EQ(slider.ValueAt(0), 0);
+    EXPECT_EQ(slider.ValueAt(199), 300);
+
+    const QPoint middle(100, 7);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, middle);
+    const int held = slider.value();
+    EXPECT_NEAR(held, 150, 3);
+    slider.Model().SetValue(10); // the position tick while the thumb is held
+    EXPECT_EQ(slider.value(), held);
+    QTest::mouseMove(&slider, QPoint(199, 7));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(199, 7));
+    EXPECT_EQ(slider.value(), 300);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(slider.ThumbCentre(), 196);
+
+    // A disabled slider takes no hand.
+    slider.Model().SetEnabled(false);
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(slider.value(), 300);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST(PlayerWidgets, GaugeClampsAndRepaintsOnlyWhenItsPercentageChanges)
+{
+    TGauge gauge(nullptr, Qt::gray, Qt::green);
+    gauge.resize(138, 2);
+    struct {
+        int Max, Progress;
+        int Shown, Percent, Repaints;
+    } const steps[] = {
+        {100, 50, 50, 50, 1},    {100, 50, 50, 50, 1},    {100, 500, 100, 100, 2},
+        {100, -5, 0, 0, 3},      {65535, 655, 655, 0, 3}, {65535, 656, 656, 1, 4},
+        {65535, 700, 700, 1, 4}, {255, 700, 255, 100, 5}, {0, 10, 0, 0, 6},
+    };
+    for (const auto& st : steps) {
+        gauge.SetMax(st.Max);
+        gauge.SetProgress(st.Progress);
+        EXPECT_EQ(gauge.Progress(), st.Shown) << st.Max << " " << st.Progress;
+        EXPECT_EQ(gauge.Percent(), st.Percent) << st.Max << " " << st.Progress;
+        EXPECT_EQ(gauge.Repaints(), st.Repaints) << st.Max << " " << st.Progress;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Real sound
 
