@@ -17,6 +17,7 @@
 #include "ShellOpen.h"
 #include "Skin.h"
 #include "SkinWidgets.h"
+#include "Slider.h"
 #include "cGraph.h"
 
 #include <QCloseEvent>
@@ -148,6 +149,7 @@ void TfmMain::StartPlayer()
     TElPlayer* player = &FElPlayer.Players().GetItems(0);
     player->PathToDLL = FState.AppFolder + "elamp.esp";
     FState.Player = player;
+    FBrowse->PlayerPanel()->AttachPlayer(*player, this);
     RunGuarded(
         [player] {
             player->LoadModule();
@@ -248,6 +250,16 @@ void TfmMain::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+bool TfmMain::event(QEvent* e)
+{
+    // The level meter's message, posted from the module's thread.
+    if (e->type() == UM_LEVELS) {
+        FBrowse->PlayerPanel()->UMLevels();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void TfmMain::ReportError(const std::string& text)
 {
     if (FCreating)
@@ -282,7 +294,7 @@ QLabel* TfmMain::FolderPanel(int i) const { return FBrowse->FolderPanel(i); }
 TImageButton* TfmMain::Button(const QString& name) const { return findChild<TImageButton*>(name); }
 TOptionImage* TfmMain::Option(const QString& name) const { return findChild<TOptionImage*>(name); }
 QLineEdit* TfmMain::Edit(const QString& name) const { return findChild<QLineEdit*>(name); }
-QSlider* TfmMain::VolumeSlider() const { return FBrowse->PlayerPanel()->VolumeSlider(); }
+TSlider* TfmMain::VolumeSlider() const { return FBrowse->PlayerPanel()->Slider2(); }
 QWidget* TfmMain::PlayerPanel() const { return FBrowse->PlayerPanel(); }
 QStackedWidget* TfmMain::Banner() const { return FAbout->Banner(); }
 TTransitionImage* TfmMain::BannerImage(int i) const { return FAbout->BannerImage(i); }

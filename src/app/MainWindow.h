@@ -15,7 +15,6 @@
 
 class QLabel;
 class QLineEdit;
-class QSlider;
 class QStackedWidget;
 class QTimer;
 
@@ -31,6 +30,7 @@ class TDialogs;
 class TExportPage;
 class TImageButton;
 class TOptionImage;
+class TSlider;
 class TTransitionImage;
 
 struct TStartOptions {
@@ -75,7 +75,7 @@ public:
     TImageButton* Button(const QString& name) const;
     TOptionImage* Option(const QString& name) const;
     QLineEdit* Edit(const QString& name) const;
-    QSlider* VolumeSlider() const;
+    TSlider* VolumeSlider() const;
     QWidget* PlayerPanel() const;
     QStackedWidget* Banner() const;
     TTransitionImage* BannerImage(int i) const;
@@ -88,6 +88,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

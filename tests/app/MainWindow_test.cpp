@@ -6,6 +6,7 @@
 #include "FileIO.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
+#include "Slider.h"
 #include "TransitionImage.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>

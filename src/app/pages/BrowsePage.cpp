@@ -27,14 +27,14 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
     {"bt11", 3, 168, 18, "Move up", &TBrowsePage::bt11Click},
     {"bt12", 409, 168, 20, "Move down", &TBrowsePage::bt12Click},
     {"Image1", 3, 190, 14, "Folder up", &TBrowsePage::FolderUpCmd},
-    {"Image2", 40, 190, 36, "Play file(s)"},
-    {"Image21", 60, 190, 52, "Play random files"},
+    {"Image2", 40, 190, 36, "Play file(s)", &TBrowsePage::Image4Click},
+    {"Image21", 60, 190, 52, "Play random files", &TBrowsePage::Image21Click},
     {"Image3", 104, 190, 34, "Save selected songs to playlist/HTML", &TBrowsePage::Image3Click},
     {"Image15", 152, 190, 40, "Add file(s)"},
     {"bt16", 172, 190, 12, "Delete item", &TBrowsePage::bt16Click},
     {"Image5", 192, 190, 38, "Edit item"},
     {"Image16", 212, 190, 42, "Move selected items"},
-    {"btShowQ", 260, 190, 56, "Show/hide queue list"},
+    {"btShowQ", 260, 190, 56, "Show/hide queue list", &TBrowsePage::btShowQClick},
     {"btClearSel", 280, 190, 58, "Clear selection", &TBrowsePage::btClearSelClick},
     {"Image7", 316, 190, 8, "Save library", &TBrowsePage::Image7Click},
     {"Image6", 336, 190, 6, "Load library", &TBrowsePage::Image6Click},
@@ -111,6 +111,16 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     AddButtons<TBrowsePage>(this, Buttons);
 
     FPlayerPanel = new TPlayerPanel(S, Host, this);
+    FPlayerPanel->CurrentRow = [this] { return FList->CurrentRow(); };
+    // The queue's rows in the list, under the queue panel; the folder
+    // panels come back with the next rebuild of the folder view.
+    FPlayerPanel->ShowViewRows = [this] {
+        FList->Model().Reset();
+        FList->SetCurrentRow(0);
+        for (TFolderPanel* f : FFolders)
+            f->hide();
+        ArrangeBrowseList();
+    };
 }
 
 QLabel* TBrowsePage::FolderPanel(int i) const { return FFolders[i]; }
@@ -154,8 +164,11 @@ void TBrowsePage::ArrangeBrowseList()
 void TBrowsePage::OpenCurrentRow()
 {
     const int row = FList->CurrentRow();
-    if (!IsFolderRow(S.ShowGrid, row))
-        return; // a song row starts queue play, which the player part adds
+    if (!IsFolderRow(S.ShowGrid, row)) {
+        // Opening a song always goes through the queue.
+        Image4Click();
+        return;
+    }
     EnterFolder(S.FolderPath, S.ShowGrid.Cell(vcTitle, row));
     Host.RefreshView();
     FList->ForgetHoverCell();
@@ -239,5 +252,9 @@ void TBrowsePage::bt16Click()
 void TBrowsePage::bt11Click() { FList->SetCurrentRow(RowAbove(FList->CurrentRow())); }
 
 void TBrowsePage::bt12Click() { FList->SetCurrentRow(RowBelow(FList->CurrentRow(), S.ShowGrid.RowCount())); }
+
+void TBrowsePage::Image4Click() { FPlayerPanel->Image4Click(); }
+void TBrowsePage::Image21Click() { FPlayerPanel->Image21Click(); }
+void TBrowsePage::btShowQClick() { FPlayerPanel->btShowQClick(); }
 
 } // namespace zarlo

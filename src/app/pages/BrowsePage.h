@@ -26,7 +26,8 @@ public:
     void ShowRowInfo(int row);
     // Places the list under the folder panels for the current level.
     void ArrangeBrowseList();
-    // Enters the folder of the current row (a folder row).
+    // Enters the folder of the current row (a folder row); a song row starts
+    // queue play.
     void OpenCurrentRow();
     void FolderUpCmd();
 
@@ -51,6 +52,10 @@ public:
     void bt16Click();       // Delete item
     void bt11Click();       // Move up
     void bt12Click();       // Move down
+    // Playing: Play file(s), Play random files, Show/hide queue list.
+    void Image4Click();
+    void Image21Click();
+    void btShowQClick();
 
 private:
     TBrowseList* FList = nullptr; // ShowGrid

@@ -1,0 +1,119 @@
+#include "PlayQueue.h"
+
+#include "Library.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace zarlo {
+
+void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int currentViewRow, bool queueShown,
+                    TTextTable& qGrid)
+{
+    int current = -1;
+    if (!queueShown && currentViewRow >= 0 && currentViewRow < view.RowCount() && !IsFolderRow(view, currentViewRow)) {
+        const int row = ViewLibraryRow(view, currentViewRow);
+        if (row < mainGrid.RowCount())
+            current = row;
+    }
+    qGrid.Clear();
+    auto append = [&](int libraryRow) {
+        const int last = qGrid.RowCount() - 1;
+        const auto& from = mainGrid.Row(libraryRow);
+        for (int c = 0; c < qGrid.ColCount() && c < static_cast<int>(from.size()); ++c)
+            qGrid.Cell(c, last) = from[static_cast<size_t>(c)];
+        qGrid.AddRow();
+    };
+    if (current >= 0)
+        append(current);
+    for (int r = 0; r < mainGrid.RowCount(); ++r)
+        if (r != current && IsMarked(mainGrid.Cell(lcMark, r)))
+            append(r);
+    if (qGrid.RowCount() > 1)
+        qGrid.SetRowCount(qGrid.RowCount() - 1);
+}
+
+int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng)
+{
+    std::unordered_set<std::string> played;
+    for (int r = 0; r < qGrid.RowCount(); ++r)
+        played.insert(FoldCase(qGrid.Cell(lcPath, r)));
+    std::vector<int> open;
+    for (int r = 0; r < mainGrid.RowCount(); ++r)
+        if (!played.contains(FoldCase(mainGrid.Cell(lcPath, r))))
+            open.push_back(r);
+    if (open.empty())
+        return -1;
+    std::uniform_int_distribution<size_t> pick(0, open.size() - 1);
+    return open[pick(rng)];
+}
+
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view)
+{
+    view.Clear();
+    int rows = qGrid.RowCount() - 1;
+    if (qGrid.Cell(lcTitle, 0).empty())
+        rows = 1;
+    else if (playingQueue)
+        rows = qGrid.RowCount();
+    view.SetRowCount(std::max(rows, 1));
+    for (int j = 0; j < view.RowCount(); ++j) {
+        for (int c = vcTitle; c <= vcInfo; ++c)
+            view.Cell(c, j) = qGrid.Cell(c, j);
+        view.Cell(vcMark, j) = MarkNotSelected;
+        view.Cell(vcLink, j).clear();
+    }
+}
+
+namespace {
+// Rounds to the nearest whole number, a half to the even neighbour.
+int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+} // namespace
+
+int PositionPercent(int value, int max)
+{
+    if (max <= 0)
+        return 0;
+    return RoundHalfEven(value / (max / 100.0));
+}
+
+std::string NowPlayingLine(const std::string& title, int durationSeconds, int percent)
+{
+    const int elapsed = RoundHalfEven(durationSeconds / 100.0 * percent);
+    return "Now playing \"" + title + "\" - " + FormatDurationColon(elapsed) + " from " +
+           FormatDurationColon(durationSeconds);
+}
+
+std::string AlternativePlayerArgument(const std::string& apLine, const std::string& path)
+{
+    const size_t mark = apLine.find("###");
+    if (mark == std::string::npos)
+        return path;
+    return apLine.substr(0, mark) + path + apLine.substr(mark + 3);
+}
+
+std::vector<TPanelGeometry> FoldSteps()
+{
+    std::vector<TPanelGeometry> steps;
+    TPanelGeometry g = FullPanel;
+    for (int i = FullPanel.Top; i < CompactPanel.Top; ++i)
+        if (i % 4 == 0) {
+            g = {g.Top + 4, g.Height - 4};
+            steps.push_back(g);
+        }
+    return steps;
+}
+
+std::vector<TPanelGeometry> UnfoldSteps(bool fromHidden)
+{
+    TPanelGeometry g = fromHidden ? TPanelGeometry{188, 1} : TPanelGeometry{177, 12};
+    std::vector<TPanelGeometry> steps{g};
+    for (int n = fromHidden ? 189 : 177; n >= FullPanel.Top; --n)
+        if (n % 4 == 0) {
+            g = {g.Top - 4, g.Height + 4};
+            steps.push_back(g);
+        }
+    return steps;
+}
+
+} // namespace zarlo

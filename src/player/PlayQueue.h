@@ -1,0 +1,61 @@
+// The play queue's tables and the texts playback shows, as plain functions
+// over the library table (MainGrid), the view (ShowGrid) and the queue
+// table (QGrid). The queue holds whole copies of library rows.
+#pragma once
+
+#include "cStd.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zarlo {
+
+// Play file(s): the queue becomes the current view row's song (when that row
+// is a song row of the folder view, i.e. not a folder row and the queue is
+// not shown) followed by every selected library row in library order, a
+// selected current song only once. Nothing to queue gives one blank row.
+void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int currentViewRow, bool queueShown,
+                    TTextTable& qGrid);
+
+// Random play's pick: a library row whose stored path (ignoring letter case)
+// is in no queue row, the blank last row included; each such row is equally
+// likely. -1 when no such row is left.
+int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng);
+
+// The rows the Browse list shows while the queue is shown: title, author and
+// info of each queue row, mark "n", no library link. One row when the first
+// queue row has no title; every queue row during queue play; otherwise all
+// but the last (random play's blank next row).
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view);
+
+// value / (max / 100) rounded to the nearest whole number, a half to the
+// even neighbour (max 8, value 1: 12). 0 for a maximum of 0 or less.
+int PositionPercent(int value, int max);
+
+// "Now playing "<title>" - elapsed from total": elapsed is duration / 100 x
+// percent, rounded like the percentage; both as minutes:seconds.
+std::string NowPlayingLine(const std::string& title, int durationSeconds, int percent);
+
+// The one argument the alternative player receives: apLine with its first
+// "###" replaced by the song's path, or the path alone when apLine is empty
+// or has no "###".
+std::string AlternativePlayerArgument(const std::string& apLine, const std::string& path);
+
+// The player panel's places: full, compact (only the strip with the gauges
+// shows) and the geometry after each step of its slides.
+struct TPanelGeometry {
+    int Top, Height;
+    bool operator==(const TPanelGeometry&) const = default;
+};
+inline constexpr TPanelGeometry FullPanel{134, 55};
+inline constexpr TPanelGeometry CompactPanel{178, 11};
+// Folding from the full panel: eleven steps of 4 pixels down and 4 lower;
+// the last is the compact strip.
+std::vector<TPanelGeometry> FoldSteps();
+// Unfolding: from hidden it starts at top 188, height 1 and takes fourteen
+// steps; from the compact strip it starts at 177, 12 and takes eleven. The
+// first entry is the start, the steps follow; the full panel comes after.
+std::vector<TPanelGeometry> UnfoldSteps(bool fromHidden);
+
+} // namespace zarlo

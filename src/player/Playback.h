@@ -1,0 +1,132 @@
+// Playback control and continuous play: starting a song with the built-in
+// player or handing it to another program, the player panel's buttons and
+// sliders, the position tick, the play queue, random play and showing the
+// queue in the Browse list. Plain C++: the window's pieces are reached
+// through IPlaybackUi, the sliders through their value rules.
+//
+// Everything here runs on the user-interface thread, in handlers of
+// buttons, sliders and the two 500 ms timers (the position tick runs while
+// the built-in player plays; the loop tick always).
+#pragma once
+
+#include "Library.h"
+#include "PlayQueue.h"
+#include "Settings.h"
+#include "SliderValue.h"
+#include "cStd.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zarlo {
+
+class TElPlayer;
+
+// What playback needs of the window.
+class IPlaybackUi {
+public:
+    // The panel's slides (the panel's geometry is the panel's business).
+    virtual void UnfoldPlayerPanel(bool fromHidden) = 0;
+    virtual void FoldPlayerPanel() = 0;
+    virtual void HidePlayerPanel() = 0;
+    // The position tick (Timer).
+    virtual void SetTimerEnabled(bool enabled) = 0;
+    virtual TSliderValue& PositionSlider() = 0; // Slider1, in whole seconds
+    virtual TSliderValue& VolumeSlider() = 0;   // Slider2, 0..65535
+    virtual void SetNowPlaying(const std::string& line) = 0;
+    // The queue panel pnQ over the list; the list shows new rows of the view.
+    virtual void ShowQueuePanel(bool shown, const std::string& caption) = 0;
+    virtual void ViewRowsChanged() = 0;
+    // The folder view built again (the queue is no longer shown).
+    virtual void RefreshView() = 0;
+    // Closes the window the normal way (the settings are written).
+    virtual void CloseWindow() = 0;
+    // The desktop's default player for a song file; a program started
+    // directly with an argument list, in a working folder.
+    virtual void OpenWithDefaultPlayer(const std::string& path) = 0;
+    virtual void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::string& workingFolder) = 0;
+
+protected:
+    ~IPlaybackUi() = default;
+};
+
+// The tables and settings playback works on; all owned by the window.
+struct TPlaybackData {
+    TTextTable& MainGrid;
+    TTextTable& QGrid;
+    TTextTable& ShowGrid;
+    const TFolderPath& FolderPath;
+    const TSettings& Settings;
+    bool& QueueShown;
+    // The window's player; null until the window has created it.
+    TElPlayer* const& Player;
+    // The program's folder, with its trailing separator.
+    const std::string& AppFolder;
+};
+
+// The file path a stored song path stands for: unchanged with ABSPATH; else
+// its first character (the drive) replaced by ALTDRIVE, or by the first
+// character of the program's folder when ALTDRIVE is empty.
+std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder);
+
+class TPlayback {
+public:
+    TPlayback(const TPlaybackData& data, IPlaybackUi& ui);
+
+    // Starts the song in column 4 of the table's row (the library or the
+    // queue). Does nothing while the Browse list is hidden (an empty view).
+    // A song that fails to start is skipped during continuous play (the next
+    // tick moves on); otherwise the panel folds and hides. Never throws.
+    void PlaySong(const TTextTable& table, int row);
+
+    // Player panel buttons. currentViewRow: the Browse list's current row.
+    void bp1Click(int currentViewRow); // Play (Resume when paused)
+    void bp2Click();                   // Pause/Resume
+    void bp3Click();                   // Stop
+    void bp4Click();                   // Next song
+    void TimerTimer();                 // the position tick
+    // Slider events.
+    void Slider1Change();
+    void Slider1StopTracking();
+    void Slider2Change();
+
+    // Continuous play.
+    void Image4Click(int currentViewRow); // Play file(s)
+    void Image21Click();                  // Play random files
+    void btShowQClick();
+    void ShowQueue(bool keepShown);
+    void LoopingTimerTimer();
+
+    bool PlayingQueue() const noexcept { return FPlayingQueue; }
+    bool PlayingRandom() const noexcept { return FPlayingRandom; }
+    bool AdvanceRequested() const noexcept { return FAdvanceRequested; }
+    int QueueIndex() const noexcept { return FQueueIndex; }
+    const std::string& NowPlayingTitle() const noexcept { return FNowPlayingTitle; }
+    int NowPlayingDuration() const noexcept { return FNowPlayingDuration; }
+
+private:
+    TElPlayer& Player() const; // code 11 when the window has no player yet
+    bool HasDecoder() const;
+    bool ListShown() const;
+    void StartSong(const TTextTable& table, int row);
+    void TakeNowPlaying(const TTextTable& table, int row);
+    void EndOfSong();
+    // Pause or Resume; a refusal because the song just ended (code 2) is
+    // taken as the end of the song.
+    void PauseOrResume(bool resume);
+    void StopContinuousPlay(bool& flag);
+
+    TPlaybackData D;
+    IPlaybackUi& Ui;
+    bool FPlayingQueue = false;
+    bool FPlayingRandom = false;
+    bool FAdvanceRequested = false;
+    int FQueueIndex = 0;
+    std::string FNowPlayingTitle;
+    int FNowPlayingDuration = 0;
+    std::mt19937 FRandom;
+};
+
+} // namespace zarlo

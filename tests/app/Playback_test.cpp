@@ -1,0 +1,426 @@
+// Playing from the real main window on Qt's offscreen platform: a song row
+// opened in the Browse list starts queue play, the player panel slides and
+// folds, the level gauges follow the module's output thread, the queue is
+// shown in the list, and another program receives the song's path as one
+// argument. With the real decoder module and the test sound server, a
+// two-song queue plays through to the sink by itself.
+#include "BrowseList.h"
+#include "Dialogs.h"
+#include "ElSounds.h"
+#include "FakeModule.h"
+#include "FileIO.h"
+#include "Gauge.h"
+#include "ImageButton.h"
+#include "MainWindow.h"
+#include "PlayerPanel.h"
+#include "Slider.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <csignal>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace zarlo;
+
+namespace {
+
+class TQuietDialogs : public TDialogs {
+public:
+    std::vector<std::string> Errors;
+    std::optional<std::string> OpenFileName(const TFileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
+};
+
+struct TSong {
+    std::string Title, Path, Mark = "n";
+};
+
+std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
+
+class PlaybackWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    TQuietDialogs Dialogs;
+    std::unique_ptr<TfmMain> Window;
+    void* FakeLib = nullptr;
+    TFakeScript* S = nullptr;
+
+    ~PlaybackWindowTest() override
+    {
+        Window.reset();
+        if (FakeLib)
+            dlclose(FakeLib);
+    }
+    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
+
+    // The fake module in the program's folder, its script reset: nothing
+    // open, songs of 2 s.
+    void UseFakeModule()
+    {
+        std::filesystem::copy_file(std::string(ZARLO_FAKE_DIR) + "/fake_module.esp", Path("elamp.esp"));
+        FakeLib = dlopen(Path("elamp.esp").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(FakeLib, nullptr) << dlerror();
+        S = reinterpret_cast<TFakeScriptFn>(dlsym(FakeLib, "FakeScript"))();
+        S->Reset();
+        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetSize"] = 2000;
+    }
+    // Starts the window over a library of songs at the top level; the
+    // built-in player is on unless settings lines say otherwise.
+    TfmMain& Start(const std::vector<TSong>& songs, const std::vector<std::string>& settings = {})
+    {
+        TTextTable t(LibraryColCount);
+        for (const TSong& s : songs) {
+            const int r = AppendEntry(t);
+            t.Cell(lcTitle, r) = s.Title;
+            t.Cell(lcPath, r) = s.Path;
+            t.Cell(lcMark, r) = s.Mark;
+        }
+        SaveLibrary(t, Path("songs.zlb"));
+        std::map<std::string, std::string> keys{
+            {"AUTOLOAD", "True"}, {"LASTLIB", Path("songs.zlb")}, {"OWNER", "True"}, {"DEFAULTPLAYER", "True"}};
+        for (const std::string& l : settings)
+            keys[l.substr(0, l.find('='))] = l.substr(l.find('=') + 1);
+        std::string ini = "[ZARLO]\r\n";
+        for (const auto& [key, value] : keys)
+            ini += key + "=" + value + "\r\n";
+        std::ofstream(Path("zarlo.ini"), std::ios::binary) << ini;
+        Window = std::make_unique<TfmMain>(TStartOptions{Dir.path().toStdString() + "/", &Dialogs});
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        return *Window;
+    }
+    TPlayerPanel& Panel() const { return *Window->findChild<TPlayerPanel*>(); }
+    void OpenRow(int row)
+    {
+        TBrowseList* list = Window->List();
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    void Click(const char* name)
+    {
+        QWidget* w = Window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
+    }
+    std::vector<std::string> Played() const
+    {
+        std::vector<std::string> names;
+        std::string input;
+        for (const std::string& c : S->calls) {
+            if (c.rfind("ESSetInputName(", 0) == 0)
+                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
+            else if (c.rfind("ESPlay(", 0) == 0)
+                names.push_back(input);
+        }
+        return names;
+    }
+    bool Shown(const char* name) const { return Window->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); }
+};
+
+TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
+{
+    UseFakeModule();
+    const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
+    TfmMain& w = Start({{"Song A", a}, {"Song B", b, "y"}});
+    TPlayerPanel& panel = Panel();
+    EXPECT_FALSE(panel.isVisible());
+
+    OpenRow(0);
+    EXPECT_EQ(Played(), std::vector<std::string>{a}) << "the first song starts with the click";
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.geometry(), QRect(23, 134, 386, 55));
+    EXPECT_EQ(panel.SlideSteps(), 14);
+    EXPECT_TRUE(Shown("btMini"));
+    EXPECT_FALSE(Shown("btMaxi"));
+    EXPECT_EQ(panel.Slider1()->Model().Max(), 2);
+    EXPECT_TRUE(panel.Timer().isActive());
+
+    // The position tick writes the line from the analysed length (2 s).
+    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPos"] = 1000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.NowPlaying()->text().contains("0:1"); }, 2000));
+    EXPECT_EQ(panel.NowPlaying()->text(), QStringLiteral("Now playing \"Song A\" - 0:1 from 0:2"));
+
+    // The end of the song moves on by itself; Stop after the last folds the
+    // panel away.
+    S->results["ESGetPos"] = 2000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Played().size() == 2; }, 3000));
+    EXPECT_EQ(Played()[1], b);
+    Click("bp3");
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    (void)w;
+}
+
+TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCompact)
+{
+    UseFakeModule();
+    Start({{"Song A", Fixture("decoder/tone2s.mp3"), "y"}, {"Song B", Fixture("decoder/mono1s.mp3"), "y"}});
+    TPlayerPanel& panel = Panel();
+    OpenRow(0);
+    const int before = panel.SlideSteps();
+    Click("btMini");
+    EXPECT_EQ(panel.geometry(), QRect(23, 178, 386, 11));
+    EXPECT_EQ(panel.SlideSteps() - before, 11);
+    EXPECT_TRUE(Shown("btMaxi"));
+    EXPECT_FALSE(Shown("btMini"));
+
+    S->results["ESGetPlayerMode"] = 4;
+    Panel().bp4Click();
+    EXPECT_EQ(Played().size(), 2u);
+    EXPECT_EQ(panel.geometry(), QRect(23, 178, 386, 11)) << "a new song leaves the strip as it is";
+
+    Click("btMaxi");
+    EXPECT_EQ(panel.geometry(), QRect(23, 134, 386, 55));
+    EXPECT_EQ(panel.SlideSteps() - before, 22);
+    EXPECT_TRUE(Shown("btMini"));
+    EXPECT_TRUE(Shown("bp1"));
+}
+
+TEST_F(PlaybackWindowTest, GaugesFollowTheBlocksPlayedOnTheModulesThread)
+{
+    UseFakeModule();
+    Start({{"Song A", Fixture("decoder/tone2s.mp3")}});
+    OpenRow(0);
+    TGauge* left = Panel().Gauge(0);
+    TGauge* right = Panel().Gauge(1);
+    EXPECT_EQ(left->Max(), 100);
+
+    // Left swings by 16384 around 0, right by 4096.
+    std::vector<std::int16_t> block;
+    for (int f = 0; f < 1000; ++f) {
+        block.push_back(f % 2 ? 16384 : -16384);
+        block.push_back(f % 2 ? 4096 : -4096);
+    }
+    std::thread module([&] {
+        S->action(1, S->outUser);
+        for (int i = 0; i < 2; ++i)
+            S->out(block.data(), 16, 2, 44100, static_cast<std::int32_t>(block.size() * 2), S->outUser);
+    });
+    module.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left->Progress() > 0; }, 2000));
+    EXPECT_EQ(left->Max(), 65535);
+    EXPECT_EQ(left->Progress(), 16384);
+    EXPECT_EQ(right->Progress(), 4096);
+    EXPECT_EQ(left->Percent(), 25);
+
+    std::thread done([&] { S->action(0, S->outUser); });
+    done.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left->Progress() == 0; }, 2000));
+    EXPECT_EQ(right->Progress(), 0);
+    EXPECT_EQ(left->Max(), 65535) << "the full scale stays";
+}
+
+TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBack)
+{
+    UseFakeModule();
+    TfmMain& w = Start({{"Song A", Fixture("decoder/tone2s.mp3")},
+                        {"Song B", Fixture("decoder/mono1s.mp3"), "y"},
+                        {"Song C", "/nowhere/c.mp3", "y"}});
+    OpenRow(0);
+    Click("btShowQ");
+    QLabel* pnQ = Panel().QueuePanel();
+    EXPECT_TRUE(pnQ->isVisible());
+    EXPECT_EQ(pnQ->text(), QStringLiteral("Play list"));
+    EXPECT_TRUE(w.QueueShown());
+    ASSERT_EQ(w.ShowGrid().RowCount(), 3);
+    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 2), "Song C");
+    EXPECT_EQ(w.List()->y(), 20);
+    // Opening a row of the shown queue does nothing.
+    S->calls.clear();
+    OpenRow(1);
+    EXPECT_TRUE(S->calls.empty());
+
+    Click("btShowQ");
+    EXPECT_FALSE(pnQ->isVisible());
+    EXPECT_FALSE(w.QueueShown());
+    EXPECT_EQ(w.ShowGrid().Cell(vcLink, 0), "0");
+}
+
+TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothingElseRuns)
+{
+    UseFakeModule();
+    const std::string player = Path("player.sh");
+    std::ofstream(player) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    const std::string hostile =
+        Path("a \"b\" 'c';$(touch " + Path("pwned") + ")`touch " + Path("pwned2") + "` & x|y.mp3");
+    Start({{"Song", hostile}}, {"OWNER=False", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=--play ### --now"});
+    OpenRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(ReadWholeFile(player + ".args"), "--play " + hostile + " --now" + std::string(1, '\0'));
+    EXPECT_FALSE(FileExists(Path("pwned")));
+    EXPECT_FALSE(FileExists(Path("pwned2")));
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_TRUE(Played().empty());
+}
+
+TEST(PlayerWidgets, SliderFollowsTheHandAndReportsTheRelease)
+{
+    TSlider slider(nullptr, 0, 300, 1, 0);
+    slider.resize(200, 14);
+    int changes = 0, stops = 0;
+    slider.Model().OnChange = [&] { ++changes; };
+    slider.Model().OnStopTracking = [&] { ++stops; };
+    EXPECT_EQ(slider.ValueAt(0), 0);
+    EXPECT_EQ(slider.ValueAt(199), 300);
+
+    const QPoint middle(100, 7);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, middle);
+    const int held = slider.value();
+    EXPECT_NEAR(held, 150, 3);
+    slider.Model().SetValue(10); // the position tick while the thumb is held
+    EXPECT_EQ(slider.value(), held);
+    QTest::mouseMove(&slider, QPoint(199, 7));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(199, 7));
+    EXPECT_EQ(slider.value(), 300);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(slider.ThumbCentre(), 196);
+
+    // A disabled slider takes no hand.
+    slider.Model().SetEnabled(false);
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(slider.value(), 300);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST(PlayerWidgets, GaugeClampsAndRepaintsOnlyWhenItsPercentageChanges)
+{
+    TGauge gauge(nullptr, Qt::gray, Qt::green);
+    gauge.resize(138, 2);
+    struct {
+        int Max, Progress;
+        int Shown, Percent, Repaints;
+    } const steps[] = {
+        {100, 50, 50, 50, 1},    {100, 50, 50, 50, 1},    {100, 500, 100, 100, 2},
+        {100, -5, 0, 0, 3},      {65535, 655, 655, 0, 3}, {65535, 656, 656, 1, 4},
+        {65535, 700, 700, 1, 4}, {255, 700, 255, 100, 5}, {0, 10, 0, 0, 6},
+    };
+    for (const auto& st : steps) {
+        gauge.SetMax(st.Max);
+        gauge.SetProgress(st.Progress);
+        EXPECT_EQ(gauge.Progress(), st.Shown) << st.Max << " " << st.Progress;
+        EXPECT_EQ(gauge.Percent(), st.Percent) << st.Max << " " << st.Progress;
+        EXPECT_EQ(gauge.Repaints(), st.Repaints) << st.Max << " " << st.Progress;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Real sound
+
+// Zero crossings per second of one channel of 44.1 kHz stereo in [from, to).
+double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to, int channel)
+{
+    int crossings = 0;
+    for (size_t f = from + 1; f < to; ++f)
+        if ((s[(f - 1) * 2 + channel] < 0) != (s[f * 2 + channel] < 0))
+            ++crossings;
+    return crossings / 2.0 / (double(to - from) / 44100.0);
+}
+
+TEST_F(PlaybackWindowTest, TheRealModulePlaysATwoSongQueueIntoTheSoundServer)
+{
+    const char* server = std::getenv("PULSE_SERVER");
+    if (!server || !*server)
+        GTEST_SKIP() << "PULSE_SERVER is not set: run under scripts/test.sh for the real-sound test";
+    if (::access("/usr/bin/parec", X_OK) != 0)
+        GTEST_SKIP() << "parec is not installed";
+    const char* sinkEnv = std::getenv("ZARLO_SOUND_SINK");
+    const std::string monitor = std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor";
+    std::filesystem::copy_file(std::string(ZARLO_BIN_DIR) + "/elamp.esp", Path("elamp.esp"));
+    const std::string raw = Path("rec.raw");
+    const pid_t rec = ::fork();
+    ASSERT_GE(rec, 0);
+    if (rec == 0) {
+        FILE* out = std::fopen(raw.c_str(), "wb");
+        if (!out)
+            ::_exit(126);
+        ::dup2(fileno(out), 1);
+        ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
+                 "--channels=2", "--raw", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The recording runs once silence comes in (its short latency also
+    // brings the null sink to real-time pace).
+    const bool recording =
+        QTest::qWaitFor([&] { return FileExists(raw) && std::filesystem::file_size(raw) > 44100 * 4 / 5; }, 5000);
+    if (!recording) {
+        ::kill(rec, SIGTERM);
+        ::waitpid(rec, nullptr, 0);
+        FAIL() << "parec records nothing from " << monitor;
+    }
+
+    // 2 s of 440 Hz left and 660 Hz right, then 1 s of 1000 Hz.
+    const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
+    TfmMain& w = Start({{"Tone", a}, {"Beep", b, "y"}});
+    ASSERT_TRUE(w.Player()->Initialized());
+    TGauge* left = Panel().Gauge(0);
+    int highest = 0, changes = 0, last = 0;
+    OpenRow(0);
+    bool second = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+        QTest::qWait(20);
+        if (left->Progress() != last) {
+            ++changes;
+            last = left->Progress();
+        }
+        highest = std::max(highest, left->Progress());
+        second = second || w.Player()->InputName() == b;
+        // After the last song queue play ends by itself and Stop folds the
+        // panel away.
+        if (second && !Panel().Playback().PlayingQueue())
+            break;
+    }
+    ::kill(rec, SIGTERM);
+    ::waitpid(rec, nullptr, 0);
+    ASSERT_TRUE(second) << "the second song never started";
+    EXPECT_FALSE(Panel().Playback().PlayingQueue());
+    EXPECT_TRUE(Panel().isHidden());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    // The gauges moved: the tone at -6 dB peaks about 16000 above its mean.
+    EXPECT_GT(changes, 3);
+    EXPECT_NEAR(highest, 16000, 2500);
+
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const size_t frames = s.size() / 2;
+    // Sound starts where the first 10 ms window is louder than a whisper.
+    size_t first = 0;
+    while (first < frames && std::abs(s[first * 2]) < 1000)
+        ++first;
+    ASSERT_LT(first + 44100 * 3, frames) << "the recording holds less than three seconds of sound";
+    const size_t ms = 441;
+    EXPECT_NEAR(Frequency(s, first + 20 * ms, first + 170 * ms, 0), 440, 10);
+    EXPECT_NEAR(Frequency(s, first + 20 * ms, first + 170 * ms, 1), 660, 10);
+    // The second song follows within the next second and a half.
+    size_t beep = first + 200 * ms;
+    while (beep + 30 * ms < frames && std::abs(Frequency(s, beep, beep + 30 * ms, 0) - 1000) > 20)
+        beep += 5 * ms;
+    ASSERT_LT(beep + 30 * ms, frames) << "no 1000 Hz tone after the first song";
+    EXPECT_LT(beep, first + 350 * ms);
+    EXPECT_NEAR(Frequency(s, beep, beep + 50 * ms, 1), 1000, 20);
+    std::printf(
+        "sound from %.3f s, second song from %.3f s of the recording; left gauge up to %d of 65535, %d "
+        "changes\n",
+        first / 44100.0, beep / 44100.0, highest, changes);
+}
+
+} // namespace

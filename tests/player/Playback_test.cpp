@@ -1,0 +1,469 @@
+// Playback control, continuous play and the queue against the fake decoder
+// module: the window's pieces are a small fake that keeps the panel's state,
+// the sliders' value rules and what was handed to other programs.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ElSounds.h"
+#include "FakeModule.h"
+#include "Playback.h"
+
+namespace zarlo {
+namespace {
+
+const std::string kFake = std::string(ZARLO_FAKE_DIR) + "/fake_module.esp";
+
+enum class TPanel { Hidden, Full, Compact };
+
+class TFakeUi : public IPlaybackUi {
+public:
+    TPanel Panel = TPanel::Hidden;
+    bool TimerOn = false;
+    TSliderValue Position{0, 300, 1, 0};
+    TSliderValue Volume{0, 65535, 100, 65535};
+    std::string NowPlaying = "Now playing";
+    bool QueuePanel = false;
+    std::string QueueCaption;
+    int ViewChanges = 0, Refreshes = 0, Closes = 0;
+    std::vector<std::string> Opened;
+    std::vector<std::vector<std::string>> Started; // program, working folder, arguments
+
+    void UnfoldPlayerPanel(bool fromHidden) override
+    {
+        if (!fromHidden || Panel == TPanel::Hidden)
+            Panel = TPanel::Full;
+    }
+    void FoldPlayerPanel() override { Panel = TPanel::Compact; }
+    void HidePlayerPanel() override { Panel = TPanel::Hidden; }
+    void SetTimerEnabled(bool on) override { TimerOn = on; }
+    TSliderValue& PositionSlider() override { return Position; }
+    TSliderValue& VolumeSlider() override { return Volume; }
+    void SetNowPlaying(const std::string& line) override { NowPlaying = line; }
+    void ShowQueuePanel(bool shown, const std::string& caption) override
+    {
+        QueuePanel = shown;
+        QueueCaption = caption;
+    }
+    void ViewRowsChanged() override { ++ViewChanges; }
+    void RefreshView() override { ++Refreshes; }
+    void CloseWindow() override { ++Closes; }
+    void OpenWithDefaultPlayer(const std::string& path) override { Opened.push_back(path); }
+    void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder) override
+    {
+        std::vector<std::string> call{program, folder};
+        call.insert(call.end(), arguments.begin(), arguments.end());
+        Started.push_back(call);
+    }
+};
+
+struct TSong {
+    std::string Title, Path, Mark = "n";
+};
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FLib = dlopen(kFake.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(FLib, nullptr) << dlerror();
+        S = reinterpret_cast<TFakeScriptFn>(dlsym(FLib, "FakeScript"))();
+        S->Reset();
+        P = &Man.Players().GetItems(0);
+        P->PathToDLL = kFake;
+        P->LoadModule();
+        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetSize"] = 200000;
+        S->results["ESGetPos"] = 0;
+        S->calls.clear();
+        Ui.Position.OnChange = [this] { Play.Slider1Change(); };
+        Ui.Position.OnStopTracking = [this] { Play.Slider1StopTracking(); };
+        Ui.Volume.OnChange = [this] { Play.Slider2Change(); };
+    }
+    void TearDown() override
+    {
+        P->UnloadModule();
+        if (FLib)
+            dlclose(FLib);
+    }
+
+    // A library of songs at the top level and its folder view.
+    void Library(const std::vector<TSong>& songs)
+    {
+        MainGrid.Clear();
+        for (const TSong& s : songs) {
+            const int r = AppendEntry(MainGrid);
+            MainGrid.Cell(lcTitle, r) = s.Title;
+            MainGrid.Cell(lcPath, r) = s.Path;
+            MainGrid.Cell(lcMark, r) = s.Mark;
+        }
+        BuildView(MainGrid, Path, ShowGrid);
+    }
+    // The module as it is while a song plays (mode 4) or after (3).
+    void Mode(int mode) { S->results["ESGetPlayerMode"] = mode; }
+    // The songs the module was told to play, in order.
+    std::vector<std::string> Opened() const
+    {
+        std::vector<std::string> names;
+        std::string input;
+        for (const std::string& c : S->calls) {
+            if (c.rfind("ESSetInputName(", 0) == 0)
+                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
+            else if (c.rfind("ESPlay(", 0) == 0)
+                names.push_back(input);
+        }
+        return names;
+    }
+    // Starts the next song as the loop tick does, the module then playing.
+    void Tick()
+    {
+        Play.LoopingTimerTimer();
+        Mode(4);
+    }
+
+    void* FLib = nullptr;
+    TFakeScript* S = nullptr;
+    TElPlayerMan Man;
+    TElPlayer* P = nullptr;
+    TTextTable MainGrid{LibraryColCount}, QGrid{LibraryColCount}, ShowGrid{ViewColCount};
+    TFolderPath Path;
+    TSettings Settings = DefaultSettings("/app/");
+    bool QueueShown = false;
+    std::string AppFolder = "/app/";
+    TFakeUi Ui;
+    TPlayback Play{{MainGrid, QGrid, ShowGrid, Path, Settings, QueueShown, P, AppFolder}, Ui};
+};
+
+TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
+{
+    Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3", "y"}, {"C", "/m/c.mp3", "y"}});
+    Play.Image4Click(0);
+    EXPECT_TRUE(S->calls.empty()); // nothing starts before the tick
+    Tick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/a.mp3"});
+    EXPECT_EQ(Ui.Panel, TPanel::Full);
+    EXPECT_TRUE(Ui.TimerOn);
+    EXPECT_EQ(Ui.Position.Max(), 200);
+    EXPECT_EQ(Play.NowPlayingTitle(), "A");
+    EXPECT_EQ(S->CallsOf("ESSetBuffers").back(), "ESSetBuffers(1,4,16000)");
+
+    // The tick puts the thumb at the song's length: the next song follows.
+    S->results["ESGetPos"] = 200400;
+    Play.TimerTimer();
+    EXPECT_TRUE(Play.AdvanceRequested());
+    Tick();
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"}));
+    EXPECT_EQ(Ui.Position.Value(), 0);
+    EXPECT_FALSE(Play.AdvanceRequested()) << "a new song does not start at its end";
+
+    // The module reports the end before the thumb got there: still moves on.
+    S->results["ESGetPos"] = 150000;
+    Play.TimerTimer();
+    Mode(3);
+    Play.TimerTimer();
+    EXPECT_FALSE(Ui.TimerOn);
+    EXPECT_EQ(Ui.Position.Value(), 0);
+    Tick();
+    EXPECT_EQ(Opened().back(), "/m/c.mp3");
+
+    // Next song on the last row ends queue play and runs Stop.
+    Play.bp4Click();
+    Play.LoopingTimerTimer();
+    EXPECT_FALSE(Play.PlayingQueue());
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
+    EXPECT_EQ(Opened().size(), 3u);
+}
+
+TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOtherwise)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
+    S->results["ESOpen"] = 0;
+    S->results["ESLastError"] = 5;
+    Play.Image4Click(0);
+    Tick();
+    EXPECT_TRUE(Play.AdvanceRequested());
+    S->results["ESOpen"] = 1;
+    Tick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/b.mp3"});
+    EXPECT_EQ(Ui.Panel, TPanel::Full);
+
+    // Outside continuous play the failure folds and hides the panel.
+    Play.bp3Click();
+    Mode(0);
+    S->results["ESOpen"] = 0;
+    Play.bp1Click(0);
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    EXPECT_FALSE(Play.AdvanceRequested());
+}
+
+TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)
+{
+    Library({{"A", "/a", "y"}, {"B", "/b"}, {"C", "/c", "y"}, {"D", "/d", "y"}});
+    Play.Image4Click(2); // C, selected too
+    ASSERT_EQ(QGrid.RowCount(), 3);
+    EXPECT_EQ(QGrid.Cell(lcTitle, 0), "C");
+    EXPECT_EQ(QGrid.Cell(lcTitle, 1), "A");
+    EXPECT_EQ(QGrid.Cell(lcTitle, 2), "D");
+
+    // A folder row and nothing selected: one blank row; its start fails and
+    // the next tick ends queue play.
+    MainGrid.Cell(lcMark, 0) = MainGrid.Cell(lcMark, 2) = MainGrid.Cell(lcMark, 3) = "n";
+    MainGrid.Cell(lcFolder1, 1) = "Rock";
+    BuildView(MainGrid, Path, ShowGrid);
+    ASSERT_TRUE(IsFolderRow(ShowGrid, 0));
+    Play.Image4Click(0);
+    EXPECT_EQ(QGrid.RowCount(), 1);
+    EXPECT_EQ(QGrid.Cell(lcPath, 0), "");
+    S->results["ESOpen"] = 0;
+    S->results["ESLastError"] = 5;
+    Tick();
+    Tick();
+    EXPECT_FALSE(Play.PlayingQueue());
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+}
+
+TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgram)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
+    Settings.Owner = false;
+    Settings.DefaultPlayer = false;
+    Settings.ApPath = "/opt/pl/player";
+    Settings.ApLine = "--enqueue ### --now";
+    Play.Image4Click(0);
+    Tick();
+    Mode(0);
+    ASSERT_EQ(Ui.Started.size(), 1u);
+    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue /m/a.mp3 --now"}));
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    EXPECT_TRUE(Opened().empty());
+    Play.bp4Click();
+    Play.LoopingTimerTimer();
+    EXPECT_FALSE(Play.PlayingQueue());
+    EXPECT_EQ(Ui.Started.size(), 1u);
+
+    // The default player; AUTOCLOSE closes the window; nothing while the
+    // built-in player plays.
+    Settings.DefaultPlayer = Settings.AutoClose = true;
+    Play.bp1Click(1);
+    EXPECT_EQ(Ui.Opened, std::vector<std::string>{"/m/b.mp3"});
+    EXPECT_EQ(Ui.Closes, 1);
+    Mode(4);
+    Play.bp1Click(0);
+    EXPECT_EQ(Ui.Opened.size(), 1u);
+    EXPECT_EQ(Ui.Closes, 1);
+}
+
+TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
+{
+    Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3"}, {"C", "/m/c.mp3"}});
+    Play.Image21Click();
+    for (int i = 0; i < 3; ++i) {
+        Play.bp4Click();
+        Tick();
+    }
+    const std::vector<std::string> opened = Opened();
+    EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()).size(), 3u) << ::testing::PrintToString(opened);
+    EXPECT_EQ(QGrid.RowCount(), 4);
+    EXPECT_TRUE(Play.PlayingRandom());
+    Play.bp4Click();
+    Play.LoopingTimerTimer();
+    EXPECT_FALSE(Play.PlayingRandom());
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    EXPECT_EQ(Opened().size(), 3u);
+}
+
+TEST_F(PlaybackTest, RandomPlayEndsWhenNoUnplayedPathIsLeft)
+{
+    // The same path twice (letter case aside): the count test is never met.
+    Library({{"A", "/m/a.mp3"}, {"A again", "/M/A.MP3"}});
+    Play.Image21Click();
+    Play.bp4Click();
+    Tick();
+    Play.bp4Click();
+    Play.LoopingTimerTimer();
+    EXPECT_FALSE(Play.PlayingRandom());
+    EXPECT_EQ(Opened().size(), 1u);
+}
+
+TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
+{
+    Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3"}});
+    Play.Image21Click();
+    Tick();
+    Play.btShowQClick();
+    EXPECT_TRUE(QueueShown);
+    EXPECT_EQ(Ui.QueueCaption, "Played songs");
+    EXPECT_EQ(ShowGrid.RowCount(), 1) << "random play's blank next row is left out";
+    EXPECT_EQ(ShowGrid.Cell(vcLink, 0), "");
+    Play.bp4Click();
+    Tick();
+    EXPECT_EQ(ShowGrid.RowCount(), 2) << "each pick shows itself";
+
+    Play.btShowQClick();
+    EXPECT_FALSE(QueueShown);
+    EXPECT_FALSE(Ui.QueuePanel);
+    EXPECT_EQ(Ui.Refreshes, 1);
+
+    MainGrid.Cell(lcMark, 1) = "y";
+    BuildView(MainGrid, Path, ShowGrid);
+    Play.Image4Click(0);
+    Play.btShowQClick();
+    EXPECT_EQ(Ui.QueueCaption, "Play list");
+    EXPECT_EQ(ShowGrid.RowCount(), 2);
+    // Play does nothing while the queue is shown.
+    Mode(0);
+    S->calls.clear();
+    Play.bp1Click(0);
+    EXPECT_TRUE(S->calls.empty());
+}
+
+TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
+{
+    Library({{"A", "/m/a.mp3"}});
+    Play.bp1Click(0);
+    Mode(4);
+    Play.bp2Click();
+    EXPECT_TRUE(P->Paused());
+    Mode(5);
+    // Play while paused resumes the song.
+    S->calls.clear();
+    Play.bp1Click(0);
+    EXPECT_EQ(S->CallsOf("ESResume").size(), 1u);
+    EXPECT_TRUE(S->CallsOf("ESOpen").empty());
+    Play.bp2Click();
+    // Stop while paused: the panel folds and hides, the player stays.
+    S->calls.clear();
+    Ui.TimerOn = true;
+    Play.bp3Click();
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    EXPECT_TRUE(S->CallsOf("ESStop").empty());
+    EXPECT_TRUE(Ui.TimerOn);
+    EXPECT_TRUE(P->Paused());
+}
+
+TEST_F(PlaybackTest, PauseRefusedAtTheSongsEndCountsAsTheEnd)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
+    Play.Image4Click(0);
+    Tick();
+    S->results["ESPause"] = 0;
+    S->results["ESLastError"] = 2;
+    Mode(3);
+    EXPECT_NO_THROW(Play.bp2Click());
+    EXPECT_FALSE(Ui.TimerOn);
+    EXPECT_TRUE(Play.AdvanceRequested());
+    // Refused while it still plays: that is a real failure.
+    Mode(4);
+    EXPECT_THROW(Play.bp2Click(), TElSException);
+}
+
+TEST_F(PlaybackTest, ThePositionTickWritesTheLineAndDroppingTheThumbSeeksOrMovesOn)
+{
+    Library({{"Intro", "/m/a.mp3"}});
+    Play.bp1Click(0);
+    Mode(4);
+    ASSERT_EQ(Ui.Position.Max(), 200);
+    S->results["ESGetPos"] = 50999;
+    Play.TimerTimer();
+    EXPECT_EQ(Ui.Position.Value(), 50);
+    // The missing file kept the duration 0.
+    EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0");
+
+    Ui.Position.BeginTracking();
+    Ui.Position.TrackTo(120);
+    S->results["ESGetPos"] = 60000;
+    Play.TimerTimer();
+    EXPECT_EQ(Ui.Position.Value(), 120) << "the tick leaves a held thumb alone";
+    S->results["ESGetPos"] = 120000;
+    Ui.Position.EndTracking();
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,120000)");
+    EXPECT_FALSE(Play.AdvanceRequested());
+
+    Ui.Position.BeginTracking();
+    Ui.Position.TrackTo(200);
+    Ui.Position.EndTracking();
+    EXPECT_TRUE(Play.AdvanceRequested());
+    EXPECT_EQ(S->CallsOf("ESSetPos").size(), 1u);
+}
+
+TEST_F(PlaybackTest, VolumeSliderSetsBothChannels)
+{
+    S->flags["ESCanSetVolume"] = 1;
+    Ui.Volume.SetValue(300);
+    EXPECT_EQ(S->CallsOf("ESSetVolume").back(), "ESSetVolume(1," + std::to_string(300 * 65536 + 300) + ")");
+}
+
+TEST_F(PlaybackTest, PlayOnTheBlankRowOfAnEmptyViewDoesNothing)
+{
+    Library({});
+    EXPECT_NO_THROW(Play.bp1Click(0));
+    Play.Image4Click(0);
+    Play.LoopingTimerTimer();
+    EXPECT_TRUE(S->CallsOf("ESOpen").empty());
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+}
+
+TEST(PlaybackTexts, PercentageAndNowPlayingLine)
+{
+    struct {
+        int Value, Max, Percent;
+    } const percents[] = {{1, 8, 12}, {3, 8, 38}, {1, 200, 0}, {50, 200, 25}, {200, 200, 100}, {0, 1, 0}};
+    for (const auto& c : percents)
+        EXPECT_EQ(PositionPercent(c.Value, c.Max), c.Percent) << c.Value << "/" << c.Max;
+    EXPECT_EQ(NowPlayingLine("Intro", 200, 25), "Now playing \"Intro\" - 0:50 from 3:20");
+    EXPECT_EQ(NowPlayingLine("x", 245, 100), "Now playing \"x\" - 4:5 from 4:5");
+    EXPECT_EQ(NowPlayingLine("", 0, 12), "Now playing \"\" - 0:0 from 0:0");
+}
+
+TEST(PlaybackTexts, AlternativePlayersArgument)
+{
+    struct {
+        const char *Line, *Path, *Argument;
+    } const cases[] = {
+        {"/play ###", "/M/a.mp3", "/play /M/a.mp3"},
+        {"", "/M/a.mp3", "/M/a.mp3"},
+        {"/play", "/M/a.mp3", "/M/a.mp3"},
+        {"### and ###", "/a b", "/a b and ###"},
+        {"-x ###", "/m/a \"b\";$(rm -rf x)`id`.mp3", "-x /m/a \"b\";$(rm -rf x)`id`.mp3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AlternativePlayerArgument(c.Line, c.Path), c.Argument) << c.Line;
+}
+
+TEST(PlaybackTexts, StoredSongPathsResolveWithTheDriveRule)
+{
+    TSettings s;
+    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "D:/M/a.mp3");
+    s.AbsPath = false;
+    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "C:/M/a.mp3");
+    s.AltDrive = "e";
+    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "e:/M/a.mp3");
+    EXPECT_EQ(ResolveStoredSongPath("", s, "C:/app/"), "e");
+}
+
+TEST(PlayerPanelSlides, GeometryAndStepCounts)
+{
+    const std::vector<TPanelGeometry> fold = FoldSteps();
+    ASSERT_EQ(fold.size(), 11u);
+    EXPECT_EQ(fold.front(), (TPanelGeometry{138, 51}));
+    EXPECT_EQ(fold.back(), CompactPanel);
+
+    const std::vector<TPanelGeometry> fromHidden = UnfoldSteps(true);
+    ASSERT_EQ(fromHidden.size(), 1u + 14u);
+    EXPECT_EQ(fromHidden.front(), (TPanelGeometry{188, 1}));
+    EXPECT_EQ(fromHidden[1], (TPanelGeometry{184, 5}));
+
+    const std::vector<TPanelGeometry> fromCompact = UnfoldSteps(false);
+    ASSERT_EQ(fromCompact.size(), 1u + 11u);
+    EXPECT_EQ(fromCompact.front(), (TPanelGeometry{177, 12}));
+    EXPECT_EQ(fromCompact.back(), (TPanelGeometry{133, 56}));
+}
+
+} // namespace
+} // namespace zarlo
