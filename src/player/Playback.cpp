@@ -1,5 +1,7 @@
 #include "Playback.h"
 
+#include "SongPath.h"
+
 #include "ElSounds.h"
 #include "FileIO.h"
 #include "mpegfile.h"
@@ -9,21 +11,9 @@
 
 namespace zarlo {
 
-namespace {
-// Player modes the control tests (the module's numbers).
-constexpr int ModeClosed = 0, ModeEnded = 3, ModePlaying = 4, ModePaused = 5;
-// Code the engine raises when the module refuses a command in its mode.
-constexpr std::uint8_t IncorrectMode = 2;
-} // namespace
-
 std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder)
 {
-    if (s.AbsPath)
-        return stored;
-    const std::string rest = stored.empty() ? std::string() : stored.substr(1);
-    if (!s.AltDrive.empty())
-        return s.AltDrive + rest;
-    return appFolder.substr(0, 1) + rest;
+    return ResolveSongPath(stored, s.AbsPath, s.AltDrive, appFolder);
 }
 
 TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(ui) {}
@@ -31,7 +21,7 @@ TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(u
 TElPlayer& TPlayback::Player() const
 {
     if (!D.Player)
-        throw TElSException(11);
+        throw TElSException(esErrNoDecoder);
     return *D.Player;
 }
 
@@ -66,7 +56,7 @@ void TPlayback::StartSong(const TTextTable& table, int row)
     TSliderValue& position = Ui.PositionSlider();
     if (D.Settings.Owner) {
         Ui.UnfoldPlayerPanel(true);
-        if (p.PlayerMode() != ModeClosed) {
+        if (p.PlayerMode() != esModeClosed) {
             Ui.SetTimerEnabled(false);
             position.SetEnabled(false);
             p.CloseInput();
@@ -87,7 +77,7 @@ void TPlayback::StartSong(const TTextTable& table, int row)
         return;
     }
     // Another program plays the song; not while the built-in one plays.
-    if (p.PlayerMode() == ModePlaying)
+    if (p.PlayerMode() == esModePlaying)
         return;
     if (D.Settings.DefaultPlayer)
         Ui.OpenWithDefaultPlayer(path);
@@ -140,7 +130,7 @@ void TPlayback::PauseOrResume(bool resume)
         // The song ended between the click and the command: go on as at its
         // end instead of reporting the refusal.
         const int mode = p.PlayerMode();
-        if (e.ErrorCode() != IncorrectMode || mode == ModePlaying || mode == ModePaused)
+        if (e.ErrorCode() != esErrMode || mode == esModePlaying || mode == esModePaused)
             throw;
         TimerTimer();
     }
@@ -150,7 +140,7 @@ void TPlayback::bp3Click()
 {
     // Only a playing song is stopped; a paused one stays as it is. Without a
     // decoder there is nothing to stop, and the panel still folds away.
-    if (HasDecoder() && Player().PlayerMode() == ModePlaying) {
+    if (HasDecoder() && Player().PlayerMode() == esModePlaying) {
         TElPlayer& p = Player();
         p.Stop();
         p.InitStream();
@@ -175,11 +165,11 @@ void TPlayback::TimerTimer()
     TElPlayer& p = Player();
     const int mode = p.PlayerMode();
     TSliderValue& position = Ui.PositionSlider();
-    if (mode == ModeEnded) {
+    if (mode == esModeEnded) {
         EndOfSong();
         return;
     }
-    if (mode != ModePlaying && mode != ModePaused)
+    if (mode != esModePlaying && mode != esModePaused)
         return;
     position.SetValue(p.Position() / 1000);
     Ui.VolumeSlider().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
@@ -211,7 +201,7 @@ void TPlayback::Slider1StopTracking()
 {
     TElPlayer& p = Player();
     const int mode = p.PlayerMode();
-    if (mode != ModePlaying && mode != ModePaused)
+    if (mode != esModePlaying && mode != esModePaused)
         return;
     TSliderValue& position = Ui.PositionSlider();
     if (position.Value() >= position.Max()) {
