@@ -41,6 +41,11 @@ apt-get install -y -q --no-install-recommends "$deb" | grep -E '^(Setting up|The
 echo "installed: $(dpkg-query -W zarlo)"
 echo "zarlo on PATH: $(command -v zarlo) -> $(readlink -f "$(command -v zarlo)")"
 ls /usr/lib/x86_64-linux-gnu/mpg123/ | tr '\n' ' '; echo "(libout123's output modules)"
+for f in /usr/lib/zarlo/zarlo /usr/lib/zarlo/elamp.esp /usr/lib/x86_64-linux-gnu/mpg123/output_pulse.so; do
+  missing=$(ldd "$f" | grep 'not found' || true)
+  [ -z "$missing" ] || { echo "FAIL: $f lacks $missing"; exit 1; }
+done
+echo "every library of the program, its module and the sound output module is there"
 
 echo "== starting zarlo as user ana under Xvfb"
 su ana -s /bin/bash -c '
