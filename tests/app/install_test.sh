@@ -13,7 +13,7 @@ for tool in xvfb-run xdotool desktop-file-validate identify; do
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

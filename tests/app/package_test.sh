@@ -21,6 +21,8 @@ deb=${debs[0]}
 
 [ "$(dpkg-deb --field "$deb" Package)" = zarlo ] || fail "package name"
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "version"
+# Each line of the long description is its own line of the field.
+! dpkg-deb --field "$deb" Description | grep -q '^ *;' || fail "description lines joined by ';'"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}')
