@@ -86,6 +86,7 @@ grep -q $'^LASTX=200\r$' "$ini" || { echo "FAIL: LASTX not stored again"; cat "$
 INNER
 
 if [ "$(id -u)" -eq 0 ]; then
+  unshare --mount true 2>/dev/null || { echo "SKIP: no private mount namespace for a read-only program folder"; exit 77; }
   # Root writes through folder modes; a read-only bind mount in a private
   # mount namespace stops it, and ends with the namespace.
   unshare --mount bash -c 'set -e; mount --make-rprivate /; mount --bind "$1" "$1"; mount -o remount,bind,ro "$1"; shift; exec "$@"' \
