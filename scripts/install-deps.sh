@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   libmpg123-dev mpg123
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,6 +15,8 @@ PACKAGES=(
   # fixtures and real-sound / real-window tests
   lame sox pulseaudio pulseaudio-utils
   xvfb xauth xdotool x11-utils libx11-dev libxext-dev imagemagick fonts-dejavu-core
+  # installation and the Debian package
+  desktop-file-utils dpkg-dev file
   # comparison peer used by the benchmarks only
   libtag1-dev
 )

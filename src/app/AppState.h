@@ -29,7 +29,11 @@ struct TAppState {
     // The window's one player; null when its module could not be loaded.
     TElPlayer* Player = nullptr;
 
-    std::string SettingsFile() const { return AppFolder + "zarlo.ini"; }
+    // The settings file read at start-up and the one written at shutdown:
+    // beside the program, or in the user's configuration folder when the
+    // program's folder cannot be written. Found once, when the window is made.
+    TSettingsPlace SettingsPlace;
+    std::string SettingsFile() const { return SettingsPlace.WriteFile; }
 };
 
 } // namespace zarlo

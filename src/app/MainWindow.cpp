@@ -34,6 +34,7 @@ namespace zarlo {
 TfmMain::TfmMain(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     FState.AppFolder = options.AppFolder.empty() ? AppFolder(0) : options.AppFolder;
+    FState.SettingsPlace = FindSettingsPlace(FState.AppFolder);
     if (options.Dialogs) {
         FDialogs = options.Dialogs;
     } else {
@@ -178,12 +179,13 @@ void TfmMain::LoadSettingsAndLastLibrary()
     TSettings& s = FState.Settings;
     s = DefaultSettings(FState.AppFolder);
     bool stored = false;
-    RunGuarded([&] { stored = LoadSettings(SettingsFile(), s); },
-               [this](const std::string& text) {
+    const std::string& fileName = FState.SettingsPlace.ReadFile;
+    RunGuarded([&] { stored = LoadSettings(fileName, s); },
+               [this, &fileName](const std::string& text) {
                    // Keep the defaults for this run and leave the file alone
                    // at shutdown, so the stored values are not lost.
                    FSettingsUnreadable = true;
-                   ReportError("The settings file \"" + SettingsFile() + "\" could not be read: " + text +
+                   ReportError("The settings file \"" + fileName + "\" could not be read: " + text +
                                ".\nThe program starts with its default settings and will not overwrite the file.");
                });
     // The last library is loaded again only when the user asked for it.

@@ -792,7 +792,99 @@ void DrawMiniButton(QPainter& p, bool maximize)
     }
 }
 
+// ---- Program icon -----------------------------------------------------------
+
+// The device in miniature on a 256-unit square: the green body with its side
+// grips, a pale display showing two beamed notes, and a speaker grille.
+// Below 48 pixels the grille and play mark are left out; below 32 also the
+// grips and the second note, and the outline and note grow bolder, so the
+// shape still reads at 16 pixels.
+void DrawAppIcon(QPainter& p, bool detailed, bool extras)
+{
+    const QRectF body(20, 44, 216, 168);
+    // side grips, behind the body
+    if (detailed) {
+        p.setPen(QPen(kEdge, 5.0));
+        p.setBrush(kPanel);
+        p.drawRoundedRect(QRectF(8, 92, 24, 72), 9, 9);
+        p.drawRoundedRect(QRectF(224, 92, 24, 72), 9, 9);
+    }
+    QLinearGradient g(body.topLeft(), body.bottomLeft());
+    g.setColorAt(0, kWindow.lighter(118));
+    g.setColorAt(0.3, kWindow);
+    g.setColorAt(1, kWindow.darker(125));
+    p.setPen(QPen(kEdge, detailed ? 7.0 : 14.0));
+    p.setBrush(g);
+    p.drawRoundedRect(body, 34, 34);
+    if (detailed) {
+        // a light rim along the upper edge
+        p.setPen(QPen(QColor(214, 228, 212), 4.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(58, 53), QPointF(198, 53));
+    }
+
+    // the display
+    const QRectF screen = extras ? QRectF(44, 66, 168, 104) : QRectF(46, 70, 164, 112);
+    QLinearGradient lcd(screen.topLeft(), screen.bottomLeft());
+    lcd.setColorAt(0, kLcd.lighter(112));
+    lcd.setColorAt(1, kLcdDark);
+    p.setPen(QPen(QColor(46, 60, 44), detailed ? 5.0 : 10.0));
+    p.setBrush(lcd);
+    p.drawRoundedRect(screen, 14, 14);
+
+    // notes on the display: heads, stems and a beam (one note when small)
+    const qreal stem = detailed ? 62 : 84;
+    const QPointF heads[] = {detailed ? QPointF(100, 150) : QPointF(100, 160), QPointF(158, 138)};
+    const int noteCount = detailed ? 2 : 1;
+    for (int i = 0; i < noteCount; ++i)
+        DrawNoteHead(p, heads[i], detailed ? 40 : 72, kInk);
+    const qreal stemX = detailed ? 15.5 : 32.0;
+    p.setPen(QPen(kInk, detailed ? 9.0 : 22.0, Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < noteCount; ++i)
+        p.drawLine(heads[i] + QPointF(stemX, -4), heads[i] + QPointF(stemX, -stem));
+    if (detailed) {
+        const QPointF a = heads[0] + QPointF(stemX - 4.5, -stem), b = heads[1] + QPointF(stemX + 4.5, -stem);
+        FillPoly(p, Poly({a, b, b + QPointF(0, 18), a + QPointF(0, 18)}));
+    } else {
+        // a flag instead of a beam: one bold stroke down from the stem's top
+        const QPointF top = heads[0] + QPointF(stemX, -stem);
+        p.setPen(QPen(kInk, 26.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(top + QPointF(6, 6), top + QPointF(46, 44));
+    }
+
+    if (extras) {
+        // speaker grille on the lower right, a play mark on the lower left
+        for (int i = 0; i < 6; ++i) {
+            const qreal x = 150 + i * 11;
+            p.setPen(QPen(QColor(56, 72, 56), 5.0, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(x, 184), QPointF(x, 198));
+            p.setPen(QPen(QColor(170, 190, 168), 2.0, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(x + 2.5, 186), QPointF(x + 2.5, 200));
+        }
+        FillPoly(p, Poly({{52, 180}, {70, 191}, {52, 202}}), QColor(46, 60, 44));
+    }
+}
+
 } // namespace
+
+void PaintAppIcon(QPainter& p, qreal size)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 256.0, size / 256.0);
+    DrawAppIcon(p, size >= 32, size >= 48);
+    p.restore();
+}
+
+QImage AppIcon(int size)
+{
+    if (size < 1 || size > 1024)
+        return {};
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    PaintAppIcon(p, size);
+    return img;
+}
 
 QImage SkinImage()
 {

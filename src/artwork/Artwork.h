@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QRect>
 
+class QPainter;
+
 namespace zarlo::art {
 
 constexpr int LoadPicCount = 60, FilesPicCount = 7;
@@ -62,5 +64,14 @@ QPixmap PlayerPanelBackground(qreal dpr);
 // The 9 x 9 fold buttons of the player panel: false "Minimize" (a bar at
 // the bottom), true "Maximize" (a triangle pointing up).
 QPixmap MiniButton(bool maximize, qreal dpr);
+
+// The program's icon, size x size pixels on a transparent ground, for the
+// desktop's menu, the icon theme and the window. A detailed drawing from 32
+// pixels up, a simpler, bolder one below. size outside 1..1024 gives a null
+// image.
+QImage AppIcon(int size);
+// The same drawing onto any paint device (an SVG file, for instance), in the
+// square (0, 0, size, size) of the painter's coordinates.
+void PaintAppIcon(QPainter& p, qreal size);
 
 } // namespace zarlo::art

@@ -5,15 +5,67 @@
 #include "cStd.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <variant>
 
 namespace zarlo {
 
 std::string SettingsFileName() { return AppFolder(0) + "zarlo.ini"; }
+
+namespace {
+
+std::string WithSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+std::string UserConfigFolder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base
+    // directory rules ask.
+    if (xdg != nullptr && xdg[0] == '/')
+        return WithSlash(xdg);
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') {
+        home = h;
+    } else {
+        passwd pw{};
+        passwd* found = nullptr;
+        char buf[4096];
+        if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
+            found->pw_dir != nullptr && found->pw_dir[0] == '/')
+            home = found->pw_dir;
+    }
+    return home.empty() ? std::string() : WithSlash(home) + ".config/";
+}
+
+TSettingsPlace FindSettingsPlace(const std::string& appFolder)
+{
+    const std::string beside = appFolder + "zarlo.ini";
+    // Writing replaces the file through a temporary file beside it, so the
+    // folder, not the file, must be writable. access() also sees read-only
+    // mounts.
+    if (::access(appFolder.c_str(), W_OK) == 0)
+        return {beside, beside};
+    const std::string config = UserConfigFolder();
+    if (config.empty())
+        return {beside, beside};
+    const std::string own = config + "zarlo/zarlo.ini";
+    return {FileExists(own) || !FileExists(beside) ? own : beside, own};
+}
 
 TSettings DefaultSettings(const std::string& appFolder)
 {
@@ -156,8 +208,32 @@ std::vector<std::string> SettingsLines(const TSettings& s)
     return lines;
 }
 
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes the folder and any missing parents, mode 0700.
+void MakeFolders(const std::string& folder)
+{
+    if (IsFolder(folder))
+        return;
+    for (size_t pos = folder.find('/', 1); pos != std::string::npos; pos = folder.find('/', pos + 1)) {
+        const std::string part = folder.substr(0, pos);
+        if (!IsFolder(part) && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            TFileError::Raise(errno);
+    }
+}
+
+} // namespace
+
 void StoreSettings(const std::string& fileName, const TSettings& s)
 {
+    if (const std::string folder = ExtractFilePath(fileName); !folder.empty())
+        MakeFolders(folder);
     std::string bytes = "[ZARLO]\r\n";
     for (const auto& line : SettingsLines(s)) {
         bytes += line;

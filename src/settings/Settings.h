@@ -1,5 +1,7 @@
-// The program's settings and the settings file "zarlo.ini" in the program's
-// folder: read once at start-up, written anew once at shutdown.
+// The program's settings and the settings file "zarlo.ini", kept in the
+// program's folder (or the user's configuration folder when the program's
+// folder cannot be written): read once at start-up, written anew once at
+// shutdown.
 #pragma once
 
 #include "cIni.h"
@@ -26,6 +28,25 @@ struct TSettings {
 // AppFolder(0) + "zarlo.ini".
 std::string SettingsFileName();
 
+// Where the settings file is read at start-up and written at shutdown.
+struct TSettingsPlace {
+    std::string ReadFile;
+    std::string WriteFile;
+};
+
+// The settings file stays beside the program, appFolder + "zarlo.ini", while
+// the program can write to appFolder (a build folder, an unpacked copy).
+// When it cannot (a program installed under /usr), the file is written to
+// UserConfigFolder() + "zarlo/zarlo.ini" and read from there; until that
+// file exists, a file already beside the program is read, so its values
+// carry over. Without a known user folder the file stays beside the program.
+TSettingsPlace FindSettingsPlace(const std::string& appFolder);
+
+// The user's configuration folder with its trailing '/': $XDG_CONFIG_HOME
+// when it is an absolute path, else $HOME/.config (HOME from the password
+// database when unset); "" when neither is known.
+std::string UserConfigFolder();
+
 // The values without a settings file: the three dialog folders are
 // appFolder, the rest as TSettings' member defaults.
 TSettings DefaultSettings(const std::string& appFolder);
@@ -51,8 +72,10 @@ void ApplySettingsText(std::string_view text, TSettings& s);
 std::vector<std::string> SettingsLines(const TSettings& s);
 
 // Writes "[ZARLO]" and the eighteen lines, CR LF line ends, replacing the
-// old file in one step (temporary file beside it, renamed over it). Throws
-// TFileError; the old file stays whole on failure.
+// old file in one step (temporary file beside it, renamed over it). A
+// missing folder of the file is made first (mode 0700, as the user's
+// configuration folders are). Throws TFileError; the old file stays whole on
+// failure.
 void StoreSettings(const std::string& fileName, const TSettings& s);
 
 } // namespace zarlo

@@ -54,7 +54,7 @@ if kill -0 $pid 2>/dev/null; then echo "FAIL: still running after the close clic
 wait $pid || true
 INNER
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/run.sh" "$work" "$xshape" "$shots"
+xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$work/run.sh" "$work" "$xshape" "$shots"
 
 ini=$work/zarlo.ini
 [ -f "$ini" ] || { echo "FAIL: no zarlo.ini"; exit 1; }

@@ -245,5 +245,22 @@ TEST_F(ArtworkTest, BadIndexOrRatioGivesANullPixmap)
     }
 }
 
+TEST_F(ArtworkTest, AppIconFillsItsSquareOnATransparentGroundAtEverySize)
+{
+    for (const int size : {16, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage icon = AppIcon(size).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(size - 1, size - 1)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+        // the display is lighter than the body beside it
+        EXPECT_GT(QColor(icon.pixel(size * 4 / 10, size * 4 / 10)).lightness(),
+                  QColor(icon.pixel(size * 12 / 100, size / 2)).lightness() + 40);
+    }
+    EXPECT_TRUE(AppIcon(0).isNull());
+    EXPECT_TRUE(AppIcon(4096).isNull());
+}
+
 } // namespace
 } // namespace zarlo::art
