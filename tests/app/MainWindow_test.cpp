@@ -45,6 +45,11 @@ public:
         SaveAsked.push_back(request);
         return Next();
     }
+    std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) override
+    {
+        OpenAsked.push_back(request);
+        return {};
+    }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
 
 private:
