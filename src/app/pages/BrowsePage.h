@@ -5,9 +5,13 @@
 
 #include "Page.h"
 
+#include <string>
+#include <vector>
+
 namespace zarlo {
 
 class TBrowseList;
+class TDropFiles;
 class TFolderPanel;
 class TPlayerPanel;
 class TStripes;
@@ -43,6 +47,16 @@ public:
     void Image8Click() { Host.ShowPage(pgConfig); }
     void Image9Click() { Host.ShowPage(pgAbout); }
     void Image3Click() { Host.ShowPage(pgHtml); }
+    // Entry commands: the Add page set up for the current row, for moving
+    // the selected entries, and songs added from the file dialog.
+    void Image5Click();  // Edit item
+    void Image16Click(); // Move selected items
+    void Image15Click(); // Add file(s)
+    // Imports the files as new entries and rebuilds the view once; a file
+    // that cannot be read stops the import there. Long imports show their
+    // progress and take no other command meanwhile.
+    void ImportSongFiles(const std::vector<std::string>& paths);
+    TDropFiles* DropTarget() const noexcept { return FDrop; }
 
 private:
     void ForgetHoverCell();
@@ -53,6 +67,8 @@ private:
     QLabel* FInfo = nullptr; // lINFO
     TPlayerPanel* FPlayerPanel = nullptr;
     int FHoverCol = -1, FHoverRow = -1;
+    TDropFiles* FDrop = nullptr; // mdDrop
+    bool FImporting = false;
 };
 
 } // namespace zarlo
