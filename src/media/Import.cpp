@@ -97,6 +97,9 @@ void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const st
                  const TFolderPath& folderPath, const TImportProgress& progress)
 {
     page.Mode = emAdd;
+    // Room for every new row at once: the row list grows by the new rows
+    // only, instead of doubling.
+    mainGrid.ReserveRows(mainGrid.RowCount() + static_cast<int>(paths.size()));
     for (size_t i = 0; i < paths.size(); ++i) {
         try {
             FillEntryFromFile(page, mp3, paths[i], folderPath);
