@@ -216,6 +216,14 @@ TEST_F(AddPageTest, EditASongInsideLevel2KeepsItsMarkAndReturnsToTheTop)
     EXPECT_EQ(Row(2), (TRow{"Stahl \xC3\x89", "C", "12:34", "y", "/music/rock/metal/m.mp3", "Rock", "Metal", "Deep"}));
     EXPECT_EQ(w.FolderPath().Level, 0);
     EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 0), "Rock"); // the top level's view
+
+    // Add file(s) right after: a new entry; the edited one stays as it is.
+    const TRow edited = Row(2);
+    Dialogs.Picks = {{Song("m1-l3-cbr128-js.mp3")}};
+    ClickButton("Image15");
+    ASSERT_EQ(w.MainGrid().RowCount(), static_cast<int>(TreeLibrary.size()) + 1);
+    EXPECT_EQ(Row(2), edited);
+    EXPECT_EQ(Row(static_cast<int>(TreeLibrary.size())).at(lcPath), Song("m1-l3-cbr128-js.mp3"));
 }
 
 TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
@@ -410,7 +418,7 @@ TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
     const int saved = TWorkProgress::ShowAfterMs;
     TWorkProgress::ShowAfterMs = 0;
     QString shown;
-    bool blocked = false;
+    bool blocked = false, droppedDuring = true;
     QTimer::singleShot(0, [&] {
         // Runs while the import lets the window paint.
         if (QWidget* modal = QApplication::activeModalWidget())
@@ -421,12 +429,15 @@ TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
         QWidget* newLibrary = w.Button("Image10");
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, newLibrary->mapTo(&w, QPoint(5, 5)));
         blocked = w.MainGrid().RowCount() > 1;
+        // Nor does a drop.
+        droppedDuring = DropAt(w.List()->mapTo(&w, QPoint(20, 5)), {Song("tag-latin1-v1.mp3")});
     });
     ClickButton("Image15");
     TWorkProgress::ShowAfterMs = saved;
     EXPECT_TRUE(shown.startsWith("Adding files: ")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(" of 40")) << shown.toStdString();
     EXPECT_TRUE(blocked);
+    EXPECT_FALSE(droppedDuring);
     EXPECT_EQ(w.MainGrid().RowCount(), before + 40);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // gone at the end
 }

@@ -229,12 +229,15 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
 {
     if (FImporting || paths.empty())
         return;
+    // While files are added, further drops are refused.
     FImporting = true;
+    FDrop->SetAccept(false);
     {
         // The view is rebuilt once, when the last file is in or when one
         // could not be read (the files before it stay added).
         const TOnFailure rebuild([this] {
             FImporting = false;
+            FDrop->SetAccept(true);
             Host.RefreshView();
         });
         TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
@@ -242,6 +245,7 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
                     [&progress](size_t done, size_t) { progress.Step(done); });
     }
     FImporting = false;
+    FDrop->SetAccept(true);
     Host.RefreshView();
 }
 
