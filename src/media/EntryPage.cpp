@@ -4,18 +4,21 @@
 
 namespace zarlo {
 
-//                    labels l1..l8                                  fields: path, title, author, info, f1, f2, f3
+namespace {
+constexpr bool Bk = true, Gy = false; // a label black or grey
+constexpr bool Ed = true, Ro = false; // a field editable or read-only
+} // namespace
+
+// clang-format off
 const TEntryLayoutDef EntryLayouts[EntryLayoutCount] = {
-    /* elAll     */ {{true, true, true, true, true, true, true, true}, {true, true, true, true, true, true, true}},
-    /* elFolders */
-    {{false, false, false, false, false, true, true, true}, {false, false, false, false, true, true, true}},
-    /* elFolder1 */
-    {{false, false, false, false, false, true, false, false}, {false, false, false, false, true, false, false}},
-    /* elFolder2 */
-    {{false, false, false, false, false, false, true, false}, {false, false, false, false, false, true, false}},
-    /* elFolder3 */
-    {{false, false, false, false, false, false, false, true}, {false, false, false, false, false, false, true}},
+    // labels:       l1  l2  l3  l4  l5  l6  l7  l8   fields: path, title, author, info, folders 1..3
+    /* elAll     */ {{Bk, Bk, Bk, Bk, Bk, Bk, Bk, Bk}, {Ed, Ed, Ed, Ed, Ed, Ed, Ed}},
+    /* elFolders */ {{Gy, Gy, Gy, Gy, Gy, Bk, Bk, Bk}, {Ro, Ro, Ro, Ro, Ed, Ed, Ed}},
+    /* elFolder1 */ {{Gy, Gy, Gy, Gy, Gy, Bk, Gy, Gy}, {Ro, Ro, Ro, Ro, Ed, Ro, Ro}},
+    /* elFolder2 */ {{Gy, Gy, Gy, Gy, Gy, Gy, Bk, Gy}, {Ro, Ro, Ro, Ro, Ro, Ed, Ro}},
+    /* elFolder3 */ {{Gy, Gy, Gy, Gy, Gy, Gy, Gy, Bk}, {Ro, Ro, Ro, Ro, Ro, Ro, Ed}},
 };
+// clang-format on
 
 namespace {
 
