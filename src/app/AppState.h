@@ -1,9 +1,12 @@
 // The state the window's pages share: the library table, the rows of the
 // folder view, the folder path, the library's file name, the settings, the
-// queue and the player. TfmMain owns one; each page holds a reference.
+// queue, the player, the Add page's entry and the tag reader. TfmMain owns
+// one; each page holds a reference.
 #pragma once
 
+#include "EntryPage.h"
 #include "Library.h"
+#include "MP3Info.h"
 #include "Settings.h"
 #include "cStd.h"
 
@@ -29,6 +32,11 @@ struct TAppState {
     // The window's one player; null when its module could not be loaded.
     TElPlayer* Player = nullptr;
 
+    // The Add page's fields and what its next commit does; the import
+    // fills them too.
+    TEntryPage Entry;
+    // The window's tag reader.
+    TMP3Info MP3;
     // The settings file read at start-up and the one written at shutdown:
     // beside the program, or in the user's configuration folder when the
     // program's folder cannot be written. Found once, when the window is made.

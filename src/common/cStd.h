@@ -33,6 +33,9 @@ public:
     void BlankRow(int row);
     // Adds one blank row at the end and returns its index.
     int AddRow();
+    // Makes room for n rows in all, so rows added up to that count do not
+    // move the table (an import knows its count beforehand).
+    void ReserveRows(int n) { FRows.reserve(static_cast<size_t>(n > 0 ? n : 0)); }
 
 private:
     int FColCount;

@@ -269,7 +269,7 @@ const unsigned char* DenseScan(const unsigned char* q, const unsigned char* stop
 
 // The block-reading frame search. Keeps its last block so that the bytes
 // the analysis reads after the search (the encoder bytes at S, the Xing
-// header at S + 36) usually come from memory.
+// header after the side information) usually come from memory.
 class TFrameSearch {
 public:
     explicit TFrameSearch(const TMPEGSource& source) : FSource(source), FSize(source.Size()) {}
@@ -431,6 +431,17 @@ int64_t FindFirstFrameByteByByte(const TMPEGSource& source, int64_t start, TMPEG
     return -1;
 }
 
+int XingOffset(const TMPEGData& data) noexcept
+{
+    // The Xing header follows the frame header (4 bytes) and the side
+    // information: 32 bytes for MPEG-1 with two channels, 17 for MPEG-1
+    // mono and for MPEG-2/2.5 with two channels, 9 for MPEG-2/2.5 mono.
+    const bool mono = data.Mode == 3;
+    if (data.MPEGVersion == 1)
+        return mono ? 21 : 36;
+    return mono ? 13 : 21;
+}
+
 int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
 {
     ResetMPEGData(data);
@@ -450,13 +461,16 @@ int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
         return -1;
 
     unsigned char x[12];
-    if (search.Bytes(s + 36, x, sizeof x) == sizeof x && std::memcmp(x, "Xing", 4) == 0 && x[7] == 0x0F) {
+    if (search.Bytes(s + XingOffset(data), x, sizeof x) == sizeof x && std::memcmp(x, "Xing", 4) == 0 && x[7] == 0x0F) {
         uint32_t frames = Header(x + 8);
         // A frame count of 0 gives no average: the header's values stay.
         if (frames != 0) {
+            // Layer III frames of MPEG-2 and 2.5 hold 576 samples, half of
+            // MPEG-1's 1152, so the same bytes per frame mean half the rate.
+            const double factor = (data.MPEGVersion != 1 && data.Layer == 3) ? 72000.0 : 144000.0;
             data.Encoder = "Audio Catalyst VBR";
             data.FrameLength = static_cast<uint16_t>(data.FileLength / frames);
-            data.BitRate = static_cast<int32_t>(std::trunc(double(data.FrameLength) * data.SamplingRate / 144000.0)) -
+            data.BitRate = static_cast<int32_t>(std::trunc(double(data.FrameLength) * data.SamplingRate / factor)) -
                            (data.Padding ? 1 : 0);
             data.Duration = EstimateDuration(data.FileLength, data.BitRate);
         }

@@ -73,6 +73,11 @@ public:
     virtual size_t ReadAt(int64_t offset, void* buf, size_t n) const = 0;
 };
 
+// Where the Xing header is looked for, counted from the frame's first byte:
+// 36 for MPEG-1 with two channels, 21 for MPEG-1 mono and MPEG-2/2.5 with
+// two channels, 13 for MPEG-2/2.5 mono.
+int XingOffset(const TMPEGData& data) noexcept;
+
 // Analysis over any source (what both entry points above run).
 int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source);
 

@@ -35,6 +35,20 @@ std::optional<std::string> TQtDialogs::SaveFileName(const TFileDialogRequest& re
     return RunFileDialog(FParent, request, true);
 }
 
+std::vector<std::string> TQtDialogs::OpenFileNames(const TFileDialogRequest& request)
+{
+    QFileDialog dlg(FParent, QString::fromLocal8Bit(request.Title), QString::fromLocal8Bit(request.StartFolder),
+                    QString::fromLocal8Bit(request.Filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    std::vector<std::string> names;
+    if (dlg.exec() != QDialog::Accepted)
+        return names;
+    for (const QString& name : dlg.selectedFiles())
+        names.push_back(name.toLocal8Bit().toStdString());
+    return names;
+}
+
 namespace {
 
 void RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)

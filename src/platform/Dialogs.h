@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -25,6 +26,9 @@ public:
     // replaces an existing file without asking.
     virtual std::optional<std::string> OpenFileName(const TFileDialogRequest& request) = 0;
     virtual std::optional<std::string> SaveFileName(const TFileDialogRequest& request) = 0;
+    // Several existing files picked at once, in the dialog's order; an
+    // empty list when the user cancelled.
+    virtual std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) = 0;
     // A failure report (the system's text of a file error, a module error).
     virtual void ShowError(const std::string& text) = 0;
     // A notice that asks the user to do something first (no failure).
@@ -38,6 +42,7 @@ public:
     explicit TQtDialogs(QWidget* parent) : FParent(parent) {}
     std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override;
     std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override;
+    std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
 

@@ -4,6 +4,7 @@
 // pixels read back from the drawn list.
 #include "BrowseList.h"
 #include "Dialogs.h"
+#include "FakeDialogs.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
 #include "SongDetailsBox.h"
@@ -21,13 +22,7 @@ using namespace zarlo;
 
 namespace {
 
-class TQuietDialogs : public TDialogs {
-public:
-    std::vector<std::string> Errors;
-    std::optional<std::string> OpenFileName(const TFileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
-    void ShowError(const std::string& text) override { Errors.push_back(text); }
-};
+using TQuietDialogs = zarlo::test::TFakeDialogs;
 
 struct TEntry {
     std::string Title, Author, Info, Mark, Path, F1, F2, F3;

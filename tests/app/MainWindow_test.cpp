@@ -3,6 +3,7 @@
 // the real handlers, and folder navigation in the Browse list.
 #include "BrowseList.h"
 #include "Dialogs.h"
+#include "FakeDialogs.h"
 #include "FileIO.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
@@ -28,35 +29,7 @@ using namespace zarlo;
 
 namespace {
 
-// Answers the window's dialogs as a user would, and records what was asked.
-class TFakeDialogs : public TDialogs {
-public:
-    std::deque<std::optional<std::string>> Answers;
-    std::vector<TFileDialogRequest> OpenAsked, SaveAsked;
-    std::vector<std::string> Errors;
-
-    std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override
-    {
-        OpenAsked.push_back(request);
-        return Next();
-    }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override
-    {
-        SaveAsked.push_back(request);
-        return Next();
-    }
-    void ShowError(const std::string& text) override { Errors.push_back(text); }
-
-private:
-    std::optional<std::string> Next()
-    {
-        if (Answers.empty())
-            return std::nullopt;
-        auto a = Answers.front();
-        Answers.pop_front();
-        return a;
-    }
-};
+using TFakeDialogs = zarlo::test::TFakeDialogs;
 
 struct TEntry {
     std::string Title, Author, Info, Mark, Path, F1, F2, F3;

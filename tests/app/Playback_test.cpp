@@ -7,6 +7,7 @@
 #include "BrowseList.h"
 #include "Dialogs.h"
 #include "ElSounds.h"
+#include "FakeDialogs.h"
 #include "FakeModule.h"
 #include "FileIO.h"
 #include "Gauge.h"
@@ -33,13 +34,7 @@ using namespace zarlo;
 
 namespace {
 
-class TQuietDialogs : public TDialogs {
-public:
-    std::vector<std::string> Errors;
-    std::optional<std::string> OpenFileName(const TFileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
-    void ShowError(const std::string& text) override { Errors.push_back(text); }
-};
+using TQuietDialogs = zarlo::test::TFakeDialogs;
 
 struct TSong {
     std::string Title, Path, Mark = "n";

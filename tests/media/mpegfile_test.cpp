@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <mpg123.h>
 
 #include <array>
 #include <cerrno>
@@ -360,7 +361,7 @@ TEST(MPEGFixtures, RealFilesFromTheEncoder)
     struct Case {
         const char* file;
         int version, rate, bitRate, mode;
-        bool xing;    // a Xing frame at + 36 replaced the estimate
+        bool xing;    // a Xing frame after the side information replaced the estimate
         int duration; // whole seconds
     } cases[] = {
         {"m1-l3-cbr128-js.mp3", 1, 44100, 128, 1, false, 1},
@@ -371,11 +372,9 @@ TEST(MPEGFixtures, RealFilesFromTheEncoder)
         {"m25-l3-cbr16-mono-8k.mp3", 3, 8000, 16, 3, false, 1},
         {"m25-l3-cbr32-stereo-11k.mp3", 3, 11025, 32, 0, false, 1},
         {"m1-l3-vbr-js-xing.mp3", 1, 44100, 0, 1, true, 2},
-        // lame puts the Xing frame at + 21 for mono and MPEG-2 stereo, where
-        // it is not looked for: the first frame's higher rate makes the 1.2 s
-        // of these files an estimate of 0 s.
-        {"m1-l3-vbr-mono-xing.mp3", 1, 44100, 0, 3, false, 0},
-        {"m2-l3-vbr-js-xing-24k.mp3", 2, 24000, 0, 1, false, 0},
+        // lame puts the Xing frame at + 21 for mono and MPEG-2 stereo.
+        {"m1-l3-vbr-mono-xing.mp3", 1, 44100, 0, 3, true, 1},
+        {"m2-l3-vbr-js-xing-24k.mp3", 2, 24000, 0, 1, true, 1},
         {"id3v2-utf16-m1-cbr128.mp3", 1, 44100, 128, 1, false, 1},
         {"id3v2-utf16-m1-vbr-xing.mp3", 1, 44100, 0, 1, true, 2},
         {"id3v2-utf16-m2-cbr64-22k.mp3", 2, 22050, 64, 1, false, 1},
@@ -396,9 +395,9 @@ TEST(MPEGFixtures, RealFilesFromTheEncoder)
             EXPECT_EQ(d.BitRate, c.bitRate);
         }
         if (c.xing) {
-            // lame writes the frame count: the average of 2 s of a quiet
-            // tone lies well below the 128 kbit/s of the first frame.
-            EXPECT_GT(d.BitRate, 32);
+            // lame writes the frame count: the average of a quiet tone
+            // lies well below the 128 kbit/s of the first frame.
+            EXPECT_GT(d.BitRate, 8);
             EXPECT_LT(d.BitRate, 100);
             EXPECT_NE(d.FrameLength, CalcFrameLength(d.SamplingRate, 128, d.Padding));
         }
@@ -472,4 +471,55 @@ TEST(MPEGFixtures, SearchFromByteZeroWouldTakeTheTagsByteOrderMark)
     EXPECT_EQ(d.Layer, 1);
     EXPECT_EQ(FindFirstFrame(source, tagEnd, d), tagEnd);
     EXPECT_EQ(d.Layer, 3);
+}
+
+namespace {
+
+// The play time in seconds that the decoder library finds by scanning every
+// frame of the file.
+double DecoderSeconds(const std::string& path)
+{
+    mpg123_handle* h = mpg123_new(nullptr, nullptr);
+    if (!h)
+        return -1;
+    double seconds = -1;
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_open(h, path.c_str()) == MPG123_OK && mpg123_scan(h) == MPG123_OK &&
+        mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0)
+        seconds = static_cast<double>(mpg123_length(h)) / static_cast<double>(rate);
+    mpg123_close(h);
+    mpg123_delete(h);
+    return seconds;
+}
+
+} // namespace
+
+TEST(MPEGFixtures, VariableRateLengthsMatchTheDecoder)
+{
+    // Five seconds each; the Xing header sits at + 21 (MPEG-1 mono, MPEG-2
+    // stereo) or + 13 (MPEG-2 mono), and MPEG-2 frames hold 576 samples.
+    struct Case {
+        const char* file;
+        int version, mode, offset;
+    } cases[] = {
+        {"m1-l3-vbr-mono-xing-5s.mp3", 1, 3, 21},
+        {"m2-l3-vbr-js-xing-22k-5s.mp3", 2, 1, 21},
+        {"m2-l3-vbr-mono-xing-22k-5s.mp3", 2, 3, 13},
+        {"m1-l3-vbr-js-xing.mp3", 1, 1, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = MediaFixture(c.file);
+        TMPEGData d;
+        ASSERT_EQ(AnalyzeMPEGFile(d, path), 0);
+        EXPECT_EQ(d.MPEGVersion, c.version);
+        EXPECT_EQ(d.Mode, c.mode);
+        EXPECT_EQ(XingOffset(d), c.offset);
+        const double decoded = DecoderSeconds(path);
+        ASSERT_GT(decoded, 1.0);
+        // Whole seconds of an average rate cut to whole kbit/s: within one
+        // second of the decoder's length.
+        EXPECT_NEAR(d.Duration, decoded, 1.0);
+    }
 }

@@ -1,6 +1,11 @@
 #include "AddPage.h"
 
 #include "ImageButton.h"
+#include "Skin.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QValidator>
 
 namespace zarlo {
 
@@ -8,33 +13,121 @@ namespace {
 
 struct TFieldDef {
     TEditDef Edit;
+    const char* LabelName;
     const char* Label;
     bool Bold;
 };
 
-// One row each, 24 pixels apart from y 8.
-constexpr TFieldDef Fields[] = {
-    {{"eFilePath", 96, 8, 328}, "File Name", true},  {{"eTitle", 96, 32, 328}, "Title", true},
-    {{"eAuthor", 96, 56, 328}, "Author", true},      {{"eAdd", 96, 80, 97}, "Additional info", true},
-    {{"eFolder1", 96, 104, 328}, "Folder 1", false}, {{"eFolder2", 96, 128, 328}, "Folder 2", false},
-    {{"eFolder3", 96, 152, 328}, "Folder 3", false},
+// One row each, 24 pixels apart from y 8, in the order of TEntryField.
+constexpr TFieldDef Fields[EntryFieldCount] = {
+    {{"eFilePath", 96, 8, 328}, "l1", "File Name", true},  {{"eTitle", 96, 32, 328}, "l2", "Title", true},
+    {{"eAuthor", 96, 56, 328}, "l3", "Author", true},      {{"eAdd", 96, 80, 97}, "l4", "Additional info", true},
+    {{"eFolder1", 96, 104, 328}, "l6", "Folder 1", false}, {{"eFolder2", 96, 128, 328}, "l7", "Folder 2", false},
+    {{"eFolder3", 96, 152, 328}, "l8", "Folder 3", false},
 };
+// Label index (l1..l8 as 0..7) of each field.
+constexpr int FieldLabel[EntryFieldCount] = {0, 1, 2, 3, 5, 6, 7};
 
 constexpr TButtonDef<TAddPage> Buttons[] = {
     {"bt22", 390, 190, 32, nullptr, &TAddPage::bt22Click},
-    {"bt21", 410, 190, 30, nullptr},
+    {"bt21", 410, 190, 30, nullptr, &TAddPage::bt21Click},
 };
+
+const QColor GreyLabel{0x80, 0x80, 0x80};
+
+// Characters of a text (a character outside the basic plane is one).
+qsizetype CharCount(const QString& s)
+{
+    qsizetype n = 0;
+    for (const QChar c : s)
+        n += c.isLowSurrogate() ? 0 : 1;
+    return n;
+}
 
 } // namespace
 
+// The typing limit of a field: typing cannot make the text longer than the
+// limit, but a longer text the program put there stays whole and may still
+// be shortened or edited without growing. (While a change is validated the
+// edit already holds the new text, so the length before it is kept here.)
+class TTypingLimit : public QValidator {
+public:
+    TTypingLimit(QLineEdit* edit, int limit) : QValidator(edit), FLimit(limit)
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { FBefore = CharCount(text); });
+    }
+    // A text the program is about to put into the field.
+    void Allow(const QString& text) { FBefore = CharCount(text); }
+    State validate(QString& input, int&) const override
+    {
+        const qsizetype n = CharCount(input);
+        return n <= FLimit || n <= FBefore ? Acceptable : Invalid;
+    }
+
+private:
+    int FLimit;
+    qsizetype FBefore = 0;
+};
+
 TAddPage::TAddPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgAdd")
 {
-    for (const TFieldDef& f : Fields) {
-        AddEdit(this, f.Edit);
-        AddLabel(this, {f.Label, 9, f.Edit.Y + 3, f.Bold});
+    for (int f = 0; f < EntryFieldCount; ++f) {
+        const TFieldDef& d = Fields[f];
+        FEdits[f] = AddEdit(this, d.Edit);
+        FLimits[f] = new TTypingLimit(FEdits[f], EntryFieldLimit[f]);
+        FEdits[f]->setValidator(FLimits[f]);
+        QLabel* l = AddLabel(this, {d.Label, 9, d.Edit.Y + 3, d.Bold});
+        l->setObjectName(QString::fromLatin1(d.LabelName));
+        FLabels[FieldLabel[f]] = l;
     }
-    AddLabel(this, {"(by default song duration)", 201, 83});
+    FLabels[4] = AddLabel(this, {"(by default song duration)", 201, 83});
+    FLabels[4]->setObjectName(QStringLiteral("l5"));
     AddButtons<TAddPage>(this, Buttons);
+    SetEntryLayout(S.Entry.Layout);
+}
+
+void TAddPage::SetEntryLayout(TEntryLayout layout)
+{
+    const TEntryLayoutDef& def = EntryLayouts[layout];
+    for (int i = 0; i < EntryLabelCount; ++i) {
+        QPalette pal = FLabels[i]->palette();
+        pal.setColor(QPalette::WindowText, def.LabelBlack[i] ? QColor(Qt::black) : GreyLabel);
+        FLabels[i]->setPalette(pal);
+    }
+    for (int f = 0; f < EntryFieldCount; ++f) {
+        QLineEdit* e = FEdits[f];
+        e->setReadOnly(!def.Editable[f]);
+        e->setFocusPolicy(def.Editable[f] ? Qt::StrongFocus : Qt::NoFocus);
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, def.Editable[f] ? QColor(Qt::white) : skin::PageColour);
+        pal.setColor(QPalette::Text, Qt::black);
+        e->setPalette(pal);
+    }
+}
+
+void TAddPage::PageShown()
+{
+    for (int f = 0; f < EntryFieldCount; ++f) {
+        const QString text = FromLocal(S.Entry.Field[f]);
+        FLimits[f]->Allow(text);
+        FEdits[f]->setText(text);
+        FEdits[f]->setCursorPosition(0);
+    }
+    SetEntryLayout(S.Entry.Layout);
+    for (int f = 0; f < EntryFieldCount; ++f)
+        if (EntryLayouts[S.Entry.Layout].Editable[f]) {
+            FEdits[f]->setFocus();
+            break;
+        }
+}
+
+void TAddPage::bt21Click()
+{
+    for (int f = 0; f < EntryFieldCount; ++f)
+        S.Entry.Field[f] = ToLocal(FEdits[f]->text());
+    CommitEntryPage(S.Entry, S.MainGrid, S.FolderPath);
+    Host.RefreshView();
+    Host.ShowPage(pgBrowse);
 }
 
 } // namespace zarlo

@@ -2,15 +2,18 @@
 
 #include "BrowseList.h"
 #include "Dialogs.h"
+#include "DropFiles.h"
 #include "ErrorGuard.h"
 #include "FileIO.h"
 #include "Fonts.h"
 #include "ImageButton.h"
+#include "Import.h"
 #include "ListEditing.h"
 #include "PlayerPanel.h"
 #include "SkinWidgets.h"
 #include "SongDetails.h"
 #include "SongPath.h"
+#include "WorkProgress.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,6 +24,8 @@ namespace {
 
 // Filters of the library dialogs: the program's library files, then all.
 const char* const LibraryFilter = "ZARLO Library (*.zlb);;All files (*)";
+// Filters of the song dialog: MP3 files first, then all.
+const char* const SongFilter = "MP3 (*.mp3);;All files (*)";
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
@@ -30,10 +35,10 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
     {"Image2", 40, 190, 36, "Play file(s)", &TBrowsePage::Image4Click},
     {"Image21", 60, 190, 52, "Play random files", &TBrowsePage::Image21Click},
     {"Image3", 104, 190, 34, "Save selected songs to playlist/HTML", &TBrowsePage::Image3Click},
-    {"Image15", 152, 190, 40, "Add file(s)"},
+    {"Image15", 152, 190, 40, "Add file(s)", &TBrowsePage::Image15Click},
     {"bt16", 172, 190, 12, "Delete item", &TBrowsePage::bt16Click},
-    {"Image5", 192, 190, 38, "Edit item"},
-    {"Image16", 212, 190, 42, "Move selected items"},
+    {"Image5", 192, 190, 38, "Edit item", &TBrowsePage::Image5Click},
+    {"Image16", 212, 190, 42, "Move selected items", &TBrowsePage::Image16Click},
     {"btShowQ", 260, 190, 56, "Show/hide queue list", &TBrowsePage::btShowQClick},
     {"btClearSel", 280, 190, 58, "Clear selection", &TBrowsePage::btClearSelClick},
     {"Image7", 316, 190, 8, "Save library", &TBrowsePage::Image7Click},
@@ -120,6 +125,13 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         for (TFolderPanel* f : FFolders)
             f->hide();
         ArrangeBrowseList();
+    };
+
+    // Files dropped on the page area while this page is shown are imported;
+    // the other pages take no drops.
+    FDrop = new TDropFiles(this);
+    FDrop->OnFilesDropped = [this](const std::vector<std::string>& paths) {
+        Guard([this, &paths] { ImportSongFiles(paths); });
     };
 }
 
@@ -256,5 +268,53 @@ void TBrowsePage::bt12Click() { FList->SetCurrentRow(RowBelow(FList->CurrentRow(
 void TBrowsePage::Image4Click() { FPlayerPanel->Image4Click(); }
 void TBrowsePage::Image21Click() { FPlayerPanel->Image21Click(); }
 void TBrowsePage::btShowQClick() { FPlayerPanel->btShowQClick(); }
+
+void TBrowsePage::Image5Click()
+{
+    if (SetUpEditItem(S.Entry, S.MainGrid, S.ShowGrid, FList->CurrentRow(), S.FolderPath, S.QueueShown))
+        Host.ShowPage(pgAdd);
+}
+
+void TBrowsePage::Image16Click()
+{
+    if (SetUpMoveSelected(S.Entry, S.FolderPath, S.QueueShown))
+        Host.ShowPage(pgAdd);
+}
+
+void TBrowsePage::Image15Click()
+{
+    if (S.QueueShown)
+        return;
+    const std::vector<std::string> names =
+        Host.Dialogs().OpenFileNames({"Add file(s)", S.Settings.Mp3LastDir, SongFilter, ""});
+    if (names.empty())
+        return;
+    S.Settings.Mp3LastDir = ExtractFilePath(names.front());
+    ImportSongFiles(names);
+}
+
+void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
+{
+    if (FImporting || paths.empty())
+        return;
+    // While files are added, further drops are refused.
+    FImporting = true;
+    FDrop->SetAccept(false);
+    {
+        // The view is rebuilt once, when the last file is in or when one
+        // could not be read (the files before it stay added).
+        const TOnFailure rebuild([this] {
+            FImporting = false;
+            FDrop->SetAccept(true);
+            Host.RefreshView();
+        });
+        TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
+        ImportFiles(S.Entry, S.MainGrid, S.MP3, paths, S.FolderPath,
+                    [&progress](size_t done, size_t) { progress.Step(done); });
+    }
+    FImporting = false;
+    FDrop->SetAccept(true);
+    Host.RefreshView();
+}
 
 } // namespace zarlo

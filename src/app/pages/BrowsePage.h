@@ -5,9 +5,13 @@
 
 #include "Page.h"
 
+#include <string>
+#include <vector>
+
 namespace zarlo {
 
 class TBrowseList;
+class TDropFiles;
 class TFolderPanel;
 class TPlayerPanel;
 class TStripes;
@@ -56,6 +60,16 @@ public:
     void Image4Click();
     void Image21Click();
     void btShowQClick();
+    // Entry commands: the Add page set up for the current row, for moving
+    // the selected entries, and songs added from the file dialog.
+    void Image5Click();  // Edit item
+    void Image16Click(); // Move selected items
+    void Image15Click(); // Add file(s)
+    // Imports the files as new entries and rebuilds the view once; a file
+    // that cannot be read stops the import there. Long imports show their
+    // progress and take no other command meanwhile.
+    void ImportSongFiles(const std::vector<std::string>& paths);
+    TDropFiles* DropTarget() const noexcept { return FDrop; }
 
 private:
     TBrowseList* FList = nullptr; // ShowGrid
@@ -63,6 +77,8 @@ private:
     TFolderPanel* FFolders[3] = {};
     QLabel* FInfo = nullptr; // lINFO
     TPlayerPanel* FPlayerPanel = nullptr;
+    TDropFiles* FDrop = nullptr; // mdDrop
+    bool FImporting = false;
 };
 
 } // namespace zarlo

@@ -1,0 +1,151 @@
+#include "EntryPage.h"
+
+#include <algorithm>
+
+namespace zarlo {
+
+namespace {
+constexpr bool Bk = true, Gy = false; // a label black or grey
+constexpr bool Ed = true, Ro = false; // a field editable or read-only
+} // namespace
+
+// clang-format off
+const TEntryLayoutDef EntryLayouts[EntryLayoutCount] = {
+    // labels:       l1  l2  l3  l4  l5  l6  l7  l8   fields: path, title, author, info, folders 1..3
+    /* elAll     */ {{Bk, Bk, Bk, Bk, Bk, Bk, Bk, Bk}, {Ed, Ed, Ed, Ed, Ed, Ed, Ed}},
+    /* elFolders */ {{Gy, Gy, Gy, Gy, Gy, Bk, Bk, Bk}, {Ro, Ro, Ro, Ro, Ed, Ed, Ed}},
+    /* elFolder1 */ {{Gy, Gy, Gy, Gy, Gy, Bk, Gy, Gy}, {Ro, Ro, Ro, Ro, Ed, Ro, Ro}},
+    /* elFolder2 */ {{Gy, Gy, Gy, Gy, Gy, Gy, Bk, Gy}, {Ro, Ro, Ro, Ro, Ro, Ed, Ro}},
+    /* elFolder3 */ {{Gy, Gy, Gy, Gy, Gy, Gy, Gy, Bk}, {Ro, Ro, Ro, Ro, Ro, Ro, Ed}},
+};
+// clang-format on
+
+namespace {
+
+void FoldersFromPath(TEntryPage& page, const TFolderPath& path)
+{
+    for (int i = 0; i < 3; ++i)
+        page.Field[efFolder1 + i] = i < path.Level ? path.Caption[i] : std::string();
+}
+
+// The level (1..3) whose folder field a rename layout leaves editable.
+int RenameLevel(TEntryLayout layout)
+{
+    switch (layout) {
+    case elFolder2: return 2;
+    case elFolder3: return 3;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+bool SetUpEditItem(TEntryPage& page, const TTextTable& mainGrid, const TTextTable& view, int viewRow,
+                   const TFolderPath& path, bool queueShown)
+{
+    if (queueShown || viewRow < 0 || viewRow >= view.RowCount())
+        return false;
+    // An empty view is one blank row and its list is hidden.
+    if (!ArrangeBrowseList(view, path.Level, queueShown).Visible)
+        return false;
+
+    if (IsFolderRow(view, viewRow)) {
+        const std::string& name = view.Cell(vcTitle, viewRow);
+        page.Mode = emRename;
+        for (int f = efFilePath; f <= efAdd; ++f)
+            page.Field[f].clear();
+        FoldersFromPath(page, path);
+        page.OldFolderName = name;
+        const int level = std::min(path.Level, 2); // the level the renamed folder sits at, 0..2
+        page.Layout = static_cast<TEntryLayout>(elFolder1 + level);
+        page.Field[efFolder1 + level] = name;
+        return true;
+    }
+
+    const int r = ViewLibraryRow(view, viewRow);
+    if (r < 0 || r >= mainGrid.RowCount())
+        return false;
+    page.Mode = emEdit;
+    page.EditedRow = r;
+    page.Field[efFilePath] = mainGrid.Cell(lcPath, r);
+    page.Field[efTitle] = view.Cell(vcTitle, viewRow);
+    page.Field[efAuthor] = view.Cell(vcAuthor, viewRow);
+    page.Field[efAdd] = view.Cell(vcInfo, viewRow);
+    for (int i = 0; i < 3; ++i)
+        page.Field[efFolder1 + i] = mainGrid.Cell(lcFolder1 + i, r);
+    page.Layout = elAll;
+    return true;
+}
+
+bool SetUpMoveSelected(TEntryPage& page, const TFolderPath& path, bool queueShown)
+{
+    if (queueShown)
+        return false;
+    for (int f = efFilePath; f <= efAdd; ++f)
+        page.Field[f].clear();
+    FoldersFromPath(page, path);
+    page.Mode = emMove;
+    page.Layout = elFolders;
+    return true;
+}
+
+void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid)
+{
+    const int r = AppendEntry(mainGrid);
+    std::vector<std::string>& row = mainGrid.Row(r);
+    row[lcTitle] = page.Field[efTitle];
+    row[lcAuthor] = page.Field[efAuthor];
+    row[lcInfo] = page.Field[efAdd];
+    row[lcMark] = std::string(MarkNotSelected);
+    row[lcPath] = page.Field[efFilePath];
+    for (int i = 0; i < 3; ++i)
+        row[static_cast<size_t>(lcFolder1 + i)] = TrimBlanks(page.Field[efFolder1 + i], 2);
+}
+
+void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path)
+{
+    switch (page.Mode) {
+    case emAdd: CommitNewEntry(page, mainGrid); break;
+    case emEdit: {
+        const int r = page.EditedRow;
+        if (r >= 0 && r < mainGrid.RowCount()) {
+            std::vector<std::string>& row = mainGrid.Row(r);
+            row[lcTitle] = page.Field[efTitle];
+            row[lcAuthor] = page.Field[efAuthor];
+            row[lcInfo] = page.Field[efAdd];
+            row[lcPath] = page.Field[efFilePath];
+            for (int i = 0; i < 3; ++i)
+                row[static_cast<size_t>(lcFolder1 + i)] = TrimBlanks(page.Field[efFolder1 + i], 2);
+        }
+        ResetFolderPath(path);
+        break;
+    }
+    case emMove:
+        for (int r = 0; r < mainGrid.RowCount(); ++r) {
+            std::vector<std::string>& row = mainGrid.Row(r);
+            if (!IsMarked(row[lcMark]))
+                continue;
+            for (int i = 0; i < 3; ++i)
+                row[static_cast<size_t>(lcFolder1 + i)] = page.Field[efFolder1 + i];
+        }
+        ResetFolderPath(path);
+        break;
+    case emRename: {
+        const int level = RenameLevel(page.Layout);
+        const std::string& newName = page.Field[efFolder1 + level - 1];
+        for (int r = 0; r < mainGrid.RowCount(); ++r) {
+            std::vector<std::string>& row = mainGrid.Row(r);
+            bool inPath = true;
+            for (int i = 0; i + 1 < level && inPath; ++i)
+                inPath = row[static_cast<size_t>(lcFolder1 + i)] == path.Caption[i];
+            std::string& folder = row[static_cast<size_t>(lcFolder1 + level - 1)];
+            if (inPath && folder == page.OldFolderName)
+                folder = newName;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace zarlo

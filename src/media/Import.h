@@ -1,0 +1,52 @@
+// Importing song files: the entry fields of one file (tag, file name, play
+// time, current folder) and the import of a list of files, each committed as
+// a new entry. Plain C++; the window shows the progress and rebuilds the view.
+#pragma once
+
+#include "EntryPage.h"
+#include "MP3Info.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarlo {
+
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view text) noexcept;
+
+// Tag text as library text: ID3v1 fields carry 8-bit text without a stated
+// character set. A field that is valid UTF-8 is taken as it is; any other is
+// read as Latin-1 and converted, so the result is always valid UTF-8.
+std::string TagTextToUtf8(std::string_view text);
+
+// Fills the page's fields for one file: the path as given; the title from
+// the tag, or the file's name without extension when the tag has none; the
+// author from the tag; the play time ("m:s") when the analysis finds a
+// stream, else empty; the folders of the current folder path, and at the top
+// level the tag's genre as folder 1 ("Other" without a tag). A missing file
+// or a folder gives an entry too (name as title, genre "Other", no time).
+// A file that exists but cannot be opened or read throws TFileError with the
+// system's text; the fields are then left partly filled.
+void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath);
+
+// The message of a file that stopped an import.
+std::string ImportFailureText(const std::string& path, const std::string& systemText);
+
+// Called after each imported file with the count done and the count of all.
+using TImportProgress = std::function<void(size_t done, size_t total)>;
+
+// Imports the paths in list order: the page's mode becomes add, and each path
+// is filled in (FillEntryFromFile) and appended as a new entry. The view is
+// not touched; the caller rebuilds it once afterwards. A file that cannot be
+// read throws TFileError there: the entries of the paths before it stay in
+// the table, that path and the ones after it are not added. The error's text
+// is ImportFailureText of that path and the system's text; its code is the
+// system's error number.
+void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+                 const TFolderPath& folderPath, const TImportProgress& progress = {});
+
+} // namespace zarlo

@@ -1,0 +1,80 @@
+#include "WorkProgress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+namespace zarlo {
+
+int TWorkProgress::ShowAfterMs = 400;
+
+namespace {
+
+// Repaints at most this often (milliseconds): each update lets the event
+// loop run, which costs time of its own.
+constexpr qint64 UpdateEveryMs = 50;
+
+// The work cannot be broken off: neither Escape nor the close button ends
+// the window; it goes when the work ends.
+class TProgressDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+} // namespace
+
+TWorkProgress::TWorkProgress(QWidget* parent, const QString& caption, size_t total) :
+    FParent(parent),
+    FCaption(caption),
+    FTotal(total)
+{
+    FClock.start();
+}
+
+TWorkProgress::~TWorkProgress() { delete FDialog; }
+
+QString TWorkProgress::Text() const { return QStringLiteral("%1 of %2").arg(FDone).arg(FTotal); }
+
+void TWorkProgress::Step(size_t done)
+{
+    FDone = done;
+    const qint64 now = FClock.elapsed();
+    if (!FDialog) {
+        if (now < ShowAfterMs)
+            return;
+        FDialog = new TProgressDialog(FParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        FDialog->setObjectName(QStringLiteral("WorkProgress"));
+        FDialog->setWindowTitle(FCaption);
+        FDialog->setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(FDialog);
+        FLabel = new QLabel(FDialog);
+        FLabel->setTextFormat(Qt::PlainText);
+        FBar = new QProgressBar(FDialog);
+        FBar->setTextVisible(false);
+        FBar->setRange(0, static_cast<int>(std::min<size_t>(FTotal, INT_MAX)));
+        layout->addWidget(FLabel);
+        layout->addWidget(FBar);
+        FDialog->setFixedWidth(260);
+        FDialog->show();
+        FLastUpdate = -UpdateEveryMs;
+    }
+    if (now - FLastUpdate < UpdateEveryMs && done != FTotal)
+        return;
+    FLastUpdate = now;
+    FLabel->setText(FCaption + QStringLiteral(": ") + Text());
+    FBar->setValue(static_cast<int>(std::min<size_t>(done, INT_MAX)));
+    // Input for the blocked windows is dropped by the modal window; paint
+    // and window-system events run.
+    QCoreApplication::processEvents();
+}
+
+} // namespace zarlo

@@ -1,0 +1,425 @@
+// The Add page and the import on the real window (Qt's offscreen
+// platform): Edit item on song and folder rows, Move selected items, OK and
+// Cancel in each mode, Add file(s) through the dialog seam, files dropped on
+// the page area, an unreadable file, and the progress of a long import.
+#include "BrowseList.h"
+#include "BrowsePage.h"
+#include "Dialogs.h"
+#include "DropFiles.h"
+#include "FakeDialogs.h"
+#include "FileIO.h"
+#include "ImageButton.h"
+#include "MainWindow.h"
+#include "WorkProgress.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zarlo;
+
+namespace {
+
+using TFakeDialogs = zarlo::test::TFakeDialogs;
+
+using TRow = std::array<std::string, 8>; // title, author, info, mark, path, f1, f2, f3
+
+const std::vector<TRow> TreeLibrary = {
+    {"Top song", "A", "1:00", "n", "/music/top.mp3", "", "", ""},
+    {"Rock song", "B", "2:00", "n", "/music/rock/r.mp3", "Rock", "", ""},
+    {"Metal song", "C", "3:00", "y", "/music/rock/metal/m.mp3", "Rock", "Metal", ""},
+    {"Heavy song", "D", "4:00", "n", "/music/rock/metal/heavy/h.mp3", "Rock", "Metal", "Heavy"},
+    {"Jazz metal", "E", "5:00", "y", "/music/jazz/j.mp3", "Jazz", "Metal", ""},
+    {"Small metal", "F", "6:00", "n", "/music/rock/s.mp3", "Rock", "metal", ""},
+};
+
+std::string Song(const char* fixture) { return std::string(ZARLO_TEST_DATA) + "/media/" + fixture; }
+
+// While alive, the process acts as an unprivileged user (when it runs as
+// root), so a file of mode 000 really cannot be opened.
+class TAsNobody {
+public:
+    TAsNobody()
+    {
+        if (::geteuid() == 0)
+            FSwitched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~TAsNobody()
+    {
+        if (FSwitched) {
+            [[maybe_unused]] int a = ::seteuid(0);
+            [[maybe_unused]] int b = ::setegid(0);
+        }
+    }
+
+private:
+    bool FSwitched = false;
+};
+
+class AddPageTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    TFakeDialogs Dialogs;
+    std::unique_ptr<TfmMain> Window;
+
+    std::string Folder() const { return Dir.path().toStdString() + "/"; }
+    std::string Path(const std::string& name) const { return Folder() + name; }
+
+    TfmMain& Start(const std::vector<TRow>& rows = TreeLibrary)
+    {
+        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
+        for (const TRow& row : rows) {
+            const int r = AppendEntry(Window->MainGrid());
+            for (int c = 0; c < 8; ++c)
+                Window->MainGrid().Cell(c, r) = row[static_cast<size_t>(c)];
+        }
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        ClickButton("Image1");  // Folder up at the top: the view of these rows
+        Dialogs.Errors.clear(); // the missing decoder module's message
+        return *Window;
+    }
+    TBrowsePage* Browse() const { return qobject_cast<TBrowsePage*>(Window->Notebook()->widget(pgBrowse)); }
+    void ClickButton(const char* name)
+    {
+        TImageButton* b = Window->Button(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    void OpenRow(int row)
+    {
+        Window->List()->SetCurrentRow(row);
+        QTest::keyClick(Window->List(), Qt::Key_Return);
+    }
+    int ViewRowOf(const std::string& title) const
+    {
+        for (int r = 0; r < Window->ShowGrid().RowCount(); ++r)
+            if (Window->ShowGrid().Cell(vcTitle, r) == title)
+                return r;
+        return -1;
+    }
+    QLineEdit* Edit(const char* name) const { return Window->Edit(QString::fromLatin1(name)); }
+    void Type(const char* edit, const QString& text)
+    {
+        QLineEdit* e = Edit(edit);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    TRow Row(int r) const
+    {
+        TRow row;
+        for (int c = 0; c < 8; ++c)
+            row[static_cast<size_t>(c)] = Window->MainGrid().Cell(c, r);
+        return row;
+    }
+    std::vector<TRow> Rows() const
+    {
+        std::vector<TRow> rows;
+        for (int r = 0; r < Window->MainGrid().RowCount(); ++r)
+            rows.push_back(Row(r));
+        return rows;
+    }
+    // Drops the files on the page area at a point of the window, the way
+    // the window system delivers it: to the widget there, or the nearest
+    // one above it that takes drops. Returns whether the drag was accepted.
+    bool DropAt(QPoint windowPos, const std::vector<std::string>& files)
+    {
+        QWidget* target = Window->childAt(windowPos);
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target)
+            return false;
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& f : files)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
+        data.setUrls(urls);
+        const QPoint at = target->mapFrom(Window.get(), windowPos);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents(); // the import runs once the drop has finished
+        return drop.isAccepted();
+    }
+};
+
+bool LabelBlack(QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(Qt::black); }
+
+} // namespace
+
+TEST_F(AddPageTest, EditASongInsideLevel2KeepsItsMarkAndReturnsToTheTop)
+{
+    TfmMain& w = Start();
+    OpenRow(ViewRowOf("Rock"));
+    OpenRow(ViewRowOf("Metal"));
+    ASSERT_EQ(w.FolderPath().Level, 2);
+    w.List()->SetCurrentRow(ViewRowOf("Metal song"));
+    ClickButton("Image5");
+    ASSERT_EQ(w.CurrentPage(), pgAdd);
+    // Every field editable and white, every label black.
+    const char* names[] = {"eFilePath", "eTitle", "eAuthor", "eAdd", "eFolder1", "eFolder2", "eFolder3"};
+    const char* texts[] = {"/music/rock/metal/m.mp3", "Metal song", "C", "3:00", "Rock", "Metal", ""};
+    for (int f = 0; f < 7; ++f) {
+        EXPECT_EQ(Edit(names[f])->text().toStdString(), texts[f]);
+        EXPECT_FALSE(Edit(names[f])->isReadOnly());
+        EXPECT_EQ(Edit(names[f])->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+    for (const char* l : {"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8"})
+        EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>(l))) << l;
+
+    // Typing stops at the field's limit (info: 5 characters).
+    Type("eAdd", "12:345");
+    EXPECT_EQ(Edit("eAdd")->text(), QString("12:34"));
+    Type("eTitle", QString::fromUtf8("Stahl É"));
+    Type("eFolder1", " Rock ");
+    Type("eFolder3", "  Deep");
+    ClickButton("bt21");
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    EXPECT_EQ(Row(2), (TRow{"Stahl \xC3\x89", "C", "12:34", "y", "/music/rock/metal/m.mp3", "Rock", "Metal", "Deep"}));
+    EXPECT_EQ(w.FolderPath().Level, 0);
+    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 0), "Rock"); // the top level's view
+
+    // Add file(s) right after: a new entry; the edited one stays as it is.
+    const TRow edited = Row(2);
+    Dialogs.Picks = {{Song("m1-l3-cbr128-js.mp3")}};
+    ClickButton("Image15");
+    ASSERT_EQ(w.MainGrid().RowCount(), static_cast<int>(TreeLibrary.size()) + 1);
+    EXPECT_EQ(Row(2), edited);
+    EXPECT_EQ(Row(static_cast<int>(TreeLibrary.size())).at(lcPath), Song("m1-l3-cbr128-js.mp3"));
+}
+
+TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
+{
+    const std::string longPath = "/music/" + std::string(60, 'p') + ".mp3"; // 71 characters
+    TfmMain& w = Start({{"Song", std::string(30, 'a'), "12:34", "n", longPath, "", "", ""}});
+    ClickButton("Image5");
+    ASSERT_EQ(w.CurrentPage(), pgAdd);
+    QLineEdit* path = Edit("eFilePath");
+    EXPECT_EQ(path->text().toStdString(), longPath);
+    EXPECT_EQ(Edit("eAuthor")->text().size(), 30); // limit 25
+    path->setFocus();
+    path->end(false);
+    QTest::keyClicks(path, "x");
+    EXPECT_EQ(path->text().size(), 71);
+    QTest::keyClick(path, Qt::Key_Backspace);
+    QTest::keyClick(path, Qt::Key_Backspace);
+    QTest::keyClicks(path, "q");
+    EXPECT_EQ(path->text().size(), 69);
+    ClickButton("bt21");
+    EXPECT_EQ(w.MainGrid().Cell(lcPath, 0), longPath.substr(0, 69));
+    EXPECT_EQ(w.MainGrid().Cell(lcAuthor, 0), std::string(30, 'a'));
+}
+
+TEST_F(AddPageTest, CancelChangesNothing)
+{
+    TfmMain& w = Start();
+    OpenRow(ViewRowOf("Rock"));
+    const std::vector<TRow> before = Rows();
+    w.List()->SetCurrentRow(ViewRowOf("Rock song"));
+    ClickButton("Image5");
+    ASSERT_EQ(w.CurrentPage(), pgAdd);
+    Type("eTitle", "Changed");
+    Type("eFolder1", "Elsewhere");
+    ClickButton("bt22");
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(w.FolderPath().Level, 1);
+}
+
+TEST_F(AddPageTest, EditItemOnAnEmptyListDoesNothing)
+{
+    TfmMain& w = Start({});
+    ClickButton("Image5");
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+}
+
+TEST_F(AddPageTest, MoveGivesTheSelectedEntriesTheFoldersAsTyped)
+{
+    TfmMain& w = Start();
+    OpenRow(ViewRowOf("Rock"));
+    ClickButton("Image16");
+    ASSERT_EQ(w.CurrentPage(), pgAdd);
+    EXPECT_EQ(Edit("eFolder1")->text(), QString("Rock"));
+    EXPECT_TRUE(Edit("eTitle")->isReadOnly());
+    EXPECT_FALSE(Edit("eFolder2")->isReadOnly());
+    EXPECT_FALSE(LabelBlack(w.findChild<QLabel*>("l2")));
+    EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>("l7")));
+    Type("eFolder1", " New ");
+    Type("eFolder2", "");
+    ClickButton("bt21");
+    std::vector<TRow> expected = TreeLibrary;
+    for (size_t r : {size_t(2), size_t(4)}) {
+        expected[r][5] = " New ";
+        expected[r][6] = "";
+    }
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(w.FolderPath().Level, 0);
+
+    // Nothing selected: no entry changes, the Browse page is at the top.
+    std::vector<TRow> none = TreeLibrary;
+    for (TRow& row : none)
+        row[3] = "n";
+    Start(none);
+    OpenRow(ViewRowOf("Rock"));
+    ClickButton("Image16");
+    Type("eFolder1", "Other");
+    ClickButton("bt21");
+    EXPECT_EQ(Rows(), none);
+    EXPECT_EQ(Window->FolderPath().Level, 0);
+    EXPECT_EQ(Window->CurrentPage(), pgBrowse);
+}
+
+TEST_F(AddPageTest, RenameAtLevel1LeavesOtherParentsAndOtherCaseAlone)
+{
+    for (const QString& newName : {QString(" Steel "), QString()}) {
+        SCOPED_TRACE(newName.toStdString());
+        TfmMain& w = Start();
+        OpenRow(ViewRowOf("Rock"));
+        w.List()->SetCurrentRow(ViewRowOf("Metal"));
+        ClickButton("Image5");
+        ASSERT_EQ(w.CurrentPage(), pgAdd);
+        EXPECT_EQ(Edit("eFolder1")->text(), QString("Rock"));
+        EXPECT_EQ(Edit("eFolder2")->text(), QString("Metal"));
+        EXPECT_TRUE(Edit("eFolder1")->isReadOnly());
+        EXPECT_FALSE(Edit("eFolder2")->isReadOnly());
+        EXPECT_TRUE(Edit("eFolder3")->isReadOnly());
+        EXPECT_EQ(Edit("eFolder1")->palette().color(QPalette::Base), QColor(123, 148, 123));
+        EXPECT_FALSE(LabelBlack(w.findChild<QLabel*>("l6")));
+        EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>("l7")));
+        Type("eFolder2", newName);
+        ClickButton("bt21");
+        std::vector<TRow> expected = TreeLibrary;
+        expected[2][6] = expected[3][6] = newName.toStdString();
+        EXPECT_EQ(Rows(), expected); // "Jazz"'s Metal and "metal" stay
+        EXPECT_EQ(w.FolderPath().Level, 1);
+        EXPECT_EQ(w.FolderPanel(0)->text(), QString("Rock"));
+    }
+}
+
+TEST_F(AddPageTest, AddFilesKeepsTheDialogsOrderAndItsFolder)
+{
+    const std::vector<std::string> picked = {Song("tag-latin1-v1.mp3"), Song("m1-l3-cbr128-js.mp3"),
+                                             Song("m1-l3-cbr96-js-info-v1.mp3")};
+    // Into an empty library the first file takes row 0; into a library of
+    // six, the files follow row 5.
+    for (size_t before : {size_t(0), TreeLibrary.size()}) {
+        SCOPED_TRACE(before);
+        TfmMain& w = Start(std::vector<TRow>(TreeLibrary.begin(), TreeLibrary.begin() + static_cast<long>(before)));
+        Dialogs.Picks = {picked};
+        ClickButton("Image15");
+        ASSERT_EQ(w.MainGrid().RowCount(), static_cast<int>(before + 3));
+        EXPECT_EQ(Row(static_cast<int>(before)),
+                  (TRow{"\xC3\x89t\xC3\xA9", "S\xC3\xB3", "0:1", "n", picked[0], "Rock", "", ""}));
+        EXPECT_EQ(Row(static_cast<int>(before) + 1),
+                  (TRow{"m1-l3-cbr128-js", "", "0:1", "n", picked[1], "Other", "", ""}));
+        EXPECT_EQ(Row(static_cast<int>(before) + 2).at(0), "Short Song");
+        EXPECT_EQ(w.CurrentPage(), pgBrowse);
+        EXPECT_TRUE(Dialogs.Errors.empty());
+    }
+    const TFileDialogRequest& first = Dialogs.PickAsked.back();
+    EXPECT_EQ(first.Filter, "MP3 (*.mp3);;All files (*)");
+
+    // The next dialog starts in the picked files' folder; a cancel adds
+    // nothing.
+    ClickButton("Image15");
+    EXPECT_EQ(Dialogs.PickAsked.back().StartFolder, std::string(ZARLO_TEST_DATA) + "/media/");
+    EXPECT_EQ(Window->MainGrid().RowCount(), static_cast<int>(TreeLibrary.size() + 3));
+}
+
+TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
+{
+    TfmMain& w = Start();
+    OpenRow(ViewRowOf("Jazz"));
+    const std::string a = Song("m1-l3-cbr128-js.mp3"), b = Song("tag-artist-only-v1.mp3");
+    const QPoint overList = w.List()->mapTo(&w, QPoint(20, 5));
+    ASSERT_TRUE(DropAt(overList, {a, b}));
+    ASSERT_EQ(w.MainGrid().RowCount(), 8);
+    EXPECT_EQ(Row(6), (TRow{"tag-artist-only-v1", "Only Artist", "0:1", "n", b, "Jazz", "", ""}));
+    EXPECT_EQ(Row(7), (TRow{"m1-l3-cbr128-js", "", "0:1", "n", a, "Jazz", "", ""}));
+    EXPECT_EQ(w.FolderPath().Level, 1); // the view shows the new songs in Jazz
+    EXPECT_GE(ViewRowOf("m1-l3-cbr128-js"), 0);
+
+    // Addresses that are no local files are refused.
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/song.mp3")});
+    EXPECT_TRUE(TDropFiles::DroppedPaths(&web).empty());
+
+    // On another page the page area takes no drop.
+    w.List()->SetCurrentRow(0);
+    ClickButton("Image16");
+    ASSERT_EQ(w.CurrentPage(), pgAdd);
+    EXPECT_FALSE(DropAt(w.Notebook()->mapTo(&w, QPoint(30, 185)), {a}));
+    EXPECT_EQ(w.MainGrid().RowCount(), 8);
+}
+
+TEST_F(AddPageTest, AnUnreadableFileStopsTheImportWithTheSystemsMessage)
+{
+    TfmMain& w = Start({});
+    ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+    const std::string locked = Path("locked.mp3");
+    std::filesystem::copy_file(Song("m1-l3-cbr128-js.mp3"), locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    Dialogs.Picks = {{Song("m1-l3-cbr128-js.mp3"), locked, Song("tag-latin1-v1.mp3")}};
+    {
+        TAsNobody nobody;
+        ClickButton("Image15");
+    }
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.Errors[0], "The file \"" + locked + "\" could not be read: " + std::strerror(EACCES));
+    ASSERT_EQ(w.MainGrid().RowCount(), 1);
+    EXPECT_EQ(w.MainGrid().Cell(lcTitle, 0), "m1-l3-cbr128-js");
+    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 0), "Other"); // the view was rebuilt
+}
+
+TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
+{
+    TfmMain& w = Start();
+    const int before = w.MainGrid().RowCount();
+    std::vector<std::string> files(40, Song("m1-l3-cbr128-js.mp3"));
+    Dialogs.Picks = {files};
+    const int saved = TWorkProgress::ShowAfterMs;
+    TWorkProgress::ShowAfterMs = 0;
+    QString shown;
+    bool blocked = false, droppedDuring = true;
+    QTimer::singleShot(0, [&] {
+        // Runs while the import lets the window paint.
+        if (QWidget* modal = QApplication::activeModalWidget())
+            if (auto* label = modal->findChild<QLabel*>())
+                shown = label->text();
+        // A click on New Library, through the window system, must not
+        // get through.
+        QWidget* newLibrary = w.Button("Image10");
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, newLibrary->mapTo(&w, QPoint(5, 5)));
+        blocked = w.MainGrid().RowCount() > 1;
+        // Nor does a drop.
+        droppedDuring = DropAt(w.List()->mapTo(&w, QPoint(20, 5)), {Song("tag-latin1-v1.mp3")});
+    });
+    ClickButton("Image15");
+    TWorkProgress::ShowAfterMs = saved;
+    EXPECT_TRUE(shown.startsWith("Adding files: ")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(" of 40")) << shown.toStdString();
+    EXPECT_TRUE(blocked);
+    EXPECT_FALSE(droppedDuring);
+    EXPECT_EQ(w.MainGrid().RowCount(), before + 40);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // gone at the end
+}

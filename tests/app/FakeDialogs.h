@@ -1,0 +1,54 @@
+// Answers the window's dialogs as a user would, and records what was asked
+// and what was shown. Unanswered file dialogs are cancelled.
+#pragma once
+
+#include "Dialogs.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarlo::test {
+
+class TFakeDialogs : public TDialogs {
+public:
+    std::deque<std::optional<std::string>> Answers; // open and save dialogs, in turn
+    std::deque<std::vector<std::string>> Picks;     // the multi-file dialog
+    std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked;
+    std::vector<std::string> Errors, Messages;
+
+    std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override
+    {
+        OpenAsked.push_back(request);
+        return Next();
+    }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override
+    {
+        SaveAsked.push_back(request);
+        return Next();
+    }
+    std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) override
+    {
+        PickAsked.push_back(request);
+        if (Picks.empty())
+            return {};
+        std::vector<std::string> p = Picks.front();
+        Picks.pop_front();
+        return p;
+    }
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+
+private:
+    std::optional<std::string> Next()
+    {
+        if (Answers.empty())
+            return std::nullopt;
+        auto a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+};
+
+} // namespace zarlo::test

@@ -1,0 +1,180 @@
+// Importing song files: tag text into UTF-8, the fields of one file from
+// real encoder fixtures, and the import of a list (order, failure, and the
+// same result as a view rebuild after every file).
+#include "Import.h"
+
+#include "FileIO.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace zarlo;
+using namespace zarlo::test;
+
+namespace {
+
+TFolderPath PathOf(std::vector<std::string> captions)
+{
+    TFolderPath p;
+    for (const std::string& c : captions)
+        EnterFolder(p, c);
+    return p;
+}
+
+std::string Copy(const TTempDir& dir, const std::string& fixture, const std::string& name)
+{
+    const std::string to = dir.File(name);
+    std::filesystem::copy_file(MediaFixture(fixture), to);
+    return to;
+}
+
+} // namespace
+
+TEST(TagText, ValidUtf8StaysOtherTextIsReadAsLatin1)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"Plain", "Plain"},
+        {"\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},               // UTF-8 "Été" stays
+        {"\xC9t\xE9", "\xC3\x89t\xC3\xA9"},                       // Latin-1 "Été"
+        {"\xF0\x9F\x8E\xB5 x", "\xF0\x9F\x8E\xB5 x"},             // four bytes stay
+        {"\xC0\x80", "\xC3\x80\xC2\x80"},                         // overlong form
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},             // a surrogate
+        {"Caf\xC3", "Caf\xC3\x83"},                               // cut inside a character
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"}, // above U+10FFFF
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string got = TagTextToUtf8(c.in);
+        EXPECT_EQ(got, c.out) << c.in;
+        EXPECT_TRUE(IsValidUtf8(got)) << c.in;
+    }
+}
+
+TEST(Import, FieldsOfOneFile)
+{
+    TTempDir dir;
+    // 4,000,000 bytes of a 128 kbit/s MPEG-1 Layer III stream: 250 s.
+    const std::string long128 = dir.File("long.mp3");
+    WriteSparse(long128, 4000000, {{0, {0xFF, 0xFB, 0x90, 0x64}}});
+    const std::string folder = dir.File("Some.Folder");
+    std::filesystem::create_directory(folder);
+    const std::string untagged = Copy(dir, "m1-l3-cbr128-js.mp3", "07.mp3");
+
+    struct Case {
+        std::string path;
+        std::vector<std::string> folderPath;
+        std::string title, author, info, f1, f2, f3;
+    } cases[] = {
+        // At the top level a tagged file lands in its genre's folder.
+        {MediaFixture("m1-l3-cbr96-js-info-v1.mp3"), {}, "Short Song", "Some Artist", "0:1", "Rock", "", ""},
+        // Without a tag: the name as title, inside the current folders.
+        {untagged, {"A", "B"}, "07", "", "0:1", "A", "B", ""},
+        {untagged, {}, "07", "", "0:1", "Other", "", ""},
+        {untagged, {"A", "B", "C"}, "07", "", "0:1", "A", "B", "C"},
+        // An empty tag title with an artist.
+        {MediaFixture("tag-artist-only-v1.mp3"), {"A"}, "tag-artist-only-v1", "Only Artist", "0:1", "A", "", ""},
+        // lame writes Latin-1: the library gets UTF-8.
+        {MediaFixture("tag-latin1-v1.mp3"), {}, "\xC3\x89t\xC3\xA9", "S\xC3\xB3", "0:1", "Rock", "", ""},
+        {long128, {}, "long", "", "4:10", "Other", "", ""},
+        // A folder and a missing file become entries without a play time.
+        {folder, {}, "Some", "", "", "Other", "", ""},
+        {dir.File("gone.mp3"), {"A"}, "gone", "", "", "A", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TEntryPage page;
+        for (std::string& f : page.Field)
+            f = "stale";
+        TMP3Info mp3;
+        FillEntryFromFile(page, mp3, c.path, PathOf(c.folderPath));
+        const std::string expected[EntryFieldCount] = {c.path, c.title, c.author, c.info, c.f1, c.f2, c.f3};
+        for (int f = 0; f < EntryFieldCount; ++f)
+            EXPECT_EQ(page.Field[f], expected[f]) << f;
+    }
+}
+
+TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
+{
+    TTempDir dir;
+    std::vector<std::string> paths;
+    const char* fixtures[] = {"tag-latin1-v1.mp3", "m2-l3-cbr64-js-22k.mp3", "m1-l3-cbr96-js-info-v1.mp3",
+                              "tag-artist-only-v1.mp3"};
+    for (int i = 0; i < 12; ++i)
+        paths.push_back(Copy(dir, fixtures[i % 4], "s" + std::to_string(i) + ".mp3"));
+
+    for (const TFolderPath& where : {TFolderPath{}, PathOf({"Rock"}), PathOf({"A", "B"})}) {
+        SCOPED_TRACE(where.Level);
+        // One blank-titled entry already there, so AppendEntry adds rows.
+        TTextTable once(LibraryColCount), each(LibraryColCount);
+        for (TTextTable* t : {&once, &each}) {
+            t->Cell(lcTitle, 0) = "Old";
+            t->Cell(lcFolder1, 0) = "Rock";
+        }
+        TTextTable viewOnce(ViewColCount), viewEach(ViewColCount);
+        TEntryPage pageOnce, pageEach;
+        pageOnce.Mode = pageEach.Mode = emMove;
+        TMP3Info mp3;
+        std::vector<size_t> done;
+        ImportFiles(pageOnce, once, mp3, paths, where,
+                    [&](size_t n, size_t total) { done.push_back(n * 100 + total); });
+        BuildView(once, where, viewOnce);
+
+        // The same files the slow way: commit and rebuild after every file.
+        TFolderPath path = where;
+        pageEach.Mode = emAdd;
+        for (const std::string& p : paths) {
+            FillEntryFromFile(pageEach, mp3, p, path);
+            CommitEntryPage(pageEach, each, path);
+            BuildView(each, path, viewEach);
+        }
+        EXPECT_EQ(pageOnce.Mode, emAdd);
+        ASSERT_EQ(once.RowCount(), 13);
+        for (int r = 0; r < 13; ++r) {
+            EXPECT_EQ(once.Row(r), each.Row(r)) << r;
+            if (r > 0) {
+                EXPECT_EQ(once.Cell(lcPath, r), paths[static_cast<size_t>(r - 1)]);
+            }
+        }
+        ASSERT_EQ(viewOnce.RowCount(), viewEach.RowCount());
+        for (int r = 0; r < viewOnce.RowCount(); ++r)
+            EXPECT_EQ(viewOnce.Row(r), viewEach.Row(r)) << r;
+        for (int f = 0; f < EntryFieldCount; ++f)
+            EXPECT_EQ(pageOnce.Field[f], pageEach.Field[f]); // the last file's fields stay
+        ASSERT_EQ(done.size(), 12u);
+        EXPECT_EQ(done.front(), 112u);
+        EXPECT_EQ(done.back(), 1212u);
+    }
+}
+
+TEST(Import, AnUnreadableFileStopsTheImportThere)
+{
+    TTempDir dir;
+    const std::vector<std::string> paths = {
+        Copy(dir, "m1-l3-cbr128-js.mp3", "one.mp3"), Copy(dir, "m1-l3-cbr128-js.mp3", "two.mp3"),
+        Copy(dir, "m1-l3-cbr128-js.mp3", "locked.mp3"), Copy(dir, "m1-l3-cbr128-js.mp3", "four.mp3")};
+    ASSERT_EQ(::chmod(paths[2].c_str(), 0), 0);
+    const int status = RunAsOtherUser([&] {
+        TTextTable lib(LibraryColCount);
+        TEntryPage page;
+        TMP3Info mp3;
+        try {
+            ImportFiles(page, lib, mp3, paths, TFolderPath{});
+            return 1;
+        } catch (const TFileError& e) {
+            if (e.ErrorCode() != EACCES ||
+                std::string(e.what()) != "The file \"" + paths[2] + "\" could not be read: " + std::strerror(EACCES))
+                return 2;
+        }
+        if (lib.RowCount() != 2 || lib.Cell(lcTitle, 0) != "one" || lib.Cell(lcTitle, 1) != "two")
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
