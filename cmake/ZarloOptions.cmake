@@ -28,6 +28,9 @@ function(zarlo_add_gtest name)
   cmake_parse_arguments(Z "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${Z_SOURCES})
   target_link_libraries(${name} PRIVATE ${Z_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET zarlo_test_support)
+    target_link_libraries(${name} PRIVATE zarlo_test_support)
+  endif()
   target_compile_definitions(${name} PRIVATE
     ZARLO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ZARLO_BIN_DIR="${ZARLO_BIN_DIR}")

@@ -5,14 +5,11 @@
 #include "cStd.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <variant>
 
 namespace zarlo {
-
-const char* const SettingsKeys[18] = {
-    "MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
-    "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
-    "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
-};
 
 std::string SettingsFileName() { return AppFolder(0) + "zarlo.ini"; }
 
@@ -25,20 +22,68 @@ TSettings DefaultSettings(const std::string& appFolder)
 
 namespace {
 
+// A number; a stored one is limited to Min..Max.
+struct TNumber {
+    int TSettings::*Member;
+    int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+};
+
+// A choice among 1..Count; 0 means none chosen.
+struct TChoice {
+    int TSettings::*Member;
+    int Count;
+};
+
+using TMember = std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice>;
+
+// The eighteen keys in the order they are written and read, each with the
+// value it stands for.
+struct TField {
+    const char* Key;
+    TMember Member;
+};
+
+const TField Fields[] = {
+    {"MP3LASTDIR", &TSettings::Mp3LastDir},
+    {"S/LLASTDIR", &TSettings::SLLastDir},
+    {"PLSLASTDIR", &TSettings::PlsLastDir},
+    {"DEFAULTPLAYER", &TSettings::DefaultPlayer},
+    {"ABSPATH", &TSettings::AbsPath},
+    {"AUTOLOAD", &TSettings::AutoLoad},
+    {"AUTOCLOSE", &TSettings::AutoClose},
+    {"APPATH", &TSettings::ApPath},
+    {"APLINE", &TSettings::ApLine},
+    {"LASTLIB", &TSettings::LastLib},
+    {"ALTDRIVE", &TSettings::AltDrive},
+    {"LASTX", TNumber{&TSettings::LastX}},
+    {"LASTY", TNumber{&TSettings::LastY}},
+    {"OWNER", &TSettings::Owner},
+    {"VOLUME", TNumber{&TSettings::Volume, 0, 65535}}, // the volume slider's range
+    {"SAVETYPE", TChoice{&TSettings::SaveType, 2}},
+    {"SAVEGRID", TChoice{&TSettings::SaveGrid, 3}},
+    {"SAVENAME", &TSettings::SaveName},
+};
+static_assert(std::size(Fields) == 18);
+
+template <class... F>
+struct TOverload : F... {
+    using F::operator()...;
+};
+
 // A stored number that is no decimal integer leaves the value as it was, so
 // one damaged line never turns into a default that the next shutdown stores.
-void ReadInt(std::string_view text, const char* key, int& value)
+void ReadNumber(const std::string& v, const TNumber& f, TSettings& s)
 {
     int n;
-    if (TryStrToInt(IniKeyValue(text, key), n))
-        value = n;
+    if (TryStrToInt(v, n))
+        s.*f.Member = n;
+    s.*f.Member = std::clamp(s.*f.Member, f.Min, f.Max);
 }
 
 // "1" or an empty value is choice 1, "2" .. "<count>" their number, anything
 // else no choice (0).
-int ReadChoice(std::string_view text, const char* key, int count)
+int ReadChoice(const std::string& v, int count)
 {
-    std::string v = IniKeyValue(text, key);
     if (v.empty())
         return 1;
     for (int i = 1; i <= count; ++i)
@@ -58,25 +103,16 @@ std::string LineValue(const std::string& text)
 
 void ApplySettingsText(std::string_view text, TSettings& s)
 {
-    s.Mp3LastDir = IniKeyValue(text, "MP3LASTDIR");
-    s.SLLastDir = IniKeyValue(text, "S/LLASTDIR");
-    s.PlsLastDir = IniKeyValue(text, "PLSLASTDIR");
-    s.DefaultPlayer = TextToBool(IniKeyValue(text, "DEFAULTPLAYER"));
-    s.AbsPath = TextToBool(IniKeyValue(text, "ABSPATH"));
-    s.AutoLoad = TextToBool(IniKeyValue(text, "AUTOLOAD"));
-    s.AutoClose = TextToBool(IniKeyValue(text, "AUTOCLOSE"));
-    s.ApPath = IniKeyValue(text, "APPATH");
-    s.ApLine = IniKeyValue(text, "APLINE");
-    s.LastLib = IniKeyValue(text, "LASTLIB");
-    s.AltDrive = IniKeyValue(text, "ALTDRIVE");
-    ReadInt(text, "LASTX", s.LastX);
-    ReadInt(text, "LASTY", s.LastY);
-    s.Owner = TextToBool(IniKeyValue(text, "OWNER"));
-    ReadInt(text, "VOLUME", s.Volume);
-    s.Volume = std::clamp(s.Volume, 0, 65535); // the volume slider's range
-    s.SaveType = ReadChoice(text, "SAVETYPE", 2);
-    s.SaveGrid = ReadChoice(text, "SAVEGRID", 3);
-    s.SaveName = IniKeyValue(text, "SAVENAME");
+    for (const auto& field : Fields) {
+        const std::string v = IniKeyValue(text, field.Key);
+        std::visit(TOverload{
+                       [&](std::string TSettings::*m) { s.*m = v; },
+                       [&](bool TSettings::*m) { s.*m = TextToBool(v); },
+                       [&](const TNumber& f) { ReadNumber(v, f, s); },
+                       [&](const TChoice& f) { s.*f.Member = ReadChoice(v, f.Count); },
+                   },
+                   field.Member);
+    }
 }
 
 bool LoadSettings(const std::string& fileName, TSettings& s)
@@ -90,29 +126,23 @@ bool LoadSettings(const std::string& fileName, TSettings& s)
 
 std::vector<std::string> SettingsLines(const TSettings& s)
 {
-    auto text = [](const char* key, const std::string& value) { return std::string(key) + "=" + LineValue(value); };
-    auto flag = [](const char* key, bool value) { return std::string(key) + "=" + BoolToText(value); };
-    auto number = [](const char* key, int value) { return std::string(key) + "=" + std::to_string(value); };
-    return {
-        text("MP3LASTDIR", s.Mp3LastDir),
-        text("S/LLASTDIR", s.SLLastDir),
-        text("PLSLASTDIR", s.PlsLastDir),
-        flag("DEFAULTPLAYER", s.DefaultPlayer),
-        flag("ABSPATH", s.AbsPath),
-        flag("AUTOLOAD", s.AutoLoad),
-        flag("AUTOCLOSE", s.AutoClose),
-        text("APPATH", s.ApPath),
-        text("APLINE", s.ApLine),
-        text("LASTLIB", s.LastLib),
-        text("ALTDRIVE", s.AltDrive),
-        number("LASTX", s.LastX),
-        number("LASTY", s.LastY),
-        flag("OWNER", s.Owner),
-        number("VOLUME", s.Volume),
-        number("SAVETYPE", s.SaveType == 2 ? 2 : 1),
-        number("SAVEGRID", s.SaveGrid == 2 || s.SaveGrid == 3 ? s.SaveGrid : 1),
-        text("SAVENAME", s.SaveName),
-    };
+    std::vector<std::string> lines;
+    lines.reserve(std::size(Fields));
+    for (const auto& field : Fields) {
+        // A choice with none chosen (or out of range) is stored as choice 1.
+        std::string value = std::visit(TOverload{
+                                           [&](std::string TSettings::*m) { return LineValue(s.*m); },
+                                           [&](bool TSettings::*m) { return BoolToText(s.*m); },
+                                           [&](const TNumber& f) { return std::to_string(s.*f.Member); },
+                                           [&](const TChoice& f) {
+                                               const int v = s.*f.Member;
+                                               return std::to_string(v >= 1 && v <= f.Count ? v : 1);
+                                           },
+                                       },
+                                       field.Member);
+        lines.push_back(std::string(field.Key) + "=" + value);
+    }
+    return lines;
 }
 
 void StoreSettings(const std::string& fileName, const TSettings& s)

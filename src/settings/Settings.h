@@ -23,9 +23,6 @@ struct TSettings {
     std::string SaveName;
 };
 
-// The eighteen keys in the order they are written.
-extern const char* const SettingsKeys[18];
-
 // AppFolder(0) + "zarlo.ini".
 std::string SettingsFileName();
 

@@ -3,11 +3,6 @@
 
 #include "FileIO.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace zarlo {
 
 std::string IniKeyValue(std::string_view text, std::string_view key)
@@ -40,50 +35,16 @@ std::string ReadIniKey(const std::string& fileName, const std::string& key)
     return IniKeyValue(ReadWholeFile(fileName), key);
 }
 
-namespace {
-
-void WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            TFileError::Raise(errno);
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
-// The last byte of a file, or -1 when it is empty or cannot be read.
-int LastByte(const std::string& fileName)
-{
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    unsigned char c;
-    int result = -1;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &c, 1, st.st_size - 1) == 1)
-        result = c;
-    ::close(fd);
-    return result;
-}
-
-} // namespace
-
 void AppendIniSection(const std::string& fileName, const std::string& section, const std::vector<std::string>& lines)
 {
-    const bool exists = FileExists(fileName);
-    int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
-        TFileError::Raise(errno);
+    // The old content and the new section go to disk as one new file, so a
+    // failure midway leaves the old file as it was.
     std::string out;
-    if (exists) {
+    if (FileExists(fileName)) {
+        out = ReadWholeFile(fileName);
         // Finish a last line that has no line end, so the blank separator
         // line does not run into that line's value.
-        int last = LastByte(fileName);
-        if (last >= 0 && last != '\n' && last != '\r')
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r')
             out += "\r\n";
         out += " \r\n";
     }
@@ -94,14 +55,7 @@ void AppendIniSection(const std::string& fileName, const std::string& section, c
         out += line;
         out += "\r\n";
     }
-    try {
-        WriteAll(fd, out);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0)
-        TFileError::Raise(errno);
+    WriteFileAtomic(fileName, out);
 }
 
 } // namespace zarlo

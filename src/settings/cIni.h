@@ -21,11 +21,13 @@ std::string ReadIniKey(const std::string& fileName, const std::string& key);
 std::string IniKeyValue(std::string_view text, std::string_view key);
 
 // Writes "[" + section + "]" and then every line, each ending with CR LF.
-// A missing file is created; an existing one is appended to, after a line
-// holding a single blank (and after a CR LF that ends its last line when it
-// had none, so that line keeps its value). Lines are written as given: a
-// caller must not pass a line that holds CR or LF. Throws TFileError with the
-// system's text when the file cannot be opened or written.
+// A missing file is created; an existing one keeps its content, followed by
+// a line holding a single blank (and by a CR LF that ends its last line when
+// it had none, so that line keeps its value). The whole new file replaces
+// the old one in one step (WriteFileAtomic), so a failure leaves the old file
+// whole. Lines are written as given: a caller must not pass a line that holds
+// CR or LF. Throws TFileError with the system's text when the file cannot be
+// read or written.
 void AppendIniSection(const std::string& fileName, const std::string& section, const std::vector<std::string>& lines);
 
 } // namespace zarlo

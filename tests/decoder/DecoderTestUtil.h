@@ -19,31 +19,18 @@
 
 #include "ElSounds.h"
 #include "RunProgram.h"
+#include "TestSupport.h"
 
 namespace zarlo::dectest {
 
 inline std::string Fixture(const char* name) { return std::string(ZARLO_TEST_DATA) + "/decoder/" + name; }
 inline std::string ModulePath() { return std::string(ZARLO_BIN_DIR) + "/elamp.esp"; }
 
-// A private temporary folder, removed with its files.
-class TTempDir {
-public:
-    TTempDir()
-    {
-        char tmpl[] = "/tmp/zarlo-dec-XXXXXX";
-        FPath = ::mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~TTempDir()
-    {
-        std::error_code ec;
-        if (!FPath.empty())
-            std::filesystem::remove_all(FPath, ec);
-    }
-    std::string File(const std::string& name) const { return FPath + "/" + name; }
-
-private:
-    std::string FPath;
-};
+// The shared folder and file helpers.
+using test::ReadBytes;
+using test::TBytes;
+using test::TTempDir;
+using test::WriteBytes;
 
 // True when an executable of that name is on the PATH.
 inline bool HaveProgram(const char* name)
@@ -61,18 +48,6 @@ inline bool HaveProgram(const char* name)
     return false;
 }
 
-inline std::vector<unsigned char> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::string& path, const void* data, size_t n)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
-}
-
 struct TWav {
     int channels = 0, rate = 0, bits = 0;
     std::vector<std::int16_t> samples;
@@ -81,7 +56,7 @@ struct TWav {
 // The format and 16-bit samples of a RIFF WAV file; false when it has none.
 inline bool ReadWav(const std::string& path, TWav& wav)
 {
-    const auto b = ReadBytes(path);
+    const auto b = ReadBytes<TBytes>(path);
     auto u32 = [&](size_t o) {
         return std::uint32_t(b[o]) | std::uint32_t(b[o + 1]) << 8 | std::uint32_t(b[o + 2]) << 16 |
                std::uint32_t(b[o + 3]) << 24;

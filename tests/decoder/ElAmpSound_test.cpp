@@ -88,7 +88,7 @@ TEST(DecoderSound, PlaysThroughTheSoundServer)
     EXPECT_GT(played, 1.8) << "played faster than real time";
 
     // Where the recording is loud (10 ms windows above an RMS of 500).
-    const auto bytes = ReadBytes(raw);
+    const auto bytes = ReadBytes<TBytes>(raw);
     std::vector<std::int16_t> s(bytes.size() / 2);
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
     const size_t frames = s.size() / 2, win = 441;

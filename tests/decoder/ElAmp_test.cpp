@@ -291,7 +291,7 @@ TEST_F(DecoderTest, CallbackInputReadsThroughTheEngine)
 {
     if (!HaveProgram("mpg123"))
         GTEST_SKIP() << "mpg123 is not installed";
-    const auto bytes = ReadBytes(Fixture("tone2s.mp3"));
+    const auto bytes = ReadBytes<TBytes>(Fixture("tone2s.mp3"));
     std::size_t at = 0;
     int opens = 0, closes = 0;
     P->OnInputOpen = [&](TElPlayer&, std::int32_t& ud, bool& canSeek, bool& ok) {
@@ -352,7 +352,7 @@ TEST_F(DecoderTest, CallbackInputReadsThroughTheEngine)
 
 TEST_F(DecoderTest, BrokenInputFailsCleanly)
 {
-    const auto song = ReadBytes(Fixture("tone2s.mp3"));
+    const auto song = ReadBytes<TBytes>(Fixture("tone2s.mp3"));
     WriteBytes(Tmp.File("empty.mp3"), "", 0);
     const std::string text = "This is not an MP3 file, only some text.\n";
     std::string many;

@@ -3,13 +3,15 @@
 // leave the table or the old file whole.
 #include "FileIO.h"
 #include "Library.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace zarlo;
 using namespace zarlo::test;
@@ -308,6 +310,35 @@ TEST(LibraryFile, FailedSaveReportsTheSystemTextAndKeepsTheOldFile)
     if (r == CannotSwitchUser)
         GTEST_SKIP() << "cannot switch to user id 65534 here";
     EXPECT_EQ(r, 0) << "1: save succeeded, 2: wrong error";
+    EXPECT_EQ(ReadBytes(f), before);
+}
+
+TEST(LibraryFile, SaveOntoAWriteProtectedLibraryIsRefusedAndKeepsTheBytes)
+{
+    // The folder is writable, the file is not: once as root (who passes
+    // every permission check, so the bits decide), once as the file's owner.
+    TTempDir dir;
+    ::chown(dir.Path().c_str(), NobodyId, NobodyId);
+    const std::string f = dir.File("lib.zlb");
+    std::filesystem::copy_file(DataDir + "three-records.zlb", f);
+    ::chmod(f.c_str(), 0444);
+    const std::string before = ReadBytes(f);
+    auto save = [&] {
+        TTextTable t(LibraryColCount);
+        t.Cell(lcTitle, 0) = "new";
+        try {
+            SaveLibrary(t, f);
+            return 1;
+        } catch (const TFileError& e) {
+            return e.ErrorCode() == EACCES && std::string(e.what()) == "Permission denied" ? 0 : 2;
+        }
+    };
+    EXPECT_EQ(save(), 0) << "as root; 1: saved, 2: wrong error";
+    ::chown(f.c_str(), NobodyId, NobodyId);
+    const int r = RunAsOtherUser(save);
+    if (r != CannotSwitchUser) {
+        EXPECT_EQ(r, 0) << "as the owner; 1: saved, 2: wrong error";
+    }
     EXPECT_EQ(ReadBytes(f), before);
 }
 

@@ -197,7 +197,7 @@ TEST_F(MP3InfoTest, UnreadableFileThrowsAndKeepsProperties)
     std::string good = TaggedFile({"Before", "Art", "Alb", "1990", "Com", 17}, "good.mp3");
     std::string locked = TaggedFile({"After", "x", "y", "2001", "z", 1}, "locked.mp3");
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-    int status = RunAsNobody([&] {
+    int status = RunAsOtherUser([&] {
         TMP3Info info;
         info.SetFilename(Dir.File("nothing-here.mp3")); // sets an error text
         info.SetFilename(good);

@@ -1,34 +1,13 @@
 #include "TestFiles.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zarlo::test {
-
-TTempDir::TTempDir()
-{
-    std::string tmpl = std::filesystem::temp_directory_path().string() + "/zarlo-media-XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    FPath = tmpl;
-    // The unprivileged checks must be able to reach the files inside.
-    ::chmod(FPath.c_str(), 0755);
-}
-
-TTempDir::~TTempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-}
 
 void WriteSparse(const std::string& path, int64_t size, const std::vector<std::pair<int64_t, TBytes>>& pieces)
 {
@@ -39,36 +18,6 @@ void WriteSparse(const std::string& path, int64_t size, const std::vector<std::p
         if (::pwrite(fd, bytes.data(), bytes.size(), at) != static_cast<ssize_t>(bytes.size()))
             throw std::runtime_error("cannot write " + path);
     ::close(fd);
-}
-
-void WriteBytes(const std::string& path, const TBytes& bytes)
-{
-    WriteSparse(path, static_cast<int64_t>(bytes.size()), {{0, bytes}});
-}
-
-TBytes ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), {});
-}
-
-int RunAsNobody(const std::function<int()>& check)
-{
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
-        int r = 1;
-        try {
-            r = check();
-        } catch (...) {
-            r = 101;
-        }
-        ::_exit(r);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 102;
 }
 
 std::string MediaFixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/media/" + name; }

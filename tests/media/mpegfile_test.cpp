@@ -267,7 +267,7 @@ TEST_F(MPEGFileTest, ResultCodes)
     EXPECT_EQ(d.MPEGVersion, 0);
     EXPECT_EQ(d.BitRate, 0);
     EXPECT_EQ(d.Duration, 0);
-    WriteBytes(Dir.File("empty.mp3"), {});
+    WriteBytes(Dir.File("empty.mp3"), TBytes{});
     EXPECT_EQ(AnalyzeMPEGFile(d, Dir.File("empty.mp3")), 0);
 
     WriteBytes(Dir.File("six.mp3"), {1, 2, 3, 4, 5, 6});
@@ -282,7 +282,7 @@ TEST_F(MPEGFileTest, UnopenableFileGivesTheSystemErrorNumber)
     std::string path = Dir.File("locked.mp3");
     WriteSparse(path, 10000, {{0, {0xFF, 0xFB, 0x90, 0x64}}});
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    int status = RunAsNobody([&] {
+    int status = RunAsOtherUser([&] {
         TMPEGData d;
         d.BitRate = 5;
         int r = AnalyzeMPEGFile(d, path);
@@ -410,7 +410,7 @@ TEST(MPEGFixtures, BlockSearchMatchesByteWalk)
 {
     for (const std::string& name : MediaFixtures()) {
         SCOPED_TRACE(name);
-        TBytes bytes = ReadBytes(MediaFixture(name));
+        TBytes bytes = ReadBytes<TBytes>(MediaFixture(name));
         ASSERT_FALSE(bytes.empty());
         ExpectSearchesAgree(bytes);
         ExpectSearchesAgree(bytes, 1);
@@ -462,7 +462,7 @@ TEST(MPEGFixtures, SearchFromByteZeroWouldTakeTheTagsByteOrderMark)
 {
     // What skipping the tag mends: inside the real ID3v2.3 tag the first
     // UTF-16 byte-order mark passes as an MPEG-1 Layer I header.
-    TBytes bytes = ReadBytes(MediaFixture("id3v2-utf16-m1-cbr128.mp3"));
+    TBytes bytes = ReadBytes<TBytes>(MediaFixture("id3v2-utf16-m1-cbr128.mp3"));
     TVectorSource source(bytes);
     const int64_t tagEnd = ID3v2TagLength(bytes.data(), bytes.size());
     ASSERT_GT(tagEnd, 10);

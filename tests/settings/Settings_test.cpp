@@ -1,12 +1,14 @@
 // Loading and storing the eighteen settings.
 #include "FileIO.h"
 #include "Settings.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 #include "cStd.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zarlo;
 using namespace zarlo::test;
@@ -221,5 +223,31 @@ TEST(Settings, FailedStoreKeepsTheOldFileWhole)
     if (r == CannotSwitchUser)
         GTEST_SKIP() << "cannot switch to user id 65534 here";
     EXPECT_EQ(r, 0) << "1: store succeeded, 2: wrong error";
+    EXPECT_EQ(ReadBytes(f), before);
+}
+
+TEST(Settings, StoreOntoAWriteProtectedFileIsRefusedAndKeepsTheBytes)
+{
+    // As root (the permission bits decide) and as the file's owner.
+    TTempDir dir;
+    ::chown(dir.Path().c_str(), NobodyId, NobodyId);
+    const std::string f = dir.File("zarlo.ini");
+    StoreSettings(f, Sample());
+    ::chmod(f.c_str(), 0444);
+    const std::string before = ReadBytes(f);
+    auto store = [&] {
+        try {
+            StoreSettings(f, DefaultSettings("/opt/zarlo/"));
+            return 1;
+        } catch (const TFileError& e) {
+            return e.ErrorCode() == EACCES && std::string(e.what()) == "Permission denied" ? 0 : 2;
+        }
+    };
+    EXPECT_EQ(store(), 0) << "as root; 1: stored, 2: wrong error";
+    ::chown(f.c_str(), NobodyId, NobodyId);
+    const int r = RunAsOtherUser(store);
+    if (r != CannotSwitchUser) {
+        EXPECT_EQ(r, 0) << "as the owner; 1: stored, 2: wrong error";
+    }
     EXPECT_EQ(ReadBytes(f), before);
 }

@@ -1,11 +1,14 @@
 // Reading a key from, and appending a section to, a settings-style file.
 #include "FileIO.h"
-#include "TestFiles.h"
+#include "TestSupport.h"
 #include "cIni.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <sys/mount.h>
 
 using namespace zarlo;
 using namespace zarlo::test;
@@ -82,4 +85,31 @@ TEST(IniSection, FailureCarriesTheSystemText)
         EXPECT_EQ(e.ErrorCode(), ENOENT);
         EXPECT_STREQ(e.what(), std::strerror(ENOENT));
     }
+}
+
+TEST(IniSection, SectionThatDoesNotFitLeavesTheOldFileAsItWas)
+{
+    // A small file system fills up halfway through the new section: the file
+    // keeps its old content instead of gaining half a section.
+    TTempDir dir;
+    const std::string mnt = dir.File("small");
+    std::filesystem::create_directory(mnt);
+    if (::mount("zarlo-test", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct TUnmount {
+        std::string path;
+        ~TUnmount() { ::umount(path.c_str()); }
+    } unmount{mnt};
+    const std::string f = mnt + "/list.pls";
+    AppendIniSection(f, "playlist", {"File1=/m/1.mp3", "NumberOfEntries=1"});
+    const std::string before = ReadBytes(f);
+    std::vector<std::string> many(2000, "File=/music/a rather long folder name/and a song title.mp3");
+    try {
+        AppendIniSection(f, "playlist", many);
+        ADD_FAILURE() << "a section larger than the file system was written";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOSPC);
+    }
+    EXPECT_EQ(ReadBytes(f), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mnt), std::filesystem::directory_iterator()), 1);
 }

@@ -1,0 +1,68 @@
+// Helpers shared by the test programs: a private temporary folder, whole-file
+// reads and writes, and running code in a child process under an
+// unprivileged user id (tests run as root, and root reads and writes whatever
+// the modes say).
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace zarlo::test {
+
+// A fresh folder under the system's temporary folder, open to every user
+// (so a child running as another user can reach it), removed at the end.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+    const std::string& Path() const { return FPath; }
+    std::string File(const std::string& name) const { return FPath + "/" + name; }
+
+private:
+    std::string FPath;
+};
+
+using TBytes = std::vector<unsigned char>;
+
+// The whole content of a file (empty when it cannot be read), as text bytes
+// or, with ReadBytes<TBytes>, as unsigned bytes.
+template <class T = std::string>
+T ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return T(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes a file of exactly these bytes (created or truncated).
+void WriteBytes(const std::string& path, const void* data, size_t size);
+inline void WriteBytes(const std::string& path, std::string_view bytes)
+{
+    WriteBytes(path, bytes.data(), bytes.size());
+}
+inline void WriteBytes(const std::string& path, const TBytes& bytes) { WriteBytes(path, bytes.data(), bytes.size()); }
+
+// The unprivileged user and group id the tests switch to.
+constexpr uid_t NobodyId = 65534;
+// Exit status of a child that could not switch its user id.
+constexpr int CannotSwitchUser = 125;
+
+// Starts fn in a child process, under NobodyId when the tests run as root
+// (an unprivileged run needs no switch), and returns the child's id. The
+// child exits with fn's result (0..124), 124 when fn throws, or
+// CannotSwitchUser. gtest assertions do not cross the fork: fn reports
+// through its result.
+pid_t StartAsOtherUser(const std::function<int()>& fn);
+
+// Runs fn as StartAsOtherUser does and waits for it: fn's result, 124 when
+// the child did not exit normally, or CannotSwitchUser.
+int RunAsOtherUser(const std::function<int()>& fn);
+
+} // namespace zarlo::test
