@@ -162,7 +162,7 @@ TEST(ID3v2Tag, ReadsTheTagAtTheStartOfARealFile)
     EXPECT_FALSE(lame->Title.empty());
 
     // A hand-made 2.4 tag in front of a plain MPEG stream.
-    TBytes bytes = ReadBytes(MediaFixture("m1-l3-cbr128-js.mp3"));
+    TBytes bytes = ReadBytes<TBytes>(MediaFixture("m1-l3-cbr128-js.mp3"));
     const std::string tag = Tag(4, Frame(4, "TIT2", 3, "Front") + Frame(4, "TCON", 3, "(8)"));
     bytes.insert(bytes.begin(), tag.begin(), tag.end());
     WriteBytes(dir.File("front.mp3"), bytes);
