@@ -15,6 +15,7 @@
 #include "ImageButton.h"
 #include "PlayerPanel.h"
 #include "ShellOpen.h"
+#include "TagText.h"
 #include "Skin.h"
 #include "SkinWidgets.h"
 #include "Slider.h"
@@ -188,6 +189,11 @@ void TfmMain::LoadSettingsAndLastLibrary()
                    ReportError("The settings file \"" + fileName + "\" could not be read: " + text +
                                ".\nThe program starts with its default settings and will not overwrite the file.");
                });
+    // An unknown tag character set is said once; tags are then read by the
+    // default rule (the setting itself stays as the user wrote it).
+    if (!IsKnownCharset(s.TagCharset))
+        ReportError("The character set \"" + s.TagCharset + "\" of the setting TAGCHARSET is not known here." +
+                    "\nID3v1 tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8.");
     // The last library is loaded again only when the user asked for it.
     if (!stored || !s.AutoLoad || s.LastLib.empty() || !FileExists(s.LastLib)) {
         s.LastLib.clear();

@@ -5,6 +5,7 @@
 
 #include "EntryPage.h"
 #include "MP3Info.h"
+#include "TagText.h"
 
 #include <cstddef>
 #include <functional>
@@ -14,24 +15,27 @@
 
 namespace zarlo {
 
-// True when text is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text) noexcept;
-
-// Tag text as library text: ID3v1 fields carry 8-bit text without a stated
-// character set. A field that is valid UTF-8 is taken as it is; any other is
-// read as Latin-1 and converted, so the result is always valid UTF-8.
-std::string TagTextToUtf8(std::string_view text);
+// Which tags an import reads, and how: with ReadID3v2 (the ID3V2 setting) a
+// file without an ID3v1 tag gives its ID3v2 tag's title, author and genre;
+// Charset (TAGCHARSET) names the 8-bit character set of ID3v1 text (see
+// TagTextToUtf8; empty: UTF-8 when valid, else Latin-1).
+struct TTagOptions {
+    bool ReadID3v2 = true;
+    std::string Charset;
+};
 
 // Fills the page's fields for one file: the path as given; the title from
-// the tag, or the file's name without extension when the tag has none; the
-// author from the tag; the play time ("m:s") when the analysis finds a
-// stream, else empty; the folders of the current folder path, and at the top
-// level the tag's genre as folder 1 ("Other" without a tag). A missing file
-// or a folder gives an entry too (name as title, genre "Other", no time).
-// A file that exists but cannot be opened or read throws TFileError with the
+// the ID3v1 tag, or the file's name without extension when the tag has none;
+// the author from the tag, as UTF-8; the play time ("m:s") when the analysis
+// finds a stream, else empty; the folders of the current folder path, and at
+// the top level the tag's genre as folder 1 ("Other" without a tag). A file
+// with no ID3v1 tag but an ID3v2 tag with a title takes title, author and
+// genre from that tag instead (when tags.ReadID3v2). A missing file or a
+// folder gives an entry too (name as title, genre "Other", no time). A file
+// that exists but cannot be opened or read throws TFileError with the
 // system's text; the fields are then left partly filled.
-void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath);
+void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
+                       const TTagOptions& tags = {});
 
 // The message of a file that stopped an import.
 std::string ImportFailureText(const std::string& path, const std::string& systemText);
@@ -47,6 +51,6 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // is ImportFailureText of that path and the system's text; its code is the
 // system's error number.
 void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress = {});
+                 const TFolderPath& folderPath, const TImportProgress& progress = {}, const TTagOptions& tags = {});
 
 } // namespace zarlo

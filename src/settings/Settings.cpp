@@ -1,4 +1,4 @@
-// Loading and storing the eighteen settings of the settings file.
+// Loading and storing the twenty settings of the settings file.
 #include "Settings.h"
 
 #include "FileIO.h"
@@ -88,9 +88,15 @@ struct TChoice {
     int Count;
 };
 
-using TMember = std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice>;
+// A flag that keeps its value when the key is absent or empty: a key added
+// later must not switch its feature off in files written before it existed.
+struct TKeptFlag {
+    bool TSettings::*Member;
+};
 
-// The eighteen keys in the order they are written and read, each with the
+using TMember = std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag>;
+
+// The twenty keys in the order they are written and read, each with the
 // value it stands for.
 struct TField {
     const char* Key;
@@ -116,8 +122,10 @@ const TField Fields[] = {
     {"SAVETYPE", TChoice{&TSettings::SaveType, 2}},
     {"SAVEGRID", TChoice{&TSettings::SaveGrid, 3}},
     {"SAVENAME", &TSettings::SaveName},
+    {"ID3V2", TKeptFlag{&TSettings::ID3v2}},
+    {"TAGCHARSET", &TSettings::TagCharset},
 };
-static_assert(std::size(Fields) == 18);
+static_assert(std::size(Fields) == 20);
 
 template <class... F>
 struct TOverload : F... {
@@ -164,6 +172,10 @@ void ApplySettingsText(std::string_view text, TSettings& s)
                        [&](bool TSettings::*m) { s.*m = TextToBool(v); },
                        [&](const TNumber& f) { ReadNumber(v, f, s); },
                        [&](const TChoice& f) { s.*f.Member = ReadChoice(v, f.Count); },
+                       [&](const TKeptFlag& f) {
+                           if (!v.empty())
+                               s.*f.Member = TextToBool(v);
+                       },
                    },
                    field.Member);
     }
@@ -201,6 +213,7 @@ std::vector<std::string> SettingsLines(const TSettings& s)
                                                const int v = s.*f.Member;
                                                return std::to_string(v >= 1 && v <= f.Count ? v : 1);
                                            },
+                                           [&](const TKeptFlag& f) { return BoolToText(s.*f.Member); },
                                        },
                                        field.Member);
         lines.push_back(std::string(field.Key) + "=" + value);

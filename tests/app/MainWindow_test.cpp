@@ -121,7 +121,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingWritesEighteenKeys)
+TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingWritesEveryKey)
 {
     TfmMain& w = Start();
     EXPECT_EQ(w.pos(), QPoint(145, 97));
@@ -140,12 +140,13 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 19u);
+    ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[18] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
+    const char* keys[20] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
                             "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
-                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME"};
-    for (int i = 0; i < 18; ++i)
+                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
+                            "ID3V2",      "TAGCHARSET"};
+    for (int i = 0; i < 20; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");

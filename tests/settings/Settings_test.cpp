@@ -1,4 +1,4 @@
-// Loading and storing the eighteen settings.
+// Loading and storing the twenty settings.
 #include "FileIO.h"
 #include "MemoryLimit.h"
 #include "Settings.h"
@@ -72,7 +72,7 @@ TEST(Settings, DefaultsWithoutAFile)
     EXPECT_EQ(ExtractFilePath(SettingsFileName()), AppFolder(0));
 }
 
-TEST(Settings, StoredFileHoldsTheEighteenKeysInOrderAndReadsBackExactly)
+TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
 {
     TTempDir dir;
     const std::string f = dir.File("zarlo.ini");
@@ -97,7 +97,9 @@ TEST(Settings, StoredFileHoldsTheEighteenKeysInOrderAndReadsBackExactly)
               "VOLUME=0\r\n"
               "SAVETYPE=2\r\n"
               "SAVEGRID=3\r\n"
-              "SAVENAME=/home/ana/out page.html\r\n");
+              "SAVENAME=/home/ana/out page.html\r\n"
+              "ID3V2=True\r\n"
+              "TAGCHARSET=\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -181,7 +183,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.ApPath, "/usr/bin/player");
     EXPECT_EQ(back.Mp3LastDir, "");
     EXPECT_EQ(back.SaveName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 18u);
+    EXPECT_EQ(SettingsLines(s).size(), 20u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
@@ -281,4 +283,34 @@ TEST(Settings, StoreOntoAWriteProtectedFileIsRefusedAndKeepsTheBytes)
         EXPECT_EQ(r, 0) << "as the owner; 1: stored, 2: wrong error";
     }
     EXPECT_EQ(ReadBytes(f), before);
+}
+
+TEST(Settings, TagKeysKeepTheReadingOnInOlderFilesAndRoundTrip)
+{
+    struct TCase {
+        const char* Text;
+        bool ID3v2;
+        const char* Charset;
+    };
+    const TCase cases[] = {
+        {"[ZARLO]\r\nOWNER=True\r\n", true, ""}, // written before the keys existed
+        {"[ZARLO]\r\nID3V2=\r\n", true, ""},
+        {"[ZARLO]\r\nID3V2=False\r\nTAGCHARSET=CP1251\r\n", false, "CP1251"},
+        {"[ZARLO]\r\nID3V2=yes\r\n", false, ""},
+        {"[ZARLO]\r\nID3V2=True\r\nTAGCHARSET=ISO-8859-7\r\n", true, "ISO-8859-7"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TSettings s = DefaultSettings("/opt/zarlo/");
+        ApplySettingsText(c.Text, s);
+        EXPECT_EQ(s.ID3v2, c.ID3v2);
+        EXPECT_EQ(s.TagCharset, c.Charset);
+        TTempDir dir;
+        StoreSettings(dir.File("zarlo.ini"), s);
+        TSettings back = DefaultSettings("/opt/zarlo/");
+        back.ID3v2 = !c.ID3v2;
+        ASSERT_TRUE(LoadSettings(dir.File("zarlo.ini"), back));
+        EXPECT_EQ(back.ID3v2, c.ID3v2);
+        EXPECT_EQ(back.TagCharset, c.Charset);
+    }
 }

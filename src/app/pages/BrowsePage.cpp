@@ -310,7 +310,8 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
         });
         TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
         ImportFiles(S.Entry, S.MainGrid, S.MP3, paths, S.FolderPath,
-                    [&progress](size_t done, size_t) { progress.Step(done); });
+                    [&progress](size_t done, size_t) { progress.Step(done); },
+                    {S.Settings.ID3v2, S.Settings.TagCharset});
     }
     FImporting = false;
     FDrop->SetAccept(true);

@@ -1,0 +1,33 @@
+// The ID3v2 tag at the start of an MP3 file (versions 2.2 to 2.4, with
+// unsynchronisation, extended headers and every text encoding), read with
+// TagLib for the three fields the library takes from a tag: the title (TIT2),
+// the lead artist (TPE1) and the genre (TCON). Everything else about the file
+// (its MPEG stream, its ID3v1 tag) stays with our own readers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarlo {
+
+struct TID3v2Fields {
+    std::string Title, Author, Genre; // UTF-8, single lines; may be empty
+};
+
+// The fields of the ID3v2 tag in a file's first bytes, or nullopt when the
+// file has no well-formed tag there or the tag gives no title. A genre frame
+// holding a number ("17", "(17)") gives that entry of the 115 genre names
+// (see TMP3Info::Genres); a number past them gives no genre. Damaged tags
+// never crash or hang: what TagLib cannot use is left out. Throws TFileError
+// when the file exists but cannot be read.
+std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName);
+
+// The same for the bytes of a tag in memory ("ID3" header first).
+std::optional<TID3v2Fields> ParseID3v2Fields(std::string_view tagBytes);
+
+// Size of the whole tag (header, frames, footer) that the 10 header bytes
+// announce, or 0 when they are no ID3v2 header.
+size_t ID3v2TagSize(const unsigned char* header10) noexcept;
+
+} // namespace zarlo
