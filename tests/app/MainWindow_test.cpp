@@ -7,6 +7,7 @@
 #include "FileIO.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
+#include "MemoryLimit.h"
 #include "Slider.h"
 #include "TransitionImage.h"
 
@@ -26,6 +27,7 @@
 #include <map>
 
 using namespace zarlo;
+using namespace zarlo::test;
 
 namespace {
 
@@ -142,10 +144,10 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[20] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
-                            "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
-                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
-                            "ID3V2",      "TAGCHARSET"};
+    const char* keys[20] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",
+                            "AUTOLOAD",   "AUTOCLOSE",  "APPATH",     "APLINE",        "LASTLIB",
+                            "ALTDRIVE",   "LASTX",      "LASTY",      "OWNER",         "VOLUME",
+                            "SAVETYPE",   "SAVEGRID",   "SAVENAME",   "ID3V2",         "TAGCHARSET"};
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
@@ -601,4 +603,38 @@ TEST_F(MainWindowTest, FolderNamesAndFileNamesThatLookLikeMarkupAreShownAsWritte
     EXPECT_TRUE(showsWholeText(w.FolderPanel(0), folder));
     EXPECT_EQ(w.InfoLine()->text(), QString::fromStdString(file));
     EXPECT_TRUE(showsWholeText(w.InfoLine(), file));
+}
+
+TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
+{
+    if (UnderSanitizer)
+        GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+    const std::string small = Path("small.zlb"), huge = Path("huge.zlb");
+    WriteLibrary(small, TreeLibrary);
+    ASSERT_TRUE(MakeSparseFile(huge, int64_t{4} << 30));
+    TfmMain& w = StartShown();
+    Dialogs.Answers = {small};
+    ClickButton("Image6");
+    ASSERT_EQ(w.LibraryFileName(), small);
+    const int rows = w.MainGrid().RowCount();
+    Dialogs.Errors.clear(); // the missing decoder module, said at start-up
+
+    // The real Load library command in a child whose address space is 1 GiB:
+    // the 4 GiB file cannot be held. The child says what it saw.
+    const std::string seen = RunWithAddressSpaceLimit(uint64_t{1} << 30, [&]() -> std::string {
+        Dialogs.Answers = {huge};
+        ClickButton("Image6");
+        if (Dialogs.Errors.size() != 1)
+            return "errors: " + std::to_string(Dialogs.Errors.size()) +
+                   (Dialogs.Errors.empty() ? "" : " " + Dialogs.Errors[0] + " / " + Dialogs.Errors.back());
+        if (w.MainGrid().RowCount() != rows || w.LibraryFileName() != small)
+            return "table or name changed";
+        // The window still works: the next command runs as usual.
+        Dialogs.Answers = {small};
+        ClickButton("Image6");
+        if (w.LibraryFileName() != small || w.MainGrid().RowCount() != rows || Dialogs.Errors.size() != 1)
+            return "no load after the failure";
+        return Dialogs.Errors[0];
+    });
+    EXPECT_EQ(seen, "Not enough memory to load " + huge);
 }
