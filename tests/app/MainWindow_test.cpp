@@ -171,11 +171,16 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
 {
     const std::string lib = Path("songs.zlb");
     WriteLibrary(lib, TreeLibrary);
-    WriteText(Ini(),
-              SettingsText({"MP3LASTDIR=/m/", "S/LLASTDIR=/lib/", "PLSLASTDIR=/pls/", "DEFAULTPLAYER=False",
-                            "ABSPATH=True", "AUTOLOAD=True", "AUTOCLOSE=True", "APPATH=/usr/bin/play", "APLINE=-q ###",
-                            "LASTLIB=" + lib, "ALTDRIVE=D", "LASTX=20", "LASTY=30", "OWNER=False", "VOLUME=1234",
-                            "SAVETYPE=2", "SAVEGRID=3", "SAVENAME=/out/list.html"}));
+    WriteText(Ini(), SettingsText({"MP3LASTDIR=/m/",   "S/LLASTDIR=/lib/",
+                                   "PLSLASTDIR=/pls/", "DEFAULTPLAYER=False",
+                                   "ABSPATH=True",     "AUTOLOAD=True",
+                                   "AUTOCLOSE=True",   "APPATH=/usr/bin/play",
+                                   "APLINE=-q ###",    "LASTLIB=" + lib,
+                                   "ALTDRIVE=D",       "LASTX=20",
+                                   "LASTY=30",         "OWNER=False",
+                                   "VOLUME=1234",      "SAVETYPE=2",
+                                   "SAVEGRID=3",       "SAVENAME=/out/list.html",
+                                   "ID3V2=False",      "TAGCHARSET=CP1251"}));
     TfmMain& w = Start();
     EXPECT_EQ(w.LibraryFileName(), lib);
     EXPECT_EQ(w.MainGrid().RowCount(), 5);
