@@ -3,10 +3,6 @@
 #include "FileIO.h"
 #include "MP3Info.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 // TagLib's own folder stays off the include path (it has a header named
@@ -163,44 +159,21 @@ std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName)
 {
     // Only the tag's own bytes are read, in one call after the header; the
     // rest of the file is no business of the tag.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        TFileError::Raise(errno);
-    struct TCloser {
-        int Fd;
-        ~TCloser() { ::close(Fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        TFileError::Raise(errno);
-    if (!S_ISREG(st.st_mode))
-        return std::nullopt;
-    auto readAt = [fd](char* buf, size_t n, off_t at) {
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd, buf + got, n - got, at + static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0)
-                TFileError::Raise(errno);
-            if (r == 0)
-                break;
-            got += static_cast<size_t>(r);
-        }
-        return got;
-    };
+    TFileReader file;
+    if (!file.OpenExisting(fileName))
+        return std::nullopt; // no regular file of that name: no tag
     unsigned char header[10];
-    if (readAt(reinterpret_cast<char*>(header), 10, 0) < 10)
+    if (file.ReadAt(0, header, sizeof header) < sizeof header)
         return std::nullopt;
     size_t size = ID3v2TagSize(header);
     if (size == 0)
         return std::nullopt;
     // A size past the file's end is cut to the file: TagLib then reads the
     // frames that are whole.
-    if (static_cast<unsigned long long>(size) > static_cast<unsigned long long>(st.st_size))
-        size = static_cast<size_t>(st.st_size);
+    if (static_cast<int64_t>(size) > file.Size())
+        size = static_cast<size_t>(file.Size());
     std::string bytes(size, '\0');
-    bytes.resize(readAt(bytes.data(), size, 0));
+    bytes.resize(file.ReadAt(0, bytes.data(), size));
     return ParseID3v2Fields(bytes);
 }
 

@@ -19,8 +19,9 @@ struct TID3v2Fields {
 // file has no well-formed tag there or the tag gives no title. A genre frame
 // holding a number ("17", "(17)") gives that entry of the 115 genre names
 // (see TMP3Info::Genres); a number past them gives no genre. Damaged tags
-// never crash or hang: what TagLib cannot use is left out. Throws TFileError
-// when the file exists but cannot be read.
+// never crash or hang: what TagLib cannot use is left out. A missing file, a
+// folder or another file that is no regular file has no tag; one that exists
+// but cannot be opened or read throws TFileError.
 std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName);
 
 // The same for the bytes of a tag in memory ("ID3" header first).

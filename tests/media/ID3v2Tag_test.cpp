@@ -176,7 +176,7 @@ TEST(ID3v2Tag, ReadsTheTagAtTheStartOfARealFile)
 
     EXPECT_FALSE(ReadID3v2Fields(MediaFixture("m1-l3-cbr128-js.mp3")).has_value());
     EXPECT_FALSE(ReadID3v2Fields(dir.Path()).has_value()); // a folder has no tag
-    EXPECT_THROW(ReadID3v2Fields(dir.File("missing.mp3")), std::exception);
+    EXPECT_FALSE(ReadID3v2Fields(dir.File("missing.mp3")).has_value());
 }
 
 TEST(TagText, EightBitTextBecomesUtf8)
