@@ -11,12 +11,6 @@ namespace zarlo {
 
 namespace {
 
-struct TOptionDef {
-    const char* Name;
-    const char* Label;
-    int LabelX, LabelY, X, Y;
-};
-
 // In the order of FOp: op1..op5.
 constexpr TOptionDef Options[5] = {
     {"op1", "Use default windows MP3 player", 9, 51, 184, 49},

@@ -14,12 +14,6 @@ namespace zarlo {
 
 namespace {
 
-struct TOptionDef {
-    const char* Name;
-    const char* Label;
-    int LabelX, LabelY, X, Y;
-};
-
 // In the order of FOph: the rows to save, then the kind of file.
 constexpr TOptionDef Options[5] = {
     {"oph1", "Save all songs", 233, 57, 384, 55},   {"oph2", "Save selected songs", 233, 75, 384, 73},

@@ -33,6 +33,14 @@ struct TEditDef {
     int X, Y, Width;
 };
 
+// An option picture with its label: name, label text, the label's place and
+// the picture's place.
+struct TOptionDef {
+    const char* Name;
+    const char* Label;
+    int LabelX, LabelY, X, Y;
+};
+
 // An image button: its name, place, LoadPic picture, hint and handler (none:
 // the button is shown and pressed but does nothing yet).
 template <class TOwner>
