@@ -280,14 +280,10 @@ TEST(ExportFile, AFailedWriteInAReadOnlyFolderKeepsTheOldFile)
 TEST(ExportFile, AFailedWriteOnAFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     TTempDir dir;
+    const TSmallFileSystem small(dir.File("small"));
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << small.Error();
     const std::string mnt = dir.File("small");
-    std::filesystem::create_directory(mnt);
-    if (::mount("zarlo-test", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-    struct TUnmount {
-        std::string Path;
-        ~TUnmount() { ::umount(Path.c_str()); }
-    } unmount{mnt};
     // 2,000 songs with long paths: more than the file system holds.
     std::vector<TSong> many;
     for (int i = 0; i < 2000; ++i)

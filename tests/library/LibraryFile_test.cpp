@@ -386,14 +386,10 @@ TEST(LibraryFile, SaveOntoAWriteProtectedLibraryIsRefusedAndKeepsTheBytes)
 TEST(LibraryFile, SaveThatRunsOutOfSpaceKeepsTheOldFile)
 {
     TTempDir dir;
+    const TSmallFileSystem small(dir.File("small"));
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << small.Error();
     const std::string mnt = dir.File("small");
-    std::filesystem::create_directory(mnt);
-    if (::mount("zarlo-test", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-    struct TUnmount {
-        std::string path;
-        ~TUnmount() { ::umount(path.c_str()); }
-    } unmount{mnt};
     const std::string f = mnt + "/lib.zlb";
     std::filesystem::copy_file(DataDir + "three-records.zlb", f);
     TTextTable big(LibraryColCount);

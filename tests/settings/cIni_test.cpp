@@ -92,14 +92,10 @@ TEST(IniSection, SectionThatDoesNotFitLeavesTheOldFileAsItWas)
     // A small file system fills up halfway through the new section: the file
     // keeps its old content instead of gaining half a section.
     TTempDir dir;
+    const TSmallFileSystem small(dir.File("small"));
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << small.Error();
     const std::string mnt = dir.File("small");
-    std::filesystem::create_directory(mnt);
-    if (::mount("zarlo-test", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-    struct TUnmount {
-        std::string path;
-        ~TUnmount() { ::umount(path.c_str()); }
-    } unmount{mnt};
     const std::string f = mnt + "/list.pls";
     AppendIniSection(f, "playlist", {"File1=/m/1.mp3", "NumberOfEntries=1"});
     const std::string before = ReadBytes(f);

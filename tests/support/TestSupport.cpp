@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,22 @@ TTempDir::~TTempDir()
 {
     std::error_code ec;
     std::filesystem::remove_all(FPath, ec);
+}
+
+TSmallFileSystem::TSmallFileSystem(const std::string& path) : FPath(path)
+{
+    std::error_code ec;
+    std::filesystem::create_directory(path, ec);
+    if (ec)
+        FError = ec.message();
+    else if (::mount("zarlo-test", path.c_str(), "tmpfs", 0, "size=64k") != 0)
+        FError = std::strerror(errno);
+}
+
+TSmallFileSystem::~TSmallFileSystem()
+{
+    if (Mounted())
+        ::umount(FPath.c_str());
 }
 
 void WriteBytes(const std::string& path, const void* data, size_t size)

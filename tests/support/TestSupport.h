@@ -30,6 +30,24 @@ private:
     std::string FPath;
 };
 
+// A 64 KiB file system (tmpfs) mounted at a new folder: writes past its size
+// fail with a real "No space left on device". Needs the right to mount
+// (root); Mounted() says whether it worked, Error() why not. Unmounted on
+// destruction.
+class TSmallFileSystem {
+public:
+    explicit TSmallFileSystem(const std::string& path);
+    ~TSmallFileSystem();
+    TSmallFileSystem(const TSmallFileSystem&) = delete;
+    TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+    bool Mounted() const { return FError.empty(); }
+    const std::string& Error() const { return FError; }
+    std::string File(const std::string& name) const { return FPath + "/" + name; }
+
+private:
+    std::string FPath, FError;
+};
+
 using TBytes = std::vector<unsigned char>;
 
 // The whole content of a file (empty when it cannot be read), as text bytes
