@@ -10,6 +10,7 @@
 #include "FileIO.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
+#include "WindowTest.h"
 #include "WorkProgress.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 using namespace zarlo;
+using zarlo::test::TWindowTest;
 
 namespace {
 
@@ -71,18 +73,11 @@ private:
     bool FSwitched = false;
 };
 
-class AddPageTest : public ::testing::Test {
+class AddPageTest : public TWindowTest {
 protected:
-    QTemporaryDir Dir;
-    TFakeDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
-
-    std::string Folder() const { return Dir.path().toStdString() + "/"; }
-    std::string Path(const std::string& name) const { return Folder() + name; }
-
     TfmMain& Start(const std::vector<TRow>& rows = TreeLibrary)
     {
-        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
+        Create();
         for (const TRow& row : rows) {
             const int r = AppendEntry(Window->MainGrid());
             for (int c = 0; c < 8; ++c)
@@ -95,12 +90,6 @@ protected:
         return *Window;
     }
     TBrowsePage* Browse() const { return qobject_cast<TBrowsePage*>(Window->Notebook()->widget(pgBrowse)); }
-    void ClickButton(const char* name)
-    {
-        TImageButton* b = Window->Button(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
-    }
     void OpenRow(int row)
     {
         Window->List()->SetCurrentRow(row);

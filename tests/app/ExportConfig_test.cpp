@@ -7,6 +7,7 @@
 #include "FileIO.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
+#include "WindowTest.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <sys/mount.h>
 
 using namespace zarlo;
+using zarlo::test::TWindowTest;
 
 namespace {
 
@@ -54,22 +56,12 @@ void FillLibrary(TTextTable& t)
     }
 }
 
-class ExportConfigTest : public ::testing::Test {
+class ExportConfigTest : public TWindowTest {
 protected:
-    QTemporaryDir Dir;
-    TFakeDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
-
-    std::string Folder() const { return Dir.path().toStdString() + "/"; }
-    std::string Path(const std::string& name) const { return Folder() + name; }
-    std::string Ini() const { return Path("zarlo.ini"); }
-
     TfmMain& Start()
     {
-        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
-        Window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        QCoreApplication::processEvents();
+        Create();
+        Show();
         Dialogs.Errors.clear(); // the missing decoder module's start-up message
         return *Window;
     }
@@ -79,12 +71,6 @@ protected:
         Window.reset();
         return Start();
     }
-    void Click(QWidget* w)
-    {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-    }
-    void ClickButton(const char* name) { Click(Window->Button(QString::fromLatin1(name))); }
     void ClickOption(const char* name) { Click(Window->Option(QString::fromLatin1(name))); }
     int Tag(const char* name) const { return Window->Option(QString::fromLatin1(name))->Tag(); }
     QLineEdit* Edit(const char* name) const { return Window->Edit(QString::fromLatin1(name)); }

@@ -10,6 +10,7 @@
 #include "MemoryLimit.h"
 #include "Slider.h"
 #include "TransitionImage.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,35 +86,14 @@ const std::vector<TEntry> TreeLibrary = {
     {"Jazz song", "E", "5:00", "n", "/music/jazz/j.mp3", "Jazz", "", ""},
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public TWindowTest {
 protected:
-    QTemporaryDir Dir;
-    TFakeDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
-
-    std::string Folder() const { return Dir.path().toStdString() + "/"; }
-    std::string Path(const std::string& name) const { return Folder() + name; }
-    std::string Ini() const { return Path("zarlo.ini"); }
-
-    TfmMain& Start()
-    {
-        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
-        return *Window;
-    }
+    TfmMain& Start() { return Create(); }
     TfmMain& StartShown()
     {
-        Start();
-        Window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        QCoreApplication::processEvents();
-        return *Window;
+        Create();
+        return Show();
     }
-    void Click(QWidget* w)
-    {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
-    }
-    void ClickButton(const char* name) { Click(Window->Button(QString::fromLatin1(name))); }
     std::string ViewTitle(int row) const { return Window->ShowGrid().Cell(0, row); }
     QPoint RowCentre(int row) const
     {

@@ -1,0 +1,51 @@
+// The base of the window tests: the real TfmMain in a private program folder
+// (no decoder module, no settings file unless a test writes one), its
+// dialogs answered by TFakeDialogs, and clicks on its controls.
+#pragma once
+
+#include "FakeDialogs.h"
+#include "ImageButton.h"
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace zarlo::test {
+
+class TWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    TFakeDialogs Dialogs;
+    std::unique_ptr<TfmMain> Window;
+
+    std::string Folder() const { return Dir.path().toStdString() + "/"; }
+    std::string Path(const std::string& name) const { return Folder() + name; }
+    std::string Ini() const { return Path("zarlo.ini"); }
+
+    // Runs the start-up steps; the window is not shown yet.
+    TfmMain& Create()
+    {
+        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
+        return *Window;
+    }
+    // Shows the window and lets its start-up messages through.
+    TfmMain& Show()
+    {
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        QCoreApplication::processEvents();
+        return *Window;
+    }
+    void Click(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    void ClickButton(const char* name) { Click(Window->Button(QString::fromLatin1(name))); }
+};
+
+} // namespace zarlo::test
