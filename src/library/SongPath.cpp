@@ -34,4 +34,14 @@ std::string ResolveSongPath(std::string_view stored, bool absPath, std::string_v
     return out;
 }
 
+std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row)
+{
+    if (IsFolderRow(view, row))
+        return std::nullopt;
+    const int lib = ViewLibraryRow(view, row);
+    if (lib < 0 || lib >= mainGrid.RowCount() || mainGrid.ColCount() <= lcPath)
+        return std::nullopt;
+    return mainGrid.Cell(lcPath, lib);
+}
+
 } // namespace zarlo

@@ -3,6 +3,9 @@
 // hover details. Plain C++ over byte strings holding UTF-8; no toolkit.
 #pragma once
 
+#include "Library.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +27,9 @@ namespace zarlo {
 // the result exists is the caller's business.
 std::string ResolveSongPath(std::string_view stored, bool absPath, std::string_view altDrive,
                             std::string_view appFolder);
+
+// The stored path (library column 4) of the song a view row stands for, or
+// nothing for folder rows, the blank row and a link outside mainGrid.
+std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row);
 
 } // namespace zarlo

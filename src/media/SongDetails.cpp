@@ -1,5 +1,6 @@
 #include "SongDetails.h"
 
+#include "cStd.h"
 #include "mpegfile.h"
 
 namespace zarlo {
@@ -17,16 +18,6 @@ std::optional<std::vector<std::string>> SongDetailsLines(const std::string& file
         "Sample rate : " + std::to_string(data.SamplingRate) + " Hz",
         std::string("Mode : ") + MPEGModeNames[data.Mode & 3],
     };
-}
-
-std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row)
-{
-    if (IsFolderRow(view, row))
-        return std::nullopt;
-    const int lib = ViewLibraryRow(view, row);
-    if (lib < 0 || lib >= mainGrid.RowCount() || mainGrid.ColCount() <= lcPath)
-        return std::nullopt;
-    return mainGrid.Cell(lcPath, lib);
 }
 
 } // namespace zarlo

@@ -2,8 +2,6 @@
 // the Browse list: four lines from the analysis of the song's MPEG stream.
 #pragma once
 
-#include "Library.h"
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +16,5 @@ namespace zarlo {
 // gives the lines of an all-zero analysis ("Unknown", "0 min 0 sec", "0 Hz",
 // "Stereo"). Never throws for file problems; reads the file once.
 std::optional<std::vector<std::string>> SongDetailsLines(const std::string& fileName);
-
-// The stored path (library column 4) of the song a view row stands for, or
-// nothing for folder rows, the blank row and a link outside mainGrid.
-std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row);
 
 } // namespace zarlo
