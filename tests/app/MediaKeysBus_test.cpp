@@ -160,6 +160,11 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     ASSERT_TRUE(w.Player()->Initialized());
     TPlayerPanel& panel = Panel();
     EXPECT_EQ(Ctl({"status"}), "Stopped");
+    // What a follower on the bus hears: each change of status as it comes.
+    QProcess follower;
+    follower.start(QStringLiteral("playerctl"), {"-p", "zarlo", "--follow", "status"});
+    ASSERT_TRUE(follower.waitForStarted(5000));
+    QTest::qWait(500);
 
     OpenRow(0);
     ASSERT_TRUE(StatusBecomes("Playing"));
@@ -210,12 +215,24 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     EXPECT_EQ(Ctl({"volume"}).substr(0, 4), "0.25");
     QTest::qWait(1000); // a second of the quieter song for the recording
 
+    // Raise brings the minimized window back.
+    w.showMinimized();
+    RunProgram(QStringLiteral("gdbus"), {"call", "--session", "-d", "org.mpris.MediaPlayer2.zarlo", "-o",
+                                         "/org/mpris/MediaPlayer2", "-m", "org.mpris.MediaPlayer2.Raise"});
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
+
     // Stop ends queue play and folds the panel away.
     Ctl({"stop"});
     EXPECT_EQ(Ctl({"status"}), "Stopped");
     EXPECT_FALSE(panel.Playback().PlayingQueue());
     EXPECT_TRUE(panel.isHidden());
     EXPECT_TRUE(Dialogs.Errors.empty());
+    QTest::qWait(500);
+    follower.terminate();
+    follower.waitForFinished(5000);
+    EXPECT_EQ(QString::fromUtf8(follower.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"Stopped", "Playing", "Paused", "Playing", "Stopped"}));
 
     // The sound server got the first song's tone, then the second's.
     ::kill(Recorder, SIGTERM);
