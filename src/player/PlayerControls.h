@@ -2,6 +2,9 @@
 // (the media keys, the desktop's sound menu): the four buttons, the two
 // sliders and what the panel shows, plus raising and closing the window.
 // Plain C++; the window implements it, the desktop side only calls it.
+// Nothing here throws: a command that fails is reported by the window as
+// the click's failure would be; a question that cannot be answered gets the
+// answer for no song.
 #pragma once
 
 #include <cstdint>

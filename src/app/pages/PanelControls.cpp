@@ -23,13 +23,25 @@ void TPanelControls::Guard(const std::function<void()>& action)
     RunGuarded(action, [this](const std::string& text) { Host.ReportError(text); });
 }
 
+namespace {
+
+// A question the desktop asks several times a second: a failure to answer
+// is no news for the user, and the answer stays that of no song.
+void Quietly(const std::function<void()>& query)
+{
+    RunGuarded(query, [](const std::string&) {});
+}
+
+} // namespace
+
 bool TPanelControls::HasPlayer() { return FPlayer && FPlayer->Initialized(); }
 
 TPlayState TPanelControls::State()
 {
-    if (!HasPlayer())
-        return TPlayState::Stopped;
-    switch (FPlayer->PlayerMode()) {
+    int mode = esModeClosed;
+    if (HasPlayer())
+        Quietly([&] { mode = FPlayer->PlayerMode(); });
+    switch (mode) {
     case esModePlaying: return TPlayState::Playing;
     case esModePaused: return TPlayState::Paused;
     default: return TPlayState::Stopped;
@@ -42,12 +54,18 @@ TSongShown TPanelControls::Song()
     TSongShown s{p.NowPlayingTitle(), p.NowPlayingAuthor(), {}, 0, p.SongsStarted()};
     if (HasPlayer()) {
         s.Path = FPlayer->InputName();
-        s.LengthMs = std::max(0, FPlayer->StreamSize());
+        Quietly([&] { s.LengthMs = std::max(0, FPlayer->StreamSize()); });
     }
     return s;
 }
 
-std::int64_t TPanelControls::PositionMs() { return HasPlayer() ? std::max(0, FPlayer->Position()) : 0; }
+std::int64_t TPanelControls::PositionMs()
+{
+    std::int64_t ms = 0;
+    if (HasPlayer())
+        Quietly([&] { ms = std::max(0, FPlayer->Position()); });
+    return ms;
+}
 
 bool TPanelControls::ContinuousPlay() { return Panel.Playback().PlayingQueue() || Panel.Playback().PlayingRandom(); }
 
