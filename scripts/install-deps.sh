@@ -15,6 +15,8 @@ PACKAGES=(
   # fixtures and real-sound / real-window tests
   lame sox pulseaudio pulseaudio-utils
   xvfb xauth xdotool x11-utils libx11-dev libxext-dev imagemagick fonts-dejavu-core
+  # the media-player interface on a private session bus
+  dbus-daemon playerctl libglib2.0-bin
   # installation and the Debian package
   desktop-file-utils dpkg-dev file
   # comparison peer used by the benchmarks only

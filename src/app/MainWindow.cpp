@@ -13,6 +13,8 @@
 #include "FileIO.h"
 #include "Fonts.h"
 #include "ImageButton.h"
+#include "MediaKeys.h"
+#include "PanelControls.h"
 #include "PlayerPanel.h"
 #include "ShellOpen.h"
 #include "TagText.h"
@@ -44,10 +46,16 @@ TfmMain::TfmMain(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Q
     }
     BuildWindow();
     FormCreate();
+    // Without a session bus the program runs as before, silently.
+    FPanelControls =
+        std::make_unique<TPanelControls>(*FBrowse->PlayerPanel(), FState.Player, static_cast<IPageHost&>(*this));
+    FMediaKeys = std::make_unique<TMediaKeys>(*FPanelControls);
+    FMediaKeys->Offer();
 }
 
 TfmMain::~TfmMain()
 {
+    FMediaKeys.reset();
     FAbout->SetActive(false);
     if (FState.Player)
         FState.Player->UnloadModule();

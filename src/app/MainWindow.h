@@ -29,7 +29,9 @@ class TConfigPage;
 class TDialogs;
 class TExportPage;
 class TImageButton;
+class TMediaKeys;
 class TOptionImage;
+class TPanelControls;
 class TSlider;
 class TTransitionImage;
 
@@ -130,6 +132,11 @@ private:
     TAboutPage* FAbout = nullptr;
     TConfigPage* FConfig = nullptr;
     TExportPage* FExport = nullptr;
+
+    // The player panel offered to media keys and the desktop's sound menu;
+    // gone before the panel is.
+    std::unique_ptr<TPanelControls> FPanelControls;
+    std::unique_ptr<TMediaKeys> FMediaKeys;
 };
 
 } // namespace zarlo

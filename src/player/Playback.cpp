@@ -73,6 +73,7 @@ void TPlayback::StartSong(const TTextTable& table, int row)
         position.SetMax(p.StreamSize() / 1000);
         position.SetEnabled(true);
         p.Play();
+        ++FSongsStarted;
         Ui.SetTimerEnabled(true);
         return;
     }
@@ -91,6 +92,7 @@ void TPlayback::StartSong(const TTextTable& table, int row)
 void TPlayback::TakeNowPlaying(const TTextTable& table, int row)
 {
     FNowPlayingTitle = table.Cell(lcTitle, row);
+    FNowPlayingAuthor = table.Cell(lcAuthor, row);
     TMPEGData data;
     if (AnalyzeMPEGFile(data, table.Cell(lcPath, row)) != -1)
         FNowPlayingDuration = data.Duration;

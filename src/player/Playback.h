@@ -104,7 +104,11 @@ public:
     bool AdvanceRequested() const noexcept { return FAdvanceRequested; }
     int QueueIndex() const noexcept { return FQueueIndex; }
     const std::string& NowPlayingTitle() const noexcept { return FNowPlayingTitle; }
+    const std::string& NowPlayingAuthor() const noexcept { return FNowPlayingAuthor; }
     int NowPlayingDuration() const noexcept { return FNowPlayingDuration; }
+    // Songs the built-in player has started so far: a new number for each
+    // start, also of the same song again.
+    int SongsStarted() const noexcept { return FSongsStarted; }
 
 private:
     TElPlayer& Player() const; // code 11 when the window has no player yet
@@ -125,7 +129,9 @@ private:
     bool FAdvanceRequested = false;
     int FQueueIndex = 0;
     std::string FNowPlayingTitle;
+    std::string FNowPlayingAuthor;
     int FNowPlayingDuration = 0;
+    int FSongsStarted = 0;
     std::mt19937 FRandom;
 };
 

@@ -26,7 +26,7 @@ deb=${debs[0]}
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}')
-for dep in libqt6core6 libqt6gui6 libqt6widgets6 libmpg123-0 libout123-0 mpg123 libc6 libstdc++6; do
+for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libmpg123-0 libout123-0 mpg123 libc6 libstdc++6; do
   echo "$names" | grep -qxF "$dep" || fail "no dependency on $dep"
 done
 

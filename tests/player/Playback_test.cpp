@@ -63,7 +63,7 @@ public:
 };
 
 struct TSong {
-    std::string Title, Path, Mark = "n";
+    std::string Title, Path, Mark = "n", Author = "";
 };
 
 class PlaybackTest : public ::testing::Test {
@@ -101,6 +101,7 @@ protected:
             MainGrid.Cell(lcTitle, r) = s.Title;
             MainGrid.Cell(lcPath, r) = s.Path;
             MainGrid.Cell(lcMark, r) = s.Mark;
+            MainGrid.Cell(lcAuthor, r) = s.Author;
         }
         BuildView(MainGrid, Path, ShowGrid);
     }
@@ -141,7 +142,7 @@ protected:
 
 TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
 {
-    Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3", "y"}, {"C", "/m/c.mp3", "y"}});
+    Library({{"A", "/m/a.mp3", "n", "Ann"}, {"B", "/m/b.mp3", "y", "Bob"}, {"C", "/m/c.mp3", "y"}});
     Play.Image4Click(0);
     EXPECT_TRUE(S->calls.empty()); // nothing starts before the tick
     Tick();
@@ -150,6 +151,8 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     EXPECT_TRUE(Ui.TimerOn);
     EXPECT_EQ(Ui.Position.Max(), 200);
     EXPECT_EQ(Play.NowPlayingTitle(), "A");
+    EXPECT_EQ(Play.NowPlayingAuthor(), "Ann");
+    EXPECT_EQ(Play.SongsStarted(), 1);
     EXPECT_EQ(S->CallsOf("ESSetBuffers").back(), "ESSetBuffers(1,4,16000)");
 
     // The tick puts the thumb at the song's length: the next song follows.
@@ -158,6 +161,8 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     EXPECT_TRUE(Play.AdvanceRequested());
     Tick();
     EXPECT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"}));
+    EXPECT_EQ(Play.NowPlayingAuthor(), "Bob");
+    EXPECT_EQ(Play.SongsStarted(), 2);
     EXPECT_EQ(Ui.Position.Value(), 0);
     EXPECT_FALSE(Play.AdvanceRequested()) << "a new song does not start at its end";
 
@@ -191,6 +196,7 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOt
     S->results["ESOpen"] = 1;
     Tick();
     EXPECT_EQ(Opened(), std::vector<std::string>{"/m/b.mp3"});
+    EXPECT_EQ(Play.SongsStarted(), 1) << "only songs that started are counted";
     EXPECT_EQ(Ui.Panel, TPanel::Full);
 
     // Outside continuous play the failure folds and hides the panel.

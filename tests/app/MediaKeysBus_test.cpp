@@ -1,0 +1,268 @@
+// The real window under a private session bus (the test runs inside
+// dbus-run-session), with the real decoder module playing a two-song queue
+// into the test sound server: playerctl reads the song's description,
+// pauses, resumes, skips to the next song, moves the position and the volume
+// and stops, and the window's player panel follows each command.
+#include "BrowseList.h"
+#include "ElSounds.h"
+#include "FakeDialogs.h"
+#include "FileIO.h"
+#include "MainWindow.h"
+#include "PlayerPanel.h"
+#include "Slider.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zarlo;
+
+namespace {
+
+bool Have(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
+
+// Runs a program to its end while the window goes on answering the bus.
+std::string RunProgram(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForStarted(5000)) << program.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000))
+        << program.toStdString() << " " << args.join(' ').toStdString();
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+std::string Ctl(const QStringList& args)
+{
+    return RunProgram(QStringLiteral("playerctl"), QStringList{"-p", "zarlo"} + args);
+}
+
+// Zero crossings per second of the left channel of 44.1 kHz stereo in
+// [from, to).
+double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to)
+{
+    int crossings = 0;
+    for (size_t f = from + 1; f < to; ++f)
+        if ((s[(f - 1) * 2] < 0) != (s[f * 2] < 0))
+            ++crossings;
+    return crossings / 2.0 / (double(to - from) / 44100.0);
+}
+
+class MediaKeysOnTheBus : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    zarlo::test::TFakeDialogs Dialogs;
+    std::unique_ptr<TfmMain> Window;
+    pid_t Recorder = -1;
+
+    ~MediaKeysOnTheBus() override
+    {
+        Window.reset();
+        if (Recorder > 0) {
+            ::kill(Recorder, SIGTERM);
+            ::waitpid(Recorder, nullptr, 0);
+        }
+    }
+    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
+
+    // A 30 s sine song.
+    void MakeSong(const std::string& name, int hertz)
+    {
+        const QString wav = QString::fromStdString(Path(name + ".wav"));
+        RunProgram(QStringLiteral("sox"),
+                   {"-n", "-r", "44100", "-c", "2", wav, "synth", "30", "sine", QString::number(hertz), "vol", "0.5"});
+        RunProgram(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, QString::fromStdString(Path(name + ".mp3"))});
+        ASSERT_TRUE(FileExists(Path(name + ".mp3")));
+    }
+    // Records the sink's monitor; the short latency also brings the null
+    // sink to real-time pace.
+    void StartRecording()
+    {
+        const char* sinkEnv = std::getenv("ZARLO_SOUND_SINK");
+        const std::string monitor = std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor";
+        const std::string raw = Path("rec.raw");
+        Recorder = ::fork();
+        ASSERT_GE(Recorder, 0);
+        if (Recorder == 0) {
+            FILE* out = std::fopen(raw.c_str(), "wb");
+            if (!out)
+                ::_exit(126);
+            ::dup2(fileno(out), 1);
+            ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
+                     "--channels=2", "--raw", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return FileExists(raw) && std::filesystem::file_size(raw) > 44100 * 4 / 5; }, 5000))
+            << "parec records nothing from " << monitor;
+    }
+    // The window over a library of the two songs, the second marked: opening
+    // the first row plays both.
+    TfmMain& Start()
+    {
+        TTextTable t(LibraryColCount);
+        const char* rows[][4] = {{"Tone", "Ann", "a.mp3", "n"}, {"Beep", "Bob", "b.mp3", "y"}};
+        for (const auto& row : rows) {
+            const int r = AppendEntry(t);
+            t.Cell(lcTitle, r) = row[0];
+            t.Cell(lcAuthor, r) = row[1];
+            t.Cell(lcPath, r) = Path(row[2]);
+            t.Cell(lcMark, r) = row[3];
+        }
+        SaveLibrary(t, Path("songs.zlb"));
+        std::ofstream(Path("zarlo.ini"), std::ios::binary)
+            << "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" << Path("songs.zlb") << "\r\nOWNER=True\r\n";
+        std::filesystem::copy_file(std::string(ZARLO_BIN_DIR) + "/elamp.esp", Path("elamp.esp"));
+        Window = std::make_unique<TfmMain>(TStartOptions{Dir.path().toStdString() + "/", &Dialogs});
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        return *Window;
+    }
+    TPlayerPanel& Panel() const { return *Window->findChild<TPlayerPanel*>(); }
+    void OpenRow(int row)
+    {
+        TBrowseList* list = Window->List();
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    bool StatusBecomes(const char* status)
+    {
+        return QTest::qWaitFor([&] { return Ctl({"status"}) == status; }, 5000);
+    }
+    int PositionMs() const { return Window->Player()->Position(); }
+};
+
+TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWindowFollows)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus: run inside dbus-run-session";
+    const char* server = std::getenv("PULSE_SERVER");
+    if (!server || !*server)
+        GTEST_SKIP() << "PULSE_SERVER is not set: run under scripts/test.sh for the real-sound test";
+    for (const char* tool : {"playerctl", "sox", "lame", "parec"})
+        if (!Have(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    MakeSong("a", 440);
+    MakeSong("b", 1000);
+    StartRecording();
+    TfmMain& w = Start();
+    ASSERT_TRUE(w.Player()->Initialized());
+    TPlayerPanel& panel = Panel();
+    EXPECT_EQ(Ctl({"status"}), "Stopped");
+    // What a follower on the bus hears: each change of status as it comes.
+    QProcess follower;
+    follower.start(QStringLiteral("playerctl"), {"-p", "zarlo", "--follow", "status"});
+    ASSERT_TRUE(follower.waitForStarted(5000));
+    QTest::qWait(500);
+
+    OpenRow(0);
+    ASSERT_TRUE(StatusBecomes("Playing"));
+    EXPECT_EQ(Ctl({"metadata", "--format",
+                   "{{mpris:trackid}}|{{xesam:title}}|{{xesam:artist}}|{{xesam:url}}|{{playerName}}"}),
+              "'/org/zarlo/track/1'|Tone|Ann|file://" + Path("a.mp3") + "|zarlo");
+    const double length = std::stod(Ctl({"metadata", "mpris:length"}));
+    EXPECT_NEAR(length, 30e6, 0.1e6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PositionMs() > 1500; }, 5000)) << "the first song does not move on";
+
+    // Pause: the module holds its place, the panel's line stays on the song.
+    EXPECT_EQ(Ctl({"pause"}), "");
+    EXPECT_EQ(Ctl({"status"}), "Paused");
+    EXPECT_TRUE(w.Player()->Paused());
+    EXPECT_EQ(w.Player()->PlayerMode(), esModePaused);
+    QTest::qWait(300); // blocks already on their way
+    const int held = PositionMs();
+    QTest::qWait(1000);
+    EXPECT_NEAR(PositionMs(), held, 100);
+    EXPECT_TRUE(panel.NowPlaying()->text().startsWith(QStringLiteral("Now playing \"Tone\"")))
+        << panel.NowPlaying()->text().toStdString();
+    EXPECT_TRUE(panel.isVisible());
+
+    // Play resumes where it stood.
+    Ctl({"play"});
+    EXPECT_EQ(Ctl({"status"}), "Playing");
+    EXPECT_FALSE(w.Player()->Paused());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PositionMs() > held + 500; }, 3000));
+
+    // Next: the queue's second song, described anew, shown in the panel.
+    Ctl({"next"});
+    EXPECT_EQ(w.Player()->InputName(), Path("b.mp3"));
+    EXPECT_EQ(Ctl({"status"}), "Playing");
+    EXPECT_EQ(Ctl({"metadata", "--format", "{{mpris:trackid}}|{{xesam:title}}|{{xesam:artist}}"}),
+              "'/org/zarlo/track/2'|Beep|Bob");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return panel.NowPlaying()->text().startsWith(QStringLiteral("Now playing \"Beep\"")); }, 2000))
+        << panel.NowPlaying()->text().toStdString();
+
+    // The position slider and the volume slider.
+    Ctl({"position", "20"});
+    EXPECT_NEAR(PositionMs(), 20000, 600);
+    EXPECT_EQ(panel.Slider1()->value(), 20);
+    EXPECT_NEAR(std::stod(Ctl({"position"})), 20.0, 0.6);
+    Ctl({"volume", "0.25"});
+    EXPECT_EQ(panel.Slider2()->value(), 16384);
+    EXPECT_EQ(w.Player()->VolumeLeft(), 16384);
+    EXPECT_EQ(Ctl({"volume"}).substr(0, 4), "0.25");
+    QTest::qWait(1000); // a second of the quieter song for the recording
+
+    // Raise brings the minimized window back.
+    w.showMinimized();
+    RunProgram(QStringLiteral("gdbus"), {"call", "--session", "-d", "org.mpris.MediaPlayer2.zarlo", "-o",
+                                         "/org/mpris/MediaPlayer2", "-m", "org.mpris.MediaPlayer2.Raise"});
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
+
+    // Stop ends queue play and folds the panel away.
+    Ctl({"stop"});
+    EXPECT_EQ(Ctl({"status"}), "Stopped");
+    EXPECT_FALSE(panel.Playback().PlayingQueue());
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    QTest::qWait(500);
+    follower.terminate();
+    follower.waitForFinished(5000);
+    EXPECT_EQ(QString::fromUtf8(follower.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"Stopped", "Playing", "Paused", "Playing", "Stopped"}));
+
+    // The sound server got the first song's tone, then the second's.
+    ::kill(Recorder, SIGTERM);
+    ::waitpid(Recorder, nullptr, 0);
+    Recorder = -1;
+    std::ifstream in(Path("rec.raw"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    // Each 100 ms of the recording: silence, the first tone, the second.
+    const size_t window = 4410;
+    std::string heard;
+    for (size_t f = 0; f + window <= s.size() / 2; f += window) {
+        int loudest = 0;
+        for (size_t i = f; i < f + window; ++i)
+            loudest = std::max(loudest, std::abs(int(s[i * 2])));
+        const double hz = Frequency(s, f, f + window);
+        heard += loudest < 200 ? '.' : std::abs(hz - 440) < 15 ? 'A' : std::abs(hz - 1000) < 25 ? 'B' : '?';
+    }
+    const size_t firstA = heard.find('A'), lastA = heard.rfind('A'), firstB = heard.find('B');
+    ASSERT_NE(firstA, std::string::npos) << heard;
+    ASSERT_NE(firstB, std::string::npos) << heard;
+    EXPECT_LT(lastA, firstB) << heard;
+    EXPECT_GE(std::count(heard.begin(), heard.end(), 'A'), 2) << heard;
+    EXPECT_GE(std::count(heard.begin(), heard.end(), 'B'), 2) << heard;
+    // The pause is a stretch of silence inside the first song, far longer
+    // than the short drop-outs a busy machine gives the null sink.
+    const std::string first = heard.substr(firstA, lastA - firstA);
+    EXPECT_NE(first.find("........"), std::string::npos) << heard;
+    std::printf("what the sink got, 100 ms a letter (A first song, B second, . silence): %s\n", heard.c_str());
+}
+
+} // namespace

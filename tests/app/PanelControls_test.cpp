@@ -1,0 +1,165 @@
+// The player panel's controls as the media keys reach them, over the real
+// window with the fake decoder module: the state follows the module's mode,
+// the song is the one the panel plays, the commands are the panel's buttons
+// and sliders, and a question the module fails to answer gets the answer for
+// no song without a word to the user, while a failed command is reported
+// as the click's would be.
+#include "BrowseList.h"
+#include "ElSounds.h"
+#include "FakeDialogs.h"
+#include "FakeModule.h"
+#include "FileIO.h"
+#include "MainWindow.h"
+#include "PageHost.h"
+#include "PanelControls.h"
+#include "PlayerPanel.h"
+#include "Slider.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace zarlo;
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
+
+// Where the controls' failures go.
+class TRecordingHost : public IPageHost {
+public:
+    std::vector<std::string> Errors;
+    void ShowPage(TNotebookPage) override {}
+    void RefreshView() override {}
+    void ReportError(const std::string& text) override { Errors.push_back(text); }
+    TDialogs& Dialogs() override { return FDialogs; }
+
+private:
+    zarlo::test::TFakeDialogs FDialogs;
+};
+
+class PanelControlsTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    zarlo::test::TFakeDialogs Dialogs;
+    std::unique_ptr<TfmMain> Window;
+    void* FakeLib = nullptr;
+    TFakeScript* S = nullptr;
+
+    ~PanelControlsTest() override
+    {
+        Window.reset();
+        if (FakeLib)
+            dlclose(FakeLib);
+    }
+    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
+
+    // The window with the fake module over two songs, the second marked.
+    TfmMain& Start()
+    {
+        std::filesystem::copy_file(std::string(ZARLO_FAKE_DIR) + "/fake_module.esp", Path("elamp.esp"));
+        FakeLib = dlopen(Path("elamp.esp").c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(FakeLib, nullptr) << dlerror();
+        S = reinterpret_cast<TFakeScriptFn>(dlsym(FakeLib, "FakeScript"))();
+        S->Reset();
+        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetSize"] = 200000;
+        S->results["ESGetPos"] = 12000;
+        TTextTable t(LibraryColCount);
+        const std::string rows[][4] = {{"Tone", "Ann", Fixture("decoder/tone2s.mp3"), "n"},
+                                       {"Beep", "Bob", Fixture("decoder/mono1s.mp3"), "y"}};
+        for (const auto& row : rows) {
+            const int r = AppendEntry(t);
+            t.Cell(lcTitle, r) = row[0];
+            t.Cell(lcAuthor, r) = row[1];
+            t.Cell(lcPath, r) = row[2];
+            t.Cell(lcMark, r) = row[3];
+        }
+        SaveLibrary(t, Path("songs.zlb"));
+        std::ofstream(Path("zarlo.ini"), std::ios::binary)
+            << "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" << Path("songs.zlb") << "\r\nOWNER=True\r\n";
+        Window = std::make_unique<TfmMain>(TStartOptions{Dir.path().toStdString() + "/", &Dialogs});
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        return *Window;
+    }
+    TPlayerPanel& Panel() const { return *Window->findChild<TPlayerPanel*>(); }
+    void OpenRow(int row)
+    {
+        TBrowseList* list = Window->List();
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(PanelControlsTest, TheControlsAreThePanelsAndFollowTheModule)
+{
+    TfmMain& w = Start();
+    TElPlayer* player = w.Player();
+    TRecordingHost host;
+    TPanelControls c(Panel(), player, host);
+    ASSERT_TRUE(c.HasPlayer());
+    EXPECT_EQ(c.State(), TPlayState::Stopped);
+    EXPECT_FALSE(c.ContinuousPlay());
+
+    OpenRow(0);
+    ASSERT_TRUE(c.ContinuousPlay());
+    struct {
+        int Mode;
+        TPlayState State;
+    } const modes[] = {{esModePlaying, TPlayState::Playing}, {esModePaused, TPlayState::Paused},
+                       {esModeEnded, TPlayState::Stopped},   {esModeReady, TPlayState::Stopped},
+                       {esModeClosed, TPlayState::Stopped},  {esModePlaying, TPlayState::Playing}};
+    for (const auto& m : modes) {
+        S->results["ESGetPlayerMode"] = m.Mode;
+        EXPECT_EQ(c.State(), m.State) << m.Mode;
+    }
+    TSongShown song = c.Song();
+    EXPECT_EQ(song.Title, "Tone");
+    EXPECT_EQ(song.Author, "Ann");
+    EXPECT_EQ(song.Path, Fixture("decoder/tone2s.mp3"));
+    EXPECT_EQ(song.LengthMs, 200000);
+    EXPECT_EQ(song.Number, 1);
+    EXPECT_EQ(c.PositionMs(), 12000);
+    EXPECT_TRUE(c.CanMove());
+
+    // The sliders: a move is a drag of the thumb let go there.
+    c.MoveTo(30);
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,30000)");
+    c.SetVolume(16384);
+    EXPECT_EQ(Panel().Slider2()->value(), 16384);
+    EXPECT_EQ(S->CallsOf("ESSetVolume").back(), "ESSetVolume(1," + std::to_string(16384 | 16384 << 16) + ")");
+    EXPECT_EQ(c.Volume(), 16384);
+
+    // Next song: the queue's second row.
+    c.Next();
+    song = c.Song();
+    EXPECT_EQ(song.Title, "Beep");
+    EXPECT_EQ(song.Number, 2);
+    EXPECT_EQ(player->InputName(), Fixture("decoder/mono1s.mp3"));
+
+    // Questions the module cannot answer: no song's answers, nothing said.
+    S->results["ESGetPos"] = -1;
+    S->results["ESGetSize"] = -1;
+    S->results["ESLastError"] = esErrInput;
+    EXPECT_EQ(c.PositionMs(), 0);
+    EXPECT_EQ(c.Song().LengthMs, 0);
+    EXPECT_TRUE(host.Errors.empty());
+    // A command that fails is reported like the click.
+    S->results["ESPause"] = 0;
+    c.PauseResume();
+    ASSERT_EQ(host.Errors.size(), 1u);
+    EXPECT_EQ(host.Errors[0], EngineMessages[esErrInput]);
+
+    S->results["ESLastError"] = 0;
+    c.Stop();
+    EXPECT_FALSE(c.ContinuousPlay());
+    EXPECT_TRUE(Panel().isHidden());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+} // namespace
