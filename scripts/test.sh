@@ -17,4 +17,7 @@ trap stop_sound_server EXIT
 # Thread-sanitizer builds: silence only reports from inside the sound
 # server's (uninstrumented) client library.
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
+# Address-sanitizer builds: silence only leaks from inside the D-Bus client
+# library that Qt's platform plugin uses.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp ${LSAN_OPTIONS:-}"
 ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j2 --timeout 300

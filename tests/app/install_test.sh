@@ -66,7 +66,11 @@ run_once() {
   xdotool mousemove $((X + 475 + 6)) $((Y + 72 + 6)) click 1
   for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then echo "FAIL: still running after the close click"; kill $pid; exit 1; fi
-  wait $pid || true
+  # A clean close exits with 0 (a crash or a sanitizer report does not);
+  # to stderr, as the output of one start is read back.
+  local status=0
+  wait $pid || status=$?
+  [ $status -eq 0 ] || { echo "FAIL: exit status $status after the close click" >&2; cat "$work/out.log" >&2; exit 1; }
 }
 ini=$work/xdg/zarlo/zarlo.ini
 # First start: defaults, written to $XDG_CONFIG_HOME/zarlo at shutdown.

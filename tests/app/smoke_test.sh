@@ -51,7 +51,11 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 if kill -0 $pid 2>/dev/null; then echo "FAIL: still running after the close click"; kill $pid; exit 1; fi
-wait $pid || true
+# A clean close exits with 0; a crash or a sanitizer report on the way out
+# does not.
+status=0
+wait $pid || status=$?
+[ $status -eq 0 ] || { echo "FAIL: exit status $status after the close click"; cat "$work/out.log"; exit 1; }
 INNER
 
 xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$work/run.sh" "$work" "$xshape" "$shots"
