@@ -17,10 +17,10 @@
 #include "PanelControls.h"
 #include "PlayerPanel.h"
 #include "ShellOpen.h"
-#include "TagText.h"
 #include "Skin.h"
 #include "SkinWidgets.h"
 #include "Slider.h"
+#include "TagText.h"
 #include "cGraph.h"
 
 #include <QCloseEvent>
