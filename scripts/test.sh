@@ -18,6 +18,7 @@ trap stop_sound_server EXIT
 # server's (uninstrumented) client library.
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
 # Address-sanitizer builds: silence only leaks from inside the D-Bus client
-# library that Qt's platform plugin uses.
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp ${LSAN_OPTIONS:-}"
+# library that Qt uses, without the statistics of what was silenced (a test
+# checks that the program prints nothing).
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0 ${LSAN_OPTIONS:-}"
 ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j2 --timeout 300
