@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "PlayerPanel.h"
 #include "Slider.h"
+#include "WindowTest.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -58,11 +59,8 @@ double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to)
     return crossings / 2.0 / (double(to - from) / 44100.0);
 }
 
-class MediaKeysOnTheBus : public ::testing::Test {
+class MediaKeysOnTheBus : public zarlo::test::TWindowTest {
 protected:
-    QTemporaryDir Dir;
-    zarlo::test::TFakeDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
     pid_t Recorder = -1;
 
     ~MediaKeysOnTheBus() override
@@ -73,7 +71,6 @@ protected:
             ::waitpid(Recorder, nullptr, 0);
         }
     }
-    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
 
     // A 30 s sine song.
     void MakeSong(const std::string& name, int hertz)
@@ -123,18 +120,10 @@ protected:
         std::ofstream(Path("zarlo.ini"), std::ios::binary)
             << "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" << Path("songs.zlb") << "\r\nOWNER=True\r\n";
         std::filesystem::copy_file(std::string(ZARLO_BIN_DIR) + "/elamp.esp", Path("elamp.esp"));
-        Window = std::make_unique<TfmMain>(TStartOptions{Dir.path().toStdString() + "/", &Dialogs});
+        Create();
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         return *Window;
-    }
-    TPlayerPanel& Panel() const { return *Window->findChild<TPlayerPanel*>(); }
-    void OpenRow(int row)
-    {
-        TBrowseList* list = Window->List();
-        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     bool StatusBecomes(const char* status)
     {
@@ -166,7 +155,7 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     ASSERT_TRUE(follower.waitForStarted(5000));
     QTest::qWait(500);
 
-    OpenRow(0);
+    DoubleClickRow(0);
     ASSERT_TRUE(StatusBecomes("Playing"));
     EXPECT_EQ(Ctl({"metadata", "--format",
                    "{{mpris:trackid}}|{{xesam:title}}|{{xesam:artist}}|{{xesam:url}}|{{playerName}}"}),

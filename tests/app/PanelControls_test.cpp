@@ -14,6 +14,7 @@
 #include "PanelControls.h"
 #include "PlayerPanel.h"
 #include "Slider.h"
+#include "WindowTest.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,11 +42,8 @@ private:
     zarlo::test::TFakeDialogs FDialogs;
 };
 
-class PanelControlsTest : public ::testing::Test {
+class PanelControlsTest : public zarlo::test::TWindowTest {
 protected:
-    QTemporaryDir Dir;
-    zarlo::test::TFakeDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
     void* FakeLib = nullptr;
     TFakeScript* S = nullptr;
 
@@ -55,7 +53,6 @@ protected:
         if (FakeLib)
             dlclose(FakeLib);
     }
-    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
 
     // The window with the fake module over two songs, the second marked.
     TfmMain& Start()
@@ -81,18 +78,10 @@ protected:
         SaveLibrary(t, Path("songs.zlb"));
         std::ofstream(Path("zarlo.ini"), std::ios::binary)
             << "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" << Path("songs.zlb") << "\r\nOWNER=True\r\n";
-        Window = std::make_unique<TfmMain>(TStartOptions{Dir.path().toStdString() + "/", &Dialogs});
+        Create();
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         return *Window;
-    }
-    TPlayerPanel& Panel() const { return *Window->findChild<TPlayerPanel*>(); }
-    void OpenRow(int row)
-    {
-        TBrowseList* list = Window->List();
-        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 };
 
@@ -106,7 +95,7 @@ TEST_F(PanelControlsTest, TheControlsAreThePanelsAndFollowTheModule)
     EXPECT_EQ(c.State(), TPlayState::Stopped);
     EXPECT_FALSE(c.ContinuousPlay());
 
-    OpenRow(0);
+    DoubleClickRow(0);
     ASSERT_TRUE(c.ContinuousPlay());
     struct {
         int Mode;

@@ -15,6 +15,7 @@
 #include "MainWindow.h"
 #include "PlayerPanel.h"
 #include "Slider.h"
+#include "WindowTest.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -42,11 +43,8 @@ struct TSong {
 
 std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
 
-class PlaybackWindowTest : public ::testing::Test {
+class PlaybackWindowTest : public zarlo::test::TWindowTest {
 protected:
-    QTemporaryDir Dir;
-    TQuietDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
     void* FakeLib = nullptr;
     TFakeScript* S = nullptr;
 
@@ -56,7 +54,6 @@ protected:
         if (FakeLib)
             dlclose(FakeLib);
     }
-    std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
 
     // The fake module in the program's folder, its script reset: nothing
     // open, songs of 2 s.
@@ -90,18 +87,10 @@ protected:
         for (const auto& [key, value] : keys)
             ini += key + "=" + value + "\r\n";
         std::ofstream(Path("zarlo.ini"), std::ios::binary) << ini;
-        Window = std::make_unique<TfmMain>(TStartOptions{Dir.path().toStdString() + "/", &Dialogs});
+        Create();
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         return *Window;
-    }
-    TPlayerPanel& Panel() const { return *Window->findChild<TPlayerPanel*>(); }
-    void OpenRow(int row)
-    {
-        TBrowseList* list = Window->List();
-        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     void Click(const char* name)
     {
@@ -132,7 +121,7 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     TPlayerPanel& panel = Panel();
     EXPECT_FALSE(panel.isVisible());
 
-    OpenRow(0);
+    DoubleClickRow(0);
     EXPECT_EQ(Played(), std::vector<std::string>{a}) << "the first song starts with the click";
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.geometry(), QRect(23, 134, 386, 55));
@@ -165,7 +154,7 @@ TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCom
     UseFakeModule();
     Start({{"Song A", Fixture("decoder/tone2s.mp3"), "y"}, {"Song B", Fixture("decoder/mono1s.mp3"), "y"}});
     TPlayerPanel& panel = Panel();
-    OpenRow(0);
+    DoubleClickRow(0);
     const int before = panel.SlideSteps();
     Click("btMini");
     EXPECT_EQ(panel.geometry(), QRect(23, 178, 386, 11));
@@ -189,7 +178,7 @@ TEST_F(PlaybackWindowTest, GaugesFollowTheBlocksPlayedOnTheModulesThread)
 {
     UseFakeModule();
     Start({{"Song A", Fixture("decoder/tone2s.mp3")}});
-    OpenRow(0);
+    DoubleClickRow(0);
     TGauge* left = Panel().Gauge(0);
     TGauge* right = Panel().Gauge(1);
     EXPECT_EQ(left->Max(), 100);
@@ -225,7 +214,7 @@ TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBac
     TfmMain& w = Start({{"Song A", Fixture("decoder/tone2s.mp3")},
                         {"Song B", Fixture("decoder/mono1s.mp3"), "y"},
                         {"Song C", "/nowhere/c.mp3", "y"}});
-    OpenRow(0);
+    DoubleClickRow(0);
     Click("btShowQ");
     QLabel* pnQ = Panel().QueuePanel();
     EXPECT_TRUE(pnQ->isVisible());
@@ -236,7 +225,7 @@ TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBac
     EXPECT_EQ(w.List()->y(), 20);
     // Opening a row of the shown queue does nothing.
     S->calls.clear();
-    OpenRow(1);
+    DoubleClickRow(1);
     EXPECT_TRUE(S->calls.empty());
 
     Click("btShowQ");
@@ -254,7 +243,7 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothing
     const std::string hostile =
         Path("a \"b\" 'c';$(touch " + Path("pwned") + ")`touch " + Path("pwned2") + "` & x|y.mp3");
     Start({{"Song", hostile}}, {"OWNER=False", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=--play ### --now"});
-    OpenRow(0);
+    DoubleClickRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
     QTest::qWait(200);
     EXPECT_EQ(ReadWholeFile(player + ".args"), "--play " + hostile + " --now" + std::string(1, '\0'));
@@ -366,7 +355,7 @@ TEST_F(PlaybackWindowTest, TheRealModulePlaysATwoSongQueueIntoTheSoundServer)
     ASSERT_TRUE(w.Player()->Initialized());
     TGauge* left = Panel().Gauge(0);
     int highest = 0, changes = 0, last = 0;
-    OpenRow(0);
+    DoubleClickRow(0);
     bool second = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < end) {

@@ -3,9 +3,11 @@
 // dialogs answered by TFakeDialogs, and clicks on its controls.
 #pragma once
 
+#include "BrowseList.h"
 #include "FakeDialogs.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
+#include "PlayerPanel.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -46,6 +48,15 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
     }
     void ClickButton(const char* name) { Click(Window->Button(QString::fromLatin1(name))); }
+    TPlayerPanel& Panel() const { return *Window->findChild<TPlayerPanel*>(); }
+    // A left double-click on a row of the Browse list, as a user opens it.
+    void DoubleClickRow(int row)
+    {
+        TBrowseList* list = Window->List();
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
 };
 
 } // namespace zarlo::test
