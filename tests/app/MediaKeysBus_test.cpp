@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "PlayerPanel.h"
 #include "Slider.h"
+#include "SoundRecording.h"
 #include "WindowTest.h"
 
 #include <QLabel>
@@ -61,15 +62,12 @@ double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to)
 
 class MediaKeysOnTheBus : public zarlo::test::TWindowTest {
 protected:
-    pid_t Recorder = -1;
+    std::unique_ptr<zarlo::test::TRecording> Recorder;
 
     ~MediaKeysOnTheBus() override
     {
         Window.reset();
-        if (Recorder > 0) {
-            ::kill(Recorder, SIGTERM);
-            ::waitpid(Recorder, nullptr, 0);
-        }
+        Recorder.reset();
     }
 
     // A 30 s sine song.
@@ -85,23 +83,9 @@ protected:
     // sink to real-time pace.
     void StartRecording()
     {
-        const char* sinkEnv = std::getenv("ZARLO_SOUND_SINK");
-        const std::string monitor = std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor";
-        const std::string raw = Path("rec.raw");
-        Recorder = ::fork();
-        ASSERT_GE(Recorder, 0);
-        if (Recorder == 0) {
-            FILE* out = std::fopen(raw.c_str(), "wb");
-            if (!out)
-                ::_exit(126);
-            ::dup2(fileno(out), 1);
-            ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
-                     "--channels=2", "--raw", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return FileExists(raw) && std::filesystem::file_size(raw) > 44100 * 4 / 5; }, 5000))
-            << "parec records nothing from " << monitor;
+        const std::string monitor = zarlo::test::SinkMonitor();
+        Recorder = std::make_unique<zarlo::test::TRecording>(monitor, Path("rec.raw"), 44100 * 4 / 5);
+        ASSERT_TRUE(Recorder->Ready()) << "parec records nothing from " << monitor;
     }
     // The window over a library of the two songs, the second marked: opening
     // the first row plays both.
@@ -224,9 +208,7 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
               (QStringList{"Stopped", "Playing", "Paused", "Playing", "Stopped"}));
 
     // The sound server got the first song's tone, then the second's.
-    ::kill(Recorder, SIGTERM);
-    ::waitpid(Recorder, nullptr, 0);
-    Recorder = -1;
+    Recorder->Stop();
     std::ifstream in(Path("rec.raw"), std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     std::vector<std::int16_t> s(bytes.size() / 2);

@@ -15,6 +15,7 @@
 #include "MainWindow.h"
 #include "PlayerPanel.h"
 #include "Slider.h"
+#include "SoundRecording.h"
 #include "WindowTest.h"
 
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <unistd.h>
 
 using namespace zarlo;
+using zarlo::test::SinkMonitor;
+using zarlo::test::TRecording;
 
 namespace {
 
@@ -324,30 +327,13 @@ TEST_F(PlaybackWindowTest, TheRealModulePlaysATwoSongQueueIntoTheSoundServer)
         GTEST_SKIP() << "PULSE_SERVER is not set: run under scripts/test.sh for the real-sound test";
     if (::access("/usr/bin/parec", X_OK) != 0)
         GTEST_SKIP() << "parec is not installed";
-    const char* sinkEnv = std::getenv("ZARLO_SOUND_SINK");
-    const std::string monitor = std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor";
+    const std::string monitor = SinkMonitor();
     std::filesystem::copy_file(std::string(ZARLO_BIN_DIR) + "/elamp.esp", Path("elamp.esp"));
     const std::string raw = Path("rec.raw");
-    const pid_t rec = ::fork();
-    ASSERT_GE(rec, 0);
-    if (rec == 0) {
-        FILE* out = std::fopen(raw.c_str(), "wb");
-        if (!out)
-            ::_exit(126);
-        ::dup2(fileno(out), 1);
-        ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
-                 "--channels=2", "--raw", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     // The recording runs once silence comes in (its short latency also
     // brings the null sink to real-time pace).
-    const bool recording =
-        QTest::qWaitFor([&] { return FileExists(raw) && std::filesystem::file_size(raw) > 44100 * 4 / 5; }, 5000);
-    if (!recording) {
-        ::kill(rec, SIGTERM);
-        ::waitpid(rec, nullptr, 0);
-        FAIL() << "parec records nothing from " << monitor;
-    }
+    TRecording rec(monitor, raw, 44100 * 4 / 5);
+    ASSERT_TRUE(rec.Ready()) << "parec records nothing from " << monitor;
 
     // 2 s of 440 Hz left and 660 Hz right, then 1 s of 1000 Hz.
     const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
@@ -371,8 +357,7 @@ TEST_F(PlaybackWindowTest, TheRealModulePlaysATwoSongQueueIntoTheSoundServer)
         if (second && !Panel().Playback().PlayingQueue())
             break;
     }
-    ::kill(rec, SIGTERM);
-    ::waitpid(rec, nullptr, 0);
+    rec.Stop();
     ASSERT_TRUE(second) << "the second song never started";
     EXPECT_FALSE(Panel().Playback().PlayingQueue());
     EXPECT_TRUE(Panel().isHidden());

@@ -20,6 +20,7 @@
 
 #include "ElSounds.h"
 #include "RunProgram.h"
+#include "SoundRecording.h"
 #include "TestSupport.h"
 
 namespace zarlo::dectest {
@@ -30,6 +31,7 @@ inline std::string ModulePath() { return std::string(ZARLO_BIN_DIR) + "/elamp.es
 // The shared folder and file helpers.
 using test::ReadBytes;
 using test::TBytes;
+using test::TRecording;
 using test::TTempDir;
 using test::WriteBytes;
 
@@ -112,49 +114,8 @@ inline std::string SoundMonitor(std::string& why)
         why = "parec is not installed";
         return "";
     }
-    const char* sink = std::getenv("ZARLO_SOUND_SINK");
-    return std::string(sink && *sink ? sink : "zsink") + ".monitor";
+    return test::SinkMonitor();
 }
-
-// Records a monitor to a raw file (44100 Hz, stereo, 16 bit) with parec
-// while it lives; its short latency also brings the null sink to real-time
-// pace. Stop() ends the recording.
-class TRecording {
-public:
-    TRecording(const std::string& monitor, const std::string& rawFile)
-    {
-        FPid = ::fork();
-        if (FPid == 0) {
-            FILE* out = std::fopen(rawFile.c_str(), "wb");
-            if (!out)
-                ::_exit(126);
-            ::dup2(fileno(out), 1);
-            ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
-                     "--channels=2", "--raw", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Until the stream runs: the recorder writes silence once it does.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        struct stat st {};
-        while (FPid > 0 && std::chrono::steady_clock::now() < end &&
-               (::stat(rawFile.c_str(), &st) != 0 || st.st_size < 4096))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ~TRecording() { Stop(); }
-    bool Started() const { return FPid > 0; }
-    void Stop()
-    {
-        if (FPid > 0) {
-            ::kill(FPid, SIGTERM);
-            ::waitpid(FPid, nullptr, 0);
-        }
-        FPid = -1;
-    }
-
-private:
-    pid_t FPid = -1;
-};
 
 // The samples of a raw 16-bit recording.
 inline std::vector<std::int16_t> ReadRaw(const std::string& path)
