@@ -54,7 +54,7 @@
 #include <unistd.h>
 #endif
 
-#include "ElSEntryPoints.h"
+#include "player/ElSEntryPoints.h"
 
 ZARLO_ES_DECLARE_EXPORTS()
 

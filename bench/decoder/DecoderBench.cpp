@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "ElSounds.h"
-#include "RunProgram.h"
+#include "player/ElSounds.h"
+#include "decoder/RunProgram.h"
 
 using namespace zarlo;
 using Clock = std::chrono::steady_clock;

@@ -9,8 +9,8 @@
 //     both outgrow the processor's cache).
 // The ratios are printed at the end. Files go to $ZARLO_BENCH_DIR, else the
 // system's temporary folder.
-#include "FileIO.h"
-#include "Library.h"
+#include "common/FileIO.h"
+#include "library/Library.h"
 
 #include <benchmark/benchmark.h>
 

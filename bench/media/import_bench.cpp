@@ -8,8 +8,8 @@
 // The files are copies of the real fixtures in a private folder under /tmp,
 // removed at the end.
 // Usage: import_bench [rounds (default 5)]
-#include "Import.h"
-#include "mpegfile.h"
+#include "media/Import.h"
+#include "media/mpegfile.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // tag, next to TagLib reading the same tags on its own; and 1,000 files with
 // an ID3v1 tag with the ID3v2 reading on and off (off is the import as it was
 // before ID3v2 tags were read). Page cache warm, median of the rounds.
-#include "Import.h"
+#include "media/Import.h"
 
 #include <algorithm>
 #include <chrono>

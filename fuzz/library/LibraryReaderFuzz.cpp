@@ -2,8 +2,8 @@
 // file, then checks what a reader must guarantee: the row count, every field
 // within its capacity, a byte-exact round trip of what was read, and a folder
 // view built over the result at every level.
-#include "FileIO.h"
-#include "Library.h"
+#include "common/FileIO.h"
+#include "library/Library.h"
 
 #include <cstdint>
 #include <cstdio>

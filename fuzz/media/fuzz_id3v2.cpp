@@ -2,8 +2,8 @@
 // "ID3" mark (version, flags, size, frames), is written to a memfd and read
 // by the same path as a file on disk. Whatever the bytes, the fields that
 // come back are UTF-8 single lines.
-#include "ID3v2Tag.h"
-#include "TagText.h"
+#include "media/ID3v2Tag.h"
+#include "media/TagText.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,7 +1,7 @@
 // Tag text into library text on arbitrary bytes: the result is always valid
 // UTF-8, valid input comes back unchanged, and other input is its Latin-1
 // reading (each byte one character, recovered exactly).
-#include "Import.h"
+#include "media/Import.h"
 
 #include <cstdlib>
 #include <string>

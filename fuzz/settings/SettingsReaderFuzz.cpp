@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the settings reader as the content of zarlo.ini,
 // then checks that the values read are in range and come back unchanged
 // after being written as the program writes them and read again.
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <cstdlib>

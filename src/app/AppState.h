@@ -4,11 +4,11 @@
 // one; each page holds a reference.
 #pragma once
 
-#include "EntryPage.h"
-#include "Library.h"
-#include "MP3Info.h"
-#include "Settings.h"
-#include "cStd.h"
+#include "media/EntryPage.h"
+#include "library/Library.h"
+#include "media/MP3Info.h"
+#include "settings/Settings.h"
+#include "common/cStd.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CFimage.h"
+#include "app/CFimage.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ErrorGuard.h"
+#include "app/ErrorGuard.h"
 
 #include <new>
 #include <stdexcept>

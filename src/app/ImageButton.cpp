@@ -1,6 +1,6 @@
-#include "ImageButton.h"
+#include "app/ImageButton.h"
 
-#include "Artwork.h"
+#include "artwork/Artwork.h"
 
 #include <QMouseEvent>
 #include <QPainter>

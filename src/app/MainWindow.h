@@ -4,9 +4,9 @@
 // page is a class of its own in pages/.
 #pragma once
 
-#include "AppState.h"
-#include "ElSounds.h"
-#include "PageHost.h"
+#include "app/AppState.h"
+#include "player/ElSounds.h"
+#include "app/PageHost.h"
 
 #include <QWidget>
 #include <memory>

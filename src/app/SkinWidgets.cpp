@@ -1,7 +1,7 @@
-#include "SkinWidgets.h"
+#include "app/SkinWidgets.h"
 
-#include "Library.h"
-#include "Skin.h"
+#include "library/Library.h"
+#include "artwork/Skin.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // is rendered into an image of the requested device pixel ratio, so the
 // same drawing code gives 1x and 2x (or 1.5x) pictures without scaling a
 // bitmap.
-#include "Artwork.h"
-#include "Skin.h"
+#include "artwork/Artwork.h"
+#include "artwork/Skin.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -4,7 +4,7 @@
 // plus the small pictures of ratio 1 magnified four times, and the
 // background cut to the skin's shape. Runs without a display. Also prints
 // how long the pictures take to draw, so a slow drawing shows up here.
-#include "Artwork.h"
+#include "artwork/Artwork.h"
 
 #include <QElapsedTimer>
 #include <QFont>

@@ -3,7 +3,7 @@
 // option pictures. Every drawing of the window takes them from here.
 #pragma once
 
-#include "Artwork.h"
+#include "artwork/Artwork.h"
 
 #include <QColor>
 

@@ -3,9 +3,9 @@
 // written (the same rule that starts a song).
 #pragma once
 
-#include "Library.h"
-#include "SongPath.h"
-#include "cStd.h"
+#include "library/Library.h"
+#include "library/SongPath.h"
+#include "common/cStd.h"
 
 #include <string>
 

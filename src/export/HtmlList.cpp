@@ -1,6 +1,6 @@
-#include "HtmlList.h"
+#include "export/HtmlList.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 namespace zarlo {
 

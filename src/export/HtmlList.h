@@ -5,7 +5,7 @@
 // names right without a declared encoding.
 #pragma once
 
-#include "ExportSource.h"
+#include "export/ExportSource.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "Playlist.h"
+#include "export/Playlist.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 namespace zarlo {
 

@@ -3,7 +3,7 @@
 // CR LF line ends, no other lines.
 #pragma once
 
-#include "ExportSource.h"
+#include "export/ExportSource.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // The folder path and the view rows of the Browse page. The library is flat;
 // its three folder columns make a three-level tree that the view shows one
 // folder at a time.
-#include "Library.h"
+#include "library/Library.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <algorithm>
 #include <cstdint>

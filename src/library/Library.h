@@ -20,8 +20,8 @@
 // Functions here run on the user-interface thread; none of them locks.
 #pragma once
 
-#include "FileIO.h"
-#include "cStd.h"
+#include "common/FileIO.h"
+#include "common/cStd.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // Library table rows and the library file: 534-byte records of eight short
 // strings (see Library.h for the layout).
-#include "Library.h"
+#include "library/Library.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ListEditing.h"
+#include "library/ListEditing.h"
 
 #include <vector>
 

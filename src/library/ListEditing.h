@@ -6,7 +6,7 @@
 // and shows the result. Every function here is linear in the table.
 #pragma once
 
-#include "Library.h"
+#include "library/Library.h"
 
 namespace zarlo {
 

@@ -1,4 +1,4 @@
-#include "SongPath.h"
+#include "library/SongPath.h"
 
 namespace zarlo {
 

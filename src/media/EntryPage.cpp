@@ -1,4 +1,4 @@
-#include "EntryPage.h"
+#include "media/EntryPage.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // byte strings; the Add page only shows this state and reads it back.
 #pragma once
 
-#include "Library.h"
+#include "library/Library.h"
 
 #include <cstdint>
 #include <string>

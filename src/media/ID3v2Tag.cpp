@@ -1,7 +1,7 @@
-#include "ID3v2Tag.h"
+#include "media/ID3v2Tag.h"
 
-#include "FileIO.h"
-#include "MP3Info.h"
+#include "common/FileIO.h"
+#include "media/MP3Info.h"
 
 #include <vector>
 

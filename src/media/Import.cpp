@@ -1,10 +1,10 @@
-#include "Import.h"
+#include "media/Import.h"
 
-#include "FileIO.h"
-#include "ID3v2Tag.h"
-#include "TagText.h"
-#include "cStd.h"
-#include "mpegfile.h"
+#include "common/FileIO.h"
+#include "media/ID3v2Tag.h"
+#include "media/TagText.h"
+#include "common/cStd.h"
+#include "media/mpegfile.h"
 
 #include <optional>
 

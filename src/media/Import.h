@@ -3,9 +3,9 @@
 // a new entry. Plain C++; the window shows the progress and rebuilds the view.
 #pragma once
 
-#include "EntryPage.h"
-#include "MP3Info.h"
-#include "TagText.h"
+#include "media/EntryPage.h"
+#include "media/MP3Info.h"
+#include "media/TagText.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "MP3Info.h"
+#include "media/MP3Info.h"
 
-#include "FileIO.h"
-#include "cStd.h"
+#include "common/FileIO.h"
+#include "common/cStd.h"
 
 #include <cstring>
 

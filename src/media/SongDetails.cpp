@@ -1,7 +1,7 @@
-#include "SongDetails.h"
+#include "media/SongDetails.h"
 
-#include "cStd.h"
-#include "mpegfile.h"
+#include "common/cStd.h"
+#include "media/mpegfile.h"
 
 namespace zarlo {
 

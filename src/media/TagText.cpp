@@ -1,4 +1,4 @@
-#include "TagText.h"
+#include "media/TagText.h"
 
 #include <cerrno>
 #include <iconv.h>

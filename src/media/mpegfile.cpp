@@ -1,6 +1,6 @@
-#include "mpegfile.h"
+#include "media/mpegfile.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <algorithm>
 #include <array>

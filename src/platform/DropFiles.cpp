@@ -1,4 +1,4 @@
-#include "DropFiles.h"
+#include "platform/DropFiles.h"
 
 #include <QDropEvent>
 #include <QMimeData>

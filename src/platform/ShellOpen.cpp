@@ -1,6 +1,6 @@
-#include "ShellOpen.h"
+#include "platform/ShellOpen.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "TransitionImage.h"
+#include "platform/TransitionImage.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "WorkProgress.h"
+#include "platform/WorkProgress.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

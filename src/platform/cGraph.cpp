@@ -1,4 +1,4 @@
-#include "cGraph.h"
+#include "platform/cGraph.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "ElSounds.h"
+#include "player/ElSounds.h"
 
 #include <stdexcept>
 

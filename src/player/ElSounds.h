@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ElSEntryPoints.h"
-#include "ModuleLoader.h"
+#include "player/ElSEntryPoints.h"
+#include "player/ModuleLoader.h"
 
 namespace zarlo {
 

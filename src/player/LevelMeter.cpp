@@ -1,4 +1,4 @@
-#include "LevelMeter.h"
+#include "player/LevelMeter.h"
 
 #include <algorithm>
 #include <cstring>

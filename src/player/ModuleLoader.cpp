@@ -1,4 +1,4 @@
-#include "ModuleLoader.h"
+#include "player/ModuleLoader.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "PlayQueue.h"
+#include "player/PlayQueue.h"
 
-#include "Library.h"
+#include "library/Library.h"
 
 #include <cmath>
 #include <unordered_set>

@@ -1,10 +1,10 @@
-#include "Playback.h"
+#include "player/Playback.h"
 
-#include "SongPath.h"
+#include "library/SongPath.h"
 
-#include "ElSounds.h"
-#include "FileIO.h"
-#include "mpegfile.h"
+#include "player/ElSounds.h"
+#include "common/FileIO.h"
+#include "media/mpegfile.h"
 
 #include <chrono>
 #include <exception>

@@ -9,11 +9,11 @@
 // the built-in player plays; the loop tick always).
 #pragma once
 
-#include "Library.h"
-#include "PlayQueue.h"
-#include "Settings.h"
-#include "SliderValue.h"
-#include "cStd.h"
+#include "library/Library.h"
+#include "player/PlayQueue.h"
+#include "settings/Settings.h"
+#include "player/SliderValue.h"
+#include "common/cStd.h"
 
 #include <random>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SliderValue.h"
+#include "player/SliderValue.h"
 
 #include <algorithm>
 

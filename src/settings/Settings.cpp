@@ -1,8 +1,8 @@
 // Loading and storing the twenty settings of the settings file.
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "FileIO.h"
-#include "cStd.h"
+#include "common/FileIO.h"
+#include "common/cStd.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // shutdown.
 #pragma once
 
-#include "cIni.h"
+#include "settings/cIni.h"
 
 #include <string>
 #include <vector>

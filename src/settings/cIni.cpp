@@ -1,7 +1,7 @@
 // Reading one key from, and appending a section to, a settings-style file.
-#include "cIni.h"
+#include "settings/cIni.h"
 
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 namespace zarlo {
 

@@ -2,12 +2,12 @@
 // platform: choices, the file they write, what reaches the settings file,
 // the dialogs they ask through, and labels that stay whole beside their
 // controls.
-#include "Dialogs.h"
-#include "FakeDialogs.h"
-#include "FileIO.h"
-#include "ImageButton.h"
-#include "MainWindow.h"
-#include "WindowTest.h"
+#include "platform/Dialogs.h"
+#include "app/FakeDialogs.h"
+#include "common/FileIO.h"
+#include "app/ImageButton.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // and what was shown. Unanswered file dialogs are cancelled.
 #pragma once
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <deque>
 #include <optional>

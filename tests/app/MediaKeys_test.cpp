@@ -2,7 +2,7 @@
 // what its buttons would do in the state at hand, positions and volume are
 // turned into the sliders' values, the song is described as other programs
 // expect, and only real changes are announced.
-#include "MediaKeys.h"
+#include "player/ui/MediaKeys.h"
 
 #include <QSignalSpy>
 #include <cmath>

@@ -4,19 +4,19 @@
 // shown in the list, and another program receives the song's path as one
 // argument. With the real decoder module and the test sound server, a
 // two-song queue plays through to the sink by itself.
-#include "BrowseList.h"
-#include "Dialogs.h"
-#include "ElSounds.h"
-#include "FakeDialogs.h"
-#include "FakeModule.h"
-#include "FileIO.h"
-#include "Gauge.h"
-#include "ImageButton.h"
-#include "MainWindow.h"
-#include "PlayerPanel.h"
-#include "Slider.h"
-#include "SoundRecording.h"
-#include "WindowTest.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "player/ElSounds.h"
+#include "app/FakeDialogs.h"
+#include "player/FakeModule.h"
+#include "common/FileIO.h"
+#include "player/ui/Gauge.h"
+#include "app/ImageButton.h"
+#include "app/MainWindow.h"
+#include "app/pages/PlayerPanel.h"
+#include "player/ui/Slider.h"
+#include "support/SoundRecording.h"
+#include "app/WindowTest.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Facts about the window's pictures that are hard to see by looking: exact
 // colours and sizes, real rendering at high ratios, distinct pictures.
-#include "Artwork.h"
+#include "artwork/Artwork.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FileIO.h"
-#include "TestSupport.h"
+#include "common/FileIO.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The read-only file reader: which names it opens, reads at offsets up to
 // the end of the file, and the descriptor it gives back.
-#include "FileIO.h"
+#include "common/FileIO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cStd.h"
+#include "common/cStd.h"
 
 #include <gtest/gtest.h>
 

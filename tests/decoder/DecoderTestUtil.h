@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "ElSounds.h"
-#include "RunProgram.h"
-#include "SoundRecording.h"
-#include "TestSupport.h"
+#include "player/ElSounds.h"
+#include "decoder/RunProgram.h"
+#include "support/SoundRecording.h"
+#include "support/TestSupport.h"
 
 namespace zarlo::dectest {
 

@@ -1,6 +1,6 @@
 // Open, play, seek, pause and close 200 times on one decoder: no leak (run
 // it under a sanitizer or valgrind), no deadlock, the right state each time.
-#include "DecoderTestUtil.h"
+#include "decoder/DecoderTestUtil.h"
 
 namespace zarlo {
 namespace {

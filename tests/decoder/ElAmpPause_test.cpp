@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "DecoderTestUtil.h"
+#include "decoder/DecoderTestUtil.h"
 
 namespace zarlo {
 namespace {

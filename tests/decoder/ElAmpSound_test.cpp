@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "DecoderTestUtil.h"
+#include "decoder/DecoderTestUtil.h"
 
 namespace zarlo {
 namespace {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "DecoderTestUtil.h"
+#include "decoder/DecoderTestUtil.h"
 
 namespace zarlo {
 namespace {

@@ -1,11 +1,11 @@
 // The playlist and the HTML page of all, selected or queued songs: their
 // lines, the paths they write, escaping, and whole-file replacement that
 // leaves the old file whole when the write fails.
-#include "FileIO.h"
-#include "HtmlList.h"
-#include "Playlist.h"
-#include "TestSupport.h"
-#include "cIni.h"
+#include "common/FileIO.h"
+#include "export/HtmlList.h"
+#include "export/Playlist.h"
+#include "support/TestSupport.h"
+#include "settings/cIni.h"
 
 #include <cstring>
 #include <fcntl.h>

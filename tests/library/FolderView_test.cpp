@@ -1,7 +1,7 @@
 // The folder path and the view rows built from the library table: order,
 // case-insensitive folder merge, every level, entries no view reaches, and
 // the links from view rows back to library rows.
-#include "Library.h"
+#include "library/Library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The library table's row rules and the library file: byte layout, round
 // trips up to each field's capacity, damaged files, and failures that must
 // leave the table or the old file whole.
-#include "FileIO.h"
-#include "Library.h"
-#include "MemoryLimit.h"
-#include "TestSupport.h"
+#include "common/FileIO.h"
+#include "library/Library.h"
+#include "support/MemoryLimit.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Selection and editing of the Browse list over a small library: toggling
 // marks, clearing them, deleting songs and folders, and the cursor moves.
-#include "ListEditing.h"
+#include "library/ListEditing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Song file locations: the drive-letter rule, and the stored path a view row
 // leads to.
-#include "SongPath.h"
-#include "TestSupport.h"
+#include "library/SongPath.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Where stored song paths lead with and without absolute paths.
-#include "SongPath.h"
+#include "library/SongPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The song entry page's set-ups and its commit in each mode, on small
 // library tables.
-#include "EntryPage.h"
+#include "media/EntryPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The ID3v2 fields the import takes (title, lead artist, genre) from tags
 // built byte by byte in every version and encoding, from lame's own tags, and
 // from damaged tags; and the 8-bit tag text converted to UTF-8.
-#include "ID3v2Tag.h"
-#include "Import.h"
-#include "TagText.h"
-#include "TestFiles.h"
-#include "TestSupport.h"
+#include "media/ID3v2Tag.h"
+#include "media/Import.h"
+#include "media/TagText.h"
+#include "media/TestFiles.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Importing song files: tag text into UTF-8, the fields of one file from
 // real encoder fixtures, and the import of a list (order, failure, and the
 // same result as a view rebuild after every file).
-#include "Import.h"
+#include "media/Import.h"
 
-#include "FileIO.h"
-#include "TestFiles.h"
+#include "common/FileIO.h"
+#include "media/TestFiles.h"
 
 #include <gtest/gtest.h>
 

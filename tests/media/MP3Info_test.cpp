@@ -1,7 +1,7 @@
-#include "MP3Info.h"
+#include "media/MP3Info.h"
 
-#include "FileIO.h"
-#include "TestFiles.h"
+#include "common/FileIO.h"
+#include "media/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The song details shown while the pointer rests on a song's icon: four lines
 // from the analysis of the song's MPEG stream.
-#include "SongDetails.h"
-#include "TestSupport.h"
+#include "media/SongDetails.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

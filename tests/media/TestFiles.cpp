@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "media/TestFiles.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // support.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <cstdint>
 #include <string>

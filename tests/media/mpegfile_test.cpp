@@ -1,6 +1,6 @@
-#include "mpegfile.h"
+#include "media/mpegfile.h"
 
-#include "TestFiles.h"
+#include "media/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <mpg123.h>

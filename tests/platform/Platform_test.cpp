@@ -1,9 +1,9 @@
 // Platform stand-ins: picture copies with a colour key, fonts with a
 // fallback, and the transition picture's steps.
-#include "Dialogs.h"
-#include "Fonts.h"
-#include "TransitionImage.h"
-#include "cGraph.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/TransitionImage.h"
+#include "platform/cGraph.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ElSounds.h"
-#include "FakeModule.h"
+#include "player/ElSounds.h"
+#include "player/FakeModule.h"
 
 namespace zarlo {
 namespace {

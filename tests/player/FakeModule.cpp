@@ -4,7 +4,7 @@
 #define ESEQ FakeModuleHasNoESEQ
 #endif
 
-#include "FakeModule.h"
+#include "player/FakeModule.h"
 
 #include <cstring>
 #include <sstream>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ElSEntryPoints.h"
+#include "player/ElSEntryPoints.h"
 
 namespace zarlo {
 

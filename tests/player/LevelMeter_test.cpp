@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "ElSounds.h"
-#include "LevelMeter.h"
+#include "player/ElSounds.h"
+#include "player/LevelMeter.h"
 
 namespace zarlo {
 namespace {

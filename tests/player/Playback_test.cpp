@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ElSounds.h"
-#include "FakeModule.h"
-#include "Playback.h"
+#include "player/ElSounds.h"
+#include "player/FakeModule.h"
+#include "player/Playback.h"
 
 namespace zarlo {
 namespace {

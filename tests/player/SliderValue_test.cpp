@@ -2,7 +2,7 @@
 // user's hand on the thumb, and the guarded maximum.
 #include <gtest/gtest.h>
 
-#include "SliderValue.h"
+#include "player/SliderValue.h"
 
 namespace zarlo {
 namespace {

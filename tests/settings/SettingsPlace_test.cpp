@@ -1,8 +1,8 @@
 // Where the settings file is read and written: beside the program when its
 // folder is writable, else in the user's configuration folder.
-#include "FileIO.h"
-#include "Settings.h"
-#include "TestSupport.h"
+#include "common/FileIO.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

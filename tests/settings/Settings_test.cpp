@@ -1,9 +1,9 @@
 // Loading and storing the twenty settings.
-#include "FileIO.h"
-#include "MemoryLimit.h"
-#include "Settings.h"
-#include "TestSupport.h"
-#include "cStd.h"
+#include "common/FileIO.h"
+#include "support/MemoryLimit.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+#include "common/cStd.h"
 
 #include <gtest/gtest.h>
 

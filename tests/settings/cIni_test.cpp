@@ -1,7 +1,7 @@
 // Reading a key from, and appending a section to, a settings-style file.
-#include "FileIO.h"
-#include "TestSupport.h"
-#include "cIni.h"
+#include "common/FileIO.h"
+#include "support/TestSupport.h"
+#include "settings/cIni.h"
 
 #include <gtest/gtest.h>
 

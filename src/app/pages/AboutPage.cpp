@@ -1,9 +1,9 @@
-#include "AboutPage.h"
+#include "app/pages/AboutPage.h"
 
-#include "Artwork.h"
-#include "Fonts.h"
-#include "ImageButton.h"
-#include "TransitionImage.h"
+#include "artwork/Artwork.h"
+#include "platform/Fonts.h"
+#include "app/ImageButton.h"
+#include "platform/TransitionImage.h"
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>

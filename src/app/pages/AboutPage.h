@@ -3,7 +3,7 @@
 // program's credits.
 #pragma once
 
-#include "Page.h"
+#include "app/pages/Page.h"
 
 #include <QTimer>
 

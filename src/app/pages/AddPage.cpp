@@ -1,7 +1,7 @@
-#include "AddPage.h"
+#include "app/pages/AddPage.h"
 
-#include "ImageButton.h"
-#include "Skin.h"
+#include "app/ImageButton.h"
+#include "artwork/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 // state names, and OK commits what the fields hold.
 #pragma once
 
-#include "EntryPage.h"
-#include "Page.h"
+#include "media/EntryPage.h"
+#include "app/pages/Page.h"
 
 class QLabel;
 class QLineEdit;

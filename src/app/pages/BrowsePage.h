@@ -3,7 +3,7 @@
 // buttons, and the player panel lying over its lower part.
 #pragma once
 
-#include "Page.h"
+#include "app/pages/Page.h"
 
 #include <string>
 #include <vector>

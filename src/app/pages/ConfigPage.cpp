@@ -1,8 +1,8 @@
-#include "ConfigPage.h"
+#include "app/pages/ConfigPage.h"
 
-#include "Dialogs.h"
-#include "ImageButton.h"
-#include "Skin.h"
+#include "platform/Dialogs.h"
+#include "app/ImageButton.h"
+#include "artwork/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // time the page is opened.
 #pragma once
 
-#include "Page.h"
+#include "app/pages/Page.h"
 
 namespace zarlo {
 

@@ -1,11 +1,11 @@
-#include "ExportPage.h"
+#include "app/pages/ExportPage.h"
 
-#include "Dialogs.h"
-#include "FileIO.h"
-#include "HtmlList.h"
-#include "ImageButton.h"
-#include "Playlist.h"
-#include "Skin.h"
+#include "platform/Dialogs.h"
+#include "common/FileIO.h"
+#include "export/HtmlList.h"
+#include "app/ImageButton.h"
+#include "export/Playlist.h"
+#include "artwork/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "Page.h"
+#include "app/pages/Page.h"
 
-#include "ErrorGuard.h"
-#include "Fonts.h"
-#include "ImageButton.h"
-#include "Skin.h"
+#include "app/ErrorGuard.h"
+#include "platform/Fonts.h"
+#include "app/ImageButton.h"
+#include "artwork/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>

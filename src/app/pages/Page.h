@@ -3,8 +3,8 @@
 // handler a table names runs through the error guard.
 #pragma once
 
-#include "AppState.h"
-#include "PageHost.h"
+#include "app/AppState.h"
+#include "app/PageHost.h"
 
 #include <QString>
 #include <QWidget>

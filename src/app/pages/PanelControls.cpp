@@ -1,10 +1,10 @@
-#include "PanelControls.h"
+#include "app/pages/PanelControls.h"
 
-#include "ElSounds.h"
-#include "ErrorGuard.h"
-#include "PageHost.h"
-#include "PlayerPanel.h"
-#include "Slider.h"
+#include "player/ElSounds.h"
+#include "app/ErrorGuard.h"
+#include "app/PageHost.h"
+#include "app/pages/PlayerPanel.h"
+#include "player/ui/Slider.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the error guard, as a click would.
 #pragma once
 
-#include "PlayerControls.h"
+#include "player/PlayerControls.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
-#include "PlayerPanel.h"
+#include "app/pages/PlayerPanel.h"
 
-#include "Artwork.h"
-#include "ElSounds.h"
-#include "Fonts.h"
-#include "Gauge.h"
-#include "ImageButton.h"
-#include "ShellOpen.h"
-#include "Skin.h"
-#include "SkinWidgets.h"
-#include "Slider.h"
+#include "artwork/Artwork.h"
+#include "player/ElSounds.h"
+#include "platform/Fonts.h"
+#include "player/ui/Gauge.h"
+#include "app/ImageButton.h"
+#include "platform/ShellOpen.h"
+#include "artwork/Skin.h"
+#include "app/SkinWidgets.h"
+#include "player/ui/Slider.h"
 
 #include <QCoreApplication>
 #include <QFrame>

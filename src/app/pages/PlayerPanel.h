@@ -8,9 +8,9 @@
 // over the Browse list, and the level meter fed by the player's output.
 #pragma once
 
-#include "LevelMeter.h"
-#include "Page.h"
-#include "Playback.h"
+#include "player/LevelMeter.h"
+#include "app/pages/Page.h"
+#include "player/Playback.h"
 
 #include <QEvent>
 #include <QTimer>

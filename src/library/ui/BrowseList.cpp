@@ -1,9 +1,9 @@
-#include "BrowseList.h"
+#include "library/ui/BrowseList.h"
 
-#include "Artwork.h"
-#include "Library.h"
-#include "Skin.h"
-#include "SongDetailsBox.h"
+#include "artwork/Artwork.h"
+#include "library/Library.h"
+#include "artwork/Skin.h"
+#include "library/ui/SongDetailsBox.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

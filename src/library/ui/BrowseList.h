@@ -4,7 +4,7 @@
 // rests on a song's icon.
 #pragma once
 
-#include "cStd.h"
+#include "common/cStd.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "SongDetailsBox.h"
+#include "library/ui/SongDetailsBox.h"
 
 #include <QPainter>
 

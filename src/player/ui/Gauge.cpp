@@ -1,4 +1,4 @@
-#include "Gauge.h"
+#include "player/ui/Gauge.h"
 
 #include <QPainter>
 #include <algorithm>

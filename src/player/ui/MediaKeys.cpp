@@ -1,4 +1,4 @@
-#include "MediaKeys.h"
+#include "player/ui/MediaKeys.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -10,7 +10,7 @@
 // nothing is offered and nothing is said.
 #pragma once
 
-#include "PlayerControls.h"
+#include "player/PlayerControls.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>

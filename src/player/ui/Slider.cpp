@@ -1,4 +1,4 @@
-#include "Slider.h"
+#include "player/ui/Slider.h"
 
 #include <QMouseEvent>
 #include <QPainter>

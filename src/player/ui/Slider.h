@@ -3,7 +3,7 @@
 // rules are TSliderValue's; the widget adds the drawing and the hand.
 #pragma once
 
-#include "SliderValue.h"
+#include "player/SliderValue.h"
 
 #include <QWidget>
 
