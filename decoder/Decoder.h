@@ -141,7 +141,9 @@ private:
     bool PlayStep(); // one piece of sound; false when the stream ended or failed
     void SetWritten(std::int64_t frames, std::int64_t drainEndNs);
     std::int64_t PieceFrames() const { return std::max<std::int64_t>(64, FFmtRate * kPieceMs / 1000); }
-    bool DecodeBlock(); // fills FBlock; false at the end
+    bool DecodeBlock(); // fills FBlock; false at the end or at a format change
+    void AdoptPendingFormat();
+    bool SwitchFormat(); // the device's format change, once it played out
     void ApplyVolume(std::size_t bytes);
     std::int64_t MsToFrame(std::int64_t ms) const;
     void ApplyPriority();
@@ -185,6 +187,11 @@ private:
     bool FDriverOpen = false;
     long FFmtRate = 0;
     int FFmtChannels = 0;
+    // A format change met while decoding for a device: the stream's new
+    // format, taken once the device has played out the old one.
+    bool FFormatPending = false;
+    long FPendingRate = 0;
+    int FPendingChannels = 0;
     std::vector<unsigned char> FBlock;
     std::size_t FBlockLen = 0, FBlockOff = 0;
     std::int64_t FEndFrame = -1;

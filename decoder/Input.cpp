@@ -99,6 +99,7 @@ bool TDecoder::DoOpen()
     }
     FFmtRate = rate;
     FFmtChannels = channels;
+    FFormatPending = false;
     FRate.store(static_cast<std::int32_t>(rate));
     // The exact length needs a pass over the stream; without seeking the
     // header's estimate is what there is.
@@ -127,6 +128,7 @@ void TDecoder::DoClose()
     if (FInOpened)
         CleanupCB(this);
     FOpen = false;
+    FFormatPending = false;
     FLengthMs.store(-1);
     FRate.store(0);
     SetWritten(0, 0);

@@ -9,6 +9,7 @@ namespace zarlo::elamp {
 
 bool TDecoder::StartOutput()
 {
+    AdoptPendingFormat(); // no device is open: the stream's format is taken now
     FActiveMode = FOutputMode;
     FActiveUseCB = FUseOutCB && FOutProc && FActionProc;
     FActiveOut = FOutProc;
@@ -171,8 +172,40 @@ void TDecoder::ApplyVolume(std::size_t bytes)
     }
 }
 
+void TDecoder::AdoptPendingFormat()
+{
+    if (!FFormatPending)
+        return;
+    FFormatPending = false;
+    FFmtRate = FPendingRate;
+    FFmtChannels = FPendingChannels;
+    FRate.store(static_cast<std::int32_t>(FFmtRate));
+}
+
+bool TDecoder::SwitchFormat()
+{
+    // The worker waited until the device was estimated to have played out
+    // the old format; what the estimate missed is dropped, so that stopping
+    // a sound-server stream does not wait for it. A file is finished.
+    if (FLive)
+        out123_drop(FAo);
+    else
+        out123_drain(FAo);
+    out123_stop(FAo);
+    AdoptPendingFormat();
+    if (out123_start(FAo, FFmtRate, FFmtChannels, MPG123_ENC_SIGNED_16) != 0) {
+        FOutputOpen = false;
+        return Fail(esErrOutput);
+    }
+    FDevice.Start(FFmtRate, static_cast<std::int64_t>(FDeviceSeconds * double(FFmtRate)));
+    SetWritten(FFramePos.load(), 0);
+    return true;
+}
+
 bool TDecoder::DecodeBlock()
 {
+    if (FFormatPending)
+        return false; // the device changes its format first
     const std::size_t frameBytes = static_cast<std::size_t>(FFmtChannels) * 2;
     std::size_t want = FBlock.size() / frameBytes * frameBytes;
     if (want == 0)
@@ -191,21 +224,17 @@ bool TDecoder::DecodeBlock()
             int channels = 0, enc = 0;
             mpg123_getformat(FMh, &rate, &channels, &enc);
             if (rate != FFmtRate || channels != FFmtChannels) {
-                // A stream that changes its format mid-way: the device is
-                // started again with the new one.
-                FFmtRate = rate;
-                FFmtChannels = channels;
-                FRate.store(static_cast<std::int32_t>(rate));
-                if (FOutputOpen) {
-                    out123_drain(FAo);
-                    out123_stop(FAo);
-                    if (out123_start(FAo, rate, channels, MPG123_ENC_SIGNED_16) != 0) {
-                        FOutputOpen = false;
-                        FLastError.store(esErrOutput);
-                        return false;
-                    }
-                    FDevice.Start(rate, static_cast<std::int64_t>(FDeviceSeconds * double(rate)));
-                }
+                // A stream that changes its format midway. Without a device
+                // the new one is taken at once. A device first plays out
+                // what it holds of the old one: the worker waits for that
+                // as for a song's end, with the command queue open, and
+                // then starts the device again (SwitchFormat).
+                FPendingRate = rate;
+                FPendingChannels = channels;
+                FFormatPending = true;
+                if (FOutputOpen)
+                    return false;
+                AdoptPendingFormat();
                 return DecodeBlock();
             }
             if (done == 0)

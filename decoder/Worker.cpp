@@ -99,18 +99,23 @@ void TDecoder::Worker()
         }
         if (FMode.load() == esModePlaying) {
             if (FDraining) {
-                // Everything is written: the device plays out what it holds
+                // Everything is written, of the song or of the stream's
+                // format before a change: the device plays out what it holds
                 // while commands are still taken (a Stop or a seek ends the
-                // wait). Then the song has ended.
+                // wait). Then the song has ended, or the device starts again
+                // in the new format and playing goes on.
                 const TClock::time_point end{
                     std::chrono::duration_cast<TClock::duration>(std::chrono::nanoseconds(FDrainEndNs.load()))};
                 if (FWake.wait_until(lk, end, [this] { return FCmdPending.load() && !FCmdDone; }))
                     continue;
                 lk.unlock();
-                EndOutput(true);
+                const bool playOn = FFormatPending && SwitchFormat();
+                if (!playOn)
+                    EndOutput(true);
                 lk.lock();
                 FDraining = false;
-                FMode.store(esModeEnded);
+                if (!playOn)
+                    FMode.store(esModeEnded);
                 continue;
             }
             if (FLive) {
