@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "player/ElSEntryPoints.h"
+#include "decoder/api/ElSEntryPoints.h"
 #include "player/ModuleLoader.h"
 
 namespace zarlo {

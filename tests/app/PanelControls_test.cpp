@@ -7,7 +7,7 @@
 #include "library/ui/BrowseList.h"
 #include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
-#include "player/FakeModule.h"
+#include "support/FakeModule.h"
 #include "common/FileIO.h"
 #include "app/MainWindow.h"
 #include "app/PageHost.h"
@@ -18,7 +18,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -44,24 +43,16 @@ private:
 
 class PanelControlsTest : public zarlo::test::TWindowTest {
 protected:
-    void* FakeLib = nullptr;
+    zarlo::test::TFakeModule Fake; // unloaded after the window
     TFakeScript* S = nullptr;
 
-    ~PanelControlsTest() override
-    {
-        Window.reset();
-        if (FakeLib)
-            dlclose(FakeLib);
-    }
+    ~PanelControlsTest() override { Window.reset(); }
 
     // The window with the fake module over two songs, the second marked.
     TfmMain& Start()
     {
-        std::filesystem::copy_file(std::string(ZARLO_FAKE_DIR) + "/fake_module.esp", Path("elamp.esp"));
-        FakeLib = dlopen(Path("elamp.esp").c_str(), RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE(FakeLib, nullptr) << dlerror();
-        S = reinterpret_cast<TFakeScriptFn>(dlsym(FakeLib, "FakeScript"))();
-        S->Reset();
+        EXPECT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
+        S = &Fake.Script();
         S->results["ESGetPlayerMode"] = 0;
         S->results["ESGetSize"] = 200000;
         S->results["ESGetPos"] = 12000;

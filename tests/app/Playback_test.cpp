@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
-#include "player/FakeModule.h"
+#include "support/FakeModule.h"
 #include "common/FileIO.h"
 #include "player/ui/Gauge.h"
 #include "app/ImageButton.h"
@@ -23,7 +23,6 @@
 #include <QTest>
 #include <cmath>
 #include <csignal>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,25 +47,17 @@ std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DAT
 
 class PlaybackWindowTest : public zarlo::test::TWindowTest {
 protected:
-    void* FakeLib = nullptr;
+    zarlo::test::TFakeModule Fake; // unloaded after the window
     TFakeScript* S = nullptr;
 
-    ~PlaybackWindowTest() override
-    {
-        Window.reset();
-        if (FakeLib)
-            dlclose(FakeLib);
-    }
+    ~PlaybackWindowTest() override { Window.reset(); }
 
     // The fake module in the program's folder, its script reset: nothing
     // open, songs of 2 s.
     void UseFakeModule()
     {
-        std::filesystem::copy_file(std::string(ZARLO_FAKE_DIR) + "/fake_module.esp", Path("elamp.esp"));
-        FakeLib = dlopen(Path("elamp.esp").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(FakeLib, nullptr) << dlerror();
-        S = reinterpret_cast<TFakeScriptFn>(dlsym(FakeLib, "FakeScript"))();
-        S->Reset();
+        ASSERT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
+        S = &Fake.Script();
         S->results["ESGetPlayerMode"] = 0;
         S->results["ESGetSize"] = 2000;
     }

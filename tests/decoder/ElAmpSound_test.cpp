@@ -1,11 +1,16 @@
 // Real sound: the module plays a song through the sound server (output mode
 // omMMSystem) while parec records the sink's monitor; the recording must
 // hold the song: 440 Hz on the left, 660 Hz on the right, about 2 s long.
+// A song whose format changes midway plays on to its end, both parts heard
+// at their own pitch, while commands keep being answered.
 // Needs PULSE_SERVER (scripts/test.sh starts a private server with the null
 // sink "zsink" and exports it); skips with a message otherwise.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 #include "decoder/DecoderTestUtil.h"
 
@@ -90,6 +95,116 @@ TEST(DecoderSound, PlaysThroughTheSoundServer)
     std::printf("left %.1f Hz, right %.1f Hz\n", Frequency(s, a, b, 0), Frequency(s, a, b, 1));
     EXPECT_NEAR(Frequency(s, a, b, 0), 440.0, 15.0);
     EXPECT_NEAR(Frequency(s, a, b, 1), 660.0, 20.0);
+}
+
+// The 10 ms windows (441 frames at 44100 Hz) of a stereo recording whose
+// RMS is above 500.
+std::vector<size_t> LoudWindows(const std::vector<std::int16_t>& s)
+{
+    std::vector<size_t> loud;
+    const size_t frames = s.size() / 2, win = 441;
+    for (size_t w = 0; w + 1 <= frames / win; ++w) {
+        double sum = 0;
+        for (size_t f = w * win; f < (w + 1) * win; ++f)
+            sum += double(s[f * 2]) * s[f * 2] + double(s[f * 2 + 1]) * s[f * 2 + 1];
+        if (std::sqrt(sum / (2.0 * win)) > 500)
+            loud.push_back(w);
+    }
+    return loud;
+}
+
+// Zero crossings per second of the left channel over the given windows.
+double FrequencyOver(const std::vector<std::int16_t>& s, const std::vector<size_t>& windows)
+{
+    double hz = 0;
+    for (size_t w : windows)
+        hz += Frequency(s, w * 441, (w + 1) * 441, 0);
+    return windows.empty() ? 0 : hz / double(windows.size());
+}
+
+TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
+{
+    std::string why;
+    const std::string monitor = SoundMonitor(why);
+    if (monitor.empty())
+        GTEST_SKIP() << why;
+    TTempDir tmp;
+    const std::string raw = tmp.File("rec.raw");
+    TRecording rec(monitor, raw);
+    ASSERT_TRUE(rec.Started());
+
+    TLoadedPlayer lp;
+    TElPlayer& p = *lp.P;
+    // Bytes handed to the output procedure in each of the two formats.
+    std::atomic<long> stereo{0}, mono{0}, other{0};
+    p.OnOutput = [&](TElPlayer&, const void*, int, int channels, int rate, int size, bool&) {
+        (rate == 44100 && channels == 2 ? stereo : rate == 22050 && channels == 1 ? mono : other) += size;
+    };
+    p.OnOutputInit = [](TElPlayer&, bool&) {};
+    p.OnOutputDone = [](TElPlayer&, bool&) {};
+    p.SetPriority(15); // as the program does
+    p.SetOutputMode(TElSOutputMode::omMMSystem);
+    p.SetInputName(Fixture("formatchange.mp3"));
+    p.SetBuffersCount(4);
+    p.SetBufferSize(16000);
+    p.OpenInput();
+    p.InitStream();
+    p.Play();
+
+    // Every few milliseconds until the end: the position, a volume change
+    // and (every fifth round) a pause and a resume, each timed.
+    using TClock = std::chrono::steady_clock;
+    std::map<std::string, double> worst;
+    auto timed = [&](const char* name, const std::function<void()>& f) {
+        const auto t0 = TClock::now();
+        f();
+        worst[name] = std::max(worst[name], std::chrono::duration<double, std::milli>(TClock::now() - t0).count());
+    };
+    int lastPos = 0;
+    const auto start = TClock::now();
+    for (int round = 0; p.PlayerMode() == esModePlaying && TClock::now() - start < std::chrono::seconds(15); ++round) {
+        timed("position", [&] { lastPos = p.Position(); });
+        timed("volume", [&] { p.SetVolumeLeft(round % 2 ? 65535 : 65534); });
+        if (round % 5 == 4) {
+            try {
+                timed("pause", [&] { p.Pause(); });
+                timed("resume", [&] { p.Resume(); });
+            } catch (const TElSException&) {
+                // Only the song's end may refuse them.
+                EXPECT_EQ(p.PlayerMode(), esModeEnded);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool ended = WaitForMode(p, esModeEnded, 5000);
+    const double played = std::chrono::duration<double>(TClock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    rec.Stop();
+    ASSERT_TRUE(ended) << "still in mode " << p.PlayerMode() << " after " << played << " s";
+    EXPECT_EQ(p.LastError(), esErrNone);
+    std::printf("played in %.3f s; slowest call of each while playing:", played);
+    for (const auto& [name, ms] : worst)
+        std::printf(" %s %.1f ms", name.c_str(), ms);
+    std::printf("; last position read while playing %d ms\n", lastPos);
+
+    // Each part reached the output procedure whole (1 s each, plus the
+    // encoder's delay and padding), in its own format.
+    EXPECT_NEAR(stereo.load() / (44100.0 * 4), 1.0, 0.1);
+    EXPECT_NEAR(mono.load() / (22050.0 * 2), 1.0, 0.1);
+    EXPECT_EQ(other.load(), 0);
+
+    // The sink heard about 2 s of sound: the stereo tones first, then the
+    // mono tone at its own pitch (not played at the first part's rate).
+    const auto s = ReadRaw(raw);
+    const auto loud = LoudWindows(s);
+    const double seconds = double(loud.size()) * 0.01;
+    std::printf("loud part of the recording %.2f s\n", seconds);
+    EXPECT_NEAR(seconds, 2.0, 0.25);
+    ASSERT_GT(loud.size(), 100u);
+    const std::vector<size_t> head(loud.begin() + 5, loud.begin() + 45), tail(loud.end() - 45, loud.end() - 5);
+    std::printf("first part %.0f Hz, last part %.0f Hz\n", FrequencyOver(s, head), FrequencyOver(s, tail));
+    EXPECT_NEAR(FrequencyOver(s, head), 440.0, 40.0);
+    EXPECT_NEAR(FrequencyOver(s, tail), 1000.0, 60.0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The engine against the fake module: loading, how failures of operations
 // and of settings are raised,
 // volumes, texts, events and the procedures handed to the module.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,13 +8,13 @@
 #include <vector>
 
 #include "player/ElSounds.h"
-#include "player/FakeModule.h"
+#include "support/FakeModule.h"
 
 namespace zarlo {
 namespace {
 
-const std::string kFake = std::string(ZARLO_FAKE_DIR) + "/fake_module.esp";
-const std::string kFakeNoEQ = std::string(ZARLO_FAKE_DIR) + "/fake_module_noeq.esp";
+const std::string kFake = test::TFakeModule::Built();
+const std::string kFakeNoEQ = test::TFakeModule::Built("fake_module_noeq.esp");
 
 using Calls = std::vector<std::string>;
 
@@ -23,21 +22,12 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Held open by the test so that the script outlives the engine's
-        // own load and unload.
-        FLib = dlopen(kFake.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(FLib, nullptr) << dlerror();
-        S = reinterpret_cast<TFakeScriptFn>(dlsym(FLib, "FakeScript"))();
-        S->Reset();
+        ASSERT_TRUE(Fake.Load()) << Fake.Error();
+        S = &Fake.Script();
         P = &Man.Players().GetItems(0);
         P->PathToDLL = kFake;
     }
-    void TearDown() override
-    {
-        P->UnloadModule();
-        if (FLib)
-            dlclose(FLib);
-    }
+    void TearDown() override { P->UnloadModule(); }
     void Load()
     {
         P->LoadModule();
@@ -54,7 +44,7 @@ protected:
         return -1;
     }
 
-    void* FLib = nullptr;
+    test::TFakeModule Fake;
     TFakeScript* S = nullptr;
     TElPlayerMan Man;
     TElPlayer* P = nullptr;
@@ -74,7 +64,7 @@ TEST_F(EngineTest, ManagerHoldsOnePlayerWithFormDefaults)
 
 TEST_F(EngineTest, LoadFailures)
 {
-    P->PathToDLL = std::string(ZARLO_FAKE_DIR) + "/no-such-module.esp";
+    P->PathToDLL = test::TFakeModule::Built("no-such-module.esp");
     EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), esErrNotLoaded);
     EXPECT_FALSE(P->Initialized());
 

@@ -1,7 +1,6 @@
 // Playback control, continuous play and the queue against the fake decoder
 // module: the window's pieces are a small fake that keeps the panel's state,
 // the sliders' value rules and what was handed to other programs.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +9,11 @@
 #include <vector>
 
 #include "player/ElSounds.h"
-#include "player/FakeModule.h"
 #include "player/Playback.h"
+#include "support/FakeModule.h"
 
 namespace zarlo {
 namespace {
-
-const std::string kFake = std::string(ZARLO_FAKE_DIR) + "/fake_module.esp";
 
 enum class TPanel { Hidden, Full, Compact };
 
@@ -70,12 +67,10 @@ class PlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FLib = dlopen(kFake.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(FLib, nullptr) << dlerror();
-        S = reinterpret_cast<TFakeScriptFn>(dlsym(FLib, "FakeScript"))();
-        S->Reset();
+        ASSERT_TRUE(Fake.Load()) << Fake.Error();
+        S = &Fake.Script();
         P = &Man.Players().GetItems(0);
-        P->PathToDLL = kFake;
+        P->PathToDLL = Fake.Path();
         P->LoadModule();
         S->results["ESGetPlayerMode"] = 0;
         S->results["ESGetSize"] = 200000;
@@ -85,12 +80,7 @@ protected:
         Ui.Position.OnStopTracking = [this] { Play.Slider1StopTracking(); };
         Ui.Volume.OnChange = [this] { Play.Slider2Change(); };
     }
-    void TearDown() override
-    {
-        P->UnloadModule();
-        if (FLib)
-            dlclose(FLib);
-    }
+    void TearDown() override { P->UnloadModule(); }
 
     // A library of songs at the top level and its folder view.
     void Library(const std::vector<TSong>& songs)
@@ -127,7 +117,7 @@ protected:
         Mode(4);
     }
 
-    void* FLib = nullptr;
+    test::TFakeModule Fake;
     TFakeScript* S = nullptr;
     TElPlayerMan Man;
     TElPlayer* P = nullptr;

@@ -4,7 +4,7 @@
 #define ESEQ FakeModuleHasNoESEQ
 #endif
 
-#include "player/FakeModule.h"
+#include "support/FakeModule.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,0 +1,211 @@
+// The decoder instance behind the entry points of elamp.esp: it decodes
+// MPEG audio with libmpg123 and plays it with libout123 on a thread of its
+// own.
+//
+// Threads. Every entry point is called on the owner's thread. Each decoder
+// instance runs one worker thread, from ESInitModule to ESDeInitModule, and
+// only the worker touches the libmpg123 and libout123 handles: the owner
+// hands it a command (open, play, seek, stop, ...) and waits until it is
+// done. While playing, the worker looks for a command between output pieces
+// of about kPieceMs of sound, so the owner waits at most one piece and never
+// for a whole block. No command waits for the device to play out what it
+// holds: pausing only stops the writes (closing a sound-server stream would
+// first drain it), and the end of a song is waited for with the command
+// queue open. Queries (mode, position, length, volume, last error) read
+// atomics and never wait. The worker holds the lock only while taking a
+// command, never while it carries one out, decodes or writes sound. The
+// output and input procedures are called on the worker thread.
+//
+// Position. The worker counts the frames it has handed to the output; a
+// live device still holds some of them. ESGetPos reports the frames heard:
+// the count less what the device is estimated to hold (see TDevice). So a
+// pause reports the position reached by the sound that is still playing
+// out, and Resume writes on from the first frame not yet written: nothing
+// is dropped and nothing is played twice.
+//
+// Blocks. Decoding fills one block of the size set by ESSetBuffers (default
+// 16384 bytes), allocated when the input is opened; volume is applied in
+// place, the block goes to the output procedure, then to the device in
+// pieces. Nothing is allocated per block by this module.
+//
+// Player modes, failure codes and what each entry point promises:
+// decoder/api/ElSEntryPoints.h.
+//
+// The rooms: DeviceClock.h (what a live device holds), Worker.cpp (the
+// command channel and the worker loop), Input.cpp (opening, seeking,
+// reading), Output.cpp (the device, decoding, volume and position),
+// Exports.cpp (the 41 entry points).
+#pragma once
+
+#include <mpg123.h>
+#include <out123.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "decoder/DeviceClock.h"
+#include "decoder/api/ElSEntryPoints.h"
+
+namespace zarlo::elamp {
+
+using enum TElSInputMode;
+using enum TElSOutputMode;
+
+enum class TCommand { None, Open, Close, InitStream, Play, Pause, Resume, Stop, Seek, Quit };
+
+class TDecoder {
+public:
+    TDecoder() = default;
+    ~TDecoder()
+    {
+        if (FAo)
+            out123_del(FAo);
+        if (FMh)
+            mpg123_delete(FMh);
+    }
+
+    bool Init();
+    void Shutdown();
+
+    // Owner-side calls.
+    bool Run(TCommand cmd, std::int64_t arg = 0);
+    bool OnWorker() const;
+    bool Fail(std::int32_t code)
+    {
+        FLastError.store(code);
+        return false;
+    }
+
+    // Settings, stored under FLock, taken by the worker when a command
+    // needs them.
+    std::mutex FLock;
+    TElSInputMode FInputMode = imFile;
+    TElSOutputMode FOutputMode = omMMSystem;
+    std::string FInputName;
+    std::string FOutputName;
+    std::string FOutputDev;
+    std::int32_t FBuffersCount = 8;
+    std::int32_t FBufferSize = 16384;
+    std::int32_t FStartMs = 0;
+    std::int32_t FEndMs = 0;
+    std::intptr_t FWindow = 0;
+    bool FUseOutCB = false;
+    TESOutputProc FOutProc = nullptr;
+    TESOutputActionProc FActionProc = nullptr;
+    void* FOutUser = nullptr;
+    TESInputOpenProc FInOpen = nullptr;
+    TESInputCloseProc FInClose = nullptr;
+    TESInputGetSizeProc FInGetSize = nullptr;
+    TESInputSeekProc FInSeek = nullptr;
+    TESInputReadProc FInRead = nullptr;
+    void* FInUser = nullptr;
+
+    // State readable from any thread.
+    std::atomic<std::int32_t> FMode{0};
+    std::atomic<std::int32_t> FLastError{0};
+    // Frames handed to the output (the decoding position) and the moment a
+    // live device will have played them all (steady clock, ns; 0: nothing
+    // held). Written together by the worker under FPosSeq (odd while being
+    // written), read by ESGetPos.
+    std::atomic<std::int64_t> FFramePos{0};
+    std::atomic<std::int64_t> FDrainEndNs{0};
+    std::atomic<std::uint32_t> FPosSeq{0};
+    std::int64_t HeardFrames() const;
+    std::atomic<std::int64_t> FLengthMs{-1};
+    std::atomic<std::int32_t> FRate{0};
+    std::atomic<std::int32_t> FBitrate{0};
+    std::atomic<bool> FSeekable{false};
+    // Left in the low half, right in the high half, as ESGetVolume gives it.
+    std::atomic<std::uint32_t> FVolume{0xFFFFFFFFu};
+    std::atomic<int> FPriority{0};
+    std::atomic<long> FThreadId{0};
+
+private:
+    void Worker();
+    bool Execute(TCommand cmd, std::int64_t arg); // on the worker, FLock free
+    bool DoOpen();
+    void DoClose();
+    bool DoInitStream();
+    bool DoPlay();
+    bool DoSeek(std::int64_t ms);
+    void DoStop();
+    bool SeekFrame(std::int64_t frame);
+    bool StartOutput();
+    void EndOutput(bool drain);
+    void CloseDevice();
+    bool PlayStep(); // one piece of sound; false when the stream ended or failed
+    void SetWritten(std::int64_t frames, std::int64_t drainEndNs);
+    std::int64_t PieceFrames() const { return std::max<std::int64_t>(64, FFmtRate * kPieceMs / 1000); }
+    bool DecodeBlock(); // fills FBlock; false at the end or at a format change
+    void AdoptPendingFormat();
+    bool SwitchFormat(); // the device's format change, once it played out
+    void ApplyVolume(std::size_t bytes);
+    std::int64_t MsToFrame(std::int64_t ms) const;
+    void ApplyPriority();
+
+    static mpg123_ssize_t ReadCB(void* h, void* buf, size_t n);
+    static off_t SeekCB(void* h, off_t offset, int whence);
+    static void CleanupCB(void* h);
+
+    mpg123_handle* FMh = nullptr;
+    out123_handle* FAo = nullptr;
+    std::thread FThread;
+    std::condition_variable FWake;   // worker waits for a command
+    std::condition_variable FDoneCv; // owner waits for the result
+    TCommand FCmd = TCommand::None;
+    std::int64_t FCmdArg = 0;
+    bool FCmdDone = false;
+    bool FStarted = false;
+    bool FCmdResult = false;
+    std::atomic<bool> FCmdPending{false};
+
+    // Worker-only state.
+    bool FOpen = false;
+    bool FOutputOpen = false; // out123 device started
+    bool FActionInit = false; // output-start reported to the action procedure
+    bool FLive = false;       // the device plays in real time (not a file)
+    bool FDraining = false;   // all written; waiting for the device to play it out
+    // A live device left started between songs: stopping a sound-server
+    // stream waits until it has played out, so it is kept for the next
+    // song of the same format (FIdleRate, FIdleChannels).
+    bool FDeviceIdle = false;
+    long FIdleRate = 0;
+    int FIdleChannels = 0;
+    TDevice FDevice;
+    double FDeviceSeconds = 0; // the device buffer asked for
+    TElSOutputMode FActiveMode = omMMSystem;
+    bool FActiveUseCB = false;
+    TESOutputProc FActiveOut = nullptr;
+    TESOutputActionProc FActiveAction = nullptr;
+    void* FActiveUser = nullptr;
+    std::string FOpenDriver, FOpenDevice; // the out123 driver currently open
+    bool FDriverOpen = false;
+    long FFmtRate = 0;
+    int FFmtChannels = 0;
+    // A format change met while decoding for a device: the stream's new
+    // format, taken once the device has played out the old one.
+    bool FFormatPending = false;
+    long FPendingRate = 0;
+    int FPendingChannels = 0;
+    std::vector<unsigned char> FBlock;
+    std::size_t FBlockLen = 0, FBlockOff = 0;
+    std::int64_t FEndFrame = -1;
+    std::int32_t FInUserData = 0;
+    bool FInOpened = false;
+    // Copies of the input procedures for the reader, taken at open.
+    TESInputCloseProc FRdClose = nullptr;
+    TESInputSeekProc FRdSeek = nullptr;
+    TESInputReadProc FRdRead = nullptr;
+    void* FRdUser = nullptr;
+};
+
+// Thread priority numbers -15 (idle) .. 15 (time critical) given to one
+// thread (Worker.cpp).
+void SetThreadPriority(long tid, int priority);
+
+} // namespace zarlo::elamp

@@ -1,0 +1,199 @@
+// Input: opening a file or the owner's input procedures, closing, and
+// moving the decoding position (InitStream and seeks).
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <new>
+
+#include "decoder/Decoder.h"
+
+namespace zarlo::elamp {
+
+mpg123_ssize_t TDecoder::ReadCB(void* h, void* buf, size_t n)
+{
+    auto* d = static_cast<TDecoder*>(h);
+    const std::int32_t want = static_cast<std::int32_t>(std::min<size_t>(n, INT32_MAX));
+    std::int32_t got = 0;
+    if (!ESTrue(d->FRdRead(d->FRdUser, d->FInUserData, buf, want, &got)))
+        return -1;
+    if (got < 0 || got > want)
+        return -1;
+    return got;
+}
+
+off_t TDecoder::SeekCB(void* h, off_t offset, int whence)
+{
+    auto* d = static_cast<TDecoder*>(h);
+    if (!d->FRdSeek || !d->FSeekable.load())
+        return -1;
+    if (offset > INT32_MAX || offset < INT32_MIN)
+        return -1;
+    std::int32_t pos = static_cast<std::int32_t>(offset);
+    const std::int32_t mode = whence == SEEK_CUR ? esSeekCur : whence == SEEK_END ? esSeekEnd : esSeekSet;
+    if (!ESTrue(d->FRdSeek(d->FRdUser, d->FInUserData, &pos, mode)) || pos < 0)
+        return -1;
+    return pos;
+}
+
+void TDecoder::CleanupCB(void* h)
+{
+    auto* d = static_cast<TDecoder*>(h);
+    if (d->FInOpened && d->FRdClose)
+        d->FRdClose(d->FRdUser, d->FInUserData);
+    d->FInOpened = false;
+}
+
+bool TDecoder::DoOpen()
+{
+    DoClose();
+    const std::int32_t blockSize = FBufferSize;
+    try {
+        if (FBlock.size() != static_cast<size_t>(blockSize)) {
+            FBlock.assign(static_cast<size_t>(blockSize), 0);
+            FBlock.shrink_to_fit();
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail(esErrMemory);
+    }
+    int rc = MPG123_ERR;
+    if (FInputMode == imFile) {
+        // Only regular files: a FIFO or a device would block or never end.
+        struct stat st {};
+        if (FInputName.empty() || ::stat(FInputName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return Fail(esErrInput);
+        mpg123_replace_reader_handle(FMh, nullptr, nullptr, nullptr);
+        FSeekable.store(true);
+        rc = mpg123_open(FMh, FInputName.c_str());
+    } else {
+        if (!FInOpen || !FInRead || !FInClose)
+            return Fail(esErrCallback);
+        FRdClose = FInClose;
+        FRdSeek = FInSeek;
+        FRdRead = FInRead;
+        FRdUser = FInUser;
+        std::int32_t ud = 0;
+        ESByteBool canSeek = 0;
+        if (!ESTrue(FInOpen(FInUser, &ud, &canSeek)))
+            return Fail(esErrInput);
+        FInUserData = ud;
+        FInOpened = true;
+        FSeekable.store(canSeek != 0 && FInSeek != nullptr);
+        mpg123_replace_reader_handle(FMh, &ReadCB, &SeekCB, &CleanupCB);
+        rc = mpg123_open_handle(FMh, this);
+        if (rc != MPG123_OK)
+            CleanupCB(this);
+        std::int32_t size = 0;
+        if (rc == MPG123_OK && FInGetSize && ESTrue(FInGetSize(FInUser, ud, &size)) && size > 0)
+            mpg123_set_filesize(FMh, size);
+    }
+    if (rc != MPG123_OK)
+        return Fail(esErrInput);
+    FOpen = true;
+    long rate = 0;
+    int channels = 0, enc = 0;
+    if (mpg123_getformat(FMh, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || channels <= 0) {
+        DoClose();
+        return Fail(esErrInput);
+    }
+    FFmtRate = rate;
+    FFmtChannels = channels;
+    FFormatPending = false;
+    FRate.store(static_cast<std::int32_t>(rate));
+    // The exact length needs a pass over the stream; without seeking the
+    // header's estimate is what there is.
+    if (FSeekable.load())
+        mpg123_scan(FMh);
+    const off_t samples = mpg123_length(FMh);
+    FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
+    mpg123_frameinfo info{};
+    FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
+    if (FSeekable.load() && mpg123_seek(FMh, 0, SEEK_SET) < 0) {
+        DoClose();
+        return Fail(esErrInput);
+    }
+    SetWritten(0, 0);
+    FBlockLen = FBlockOff = 0;
+    FMode.store(esModeOpened);
+    return true;
+}
+
+void TDecoder::DoClose()
+{
+    if (FMode.load() != esModeClosed || FOpen)
+        DoStop();
+    if (FOpen)
+        mpg123_close(FMh); // calls the input close procedure
+    if (FInOpened)
+        CleanupCB(this);
+    FOpen = false;
+    FFormatPending = false;
+    FLengthMs.store(-1);
+    FRate.store(0);
+    SetWritten(0, 0);
+    FMode.store(esModeClosed);
+}
+
+std::int64_t TDecoder::MsToFrame(std::int64_t ms) const
+{
+    // Rounded up, so that the frame's position read back in whole
+    // milliseconds gives the same number.
+    const std::int64_t rate = FFmtRate;
+    return (ms * rate + 999) / 1000;
+}
+
+bool TDecoder::SeekFrame(std::int64_t frame)
+{
+    if (frame < 0)
+        frame = 0;
+    // A position past the end lands at the end.
+    const off_t length = mpg123_length(FMh);
+    if (length >= 0 && frame > length)
+        frame = length;
+    const off_t got = mpg123_seek(FMh, static_cast<off_t>(frame), SEEK_SET);
+    if (got < 0)
+        return Fail(esErrInput);
+    SetWritten(got, 0); // the caller empties a running device
+    FBlockLen = FBlockOff = 0;
+    FDraining = false;
+    return true;
+}
+
+bool TDecoder::DoInitStream()
+{
+    if (FMode.load() == esModeClosed)
+        return Fail(esErrMode);
+    if (FMode.load() == esModePlaying || FMode.load() == esModePaused)
+        DoStop();
+    if (FSeekable.load()) {
+        if (!SeekFrame(MsToFrame(std::max(0, FStartMs))))
+            return false;
+    } else if (FFramePos.load() != 0) {
+        return Fail(esErrInput); // a stream that cannot seek plays once
+    }
+    FMode.store(esModeReady);
+    return true;
+}
+
+bool TDecoder::DoSeek(std::int64_t ms)
+{
+    const std::int32_t mode = FMode.load();
+    if (mode == esModeClosed)
+        return Fail(esErrMode);
+    if (!FSeekable.load())
+        return Fail(esErrNotImplemented);
+    if (ms < 0)
+        ms = 0;
+    if (!SeekFrame(MsToFrame(ms)))
+        return false;
+    if (FOutputOpen) {
+        out123_drop(FAo);
+        FDevice.Empty();
+    }
+    if (mode == esModeOpened || mode == esModeEnded)
+        FMode.store(esModeReady);
+    return true;
+}
+
+} // namespace zarlo::elamp

@@ -1,0 +1,317 @@
+// Output: starting and ending the device or the output procedure, playing
+// and stopping, decoding a block, the volume applied to it, and the
+// position heard.
+#include <algorithm>
+
+#include "decoder/Decoder.h"
+
+namespace zarlo::elamp {
+
+bool TDecoder::StartOutput()
+{
+    AdoptPendingFormat(); // no device is open: the stream's format is taken now
+    FActiveMode = FOutputMode;
+    FActiveUseCB = FUseOutCB && FOutProc && FActionProc;
+    FActiveOut = FOutProc;
+    FActiveAction = FActionProc;
+    FActiveUser = FOutUser;
+    FLive = false;
+    if (FActiveMode != omCallback) {
+        std::string driver, device;
+        if (FActiveMode == omFile) {
+            if (FOutputName.empty())
+                return Fail(esErrOutput);
+            driver = "wav";
+            // "-" would make the writer use standard output.
+            device = FOutputName == "-" ? "./-" : FOutputName;
+        } else {
+            device = FOutputDev;
+        }
+        // About the room of BuffersCount blocks, within what devices take.
+        const double bytesPerSec = double(FFmtRate) * FFmtChannels * 2;
+        const double seconds = std::clamp(double(FBuffersCount) * FBufferSize / bytesPerSec, 0.05, 0.5);
+        const bool sameDriver = FDriverOpen && driver == FOpenDriver && device == FOpenDevice && FActiveMode != omFile;
+        const bool reuse = sameDriver && FDeviceIdle && FIdleRate == FFmtRate && FIdleChannels == FFmtChannels;
+        if (!sameDriver)
+            CloseDevice();
+        else if (FDeviceIdle && !reuse) {
+            out123_drop(FAo);
+            out123_stop(FAo);
+            FDeviceIdle = false;
+        }
+        if (!FDriverOpen) {
+            out123_param(FAo, OUT123_DEVICEBUFFER, 0, seconds, nullptr);
+            if (out123_open(FAo, driver.empty() ? nullptr : driver.c_str(),
+                            device.empty() ? nullptr : device.c_str()) != 0)
+                return Fail(esErrOutput);
+            FDriverOpen = true;
+            FOpenDriver = driver;
+            FOpenDevice = device;
+        }
+        if (!reuse && out123_start(FAo, FFmtRate, FFmtChannels, MPG123_ENC_SIGNED_16) != 0) {
+            out123_close(FAo);
+            FDriverOpen = false;
+            return Fail(esErrOutput);
+        }
+        FDeviceIdle = false;
+        FOutputOpen = true;
+        long props = 0;
+        FLive = out123_getparam_int(FAo, OUT123_PROPFLAGS, &props) == 0 && (props & OUT123_PROP_LIVE) != 0;
+        FDeviceSeconds = seconds;
+        FDevice.Start(FFmtRate, static_cast<std::int64_t>(seconds * double(FFmtRate)));
+    }
+    FDraining = false;
+    if (FActiveUseCB) {
+        FActiveAction(1, FActiveUser);
+        FActionInit = true;
+    }
+    return true;
+}
+
+void TDecoder::EndOutput(bool drain)
+{
+    if (FOutputOpen) {
+        if (FLive && FActiveMode != omFile) {
+            // Kept started (see FDeviceIdle). At the end of a song the
+            // worker has already waited for the device to play out.
+            if (!drain)
+                out123_drop(FAo);
+            FDeviceIdle = true;
+            FIdleRate = FFmtRate;
+            FIdleChannels = FFmtChannels;
+        } else {
+            if (drain)
+                out123_drain(FAo);
+            else
+                out123_drop(FAo);
+            out123_stop(FAo); // a WAV file gets its sizes here
+            if (FActiveMode == omFile) {
+                out123_close(FAo);
+                FDriverOpen = false;
+            }
+        }
+        FOutputOpen = false;
+        FDevice.Empty();
+        SetWritten(FFramePos.load(), 0);
+    }
+    if (FActionInit) {
+        FActionInit = false;
+        FActiveAction(0, FActiveUser);
+    }
+}
+
+void TDecoder::CloseDevice()
+{
+    if (FDeviceIdle) {
+        out123_drop(FAo);
+        out123_stop(FAo);
+        FDeviceIdle = false;
+    }
+    if (FDriverOpen)
+        out123_close(FAo);
+    FDriverOpen = false;
+}
+
+void TDecoder::DoStop()
+{
+    const std::int32_t mode = FMode.load();
+    if (mode == esModePlaying || mode == esModePaused) {
+        const std::int64_t heard = HeardFrames();
+        EndOutput(false);
+        // What was decoded but not yet heard (not yet written, or dropped
+        // from the device) is given back, so that playing on starts where
+        // the sound stopped.
+        if ((FBlockOff < FBlockLen || heard != FFramePos.load()) && FSeekable.load())
+            SeekFrame(heard);
+        FBlockLen = FBlockOff = 0;
+        FDraining = false;
+    }
+    if (mode != esModeClosed)
+        FMode.store(esModeOpened);
+}
+
+bool TDecoder::DoPlay()
+{
+    std::int32_t mode = FMode.load();
+    if (mode == esModeClosed)
+        return Fail(esErrMode);
+    if (mode == esModePlaying)
+        return true;
+    if (mode == esModePaused)
+        return Execute(TCommand::Resume, 0);
+    if (mode == esModeEnded && !DoInitStream())
+        return false;
+    FEndFrame = FEndMs > 0 ? MsToFrame(FEndMs) : -1;
+    if (!StartOutput())
+        return false;
+    FMode.store(esModePlaying);
+    return true;
+}
+
+void TDecoder::ApplyVolume(std::size_t bytes)
+{
+    const std::uint32_t v = FVolume.load(std::memory_order_relaxed);
+    std::uint32_t left = v & 0xFFFF, right = v >> 16;
+    if (left == 0xFFFF && right == 0xFFFF)
+        return;
+    // 65535 is unity gain: scale by (v + v/32768) / 65536.
+    left += left >> 15;
+    right += right >> 15;
+    auto* s = reinterpret_cast<std::int16_t*>(FBlock.data());
+    const std::size_t n = bytes / 2;
+    if (FFmtChannels == 2) {
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            s[i] = static_cast<std::int16_t>((std::int32_t(s[i]) * std::int32_t(left)) >> 16);
+            s[i + 1] = static_cast<std::int16_t>((std::int32_t(s[i + 1]) * std::int32_t(right)) >> 16);
+        }
+    } else {
+        // One channel: the louder of the two settings.
+        const std::int32_t g = std::int32_t(std::max(left, right));
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = static_cast<std::int16_t>((std::int32_t(s[i]) * g) >> 16);
+    }
+}
+
+void TDecoder::AdoptPendingFormat()
+{
+    if (!FFormatPending)
+        return;
+    FFormatPending = false;
+    FFmtRate = FPendingRate;
+    FFmtChannels = FPendingChannels;
+    FRate.store(static_cast<std::int32_t>(FFmtRate));
+}
+
+bool TDecoder::SwitchFormat()
+{
+    // The worker waited until the device was estimated to have played out
+    // the old format; what the estimate missed is dropped, so that stopping
+    // a sound-server stream does not wait for it. A file is finished.
+    if (FLive)
+        out123_drop(FAo);
+    else
+        out123_drain(FAo);
+    out123_stop(FAo);
+    AdoptPendingFormat();
+    if (out123_start(FAo, FFmtRate, FFmtChannels, MPG123_ENC_SIGNED_16) != 0) {
+        FOutputOpen = false;
+        return Fail(esErrOutput);
+    }
+    FDevice.Start(FFmtRate, static_cast<std::int64_t>(FDeviceSeconds * double(FFmtRate)));
+    SetWritten(FFramePos.load(), 0);
+    return true;
+}
+
+bool TDecoder::DecodeBlock()
+{
+    if (FFormatPending)
+        return false; // the device changes its format first
+    const std::size_t frameBytes = static_cast<std::size_t>(FFmtChannels) * 2;
+    std::size_t want = FBlock.size() / frameBytes * frameBytes;
+    if (want == 0)
+        return false;
+    if (FEndFrame >= 0) {
+        const std::int64_t left = FEndFrame - FFramePos.load();
+        if (left <= 0)
+            return false;
+        want = std::min<std::size_t>(want, static_cast<std::size_t>(left) * frameBytes);
+    }
+    for (;;) {
+        size_t done = 0;
+        const int rc = mpg123_read(FMh, FBlock.data(), want, &done);
+        if (rc == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0, enc = 0;
+            mpg123_getformat(FMh, &rate, &channels, &enc);
+            if (rate != FFmtRate || channels != FFmtChannels) {
+                // A stream that changes its format midway. Without a device
+                // the new one is taken at once. A device first plays out
+                // what it holds of the old one: the worker waits for that
+                // as for a song's end, with the command queue open, and
+                // then starts the device again (SwitchFormat).
+                FPendingRate = rate;
+                FPendingChannels = channels;
+                FFormatPending = true;
+                if (FOutputOpen)
+                    return false;
+                AdoptPendingFormat();
+                return DecodeBlock();
+            }
+            if (done == 0)
+                continue;
+        }
+        if (done > 0) {
+            FBlockLen = done / frameBytes * frameBytes;
+            FBlockOff = 0;
+            return FBlockLen > 0;
+        }
+        if (rc == MPG123_DONE)
+            return false;
+        if (rc == MPG123_OK || rc == MPG123_NEED_MORE)
+            continue;
+        // A broken stream ends playing; the failure stays readable.
+        FLastError.store(esErrInput);
+        return false;
+    }
+}
+
+bool TDecoder::PlayStep()
+{
+    if (FBlockOff >= FBlockLen) {
+        if (!DecodeBlock())
+            return false;
+        ApplyVolume(FBlockLen);
+        if (FActiveUseCB)
+            FActiveOut(FBlock.data(), 16, FFmtChannels, static_cast<std::int32_t>(FFmtRate),
+                       static_cast<std::int32_t>(FBlockLen), FActiveUser);
+    }
+    const std::size_t frameBytes = static_cast<std::size_t>(FFmtChannels) * 2;
+    if (!FOutputOpen) {
+        // Callback output: no device, no pacing; the block is done.
+        SetWritten(FFramePos.load() + static_cast<std::int64_t>((FBlockLen - FBlockOff) / frameBytes), 0);
+        FBlockOff = FBlockLen;
+        return true;
+    }
+    const std::size_t piece = std::min(static_cast<std::size_t>(PieceFrames()) * frameBytes, FBlockLen - FBlockOff);
+    const auto before = TClock::now();
+    const std::size_t played = out123_play(FAo, FBlock.data() + FBlockOff, piece);
+    const auto after = TClock::now();
+    if (played == 0 && piece > 0) {
+        FLastError.store(esErrOutput);
+        return false;
+    }
+    FBlockOff += played;
+    const auto frames = static_cast<std::int64_t>(played / frameBytes);
+    SetWritten(FFramePos.load() + frames, FLive ? Nanos(FDevice.Wrote(frames, before, after)) : 0);
+    return true;
+}
+
+void TDecoder::SetWritten(std::int64_t frames, std::int64_t drainEndNs)
+{
+    FPosSeq.fetch_add(1);
+    FFramePos.store(frames);
+    FDrainEndNs.store(drainEndNs);
+    FPosSeq.fetch_add(1);
+}
+
+std::int64_t TDecoder::HeardFrames() const
+{
+    for (;;) {
+        const std::uint32_t seq = FPosSeq.load();
+        if (seq & 1u) {
+            std::this_thread::yield();
+            continue;
+        }
+        const std::int64_t written = FFramePos.load();
+        const std::int64_t drainEnd = FDrainEndNs.load();
+        if (FPosSeq.load() != seq)
+            continue;
+        const std::int64_t leftNs = drainEnd - Nanos(TClock::now());
+        if (drainEnd == 0 || leftNs <= 0)
+            return written;
+        const std::int64_t held = leftNs * FRate.load() / 1000000000;
+        return std::max<std::int64_t>(0, written - held);
+    }
+}
+
+} // namespace zarlo::elamp

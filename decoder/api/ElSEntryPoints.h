@@ -1,0 +1,326 @@
+// The decoder module's contract: the 41 entry points a module exports with
+// C linkage, the seven procedures the engine hands to it, and the types,
+// failure codes and player modes they share. The list at the end is written
+// once and gives the module's declarations (decoder/ and the tests' fake
+// module), the engine's pointer table and the loader's look-up loop.
+// Below the types, every entry point is described in list order: units,
+// the modes in which it may be called, what it returns on failure and with
+// which code, and the thread that calls it; as the module elamp.esp
+// (decoder/) meets it and the engine (player/ElSounds) relies on it.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define ES_CALL __stdcall
+#else
+#define ES_CALL
+#endif
+
+#if defined(_WIN32)
+#define ES_EXPORT extern "C" __declspec(dllexport)
+#else
+#define ES_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace zarlo {
+
+// A decoder instance; 0 means none.
+using ESHandle = std::intptr_t;
+// A Boolean result: only its low 8 bits count, non-zero is success.
+using ESBool = std::int32_t;
+// A Boolean written through a pointer, and the IsInit flag: one byte.
+using ESByteBool = std::uint8_t;
+
+inline bool ESTrue(ESBool r) noexcept { return (static_cast<std::uint32_t>(r) & 0xFFu) != 0; }
+
+// Procedures handed to the module. The engine's user data (the player) comes
+// last for the two output procedures and first for the five input ones.
+// The module calls them on its worker thread: the output procedures once
+// when the output starts (IsInit 1) and ends (0) and once per block
+// played; the input procedures while it opens, reads, seeks and closes.
+// Each returns non-zero on success.
+extern "C" {
+typedef ESBool(ES_CALL* TESOutputProc)(const void* SampleData, std::int32_t SBits, std::int32_t Channels,
+                                       std::int32_t SampleRate, std::int32_t Size, void* User);
+typedef ESBool(ES_CALL* TESOutputActionProc)(ESByteBool IsInit, void* User);
+typedef ESBool(ES_CALL* TESInputOpenProc)(void* User, std::int32_t* UserData, ESByteBool* CanSetPos);
+typedef ESBool(ES_CALL* TESInputCloseProc)(void* User, std::int32_t UserData);
+typedef ESBool(ES_CALL* TESInputGetSizeProc)(void* User, std::int32_t UserData, std::int32_t* Size);
+typedef ESBool(ES_CALL* TESInputSeekProc)(void* User, std::int32_t UserData, std::int32_t* NewPos,
+                                          std::int32_t SeekMode);
+typedef ESBool(ES_CALL* TESInputReadProc)(void* User, std::int32_t UserData, void* Buffer, std::int32_t BytesToRead,
+                                          std::int32_t* BytesRead);
+}
+
+// Failure codes. ESLastError reports 0..9; the engine adds 10 and 11 for
+// failures of its own. The engine's texts for them: EngineMessages.
+enum : std::int32_t {
+    esErrNone = 0,
+    esErrNotImplemented = 1,
+    esErrMode = 2,
+    esErrInternal = 3,
+    esErrHandle = 4,
+    esErrInput = 5,
+    esErrOutput = 6,
+    esErrMemory = 7,
+    esErrResources = 8,
+    esErrCallback = 9,
+    esErrNotLoaded = 10, // engine: module file not loadable, or an entry point missing
+    esErrNoDecoder = 11, // engine: no decoder instance
+};
+
+// Where the module reads (ESSetInputMode) and where it plays
+// (ESSetOutputMode): a file or the input procedures; the sound device, a
+// WAV file, the sound device again (a second name for it), or only the
+// output procedure.
+enum class TElSInputMode : std::int32_t { imFile = 0, imCallback = 1 };
+enum class TElSOutputMode : std::int32_t { omMMSystem = 0, omFile = 1, omDirectSound = 2, omCallback = 3 };
+
+// Input seek modes for TESInputSeekProc (as lseek's whence).
+enum : std::int32_t { esSeekSet = 0, esSeekCur = 1, esSeekEnd = 2 };
+
+// Player modes reported by ESGetPlayerMode.
+enum : std::int32_t {
+    esModeClosed = 0,  // no input open
+    esModeOpened = 1,  // input open, stopped (after ESOpen or ESStop)
+    esModeReady = 2,   // ready to play from the current position (after ESInitStream or a seek while stopped)
+    esModeEnded = 3,   // playing reached the end (or the end limit)
+    esModePlaying = 4, // playing
+    esModePaused = 5,  // paused
+};
+
+// ------------------------------------------------------------ the contract
+//
+// Threads. The engine calls every entry point on the thread that owns the
+// player (the user-interface thread). A decoder instance runs one worker
+// thread of its own, from ESInitModule to ESDeInitModule; the output
+// procedures, and the input procedures while the module reads, are called
+// on that worker. Entry points are of three kinds:
+//  - commands (ESOpen, ESClose, ESPlay, ESPause, ESResume, ESStop,
+//    ESSetPos, ESInitStream, ESDeInitModule) are carried out by the worker
+//    while the caller waits. While playing, the worker takes a command
+//    between pieces of about 10 ms of sound (and, where a stream changes
+//    its format, once the device is started again in the new one); no
+//    command waits for the device to play out what it holds. Called on the
+//    worker (from an output or input procedure) a command would wait for
+//    itself: it fails with esErrMode.
+//  - settings store a value under a short lock and never wait for the
+//    worker; the worker takes them when a later command needs them (named
+//    under each setting).
+//  - queries read the instance's state and never wait.
+//
+// Failures. An entry point with a handle that is not a live instance
+// (never given by ESInitModule, or already passed to ESDeInitModule) does
+// nothing and returns 0 (-1 where the result is a number, mode 0 for
+// ESGetPlayerMode); ESLastError then gives esErrHandle. Otherwise a failure
+// returns 0 (or -1) and leaves its code for ESLastError. A code stays until
+// the next failure: success does not clear it. Failures found by the worker
+// while it plays (a broken stream: esErrInput; the device refusing sound:
+// esErrOutput) end playing (mode esModeEnded) and leave their code.
+//
+// Units. Positions, lengths and limits are milliseconds of sound from the
+// stream's start; buffer sizes are bytes; volumes are 0..65535 per channel,
+// linear, 65535 playing the samples unchanged.
+//
+//  1 ESInitModule() -> handle. Creates a decoder instance and starts its
+//    worker. Mode after: esModeClosed. Fails: 0 (no memory, the decoding or
+//    output library refused, no thread); there is no instance for a code.
+//  2 ESDeInitModule(h). Command. Ends whatever the instance does (playing
+//    included), closes the input and the device, ends the worker and frees
+//    the instance; h is dead after it. Any mode. Fails: 0 on the worker
+//    (esErrMode: it cannot end itself).
+//  3 ESOpen(h). Command. Closes an open input first (stopping it), then
+//    opens the input set by ESSetInputMode: the regular file named by
+//    ESSetInputName, or the input procedures of ESSetInCB; reads the
+//    format, the length (a pass over a seekable stream) and the first
+//    frame's bit rate, and allocates the decoding block (ESSetBuffers).
+//    Any mode. After: esModeOpened at the start. Fails: 0 and no input
+//    open (esModeClosed): esErrInput (no name, not a regular file, the open
+//    procedure failed, no MPEG audio found), esErrCallback (input
+//    procedures mode without the open, read and close procedures),
+//    esErrMemory (no room for the block).
+//  4 ESClose(h). Command. Stops playing and closes the input (the close
+//    procedure is called in input procedures mode); a live device stays
+//    open for the next song. Any mode. After: esModeClosed. Fails only on the
+//    worker (esErrMode).
+//  5 ESPlay(h). Command. Plays from the current position: from esModeOpened
+//    or esModeReady; from esModeEnded it first does what ESInitStream does;
+//    in esModePaused it resumes; in esModePlaying it succeeds and does
+//    nothing. Takes the output mode, name, device, output procedures and
+//    ESUseOutCB, the buffers and the end limit as they are now. After:
+//    esModePlaying. Fails: 0 with esErrMode in esModeClosed; esErrOutput
+//    (the device or the WAV file cannot be opened or started; a WAV file
+//    without a name); esErrInput (from esModeEnded: a stream that cannot
+//    seek plays once).
+//  6 ESCanPause(h). Query: non-zero for every live instance.
+//  7 ESPause(h). Command. Stops writing sound; the device plays out what it
+//    holds, and the position follows that sound and stops with it. In esModePlaying, esModePaused
+//    (nothing to do). After: esModePaused. Fails: 0 with esErrMode in any
+//    other mode.
+//  8 ESResume(h). Command. Writes on from the first frame not yet written.
+//    In esModePaused, esModePlaying (nothing to do). After: esModePlaying.
+//    Fails: 0 with esErrMode in any other mode.
+//  9 ESStop(h). Command. Ends playing; a seekable stream keeps the position
+//    of the sound heard, so ESPlay goes on from there. Any mode but
+//    esModeClosed. After: esModeOpened. Fails: 0 with esErrMode in
+//    esModeClosed.
+// 10 ESCanSetPos(h). Query: non-zero when an input is open and can seek (a
+//    file always; input procedures when the open procedure said so and a
+//    seek procedure is set). Zero otherwise, without a code.
+// 11 ESGetPos(h) -> milliseconds. Query: the position of the sound heard
+//    (what was handed to the output less what a live device still holds).
+//    Any mode but esModeClosed. Fails: -1 with esErrMode in esModeClosed.
+// 12 ESSetPos(h, ms). Command. Moves to ms (below 0: the start; past the
+//    end: the end). While playing, the device drops what it holds and plays
+//    on from there; paused, it stays paused there; from esModeOpened or
+//    esModeEnded the mode becomes esModeReady. Any mode but esModeClosed.
+//    Fails: 0 with esErrMode in esModeClosed, esErrNotImplemented on a
+//    stream that cannot seek, esErrInput when the stream refuses the seek.
+// 13 ESGetAbout(buf, len), 14 ESGetName(buf, len), 31 ESGetExts(buf, len).
+//    Texts, no instance needed, any thread. With buf null: *len gets the
+//    text's length in bytes (without the NUL). With buf: *len gives its room
+//    (buf holds *len + 1 bytes); the text and its NUL are copied and *len
+//    gets the length. Fails: 0 when len is null, or when *len is below the
+//    length (then *len gets the length); no code (no instance).
+//    ESGetExts gives "*.mp3;*.mp2;*.mp1;*.mpa".
+// 15 ESGetSize(h) -> milliseconds. Query: the open stream's length. Any
+//    mode but esModeClosed. Fails: -1 with esErrMode in esModeClosed,
+//    esErrInput when the length is not known.
+// 16 ESSetInputMode(h, mode). Setting (TElSInputMode), taken by the next
+//    ESOpen. Any mode. Fails: 0 with esErrMode for a value not listed.
+// 17 ESSetOutputMode(h, mode). Setting (TElSOutputMode), taken when the
+//    output next starts (ESPlay from a stop). Any mode. Fails: 0 with
+//    esErrMode for a value not listed.
+// 18 ESSetInputName(h, name). Setting: the file ESOpen opens; null is
+//    empty. Any mode. Never fails.
+// 19 ESSetOutputName(h, name). Setting: the WAV file of omFile, taken when
+//    the output next starts; null is empty. Any mode. Never fails.
+// 20 ESSetOutputDev(h, device). Setting: the sound server's device for
+//    omMMSystem and omDirectSound (empty: the default), taken when the
+//    device is next opened. Any mode. Never fails.
+// 21 ESGetPlayerMode(h) -> esMode... Query. Any mode. An unknown handle
+//    gives esModeClosed.
+// 22 ESLastError(h) -> code. Query: the code of the instance's last
+//    failure (esErrNone when none yet). An unknown handle gives esErrHandle.
+// 23 ESGetVersion() -> version, 0x00010000 for 1.0. No instance needed.
+// 24 ESSetBuffers(h, count, size). Setting: count 1..64 blocks of size
+//    1024..1048576 bytes. The block size is taken by the next ESOpen; count
+//    times size sets the device's buffer (as that much sound, within 50 to
+//    500 ms) when the output next starts. Any mode. Fails: 0 with
+//    esErrResources out of range.
+// 25 ESSetPriority(h, priority). Setting: the worker's thread priority,
+//    -15 (idle) .. 15 (time critical), values beyond clamped; applied to
+//    the worker at once, best effort (a raise the system refuses keeps the
+//    normal priority and still succeeds). Any mode. Never fails.
+// 26 ESSetLimits(h, startMs, endMs). Setting: where ESInitStream (and ESPlay
+//    from esModeEnded) starts, and where playing ends (0: the stream's end),
+//    taken by those commands. Any mode. Fails: 0 with esErrMode when a value
+//    is below 0 or endMs is not 0 and not above startMs.
+// 27 ESSetOutCB(h, out, action, user). Setting: the output procedures and
+//    their user data, taken when the output next starts. Any mode. Never
+//    fails.
+// 28 ESGetVolume(h, volume). Query: *volume gets the left volume in the low
+//    16 bits, the right one in the high 16 bits. Any mode. Fails: 0 with
+//    esErrInternal when volume is null.
+// 29 ESSetVolume(h, volume). Setting, read by the worker for every decoded
+//    block: the left volume in the HIGH 16 bits, the right in the low ones
+//    (the reverse of ESGetVolume). A mono stream plays at the louder one.
+//    Any mode. Never fails.
+// 30 ESCanSetVolume(h, separate). Query: *separate (when not null) gets 1,
+//    the two channels are set separately. Any mode. Never fails.
+// 32 ESGetInfo1(h) -> Hz. Query: the open stream's sample rate; -1 in
+//    esModeClosed, without a code.
+// 33 ESGetInfo2(h) -> kbit/s. Query: the open stream's first frame's bit
+//    rate; -1 in esModeClosed, without a code.
+// 34 ESInitStream(h). Command. Makes an open input ready to play from the
+//    start limit (ESSetLimits), stopping it first when it plays or is
+//    paused. Any mode but esModeClosed. After: esModeReady. Fails: 0 with
+//    esErrMode in esModeClosed, esErrInput when the seek fails or a stream
+//    that cannot seek was already read.
+// 35 ESSetDevNum(h, device). Setting with no effect: the sound server
+//    chooses the device (ESSetOutputDev names one). Any mode. Fails: 0 with
+//    esErrMode for a number below 0.
+// 36 ESSetInCB(h, open, close, getSize, seek, read, user). Setting: the
+//    input procedures and their user data, taken by the next ESOpen in
+//    imCallback mode (getSize and seek may be null). Any mode. Never fails.
+// 37 ESSetWindow(h, window). Setting: kept only, nothing is sent to it. Any
+//    mode. Never fails.
+// 38 ESUseOutCB(h, use). Setting: whether the output procedures get every
+//    block played (both must be set too), taken when the output next
+//    starts. Any mode. Never fails.
+// 39 ESUseEQ(h, use). Setting: there is no equalizer; off succeeds. Fails:
+//    0 with esErrNotImplemented for on.
+// 40 ESHasEQ(h, has). Query: *has (when not null) gets 0. Never fails.
+// 41 ESEQ(h, band, gain). Fails: 0 with esErrNotImplemented (no equalizer).
+
+// Texts are byte strings; lengths are counted in bytes without the NUL.
+// X(result, name, (parameters), (argument names)) in look-up order.
+#define ZARLO_ES_ENTRY_POINTS(X)                                                                                       \
+    X(zarlo::ESHandle, ESInitModule, (void), ())                                                                       \
+    X(zarlo::ESBool, ESDeInitModule, (zarlo::ESHandle h), (h))                                                         \
+    X(zarlo::ESBool, ESOpen, (zarlo::ESHandle h), (h))                                                                 \
+    X(zarlo::ESBool, ESClose, (zarlo::ESHandle h), (h))                                                                \
+    X(zarlo::ESBool, ESPlay, (zarlo::ESHandle h), (h))                                                                 \
+    X(zarlo::ESBool, ESCanPause, (zarlo::ESHandle h), (h))                                                             \
+    X(zarlo::ESBool, ESPause, (zarlo::ESHandle h), (h))                                                                \
+    X(zarlo::ESBool, ESResume, (zarlo::ESHandle h), (h))                                                               \
+    X(zarlo::ESBool, ESStop, (zarlo::ESHandle h), (h))                                                                 \
+    X(zarlo::ESBool, ESCanSetPos, (zarlo::ESHandle h), (h))                                                            \
+    X(std::int32_t, ESGetPos, (zarlo::ESHandle h), (h))                                                                \
+    X(zarlo::ESBool, ESSetPos, (zarlo::ESHandle h, std::int32_t ms), (h, ms))                                          \
+    X(zarlo::ESBool, ESGetAbout, (char* buf, std::int32_t* len), (buf, len))                                           \
+    X(zarlo::ESBool, ESGetName, (char* buf, std::int32_t* len), (buf, len))                                            \
+    X(std::int32_t, ESGetSize, (zarlo::ESHandle h), (h))                                                               \
+    X(zarlo::ESBool, ESSetInputMode, (zarlo::ESHandle h, std::int32_t mode), (h, mode))                                \
+    X(zarlo::ESBool, ESSetOutputMode, (zarlo::ESHandle h, std::int32_t mode), (h, mode))                               \
+    X(zarlo::ESBool, ESSetInputName, (zarlo::ESHandle h, const char* name), (h, name))                                 \
+    X(zarlo::ESBool, ESSetOutputName, (zarlo::ESHandle h, const char* name), (h, name))                                \
+    X(zarlo::ESBool, ESSetOutputDev, (zarlo::ESHandle h, const char* device), (h, device))                             \
+    X(std::int32_t, ESGetPlayerMode, (zarlo::ESHandle h), (h))                                                         \
+    X(std::int32_t, ESLastError, (zarlo::ESHandle h), (h))                                                             \
+    X(std::int32_t, ESGetVersion, (void), ())                                                                          \
+    X(zarlo::ESBool, ESSetBuffers, (zarlo::ESHandle h, std::int32_t count, std::int32_t size), (h, count, size))       \
+    X(zarlo::ESBool, ESSetPriority, (zarlo::ESHandle h, std::int32_t priority), (h, priority))                         \
+    X(zarlo::ESBool, ESSetLimits, (zarlo::ESHandle h, std::int32_t startMs, std::int32_t endMs), (h, startMs, endMs))  \
+    X(zarlo::ESBool, ESSetOutCB,                                                                                       \
+      (zarlo::ESHandle h, zarlo::TESOutputProc out, zarlo::TESOutputActionProc action, void* user),                    \
+      (h, out, action, user))                                                                                          \
+    X(zarlo::ESBool, ESGetVolume, (zarlo::ESHandle h, std::uint32_t * volume), (h, volume))                            \
+    X(zarlo::ESBool, ESSetVolume, (zarlo::ESHandle h, std::uint32_t volume), (h, volume))                              \
+    X(zarlo::ESBool, ESCanSetVolume, (zarlo::ESHandle h, zarlo::ESByteBool * separate), (h, separate))                 \
+    X(zarlo::ESBool, ESGetExts, (char* buf, std::int32_t* len), (buf, len))                                            \
+    X(std::int32_t, ESGetInfo1, (zarlo::ESHandle h), (h))                                                              \
+    X(std::int32_t, ESGetInfo2, (zarlo::ESHandle h), (h))                                                              \
+    X(zarlo::ESBool, ESInitStream, (zarlo::ESHandle h), (h))                                                           \
+    X(zarlo::ESBool, ESSetDevNum, (zarlo::ESHandle h, std::int32_t device), (h, device))                               \
+    X(zarlo::ESBool, ESSetInCB,                                                                                        \
+      (zarlo::ESHandle h, zarlo::TESInputOpenProc open, zarlo::TESInputCloseProc close,                                \
+       zarlo::TESInputGetSizeProc getSize, zarlo::TESInputSeekProc seek, zarlo::TESInputReadProc read, void* user),    \
+      (h, open, close, getSize, seek, read, user))                                                                     \
+    X(zarlo::ESBool, ESSetWindow, (zarlo::ESHandle h, std::intptr_t window), (h, window))                              \
+    X(zarlo::ESBool, ESUseOutCB, (zarlo::ESHandle h, zarlo::ESBool use), (h, use))                                     \
+    X(zarlo::ESBool, ESUseEQ, (zarlo::ESHandle h, zarlo::ESBool use), (h, use))                                        \
+    X(zarlo::ESBool, ESHasEQ, (zarlo::ESHandle h, zarlo::ESByteBool * has), (h, has))                                  \
+    X(zarlo::ESBool, ESEQ, (zarlo::ESHandle h, std::int32_t band, std::int32_t gain), (h, band, gain))
+
+// Declares every entry point with C linkage, exported; a module includes
+// this once and defines them all.
+#define ZARLO_ES_DECLARE_EXPORT(ret, name, params, args) ES_EXPORT ret ES_CALL name params;
+#define ZARLO_ES_DECLARE_EXPORTS() ZARLO_ES_ENTRY_POINTS(ZARLO_ES_DECLARE_EXPORT)
+
+// The table of resolved entry points, one pointer per name.
+struct TESEntryPoints {
+#define ZARLO_ES_POINTER(ret, name, params, args) ret(ES_CALL* name) params = nullptr;
+    ZARLO_ES_ENTRY_POINTS(ZARLO_ES_POINTER)
+#undef ZARLO_ES_POINTER
+};
+
+constexpr int ESEntryPointCount = 0
+#define ZARLO_ES_COUNT(ret, name, params, args) +1
+    ZARLO_ES_ENTRY_POINTS(ZARLO_ES_COUNT)
+#undef ZARLO_ES_COUNT
+    ;
+static_assert(ESEntryPointCount == 41, "the module interface has 41 entry points");
+
+} // namespace zarlo

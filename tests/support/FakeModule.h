@@ -1,0 +1,129 @@
+// The fake decoder module the engine, playback and window tests load: its
+// script (what each entry point returns and writes), its call log, and
+// TFakeModule, which loads it for a test. The module (FakeModule.cpp) gives
+// its script through the exported FakeScript().
+#pragma once
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "decoder/api/ElSEntryPoints.h"
+
+namespace zarlo {
+
+struct TFakeScript {
+    // Result of each entry point by name; missing names give 1 (success,
+    // decoder handle 1). ESLastError's result is the scripted
+    // failure code (esErr..., decoder/api/ElSEntryPoints.h).
+    std::map<std::string, long long> results;
+    // What ESGetVolume writes, and the flag ESCanSetVolume / ESHasEQ write.
+    std::uint32_t volume = 0;
+    std::map<std::string, ESByteBool> flags;
+    // Texts of ESGetName, ESGetAbout, ESGetExts.
+    std::map<std::string, std::string> texts;
+    // Every call, e.g. "ESSetBuffers(1,4,16000)".
+    std::vector<std::string> calls;
+    // The procedures and user data registered by the engine.
+    TESOutputProc out = nullptr;
+    TESOutputActionProc action = nullptr;
+    void* outUser = nullptr;
+    TESInputOpenProc inOpen = nullptr;
+    TESInputCloseProc inClose = nullptr;
+    TESInputGetSizeProc inGetSize = nullptr;
+    TESInputSeekProc inSeek = nullptr;
+    TESInputReadProc inRead = nullptr;
+    void* inUser = nullptr;
+
+    void Reset() { *this = TFakeScript(); }
+    long long Result(const std::string& name) const
+    {
+        auto it = results.find(name);
+        return it == results.end() ? 1 : it->second;
+    }
+    // Calls whose text starts with prefix.
+    std::vector<std::string> CallsOf(const std::string& prefix) const
+    {
+        std::vector<std::string> r;
+        for (const auto& c : calls)
+            if (c.compare(0, prefix.size(), prefix) == 0 && (c.size() == prefix.size() || c[prefix.size()] == '('))
+                r.push_back(c);
+        return r;
+    }
+};
+
+} // namespace zarlo
+
+extern "C" typedef zarlo::TFakeScript* (*TFakeScriptFn)();
+
+#if defined(ZARLO_FAKE_DIR)
+namespace zarlo::test {
+
+// The fake module held loaded by a test, its script reset: the test's own
+// load keeps the script alive across the engine's loads and unloads, so it
+// is dropped only when the test ends (after the engine's player).
+class TFakeModule {
+public:
+    TFakeModule() = default;
+    ~TFakeModule()
+    {
+        if (FLib)
+            dlclose(FLib);
+    }
+    TFakeModule(const TFakeModule&) = delete;
+    TFakeModule& operator=(const TFakeModule&) = delete;
+
+    // The built fake module, or its copy without ESEQ
+    // ("fake_module_noeq.esp"), or a file in that folder that is not there.
+    static std::string Built(const std::string& name = "fake_module.esp")
+    {
+        return std::string(ZARLO_FAKE_DIR) + "/" + name;
+    }
+
+    // Loads the module file at path (the built one when empty) and resets
+    // its script; false with the loader's text in Error() when it fails.
+    bool Load(const std::string& path = {})
+    {
+        FPath = path.empty() ? Built() : path;
+        FLib = dlopen(FPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!FLib) {
+            const char* why = dlerror();
+            FError = why ? why : "dlopen failed";
+            return false;
+        }
+        auto fn = reinterpret_cast<TFakeScriptFn>(dlsym(FLib, "FakeScript"));
+        if (!fn) {
+            FError = "no FakeScript in " + FPath;
+            return false;
+        }
+        FScript = fn();
+        FScript->Reset();
+        return true;
+    }
+    // Copies the built module to file (a program's folder's elamp.esp) and
+    // loads it from there.
+    bool Install(const std::string& file)
+    {
+        std::error_code ec;
+        if (!std::filesystem::copy_file(Built(), file, std::filesystem::copy_options::overwrite_existing, ec)) {
+            FError = "cannot copy the fake module to " + file + ": " + ec.message();
+            return false;
+        }
+        return Load(file);
+    }
+
+    TFakeScript& Script() { return *FScript; }
+    const std::string& Path() const { return FPath; }
+    const std::string& Error() const { return FError; }
+
+private:
+    void* FLib = nullptr;
+    TFakeScript* FScript = nullptr;
+    std::string FPath, FError;
+};
+
+} // namespace zarlo::test
+#endif
