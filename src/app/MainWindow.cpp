@@ -1,27 +1,28 @@
 #include "app/MainWindow.h"
 
+#include "app/CFimage.h"
+#include "app/ErrorGuard.h"
+#include "app/ImageButton.h"
+#include "app/SkinWidgets.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
-#include "artwork/Artwork.h"
-#include "library/ui/BrowseList.h"
 #include "app/pages/BrowsePage.h"
-#include "app/CFimage.h"
 #include "app/pages/ConfigPage.h"
-#include "platform/Dialogs.h"
-#include "app/ErrorGuard.h"
 #include "app/pages/ExportPage.h"
-#include "common/FileIO.h"
-#include "platform/Fonts.h"
-#include "app/ImageButton.h"
-#include "player/ui/MediaKeys.h"
 #include "app/pages/PanelControls.h"
 #include "app/pages/PlayerPanel.h"
-#include "platform/ShellOpen.h"
+#include "artwork/Artwork.h"
 #include "artwork/Skin.h"
-#include "app/SkinWidgets.h"
-#include "player/ui/Slider.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "library/ui/BrowseList.h"
 #include "media/TagText.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/ShellOpen.h"
 #include "platform/cGraph.h"
+#include "player/ui/MediaKeys.h"
+#include "player/ui/Slider.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -36,7 +37,7 @@ namespace zarlo {
 
 TfmMain::TfmMain(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
-    FState.AppFolder = options.AppFolder.empty() ? AppFolder(0) : options.AppFolder;
+    FState.AppFolder = options.AppFolder.empty() ? ProgramFolder() : options.AppFolder;
     FState.SettingsPlace = FindSettingsPlace(FState.AppFolder);
     if (options.Dialogs) {
         FDialogs = options.Dialogs;

@@ -1,7 +1,7 @@
 #include "app/SkinWidgets.h"
 
-#include "library/Library.h"
 #include "artwork/Skin.h"
+#include "library/ui/BrowsePlacement.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,9 @@
 #include "player/PlayQueue.h"
 
-#include "library/Library.h"
+#include "common/Text.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 #include <cmath>
 #include <unordered_set>

@@ -1,11 +1,11 @@
 #include "app/pages/ExportPage.h"
 
-#include "platform/Dialogs.h"
-#include "common/FileIO.h"
-#include "export/HtmlList.h"
 #include "app/ImageButton.h"
-#include "export/Playlist.h"
 #include "artwork/Skin.h"
+#include "common/Paths.h"
+#include "export/HtmlList.h"
+#include "export/Playlist.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
