@@ -4,12 +4,12 @@
 // one; each page holds a reference.
 #pragma once
 
-#include "common/TextTable.h"
 #include "library/EntryPage.h"
-#include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "library/FolderView.h"
 #include "media/ID3v1Tag.h"
 #include "settings/Settings.h"
+#include "common/TextTable.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "app/PageHost.h"
 #include "player/ElSounds.h"
+#include "app/PageHost.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "app/SkinWidgets.h"
 
-#include "artwork/Skin.h"
 #include "library/ui/BrowsePlacement.h"
+#include "artwork/Skin.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "player/PlayQueue.h"
 
-#include "common/Text.h"
-#include "common/TextTable.h"
-#include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "library/FolderView.h"
+#include "common/TextTable.h"
+#include "common/Text.h"
 
 #include <cmath>
 #include <unordered_set>

@@ -2,10 +2,9 @@
 
 #include "library/SongPath.h"
 
-#include "common/Paths.h"
-#include "library/LibraryFile.h"
-#include "media/MpegAnalysis.h"
 #include "player/ElSounds.h"
+#include "common/Paths.h"
+#include "media/MpegAnalysis.h"
 
 #include <chrono>
 #include <exception>

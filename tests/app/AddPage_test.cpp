@@ -2,14 +2,14 @@
 // platform): Edit item on song and folder rows, Move selected items, OK and
 // Cancel in each mode, Add file(s) through the dialog seam, files dropped on
 // the page area, an unreadable file, and the progress of a long import.
+#include "library/ui/BrowseList.h"
+#include "app/pages/BrowsePage.h"
+#include "platform/Dialogs.h"
+#include "platform/DropFiles.h"
 #include "app/FakeDialogs.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
-#include "app/pages/BrowsePage.h"
-#include "library/ui/BrowseList.h"
-#include "platform/Dialogs.h"
-#include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
 
 #include <QApplication>

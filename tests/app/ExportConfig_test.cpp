@@ -2,12 +2,12 @@
 // platform: choices, the file they write, what reaches the settings file,
 // the dialogs they ask through, and labels that stay whole beside their
 // controls.
+#include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
+#include "common/FileReader.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
-#include "common/FileReader.h"
-#include "platform/Dialogs.h"
 
 #include <QFontInfo>
 #include <QLabel>

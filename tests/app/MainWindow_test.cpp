@@ -1,16 +1,16 @@
 // The main window on Qt's offscreen platform: start-up and shutdown with the
 // settings file, pages, image buttons, options, the library commands through
 // the real handlers, and folder navigation in the Browse list.
-#include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
-#include "app/MainWindow.h"
-#include "app/WindowTest.h"
-#include "common/FileReader.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
-#include "platform/TransitionImage.h"
-#include "player/ui/Slider.h"
+#include "app/FakeDialogs.h"
+#include "common/FileReader.h"
+#include "app/ImageButton.h"
+#include "app/MainWindow.h"
 #include "support/MemoryLimit.h"
+#include "player/ui/Slider.h"
+#include "platform/TransitionImage.h"
+#include "app/WindowTest.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // state names, and OK commits what the fields hold.
 #pragma once
 
-#include "app/pages/Page.h"
 #include "library/EntryPage.h"
+#include "app/pages/Page.h"
 
 class QLabel;
 class QLineEdit;

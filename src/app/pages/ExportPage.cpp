@@ -1,11 +1,11 @@
 #include "app/pages/ExportPage.h"
 
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
+#include "platform/Dialogs.h"
 #include "common/Paths.h"
 #include "export/HtmlList.h"
+#include "app/ImageButton.h"
 #include "export/Playlist.h"
-#include "platform/Dialogs.h"
+#include "artwork/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
