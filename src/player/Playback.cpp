@@ -5,6 +5,7 @@
 #include "player/ElSounds.h"
 #include "common/Paths.h"
 #include "media/MpegAnalysis.h"
+#include "library/LibraryFile.h"
 
 #include <chrono>
 #include <exception>
