@@ -3,8 +3,10 @@
 // page of the list at a time, from the first page to the last, as a user
 // scrolling through the whole list would see them. Reports the time per
 // page and per row; a page must be drawn well within one 60 Hz frame.
+#include "common/TextTable.h"
+#include "library/FolderView.h"
 #include "library/ui/BrowseList.h"
-#include "library/Library.h"
+#include "library/ui/BrowsePlacement.h"
 
 #include <QApplication>
 #include <QImage>

@@ -9,8 +9,12 @@
 //     both outgrow the processor's cache).
 // The ratios are printed at the end. Files go to $ZARLO_BENCH_DIR, else the
 // system's temporary folder.
-#include "common/FileIO.h"
-#include "library/Library.h"
+#include "common/AtomicFile.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 // removed at the end.
 // Usage: import_bench [rounds (default 5)]
 #include "media/Import.h"
-#include "media/mpegfile.h"
+#include "media/MpegAnalysis.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,8 +6,8 @@
 //     to TagLib reading tag and audio properties of the same files.
 // Files go to a private folder under /tmp and are removed at the end.
 // Usage: media_bench [corpus-size (default 1000)] [rounds (default 5)]
-#include "media/MP3Info.h"
-#include "media/mpegfile.h"
+#include "media/ID3v1Tag.h"
+#include "media/MpegAnalysis.h"
 
 #ifdef ZARLO_HAVE_TAGLIB
 #include <taglib/mpegfile.h>

@@ -1,7 +1,7 @@
 // Prints what the analysis finds in each file named on the command line,
 // one line each: file, result, version, layer, sampling rate, bit rate,
 // mode, duration, encoder. Used by compare.sh.
-#include "media/mpegfile.h"
+#include "media/MpegAnalysis.h"
 
 #include <cstdio>
 

@@ -2,8 +2,10 @@
 // file, then checks what a reader must guarantee: the row count, every field
 // within its capacity, a byte-exact round trip of what was read, and a folder
 // view built over the result at every level.
-#include "common/FileIO.h"
-#include "library/Library.h"
+#include "common/FileError.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (firstFolder < 0 && IsFolderRow(view, r))
                 firstFolder = r;
         }
-        ArrangeBrowseList(view, path.Level, false);
+        (void)ViewShowsRows(view);
         if (firstFolder < 0)
             break;
         EnterFolder(path, view.Cell(0, firstFolder));

@@ -1,7 +1,7 @@
 // The block frame search against the byte-by-byte walk. The input is tiled
 // up to a length chosen by its first two bytes, so the search also crosses
 // its block boundaries (64 KiB and more) with a small corpus.
-#include "media/mpegfile.h"
+#include "media/MpegAnalysis.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The ID3v1 reader on arbitrary file contents, read through a memfd by the
 // same path as a file on disk.
-#include "media/MP3Info.h"
+#include "media/ID3v1Tag.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,6 @@
 // The whole analysis on arbitrary bytes in memory (the same code the file
 // path runs over a file descriptor).
-#include "media/mpegfile.h"
+#include "media/MpegAnalysis.h"
 
 #include <cstdlib>
 

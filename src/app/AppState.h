@@ -4,11 +4,12 @@
 // one; each page holds a reference.
 #pragma once
 
-#include "media/EntryPage.h"
-#include "library/Library.h"
-#include "media/MP3Info.h"
+#include "library/EntryPage.h"
+#include "library/LibraryFile.h"
+#include "library/FolderView.h"
+#include "media/ID3v1Tag.h"
 #include "settings/Settings.h"
-#include "common/cStd.h"
+#include "common/TextTable.h"
 
 #include <string>
 

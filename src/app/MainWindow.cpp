@@ -10,7 +10,8 @@
 #include "platform/Dialogs.h"
 #include "app/ErrorGuard.h"
 #include "app/pages/ExportPage.h"
-#include "common/FileIO.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "platform/Fonts.h"
 #include "app/ImageButton.h"
 #include "player/ui/MediaKeys.h"
@@ -36,7 +37,7 @@ namespace zarlo {
 
 TfmMain::TfmMain(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
-    FState.AppFolder = options.AppFolder.empty() ? AppFolder(0) : options.AppFolder;
+    FState.AppFolder = options.AppFolder.empty() ? ProgramFolder() : options.AppFolder;
     FState.SettingsPlace = FindSettingsPlace(FState.AppFolder);
     if (options.Dialogs) {
         FDialogs = options.Dialogs;

@@ -37,7 +37,7 @@ class TTransitionImage;
 
 struct TStartOptions {
     // The program's folder, with its trailing '/': the decoder module, the
-    // settings file and the help folder are found here. Empty: AppFolder(0).
+    // settings file and the help folder are found here. Empty: ProgramFolder().
     std::string AppFolder;
     // Dialogs and message boxes; null: the real Qt ones.
     TDialogs* Dialogs = nullptr;

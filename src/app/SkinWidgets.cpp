@@ -1,6 +1,6 @@
 #include "app/SkinWidgets.h"
 
-#include "library/Library.h"
+#include "library/ui/BrowsePlacement.h"
 #include "artwork/Skin.h"
 
 #include <QMouseEvent>

@@ -3,9 +3,8 @@
 // written (the same rule that starts a song).
 #pragma once
 
-#include "library/Library.h"
+#include "common/TextTable.h"
 #include "library/SongPath.h"
-#include "common/cStd.h"
 
 #include <string>
 

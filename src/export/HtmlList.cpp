@@ -1,6 +1,7 @@
 #include "export/HtmlList.h"
 
-#include "common/FileIO.h"
+#include "common/AtomicFile.h"
+#include "library/LibraryFile.h"
 
 namespace zarlo {
 

@@ -1,9 +1,12 @@
 // The folder path and the view rows of the Browse page. The library is flat;
 // its three folder columns make a three-level tree that the view shows one
 // folder at a time.
-#include "library/Library.h"
+#include "library/FolderView.h"
 
-#include "common/FileIO.h"
+#include "library/LibraryFile.h"
+
+#include "common/Paths.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -222,15 +225,6 @@ std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int 
     return ExtractFileName(mainGrid.Cell(lcPath, lib));
 }
 
-TListPlacement ArrangeBrowseList(const TTextTable& view, int level, bool queueShown)
-{
-    static constexpr int LevelTop[4] = {3, 20, 37, 54};
-    TListPlacement p;
-    p.Visible = !TableIsEmpty(view, 3);
-    p.Top = queueShown ? 20 : LevelTop[std::clamp(level, 0, 3)];
-    const long long height = static_cast<long long>(view.RowCount()) * BrowseRowHeight + 1;
-    p.Height = static_cast<int>(std::min<long long>(height, 166 - p.Top));
-    return p;
-}
+bool ViewShowsRows(const TTextTable& view) { return !TableIsEmpty(view, 3); }
 
 } // namespace zarlo

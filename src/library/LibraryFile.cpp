@@ -1,8 +1,12 @@
 // Library table rows and the library file: 534-byte records of eight short
-// strings (see Library.h for the layout).
-#include "library/Library.h"
+// strings (see LibraryFile.h for the layout).
+#include "library/LibraryFile.h"
+#include "common/Text.h"
+#include "common/TextTable.h"
 
-#include "common/FileIO.h"
+#include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "library/ListEditing.h"
+#include "library/LibraryFile.h"
 
 #include <vector>
 
@@ -94,7 +95,7 @@ bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int r
     DropRows(mainGrid, drop);
 
     BuildView(mainGrid, path, view);
-    if (!ArrangeBrowseList(view, path.Level, false).Visible) {
+    if (!ViewShowsRows(view)) {
         ResetFolderPath(path);
         BuildView(mainGrid, path, view);
     }

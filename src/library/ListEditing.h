@@ -6,7 +6,8 @@
 // and shows the result. Every function here is linear in the table.
 #pragma once
 
-#include "library/Library.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
 
 namespace zarlo {
 

@@ -1,4 +1,6 @@
 #include "library/SongPath.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 namespace zarlo {
 

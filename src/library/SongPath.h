@@ -3,7 +3,7 @@
 // hover details. Plain C++ over byte strings holding UTF-8; no toolkit.
 #pragma once
 
-#include "library/Library.h"
+#include "common/TextTable.h"
 
 #include <optional>
 #include <string>

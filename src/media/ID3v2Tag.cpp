@@ -1,12 +1,10 @@
 #include "media/ID3v2Tag.h"
 
-#include "common/FileIO.h"
-#include "media/MP3Info.h"
+#include "common/FileReader.h"
+#include "media/ID3v1Tag.h"
 
 #include <vector>
 
-// TagLib's own folder stays off the include path (it has a header named
-// like ours); its headers are reached as <taglib/...>.
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
@@ -119,9 +117,9 @@ void DropV23ExtendedHeader(std::string& tag)
 
 } // namespace
 
-size_t ID3v2TagSize(const unsigned char* h) noexcept
+size_t ID3v2TagSize(const unsigned char* h, size_t n) noexcept
 {
-    if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF)
+    if (n < 10 || h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF)
         return 0;
     size_t body = 0;
     for (int i = 6; i < 10; ++i) {
@@ -163,9 +161,7 @@ std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName)
     if (!file.OpenExisting(fileName))
         return std::nullopt; // no regular file of that name: no tag
     unsigned char header[10];
-    if (file.ReadAt(0, header, sizeof header) < sizeof header)
-        return std::nullopt;
-    size_t size = ID3v2TagSize(header);
+    size_t size = ID3v2TagSize(header, file.ReadAt(0, header, sizeof header));
     if (size == 0)
         return std::nullopt;
     // A size past the file's end is cut to the file: TagLib then reads the

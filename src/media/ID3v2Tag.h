@@ -5,6 +5,7 @@
 // (its MPEG stream, its ID3v1 tag) stays with our own readers.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,12 @@ std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName);
 // The same for the bytes of a tag in memory ("ID3" header first).
 std::optional<TID3v2Fields> ParseID3v2Fields(std::string_view tagBytes);
 
-// Size of the whole tag (header, frames, footer) that the 10 header bytes
-// announce, or 0 when they are no ID3v2 header.
-size_t ID3v2TagSize(const unsigned char* header10) noexcept;
+// Size of the whole tag that the first n bytes of a file announce: the
+// 10-byte header, the body, and a 10-byte footer when the footer flag (0x10)
+// is set in a version 2.4 or later tag (the flag means no footer in older
+// versions). 0 when the bytes are no well-formed ID3v2 header ("ID3", version
+// and revision below 0xFF, size bytes below 0x80) or n is below 10. The one
+// rule for the tag reader and the MPEG analysis, which skips the tag.
+size_t ID3v2TagSize(const unsigned char* head, size_t n) noexcept;
 
 } // namespace zarlo

@@ -1,10 +1,12 @@
 #include "media/Import.h"
 
-#include "common/FileIO.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/Text.h"
+#include "common/TextTable.h"
 #include "media/ID3v2Tag.h"
+#include "media/MpegAnalysis.h"
 #include "media/TagText.h"
-#include "common/cStd.h"
-#include "media/mpegfile.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 // a new entry. Plain C++; the window shows the progress and rebuilds the view.
 #pragma once
 
-#include "media/EntryPage.h"
-#include "media/MP3Info.h"
+#include "library/EntryPage.h"
+#include "media/ID3v1Tag.h"
 #include "media/TagText.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "media/SongDetails.h"
 
-#include "common/cStd.h"
-#include "media/mpegfile.h"
+#include "common/Text.h"
+#include "media/MpegAnalysis.h"
 
 namespace zarlo {
 

@@ -1,6 +1,6 @@
 #include "platform/ShellOpen.h"
 
-#include "common/FileIO.h"
+#include "common/FileReader.h"
 
 #include <QDesktopServices>
 #include <QProcess>

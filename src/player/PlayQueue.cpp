@@ -1,6 +1,9 @@
 #include "player/PlayQueue.h"
 
-#include "library/Library.h"
+#include "library/LibraryFile.h"
+#include "library/FolderView.h"
+#include "common/TextTable.h"
+#include "common/Text.h"
 
 #include <cmath>
 #include <unordered_set>

@@ -3,7 +3,7 @@
 // table (QGrid). The queue holds whole copies of library rows.
 #pragma once
 
-#include "common/cStd.h"
+#include "common/TextTable.h"
 
 #include <random>
 #include <string>

@@ -3,8 +3,9 @@
 #include "library/SongPath.h"
 
 #include "player/ElSounds.h"
-#include "common/FileIO.h"
-#include "media/mpegfile.h"
+#include "common/Paths.h"
+#include "media/MpegAnalysis.h"
+#include "library/LibraryFile.h"
 
 #include <chrono>
 #include <exception>
@@ -27,7 +28,7 @@ TElPlayer& TPlayback::Player() const
 
 bool TPlayback::HasDecoder() const { return D.Player && D.Player->Initialized(); }
 
-bool TPlayback::ListShown() const { return ArrangeBrowseList(D.ShowGrid, D.FolderPath.Level, D.QueueShown).Visible; }
+bool TPlayback::ListShown() const { return ViewShowsRows(D.ShowGrid); }
 
 // ---------------------------------------------------------------------------
 // Starting a song

@@ -9,11 +9,11 @@
 // the built-in player plays; the loop tick always).
 #pragma once
 
-#include "library/Library.h"
+#include "library/FolderView.h"
 #include "player/PlayQueue.h"
 #include "settings/Settings.h"
 #include "player/SliderValue.h"
-#include "common/cStd.h"
+#include "common/TextTable.h"
 
 #include <random>
 #include <string>

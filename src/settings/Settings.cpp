@@ -1,8 +1,11 @@
 // Loading and storing the twenty settings of the settings file.
 #include "settings/Settings.h"
 
-#include "common/FileIO.h"
-#include "common/cStd.h"
+#include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +20,6 @@
 #include <variant>
 
 namespace zarlo {
-
-std::string SettingsFileName() { return AppFolder(0) + "zarlo.ini"; }
 
 namespace {
 

@@ -4,7 +4,7 @@
 // shutdown.
 #pragma once
 
-#include "settings/cIni.h"
+#include "settings/IniFile.h"
 
 #include <string>
 #include <vector>
@@ -29,9 +29,6 @@ struct TSettings {
     // as "CP1251"); empty: UTF-8 when the bytes are valid UTF-8, else Latin-1.
     std::string TagCharset;
 };
-
-// AppFolder(0) + "zarlo.ini".
-std::string SettingsFileName();
 
 // Where the settings file is read at start-up and written at shutdown.
 struct TSettingsPlace {

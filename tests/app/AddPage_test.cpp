@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"

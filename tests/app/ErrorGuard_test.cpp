@@ -2,7 +2,7 @@
 // clean-up a handler leaves for the failure path.
 #include "player/ElSounds.h"
 #include "app/ErrorGuard.h"
-#include "common/FileIO.h"
+#include "common/FileError.h"
 
 #include <gtest/gtest.h>
 #include <new>

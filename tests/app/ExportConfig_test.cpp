@@ -4,7 +4,7 @@
 // controls.
 #include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
+#include "common/FileReader.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"

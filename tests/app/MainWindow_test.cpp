@@ -4,7 +4,7 @@
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
+#include "common/FileReader.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "support/MemoryLimit.h"

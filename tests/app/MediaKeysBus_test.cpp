@@ -6,7 +6,7 @@
 #include "library/ui/BrowseList.h"
 #include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
+#include "common/FileReader.h"
 #include "app/MainWindow.h"
 #include "app/pages/PlayerPanel.h"
 #include "player/ui/Slider.h"

@@ -8,7 +8,6 @@
 #include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
 #include "support/FakeModule.h"
-#include "common/FileIO.h"
 #include "app/MainWindow.h"
 #include "app/PageHost.h"
 #include "app/pages/PanelControls.h"

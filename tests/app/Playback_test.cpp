@@ -9,7 +9,7 @@
 #include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
 #include "support/FakeModule.h"
-#include "common/FileIO.h"
+#include "common/FileReader.h"
 #include "player/ui/Gauge.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"

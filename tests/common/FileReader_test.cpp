@@ -1,6 +1,7 @@
 // The read-only file reader: which names it opens, reads at offsets up to
 // the end of the file, and the descriptor it gives back.
-#include "common/FileIO.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
 
 #include <gtest/gtest.h>
 

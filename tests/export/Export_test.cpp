@@ -1,11 +1,13 @@
 // The playlist and the HTML page of all, selected or queued songs: their
 // lines, the paths they write, escaping, and whole-file replacement that
 // leaves the old file whole when the write fails.
-#include "common/FileIO.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
 #include "export/HtmlList.h"
 #include "export/Playlist.h"
+#include "library/LibraryFile.h"
+#include "settings/IniFile.h"
 #include "support/TestSupport.h"
-#include "settings/cIni.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -251,58 +253,6 @@ TEST(ExportFile, AnExistingFileIsReplacedAsAWhole)
         w.Write(f, src);
         EXPECT_EQ(ReadBytes(f), w.Bytes(src)) << w.Name;
     }
-}
-
-TEST(ExportFile, AFailedWriteInAReadOnlyFolderKeepsTheOldFile)
-{
-    TTempDir dir;
-    const TTextTable six = Table(Six), q = Table({});
-    const TExportSource src{six, q, erAll, true, "", AppDir};
-    for (const TWriter& w : Writers) {
-        const std::string f = dir.File(std::string(w.Name) + ".out");
-        WriteBytes(f, "old contents\r\n");
-        ::chown(f.c_str(), NobodyId, NobodyId); // the file is the user's, the folder is not
-        const int r = RunAsOtherUser([&] {
-            try {
-                w.Write(f, src);
-                return 1;
-            } catch (const TFileError& e) {
-                return e.ErrorCode() == EACCES && std::string(e.what()) == std::strerror(EACCES) ? 0 : 2;
-            }
-        });
-        if (r == CannotSwitchUser)
-            GTEST_SKIP() << "cannot switch to user id 65534 here";
-        EXPECT_EQ(r, 0) << w.Name << " 1: write succeeded, 2: wrong error";
-        EXPECT_EQ(ReadBytes(f), "old contents\r\n") << w.Name;
-    }
-}
-
-TEST(ExportFile, AFailedWriteOnAFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile)
-{
-    TTempDir dir;
-    const TSmallFileSystem small(dir.File("small"));
-    if (!small.Mounted())
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << small.Error();
-    const std::string mnt = dir.File("small");
-    // 2,000 songs with long paths: more than the file system holds.
-    std::vector<TSong> many;
-    for (int i = 0; i < 2000; ++i)
-        many.push_back({"Song " + std::to_string(i), "A", "1:00", "y", "/music/" + std::string(60, 'p') + ".mp3"});
-    const TTextTable big = Table(many), q = Table({});
-    const TExportSource src{big, q, erAll, true, "", AppDir};
-    for (const TWriter& w : Writers) {
-        const std::string f = mnt + "/" + w.Name + ".out";
-        WriteBytes(f, "old contents\r\n");
-        try {
-            w.Write(f, src);
-            ADD_FAILURE() << w.Name << ": write into a full file system succeeded";
-        } catch (const TFileError& e) {
-            EXPECT_EQ(e.ErrorCode(), ENOSPC) << w.Name;
-            EXPECT_STREQ(e.what(), std::strerror(ENOSPC)) << w.Name;
-        }
-        EXPECT_EQ(ReadBytes(f), "old contents\r\n") << w.Name;
-    }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mnt), std::filesystem::directory_iterator()), 2);
 }
 
 namespace {

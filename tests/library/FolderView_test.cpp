@@ -1,7 +1,11 @@
 // The folder path and the view rows built from the library table: order,
 // case-insensitive folder merge, every level, entries no view reaches, and
 // the links from view rows back to library rows.
-#include "library/Library.h"
+#include "common/Text.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
+#include "library/ui/BrowsePlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The library table's row rules and the library file: byte layout, round
 // trips up to each field's capacity, damaged files, and failures that must
 // leave the table or the old file whole.
-#include "common/FileIO.h"
-#include "library/Library.h"
+#include "common/FileError.h"
+#include "common/TextTable.h"
+#include "library/LibraryFile.h"
 #include "support/MemoryLimit.h"
 #include "support/TestSupport.h"
 
@@ -327,82 +328,4 @@ TEST(LibraryFile, ReadOnlyLibraryLoadsAndUnreadableOneReportsTheSystemText)
         GTEST_SKIP() << "cannot switch to user id 65534 here";
     EXPECT_EQ(r, 0) << "1: read-only file did not load, 2: it threw, 3: unreadable file loaded, "
                        "4: wrong error, 5: table changed by the failed load";
-}
-
-TEST(LibraryFile, FailedSaveReportsTheSystemTextAndKeepsTheOldFile)
-{
-    // The folder belongs to root and is not writable for the other user: the
-    // temporary file cannot be created beside the target.
-    TTempDir dir;
-    const std::string f = dir.File("lib.zlb");
-    std::filesystem::copy_file(DataDir + "three-records.zlb", f);
-    ::chown(f.c_str(), NobodyId, NobodyId);
-    const std::string before = ReadBytes(f);
-    int r = RunAsOtherUser([&] {
-        TTextTable t(LibraryColCount);
-        t.Cell(lcTitle, 0) = "new";
-        try {
-            SaveLibrary(t, f);
-            return 1;
-        } catch (const TFileError& e) {
-            return e.ErrorCode() == EACCES && std::string(e.what()) == std::strerror(EACCES) ? 0 : 2;
-        }
-    });
-    if (r == CannotSwitchUser)
-        GTEST_SKIP() << "cannot switch to user id 65534 here";
-    EXPECT_EQ(r, 0) << "1: save succeeded, 2: wrong error";
-    EXPECT_EQ(ReadBytes(f), before);
-}
-
-TEST(LibraryFile, SaveOntoAWriteProtectedLibraryIsRefusedAndKeepsTheBytes)
-{
-    // The folder is writable, the file is not: once as root (who passes
-    // every permission check, so the bits decide), once as the file's owner.
-    TTempDir dir;
-    ::chown(dir.Path().c_str(), NobodyId, NobodyId);
-    const std::string f = dir.File("lib.zlb");
-    std::filesystem::copy_file(DataDir + "three-records.zlb", f);
-    ::chmod(f.c_str(), 0444);
-    const std::string before = ReadBytes(f);
-    auto save = [&] {
-        TTextTable t(LibraryColCount);
-        t.Cell(lcTitle, 0) = "new";
-        try {
-            SaveLibrary(t, f);
-            return 1;
-        } catch (const TFileError& e) {
-            return e.ErrorCode() == EACCES && std::string(e.what()) == "Permission denied" ? 0 : 2;
-        }
-    };
-    EXPECT_EQ(save(), 0) << "as root; 1: saved, 2: wrong error";
-    ::chown(f.c_str(), NobodyId, NobodyId);
-    const int r = RunAsOtherUser(save);
-    if (r != CannotSwitchUser) {
-        EXPECT_EQ(r, 0) << "as the owner; 1: saved, 2: wrong error";
-    }
-    EXPECT_EQ(ReadBytes(f), before);
-}
-
-TEST(LibraryFile, SaveThatRunsOutOfSpaceKeepsTheOldFile)
-{
-    TTempDir dir;
-    const TSmallFileSystem small(dir.File("small"));
-    if (!small.Mounted())
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << small.Error();
-    const std::string mnt = dir.File("small");
-    const std::string f = mnt + "/lib.zlb";
-    std::filesystem::copy_file(DataDir + "three-records.zlb", f);
-    TTextTable big(LibraryColCount);
-    big.SetRowCount(200); // 106,800 bytes: more than the file system holds
-    for (int r = 0; r < big.RowCount(); ++r)
-        big.Cell(lcTitle, r) = "song " + std::to_string(r);
-    try {
-        SaveLibrary(big, f);
-        ADD_FAILURE() << "save into a full file system succeeded";
-    } catch (const TFileError& e) {
-        EXPECT_EQ(e.ErrorCode(), ENOSPC);
-        EXPECT_STREQ(e.what(), std::strerror(ENOSPC));
-    }
-    EXPECT_EQ(ReadBytes(f), ReadBytes(DataDir + "three-records.zlb"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mnt), std::filesystem::directory_iterator()), 1);
 }

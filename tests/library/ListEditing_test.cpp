@@ -1,5 +1,6 @@
 // Selection and editing of the Browse list over a small library: toggling
 // marks, clearing them, deleting songs and folders, and the cursor moves.
+#include "library/LibraryFile.h"
 #include "library/ListEditing.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +212,7 @@ TEST(DeleteItem, DeletingEverythingLeavesTheEmptyLibraryWithTheListHidden)
     ASSERT_TRUE(DeleteItem(b.Main, b.View, b.Path, ViewRowOf(b.View, "top"), false));
     EXPECT_EQ(b.Main.RowCount(), 1);
     EXPECT_TRUE(LibraryIsEmpty(b.Main));
-    EXPECT_FALSE(ArrangeBrowseList(b.View, b.Path.Level, false).Visible);
+    EXPECT_FALSE(ViewShowsRows(b.View));
     EXPECT_EQ(AppendEntry(b.Main), 0);
 }
 
@@ -234,7 +235,7 @@ TEST(DeleteItem, DoesNothingWhileTheQueueIsShownOnAHiddenListOrAStaleRow)
     main.Cell(lcPath, 0) = "/m/blank.mp3";
     TFolderPath top;
     BuildView(main, top, view);
-    ASSERT_FALSE(ArrangeBrowseList(view, 0, false).Visible);
+    ASSERT_FALSE(ViewShowsRows(view));
     EXPECT_FALSE(DeleteItem(main, view, top, 0, false));
     EXPECT_EQ(main.Cell(lcPath, 0), "/m/blank.mp3");
 }

@@ -1,4 +1,7 @@
-// Where stored song paths lead with and without absolute paths.
+// Song file locations: where a stored path leads with and without absolute
+// paths (the drive-letter rule), and the stored path a view row leads to.
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 #include "library/SongPath.h"
 
 #include <gtest/gtest.h>
@@ -8,27 +11,47 @@ using namespace zarlo;
 TEST(SongPath, ResolvesByTheTwoSettingsAndTheProgramsFolder)
 {
     struct TCase {
-        const char* Stored;
+        std::string Stored;
         bool AbsPath;
-        const char* AltDrive;
-        const char* AppFolder;
-        const char* Expected;
+        std::string AltDrive, AppFolder, Expected;
     } cases[] = {
         {"D:\\Music\\a.mp3", true, "E", "C:\\Zarlo\\", "D:\\Music\\a.mp3"}, // absolute: unchanged
         {"", true, "E", "/opt/zarlo/", ""},
         {"D:\\Music\\a.mp3", false, "E", "C:\\Zarlo\\", "E:\\Music\\a.mp3"},
-        {"D:\\Music\\a.mp3", false, "", "C:\\Zarlo\\", "C:\\Music\\a.mp3"}, // the program's drive
-        {"D:\\Music\\a.mp3", false, "e", "C:\\", "e:\\Music\\a.mp3"},       // used as typed
-        {"D:\\Music\\a.mp3", false, " ", "C:\\", " :\\Music\\a.mp3"},       // a blank is not empty
-        {"D:\\Music\\a.mp3", false, "EF", "C:\\", "EF:\\Music\\a.mp3"},     // a long value goes in whole
-        {"\\\\server\\share\\a.mp3", false, "E", "C:\\", "E\\server\\share\\a.mp3"},
+        {"D:\\Music\\a.mp3", false, "", "C:\\Zarlo\\", "C:\\Music\\a.mp3"},          // the program's drive
+        {"D:\\Music\\a.mp3", false, "e", "C:\\", "e:\\Music\\a.mp3"},                // used as typed
+        {"D:\\Music\\a.mp3", false, " ", "C:\\", " :\\Music\\a.mp3"},                // a blank is not empty
+        {"D:\\Music\\a.mp3", false, "EF", "C:\\", "EF:\\Music\\a.mp3"},              // a long value goes in whole
+        {"\\\\server\\share\\a.mp3", false, "E", "C:\\", "E\\server\\share\\a.mp3"}, // network path: same rule
         {"", false, "E", "C:\\", "E"},
         {"", false, "", "/opt/zarlo/", "/"},
         {"/music/a.mp3", false, "", "/opt/zarlo/", "/music/a.mp3"},
         {"Ä:/m/a.mp3", false, "E", "/", "E:/m/a.mp3"}, // a whole character goes, not one byte
         {"D:/m/a.mp3", false, "", "Ö:/zarlo/", "Ö:/m/a.mp3"},
+        {"/music/a.mp3", true, "X", "/opt/zarlo/", "/music/a.mp3"},
+        {"music/a.mp3", false, "E", "C:\\", "Eusic/a.mp3"}, // relative path: same rule
+        {"", false, "", "C:\\Zarlo\\", "C"},
+        {"D:\\a.mp3", false, "EF:", "C:\\", "EF::\\a.mp3"}, // a colon in it too
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ResolveSongPath(c.Stored, c.AbsPath, c.AltDrive, c.AppFolder), c.Expected)
-            << c.Stored << " abs=" << c.AbsPath << " alt=" << c.AltDrive;
+            << c.Stored << " abs=" << c.AbsPath << " alt=" << c.AltDrive << " app=" << c.AppFolder;
+}
+
+TEST(SongPath, StoredPathOnlyForSongRowsThatLeadIntoTheLibrary)
+{
+    TTextTable main(LibraryColCount), view(ViewColCount);
+    main.Cell(lcTitle, 0) = "Song";
+    main.Cell(lcPath, 0) = "/m/song.mp3";
+    main.Cell(lcFolder1, 0) = "";
+    const int r = main.AddRow();
+    main.Cell(lcTitle, r) = "Inside";
+    main.Cell(lcFolder1, r) = "F";
+    BuildView(main, TFolderPath{}, view);
+    ASSERT_EQ(view.RowCount(), 2); // folder F, then the song
+    EXPECT_EQ(StoredSongPath(main, view, 0), std::nullopt);
+    EXPECT_EQ(StoredSongPath(main, view, 1), std::optional<std::string>("/m/song.mp3"));
+    EXPECT_EQ(StoredSongPath(main, view, 2), std::nullopt);
+    view.Cell(vcLink, 1) = "7";
+    EXPECT_EQ(StoredSongPath(main, view, 1), std::nullopt);
 }

@@ -3,6 +3,7 @@
 // from damaged tags; and the 8-bit tag text converted to UTF-8.
 #include "media/ID3v2Tag.h"
 #include "media/Import.h"
+#include "media/MpegAnalysis.h"
 #include "media/TagText.h"
 #include "media/TestFiles.h"
 #include "support/TestSupport.h"
@@ -153,6 +154,33 @@ TEST(ID3v2Tag, NoTitleNoTagAndDamagedTagsGiveNothingOrWhatIsWhole)
         }
         ASSERT_TRUE(f.has_value());
         EXPECT_EQ(f->Title, c.Title);
+    }
+}
+
+TEST(ID3v2Tag, FooterFlagCountsFromVersion24ForTheReaderAndTheAnalysisAlike)
+{
+    // A tag with the footer flag (0x10) and a title, then an MPEG-1 Layer III
+    // frame (128 kbit/s, 44100 Hz, 417 bytes) right where the tag ends. In
+    // version 2.3 the flag means no footer; in 2.4 ten footer bytes follow.
+    TTempDir dir;
+    for (const int version : {3, 4}) {
+        std::string tag = Tag(version, Frame(version, "TIT2", 0, "Song"), 0x10);
+        const size_t body = tag.size() - 10;
+        if (version == 4)
+            tag += std::string("3DI\x04\x00\x10", 6) + SyncSafe(body);
+        const std::string file = dir.File("v" + std::to_string(version) + ".mp3");
+        WriteBytes(file, tag + std::string("\xFF\xFB\x90\x64", 4) + std::string(1000, '\0'));
+        SCOPED_TRACE(version);
+
+        const auto* head = reinterpret_cast<const unsigned char*>(tag.data());
+        EXPECT_EQ(ID3v2TagSize(head, tag.size()), tag.size());
+        const auto fields = ReadID3v2Fields(file);
+        ASSERT_TRUE(fields);
+        EXPECT_EQ(fields->Title, "Song");
+        TMPEGData d;
+        ASSERT_EQ(AnalyzeMPEGFile(d, file), 0);
+        EXPECT_EQ(d.BitRate, 128);
+        EXPECT_EQ(d.SamplingRate, 44100);
     }
 }
 

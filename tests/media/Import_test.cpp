@@ -3,7 +3,7 @@
 // same result as a view rebuild after every file).
 #include "media/Import.h"
 
-#include "common/FileIO.h"
+#include "common/FileError.h"
 #include "media/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Where the settings file is read and written: beside the program when its
 // folder is writable, else in the user's configuration folder.
-#include "common/FileIO.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 

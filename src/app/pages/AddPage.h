@@ -4,7 +4,7 @@
 // state names, and OK commits what the fields hold.
 #pragma once
 
-#include "media/EntryPage.h"
+#include "library/EntryPage.h"
 #include "app/pages/Page.h"
 
 class QLabel;

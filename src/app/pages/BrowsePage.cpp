@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
 #include "app/ErrorGuard.h"
-#include "common/FileIO.h"
+#include "common/Paths.h"
 #include "platform/Fonts.h"
 #include "app/ImageButton.h"
 #include "media/Import.h"

@@ -1,7 +1,7 @@
 #include "app/pages/ExportPage.h"
 
 #include "platform/Dialogs.h"
-#include "common/FileIO.h"
+#include "common/Paths.h"
 #include "export/HtmlList.h"
 #include "app/ImageButton.h"
 #include "export/Playlist.h"

@@ -1,8 +1,11 @@
 #include "library/ui/BrowseList.h"
 
 #include "artwork/Artwork.h"
-#include "library/Library.h"
 #include "artwork/Skin.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
+#include "library/ui/BrowsePlacement.h"
 #include "library/ui/SongDetailsBox.h"
 
 #include <QHeaderView>

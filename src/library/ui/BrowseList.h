@@ -4,7 +4,8 @@
 // rests on a song's icon.
 #pragma once
 
-#include "common/cStd.h"
+#include "common/TextTable.h"
+#include "library/ui/BrowsePlacement.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>

@@ -5,7 +5,9 @@
 // byte strings; the Add page only shows this state and reads it back.
 #pragma once
 
-#include "library/Library.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,6 @@
-#include "media/mpegfile.h"
+#include "media/ID3v2Tag.h"
+#include "media/MpegAnalysis.h"
+#include "media/XingHeader.h"
 
 #include "media/TestFiles.h"
 
@@ -334,11 +336,20 @@ TEST_F(MPEGFileTest, LeadingID3v2TagIsSkipped)
     EXPECT_EQ(d.FileLength, 400000); // the whole file, tag included
     EXPECT_EQ(d.Duration, 25);
 
-    // The footer flag adds ten bytes: a header inside them is not taken.
+    // In a version 2.4 tag the footer flag adds ten bytes: a header inside
+    // them is not taken.
     TBytes footer = tag;
+    footer[3] = 4;
     footer[5] = 0x10;
     ASSERT_EQ(Analyze(d, 400000, {{0, footer}, {52, {0xFF, 0xF3, 0x80, 0x00}}, {60, frame}}), 0);
     EXPECT_EQ(d.MPEGVersion, 1);
+
+    // Before version 2.4 the flag means no footer (the tag reader's rule):
+    // the stream starts right after the body.
+    TBytes v23 = tag;
+    v23[5] = 0x10;
+    ASSERT_EQ(Analyze(d, 400000, {{0, v23}, {50, {0xFF, 0xF3, 0x80, 0x00}}, {60, frame}}), 0);
+    EXPECT_EQ(d.MPEGVersion, 2);
 
     // A size byte of 0x80 or more: not a tag; the bytes are searched and
     // the header inside them is taken.
@@ -348,12 +359,13 @@ TEST_F(MPEGFileTest, LeadingID3v2TagIsSkipped)
     EXPECT_EQ(d.Layer, 1);
     EXPECT_EQ(d.MPEGVersion, 1);
 
-    EXPECT_EQ(ID3v2TagLength(tag.data(), tag.size()), 50);
-    EXPECT_EQ(ID3v2TagLength(footer.data(), footer.size()), 60);
-    EXPECT_EQ(ID3v2TagLength(tag.data(), 9), 0);
+    EXPECT_EQ(ID3v2TagSize(tag.data(), tag.size()), 50u);
+    EXPECT_EQ(ID3v2TagSize(footer.data(), footer.size()), 60u);
+    EXPECT_EQ(ID3v2TagSize(v23.data(), v23.size()), 50u);
+    EXPECT_EQ(ID3v2TagSize(tag.data(), 9), 0u);
     TBytes version = tag;
     version[3] = 0xFF;
-    EXPECT_EQ(ID3v2TagLength(version.data(), version.size()), 0);
+    EXPECT_EQ(ID3v2TagSize(version.data(), version.size()), 0u);
 }
 
 TEST(MPEGFixtures, RealFilesFromTheEncoder)
@@ -463,7 +475,7 @@ TEST(MPEGFixtures, SearchFromByteZeroWouldTakeTheTagsByteOrderMark)
     // UTF-16 byte-order mark passes as an MPEG-1 Layer I header.
     TBytes bytes = ReadBytes<TBytes>(MediaFixture("id3v2-utf16-m1-cbr128.mp3"));
     TVectorSource source(bytes);
-    const int64_t tagEnd = ID3v2TagLength(bytes.data(), bytes.size());
+    const auto tagEnd = static_cast<int64_t>(ID3v2TagSize(bytes.data(), bytes.size()));
     ASSERT_GT(tagEnd, 10);
     TMPEGData d;
     int64_t at = FindFirstFrame(source, 0, d);

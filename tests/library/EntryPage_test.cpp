@@ -1,6 +1,6 @@
 // The song entry page's set-ups and its commit in each mode, on small
 // library tables.
-#include "media/EntryPage.h"
+#include "library/EntryPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The library table, the library file (.zlb) and the folder view of the
-// Browse page. Plain C++ over byte strings holding UTF-8; no toolkit.
+// The library table and the library file (.zlb). Plain C++ over byte
+// strings holding UTF-8; no toolkit.
 //
 // The library table (MainGrid) holds one row per song entry, in the order the
 // entries were added or loaded. A library file is a plain sequence of
@@ -20,9 +20,9 @@
 // Functions here run on the user-interface thread; none of them locks.
 #pragma once
 
-#include "common/FileIO.h"
-#include "common/cStd.h"
+#include "common/TextTable.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -86,61 +86,5 @@ void SaveLibrary(const TTextTable& mainGrid, const std::string& fileName);
 // Where a new entry goes: row 0 of an empty library, else a row added at the
 // end. Returns the row to write the entry into.
 int AppendEntry(TTextTable& mainGrid);
-
-// The current folder path of the Browse page: the captions of the three
-// folder panels and the folder level (the number of visible panels, 0..3).
-// Hidden panels have blank captions.
-struct TFolderPath {
-    std::string Caption[3];
-    int Level = 0;
-};
-
-// Back to the top level: all captions blank, level 0.
-void ResetFolderPath(TFolderPath& path);
-// Hides the last visible panel and blanks its caption; nothing at level 0.
-void FolderUp(TFolderPath& path);
-// Shows the next panel with the given caption. Returns false, and changes
-// nothing, at level 3.
-bool EnterFolder(TFolderPath& path, const std::string& name);
-
-// View (ShowGrid) columns, 5 in all: title (or folder name), author (or
-// the folder marker), info, mark, and the library row a song row stands for.
-enum TViewColumn { vcTitle = 0, vcAuthor, vcInfo, vcMark, vcLink };
-constexpr int ViewColCount = 5;
-// Height in pixels of one row of the Browse list.
-constexpr int BrowseRowHeight = 18;
-// Column 1 of a folder row.
-inline constexpr const char* FolderMarker = "%FOLDER%";
-
-// Builds the view rows for the folder path (the rows RefreshView shows):
-// first one folder row per folder name directly below the current folder, in
-// the order of first occurrence, names that differ only in letter case merged
-// into the first spelling; then one song row per entry that sits exactly in
-// the current folder, in library order. An empty library or folder gives one
-// blank row. view is resized to ViewColCount columns if needed.
-//   folder row: name, "%FOLDER%", "", "n", ""
-//   song row:   title, author, info, mark, library row number in decimal
-void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view);
-
-// True when column 1 of the view row is exactly "%FOLDER%".
-bool IsFolderRow(const TTextTable& view, int row);
-// The library row number that column 4 of the view row holds, or -1 when the
-// row does not exist or column 4 is no decimal number of zero or more.
-// Callers still check the number against the library's row count.
-int ViewLibraryRow(const TTextTable& view, int row);
-// The info line (lINFO) for a view row: the file-name part of the stored path
-// of its library row; blank for folder rows, the blank row and any row whose
-// link is not a row of mainGrid.
-std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int row);
-
-// Where the Browse list sits on its page: hidden when columns 0..2 of the
-// first view row are blank; top 3, 20, 37, 54 for levels 0..3 (20 while the
-// queue is shown); height row count x 18 + 1, at most 166 - top.
-struct TListPlacement {
-    bool Visible;
-    int Top;
-    int Height;
-};
-TListPlacement ArrangeBrowseList(const TTextTable& view, int level, bool queueShown);
 
 } // namespace zarlo

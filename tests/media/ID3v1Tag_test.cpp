@@ -1,6 +1,6 @@
-#include "media/MP3Info.h"
+#include "media/ID3v1Tag.h"
 
-#include "common/FileIO.h"
+#include "common/FileError.h"
 #include "media/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,59 +1,12 @@
-#include "common/cStd.h"
+#include "common/Text.h"
 
 #include <charconv>
 #include <climits>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
-#include <unistd.h>
 
 namespace zarlo {
-
-TTextTable::TTextTable(int colCount, int rowCount) : FColCount(colCount) { SetRowCount(rowCount); }
-
-void TTextTable::SetRowCount(int n)
-{
-    if (n < 1)
-        n = 1;
-    FRows.resize(static_cast<size_t>(n), std::vector<std::string>(static_cast<size_t>(FColCount)));
-}
-
-void TTextTable::Clear()
-{
-    FRows.clear();
-    SetRowCount(1);
-}
-
-void TTextTable::BlankRow(int row)
-{
-    for (auto& c : Row(row))
-        c.clear();
-}
-
-int TTextTable::AddRow()
-{
-    FRows.emplace_back(static_cast<size_t>(FColCount));
-    return RowCount() - 1;
-}
-
-std::string AppFolder(int kind)
-{
-    std::string dir;
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-        dir.assign(buf, static_cast<size_t>(n));
-        auto pos = dir.find_last_of('/');
-        dir = pos == std::string::npos ? std::string("./") : dir.substr(0, pos + 1);
-    } else {
-        dir = "./";
-    }
-    if (kind == 1)
-        dir += "data/";
-    else if (kind == 2)
-        dir += "help/";
-    return dir;
-}
 
 std::string TrimBlanks(std::string_view text, int mode)
 {
@@ -65,28 +18,6 @@ std::string TrimBlanks(std::string_view text, int mode)
         while (e > b && text[e - 1] == ' ')
             --e;
     return std::string(text.substr(b, e - b));
-}
-
-bool TableIsEmpty(const TTextTable& table, int n)
-{
-    for (int c = 0; c < n && c < table.ColCount(); ++c)
-        for (char ch : table.Cell(c, 0))
-            if (ch != ' ')
-                return false;
-    return true;
-}
-
-void DeleteTableRow(TTextTable& table, int row)
-{
-    if (row < 0 || row >= table.RowCount())
-        return;
-    if (table.RowCount() == 1) {
-        table.BlankRow(0);
-        return;
-    }
-    for (int r = row; r < table.RowCount() - 1; ++r)
-        table.Row(r).swap(table.Row(r + 1));
-    table.SetRowCount(table.RowCount() - 1);
 }
 
 std::string BoolToText(bool b) { return b ? "True" : "False"; }

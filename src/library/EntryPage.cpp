@@ -1,4 +1,5 @@
-#include "media/EntryPage.h"
+#include "library/EntryPage.h"
+#include "common/Text.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ bool SetUpEditItem(TEntryPage& page, const TTextTable& mainGrid, const TTextTabl
     if (queueShown || viewRow < 0 || viewRow >= view.RowCount())
         return false;
     // An empty view is one blank row and its list is hidden.
-    if (!ArrangeBrowseList(view, path.Level, queueShown).Visible)
+    if (!ViewShowsRows(view))
         return false;
 
     if (IsFolderRow(view, viewRow)) {

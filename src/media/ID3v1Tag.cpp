@@ -1,7 +1,8 @@
-#include "media/MP3Info.h"
+#include "media/ID3v1Tag.h"
 
-#include "common/FileIO.h"
-#include "common/cStd.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Text.h"
 
 #include <cstring>
 

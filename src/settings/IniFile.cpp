@@ -1,7 +1,8 @@
 // Reading one key from, and appending a section to, a settings-style file.
-#include "settings/cIni.h"
+#include "settings/IniFile.h"
 
-#include "common/FileIO.h"
+#include "common/AtomicFile.h"
+#include "common/FileReader.h"
 
 namespace zarlo {
 
@@ -26,14 +27,6 @@ std::string IniKeyValue(std::string_view text, std::string_view key)
             ++pos;
     }
     return std::string();
-}
-
-std::string ReadIniKey(const std::string& fileName, const std::string& key)
-{
-    TFileReader file;
-    if (!file.OpenExisting(fileName))
-        return std::string();
-    return IniKeyValue(file.ReadAll(), key);
 }
 
 void AppendIniSection(const std::string& fileName, const std::string& section, const std::vector<std::string>& lines)

@@ -1,10 +1,10 @@
-#include "common/cStd.h"
+#include "common/Text.h"
 
 #include <gtest/gtest.h>
 
 using namespace zarlo;
 
-TEST(cStd, TrimBlanksRemovesOnlyBlanksAtTheAskedEnds)
+TEST(Text, TrimBlanksRemovesOnlyBlanksAtTheAskedEnds)
 {
     struct {
         const char* in;
@@ -18,36 +18,7 @@ TEST(cStd, TrimBlanksRemovesOnlyBlanksAtTheAskedEnds)
         EXPECT_EQ(TrimBlanks(c.in, c.mode), c.out) << '"' << c.in << "\" mode " << c.mode;
 }
 
-TEST(cStd, TableIsEmptyLooksAtTheFirstCellsOfRowZeroOnly)
-{
-    TTextTable t(9, 3);
-    t.Cell(8, 0) = "x"; // beyond n
-    t.Cell(0, 1) = "row 1";
-    t.Cell(2, 0) = "   ";
-    EXPECT_TRUE(TableIsEmpty(t, 8));
-    t.Cell(7, 0) = " f ";
-    EXPECT_FALSE(TableIsEmpty(t, 8));
-}
-
-TEST(cStd, DeleteTableRowMovesRowsUpAndKeepsOneRow)
-{
-    TTextTable t(2, 3);
-    for (int r = 0; r < 3; ++r) {
-        t.Cell(0, r) = "a" + std::to_string(r);
-        t.Cell(1, r) = "b" + std::to_string(r);
-    }
-    DeleteTableRow(t, 0);
-    ASSERT_EQ(t.RowCount(), 2);
-    EXPECT_EQ(t.Cell(0, 0), "a1");
-    EXPECT_EQ(t.Cell(1, 1), "b2");
-    DeleteTableRow(t, 1);
-    DeleteTableRow(t, 0);
-    ASSERT_EQ(t.RowCount(), 1);
-    EXPECT_EQ(t.Cell(0, 0), "");
-    EXPECT_EQ(t.Cell(1, 0), "");
-}
-
-TEST(cStd, BoolTextOnlyExactTrueIsTrue)
+TEST(Text, BoolTextOnlyExactTrueIsTrue)
 {
     EXPECT_EQ(BoolToText(true), "True");
     EXPECT_EQ(BoolToText(false), "False");
@@ -56,7 +27,7 @@ TEST(cStd, BoolTextOnlyExactTrueIsTrue)
         EXPECT_FALSE(TextToBool(s)) << s;
 }
 
-TEST(cStd, StripExtensionRemovesFromTheLastDot)
+TEST(Text, StripExtensionRemovesFromTheLastDot)
 {
     struct {
         const char* in;
@@ -73,7 +44,7 @@ TEST(cStd, StripExtensionRemovesFromTheLastDot)
         EXPECT_EQ(StripExtension(c.in), c.out) << c.in;
 }
 
-TEST(cStd, DurationFormats)
+TEST(Text, DurationFormats)
 {
     EXPECT_EQ(FormatDurationColon(245), "4:5");
     EXPECT_EQ(FormatDurationColon(0), "0:0");
@@ -82,7 +53,7 @@ TEST(cStd, DurationFormats)
     EXPECT_EQ(FormatDurationWords(59), "0 min 59 sec");
 }
 
-TEST(cStd, CutUtf8NeverSplitsACharacter)
+TEST(Text, CutUtf8NeverSplitsACharacter)
 {
     // "é" is C3 A9, "€" is E2 82 AC, "𝄞" is F0 9D 84 9E.
     struct {
@@ -106,7 +77,7 @@ TEST(cStd, CutUtf8NeverSplitsACharacter)
         EXPECT_EQ(CutUtf8(c.in, c.max), c.out) << c.in << " / " << c.max;
 }
 
-TEST(cStd, SameTextIgnoreCaseCoversEveryLetter)
+TEST(Text, SameTextIgnoreCaseCoversEveryLetter)
 {
     EXPECT_TRUE(SameTextIgnoreCase("Rock", "rOCK"));
     EXPECT_TRUE(SameTextIgnoreCase("\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89")); // été / ÉTÉ
@@ -122,7 +93,7 @@ TEST(cStd, SameTextIgnoreCaseCoversEveryLetter)
     EXPECT_NE(FoldCase("\xFF"), FoldCase("\xC3\xBF"));
 }
 
-TEST(cStd, TryStrToIntAcceptsOnlyWholeDecimalIntegers)
+TEST(Text, TryStrToIntAcceptsOnlyWholeDecimalIntegers)
 {
     struct {
         const char* in;
@@ -141,13 +112,4 @@ TEST(cStd, TryStrToIntAcceptsOnlyWholeDecimalIntegers)
             EXPECT_EQ(v, c.v) << c.in;
         }
     }
-}
-
-TEST(cStd, AppFolderKinds)
-{
-    std::string base = AppFolder(0);
-    ASSERT_FALSE(base.empty());
-    EXPECT_EQ(base.back(), '/');
-    EXPECT_EQ(AppFolder(1), base + "data/");
-    EXPECT_EQ(AppFolder(2), base + "help/");
 }

@@ -1,7 +1,7 @@
 // Reading a key from, and appending a section to, a settings-style file.
-#include "common/FileIO.h"
+#include "common/FileError.h"
+#include "settings/IniFile.h"
 #include "support/TestSupport.h"
-#include "settings/cIni.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +41,6 @@ TEST(IniKey, FirstLineThatBeginsWithTheKeyGivesItsValue)
         EXPECT_EQ(IniKeyValue(c.text, c.key), c.value) << c.text;
 }
 
-TEST(IniKey, ReadsFromTheFileAndGivesEmptyTextForAMissingFile)
-{
-    TTempDir dir;
-    WriteBytes(dir.File("a.ini"), "[ZARLO]\r\nLASTLIB=/home/u/music.zlb\r\n");
-    EXPECT_EQ(ReadIniKey(dir.File("a.ini"), "LASTLIB"), "/home/u/music.zlb");
-    EXPECT_EQ(ReadIniKey(dir.File("a.ini"), "LASTX"), "");
-    EXPECT_EQ(ReadIniKey(dir.File("missing.ini"), "LASTLIB"), "");
-}
-
 TEST(IniSection, CreatesOrAppendsWithCrLfLineEnds)
 {
     TTempDir dir;
@@ -64,15 +55,15 @@ TEST(IniSection, CreatesOrAppendsWithCrLfLineEnds)
     WriteBytes(f, "X=5");
     AppendIniSection(f, "S", {"Y=6"});
     EXPECT_EQ(ReadBytes(f), "X=5\r\n \r\n[S]\r\nY=6\r\n");
-    EXPECT_EQ(ReadIniKey(f, "X"), "5");
+    EXPECT_EQ(IniKeyValue(ReadBytes(f), "X"), "5");
 
     // A long list is written whole.
     std::vector<std::string> many;
     for (int i = 0; i < 5000; ++i)
         many.push_back("File" + std::to_string(i) + "=/m/" + std::to_string(i) + ".mp3");
     AppendIniSection(dir.File("long.ini"), "playlist", many);
-    EXPECT_EQ(ReadIniKey(dir.File("long.ini"), "File0"), "/m/0.mp3");
-    EXPECT_EQ(ReadIniKey(dir.File("long.ini"), "File4999"), "/m/4999.mp3");
+    EXPECT_EQ(IniKeyValue(ReadBytes(dir.File("long.ini")), "File0"), "/m/0.mp3");
+    EXPECT_EQ(IniKeyValue(ReadBytes(dir.File("long.ini")), "File4999"), "/m/4999.mp3");
 }
 
 TEST(IniSection, FailureCarriesTheSystemText)
@@ -85,27 +76,4 @@ TEST(IniSection, FailureCarriesTheSystemText)
         EXPECT_EQ(e.ErrorCode(), ENOENT);
         EXPECT_STREQ(e.what(), std::strerror(ENOENT));
     }
-}
-
-TEST(IniSection, SectionThatDoesNotFitLeavesTheOldFileAsItWas)
-{
-    // A small file system fills up halfway through the new section: the file
-    // keeps its old content instead of gaining half a section.
-    TTempDir dir;
-    const TSmallFileSystem small(dir.File("small"));
-    if (!small.Mounted())
-        GTEST_SKIP() << "cannot mount a small tmpfs here: " << small.Error();
-    const std::string mnt = dir.File("small");
-    const std::string f = mnt + "/list.pls";
-    AppendIniSection(f, "playlist", {"File1=/m/1.mp3", "NumberOfEntries=1"});
-    const std::string before = ReadBytes(f);
-    std::vector<std::string> many(2000, "File=/music/a rather long folder name/and a song title.mp3");
-    try {
-        AppendIniSection(f, "playlist", many);
-        ADD_FAILURE() << "a section larger than the file system was written";
-    } catch (const TFileError& e) {
-        EXPECT_EQ(e.ErrorCode(), ENOSPC);
-    }
-    EXPECT_EQ(ReadBytes(f), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mnt), std::filesystem::directory_iterator()), 1);
 }

@@ -9,15 +9,11 @@
 
 namespace zarlo {
 
-// The value of the first line of the file that begins with key (case-
+// The value of the first line of the text that begins with key (case-
 // sensitive prefix match): the line without its first key.size() + 1 bytes
 // (the key and the one character behind it, whatever it is). Leading and
 // trailing blanks stay part of the value; the line end (CR LF, LF or a lone
-// CR) never does. Empty text when the file does not exist or no line begins
-// with the key. Throws TFileError when the file exists but cannot be read.
-std::string ReadIniKey(const std::string& fileName, const std::string& key);
-
-// The same search over text already in memory (the content of such a file).
+// CR) never does. Empty text when no line begins with the key.
 std::string IniKeyValue(std::string_view text, std::string_view key);
 
 // Writes "[" + section + "]" and then every line, each ending with CR LF.

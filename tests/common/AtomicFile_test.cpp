@@ -1,4 +1,6 @@
-#include "common/FileIO.h"
+#include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ using namespace zarlo;
 using namespace zarlo::test;
 namespace fs = std::filesystem;
 
-TEST(FileIO, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
+TEST(AtomicFile, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
 {
     TTempDir d;
     std::string f = d.File("a.bin");
@@ -30,7 +32,7 @@ TEST(FileIO, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(d.Path()), fs::directory_iterator()), 1);
 }
 
-TEST(FileIO, AtomicWriteTakesEveryNameTheFileSystemTakes)
+TEST(AtomicFile, AtomicWriteTakesEveryNameTheFileSystemTakes)
 {
     // The temporary file beside the target must have a legal name too:
     // targets whose name is at or near the 255-byte limit still save.
@@ -44,7 +46,7 @@ TEST(FileIO, AtomicWriteTakesEveryNameTheFileSystemTakes)
     EXPECT_EQ(std::distance(fs::directory_iterator(d.Path()), fs::directory_iterator()), 4);
 }
 
-TEST(FileIO, AtomicWriteThroughASymbolicLinkReplacesTheFileItPointsTo)
+TEST(AtomicFile, AtomicWriteThroughASymbolicLinkReplacesTheFileItPointsTo)
 {
     // A settings or library file kept elsewhere and linked into place: the
     // save updates the real file and the link stays a link.
@@ -66,7 +68,7 @@ TEST(FileIO, AtomicWriteThroughASymbolicLinkReplacesTheFileItPointsTo)
     EXPECT_EQ(ReadWholeFile(dangling), "x");
 }
 
-TEST(FileIO, AtomicWriteKeepsAnExistingFilesMode)
+TEST(AtomicFile, AtomicWriteKeepsAnExistingFilesMode)
 {
     // Once as root, once as the other user owning the file.
     TTempDir d;
@@ -94,7 +96,7 @@ TEST(FileIO, AtomicWriteKeepsAnExistingFilesMode)
     }
 }
 
-TEST(FileIO, FailuresCarryTheSystemText)
+TEST(AtomicFile, FailuresCarryTheSystemText)
 {
     TTempDir d;
     try {
@@ -108,15 +110,7 @@ TEST(FileIO, FailuresCarryTheSystemText)
     EXPECT_FALSE(FileExists(d.Path())); // a folder is not a file
 }
 
-TEST(FileIO, PathParts)
-{
-    EXPECT_EQ(ExtractFilePath("/a/b/c.zlb"), "/a/b/");
-    EXPECT_EQ(ExtractFileName("/a/b/c.zlb"), "c.zlb");
-    EXPECT_EQ(ExtractFilePath("c.zlb"), "");
-    EXPECT_EQ(ExtractFileName("c.zlb"), "c.zlb");
-}
-
-TEST(FileIO, AtomicFileReplacesOnlyOnCommit)
+TEST(AtomicFile, AtomicFileReplacesOnlyOnCommit)
 {
     TTempDir d;
     std::string f = d.File("a.bin");
@@ -174,7 +168,7 @@ int SaveIsRefused(const std::string& f)
 
 } // namespace
 
-TEST(FileIO, WriteProtectedFileIsNotReplaced)
+TEST(AtomicFile, WriteProtectedFileIsNotReplaced)
 {
     // Replacing a file only needs the folder's permission; a file its user
     // protected must still be refused. Root passes every permission check,
@@ -195,7 +189,7 @@ TEST(FileIO, WriteProtectedFileIsNotReplaced)
     EXPECT_TRUE(OtherNames(d.Path(), "lib.zlb").empty());
 }
 
-TEST(FileIO, RootSavesWhereTheModeLetsTheOwnerGroupOrOthersWriteAndKeepsTheOwner)
+TEST(AtomicFile, RootSavesWhereTheModeLetsTheOwnerGroupOrOthersWriteAndKeepsTheOwner)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to set a file's owner";
@@ -234,7 +228,7 @@ TEST(FileIO, RootSavesWhereTheModeLetsTheOwnerGroupOrOthersWriteAndKeepsTheOwner
     }
 }
 
-TEST(FileIO, SaveKilledMidwayLeavesOneHiddenFileThatTheNextSaveClears)
+TEST(AtomicFile, SaveKilledMidwayLeavesOneHiddenFileThatTheNextSaveClears)
 {
     TTempDir d;
     ::chown(d.Path().c_str(), NobodyId, NobodyId);
@@ -260,7 +254,7 @@ TEST(FileIO, SaveKilledMidwayLeavesOneHiddenFileThatTheNextSaveClears)
     EXPECT_TRUE(OtherNames(d.Path(), "lib.zlb").empty());
 }
 
-TEST(FileIO, SaveOfAFileAnotherSaveIsWritingReportsItBusy)
+TEST(AtomicFile, SaveOfAFileAnotherSaveIsWritingReportsItBusy)
 {
     // Each save opens the temporary file anew, so a second save in this
     // process competes for it as one in another process would.
@@ -282,7 +276,7 @@ TEST(FileIO, SaveOfAFileAnotherSaveIsWritingReportsItBusy)
     EXPECT_TRUE(OtherNames(d.Path(), "lib.zlb").empty());
 }
 
-TEST(FileIO, SaveKilledAtRandomMomentsLeavesAWholeFile)
+TEST(AtomicFile, SaveKilledAtRandomMomentsLeavesAWholeFile)
 {
     // A child saves two contents in turn until it is killed at a random
     // moment. The target must always be one of them whole, at most one
