@@ -5,6 +5,7 @@
 //     entry with the table's row delete (every delete moves the rows below);
 //   Delete item on a folder row;
 //   toggling a mark (no rebuild, the same time for any size).
+#include "library/LibraryFile.h"
 #include "library/ListEditing.h"
 
 #include <benchmark/benchmark.h>

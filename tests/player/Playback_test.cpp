@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/ElSounds.h"
+#include "library/LibraryFile.h"
 #include "player/Playback.h"
 #include "support/FakeModule.h"
 
