@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addPixmap(QPixmap::fromImage(zarlo::art::AppIcon(size)));
     QApplication::setWindowIcon(icon);
-    zarlo::TfmMain fmMain;
-    fmMain.show();
+    zarlo::TMainWindow window;
+    window.show();
     return QApplication::exec();
 }

@@ -21,6 +21,7 @@ TEST(ErrorGuard, EachFailureReachesTheReportWithItsTextAndTheHandlerStops)
         {[] { throw TElSException(5); }, TElSException(5).what()},
         {[] { throw std::bad_alloc(); }, "Not enough memory to finish this command."},
         {[] { throw std::runtime_error("odd"); }, "odd"},
+        {[] { throw 42; }, "This command failed for an unknown reason and was stopped."},
     };
     for (const TCase& c : cases) {
         std::vector<std::string> reports;

@@ -55,7 +55,7 @@ protected:
     }
 
     // The window with the fake module over two songs, the second marked.
-    TfmMain& Start()
+    TMainWindow& Start()
     {
         std::filesystem::copy_file(std::string(ZARLO_FAKE_DIR) + "/fake_module.esp", Path("elamp.esp"));
         FakeLib = dlopen(Path("elamp.esp").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(PanelControlsTest, TheControlsAreThePanelsAndFollowTheModule)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     TElPlayer* player = w.Player();
     TRecordingHost host;
     TPanelControls c(Panel(), player, host);
@@ -120,7 +120,7 @@ TEST_F(PanelControlsTest, TheControlsAreThePanelsAndFollowTheModule)
     c.MoveTo(30);
     EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,30000)");
     c.SetVolume(16384);
-    EXPECT_EQ(Panel().Slider2()->value(), 16384);
+    EXPECT_EQ(Panel().VolumeSlider()->value(), 16384);
     EXPECT_EQ(S->CallsOf("ESSetVolume").back(), "ESSetVolume(1," + std::to_string(16384 | 16384 << 16) + ")");
     EXPECT_EQ(c.Volume(), 16384);
 

@@ -131,12 +131,11 @@ class TLoadedPlayer {
 public:
     TLoadedPlayer()
     {
-        P = &Man.Players().GetItems(0);
         P->PathToDLL = ModulePath();
         P->LoadModule();
     }
-    TElPlayerMan Man;
-    TElPlayer* P = nullptr;
+    TElPlayer Player;
+    TElPlayer* P = &Player;
 };
 
 } // namespace zarlo::dectest

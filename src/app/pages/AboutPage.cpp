@@ -1,4 +1,5 @@
 #include "app/pages/AboutPage.h"
+#include "app/ControlNames.h"
 
 #include "artwork/Artwork.h"
 #include "platform/Fonts.h"
@@ -29,7 +30,7 @@ const char* const AboutText =
 
 } // namespace
 
-TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgAbout")
+TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::AboutPage)
 {
     const qreal dpr = devicePixelRatioF();
     FBanner = new QStackedWidget(this);
@@ -44,13 +45,13 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, "
         im->SetPicture(art::Banner(i, dpr));
         im->SetOperation(TTransition::aoZoom);
         im->SetSteps(3);
-        FIm[i] = im;
+        FBannerImages[i] = im;
         FBanner->addWidget(bannerPage);
     }
     FBanner->setCurrentIndex(1);
 
     auto* memo = new QPlainTextEdit(this); // Memo2
-    memo->setObjectName(QStringLiteral("Memo2"));
+    memo->setObjectName(QString::fromLatin1(ctl::AboutText));
     memo->setGeometry(136, 4, 289, 181);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
@@ -60,32 +61,32 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, "
     memo->viewport()->setCursor(Qt::ArrowCursor);
     memo->setPlainText(QString::fromUtf8(AboutText));
 
-    AddButton(this, "Image11", 410, 190, 0, nullptr, [this] { bt22Click(); });
+    AddButton(this, ctl::AboutBack, 410, 190, 0, nullptr, [this] { BackToBrowse(); });
 
-    FBanTimer.setInterval(5000);
-    connect(&FBanTimer, &QTimer::timeout, this, &TAboutPage::NextBannerPage);
+    FBannerTick.setInterval(5000);
+    connect(&FBannerTick, &QTimer::timeout, this, &TAboutPage::NextBannerPage);
 }
 
 void TAboutPage::SetActive(bool shown)
 {
     if (shown)
-        FBanTimer.start();
+        FBannerTick.start();
     else
-        FBanTimer.stop();
-    FIm[0]->SetActive(shown);
-    FIm[1]->SetActive(shown);
+        FBannerTick.stop();
+    FBannerImages[0]->SetActive(shown);
+    FBannerImages[1]->SetActive(shown);
 }
 
 void TAboutPage::NextBannerPage()
 {
-    FIm[0]->SetActive(false);
-    FIm[1]->SetActive(false);
+    FBannerImages[0]->SetActive(false);
+    FBannerImages[1]->SetActive(false);
     const int old = FBanner->currentIndex();
     if (old + 1 < FBanner->count())
         FBanner->setCurrentIndex(old + 1);
     if (FBanner->currentIndex() == old)
         FBanner->setCurrentIndex(0);
-    TTransitionImage* shown = FIm[FBanner->currentIndex() == 0 ? 0 : 1];
+    TTransitionImage* shown = FBannerImages[FBanner->currentIndex() == 0 ? 0 : 1];
     struct TDraw {
         TTransition Operation;
         int Steps;
@@ -95,8 +96,8 @@ void TAboutPage::NextBannerPage()
     const TDraw& d = draws[QRandomGenerator::global()->bounded(4)];
     shown->SetOperation(d.Operation);
     shown->SetSteps(d.Steps);
-    FIm[0]->SetActive(true);
-    FIm[1]->SetActive(true);
+    FBannerImages[0]->SetActive(true);
+    FBannerImages[1]->SetActive(true);
 }
 
 } // namespace zarlo

@@ -15,15 +15,15 @@ public:
     void PageShown() override;
 
     // folderBT1: picks the alternative player's program file into ope1.
-    void folderBT1Click();
+    void BrowseForOtherPlayer();
     // OK: the options and edits become the settings; then Browse.
-    void Image13Click();
+    void ApplyConfig();
 
 private:
-    void op1Click(TOptionImage* sender);
+    void ToggleOption(TOptionImage* sender);
 
-    TOptionImage* FOp[5] = {}; // op1..op5
-    QLineEdit* FOpe[3] = {};   // ope1..ope3
+    TOptionImage* FOptions[5] = {}; // op1..op5
+    QLineEdit* FEdits[3] = {};   // ope1..ope3
 };
 
 } // namespace zarlo

@@ -17,12 +17,12 @@ public:
     void StoreToSettings(TSettings& s) const;
 
     // folderBT2: picks the file to save to with the save dialog PlaySave.
-    void folderBT2Click();
+    void BrowseForListFile();
     // OK: writes the chosen rows in the chosen format to the file named by
     // eName (asking for a name when it is empty), then shows Browse. A
     // missing choice is asked for instead; a failed write is reported and
     // the page stays.
-    void imOKhClick();
+    void SaveList();
 
 private:
     // Runs PlaySave; a confirmed name goes into eName. False when cancelled.
@@ -31,10 +31,10 @@ private:
 
     // A click on a not-chosen option chooses it and unchooses the others of
     // its group (rows: oph1..oph3, kind: oph4..oph5).
-    void oph1Click(TOptionImage* sender);
+    void ChooseOption(TOptionImage* sender);
 
-    TOptionImage* FOph[5] = {}; // oph1..oph5
-    QLineEdit* FEName = nullptr;
+    TOptionImage* FExportOptions[5] = {}; // oph1..oph5
+    QLineEdit* FFileName = nullptr;
 };
 
 } // namespace zarlo

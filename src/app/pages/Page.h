@@ -59,7 +59,7 @@ public:
     // Called each time the Notebook brings this page to the front.
     virtual void PageShown() {}
     // Cancel or back: the Browse page.
-    void bt22Click() { Host.ShowPage(pgBrowse); }
+    void BackToBrowse() { Host.ShowPage(pgBrowse); }
 
     QString FromLocal(const std::string& s) const { return QString::fromLocal8Bit(s); }
     std::string ToLocal(const QString& s) const { return s.toLocal8Bit().toStdString(); }
