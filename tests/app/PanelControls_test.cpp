@@ -11,7 +11,7 @@
 #include "common/FileIO.h"
 #include "app/MainWindow.h"
 #include "app/PageHost.h"
-#include "app/pages/PanelControls.h"
+#include "app/pages/PlayerPanel.h"
 #include "app/pages/PlayerPanel.h"
 #include "player/ui/Slider.h"
 #include "app/WindowTest.h"

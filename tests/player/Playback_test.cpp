@@ -94,15 +94,15 @@ protected:
     // A library of songs at the top level and its folder view.
     void Library(const std::vector<TSong>& songs)
     {
-        MainGrid.Clear();
+        Songs.Clear();
         for (const TSong& s : songs) {
-            const int r = AppendEntry(MainGrid);
-            MainGrid.Cell(lcTitle, r) = s.Title;
-            MainGrid.Cell(lcPath, r) = s.Path;
-            MainGrid.Cell(lcMark, r) = s.Mark;
-            MainGrid.Cell(lcAuthor, r) = s.Author;
+            const int r = AppendEntry(Songs);
+            Songs.Cell(lcTitle, r) = s.Title;
+            Songs.Cell(lcPath, r) = s.Path;
+            Songs.Cell(lcMark, r) = s.Mark;
+            Songs.Cell(lcAuthor, r) = s.Author;
         }
-        BuildView(MainGrid, Path, ShowGrid);
+        BuildView(Songs, Path, ViewRows);
     }
     // The module as it is while a song plays (mode 4) or after (3).
     void Mode(int mode) { S->results["ESGetPlayerMode"] = mode; }
@@ -130,13 +130,13 @@ protected:
     TFakeScript* S = nullptr;
     TElPlayer Player;
     TElPlayer* P = &Player;
-    TTextTable MainGrid{LibraryColCount}, QGrid{LibraryColCount}, ShowGrid{ViewColCount};
+    TTextTable Songs{LibraryColCount}, Queue{LibraryColCount}, ViewRows{ViewColCount};
     TFolderPath Path;
     TSettings Settings = DefaultSettings("/app/");
     bool QueueShown = false;
     std::string AppFolder = "/app/";
     TFakeUi Ui;
-    TPlayback Play{{MainGrid, QGrid, ShowGrid, Path, Settings, QueueShown, P, AppFolder}, Ui};
+    TPlayback Play{{Songs, Queue, ViewRows, Path, Settings, QueueShown, P, AppFolder}, Ui};
 };
 
 TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
@@ -211,20 +211,20 @@ TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)
 {
     Library({{"A", "/a", "y"}, {"B", "/b"}, {"C", "/c", "y"}, {"D", "/d", "y"}});
     Play.RequestQueuePlay(2); // C, selected too
-    ASSERT_EQ(QGrid.RowCount(), 3);
-    EXPECT_EQ(QGrid.Cell(lcTitle, 0), "C");
-    EXPECT_EQ(QGrid.Cell(lcTitle, 1), "A");
-    EXPECT_EQ(QGrid.Cell(lcTitle, 2), "D");
+    ASSERT_EQ(Queue.RowCount(), 3);
+    EXPECT_EQ(Queue.Cell(lcTitle, 0), "C");
+    EXPECT_EQ(Queue.Cell(lcTitle, 1), "A");
+    EXPECT_EQ(Queue.Cell(lcTitle, 2), "D");
 
     // A folder row and nothing selected: one blank row; its start fails and
     // the next tick ends queue play.
-    MainGrid.Cell(lcMark, 0) = MainGrid.Cell(lcMark, 2) = MainGrid.Cell(lcMark, 3) = "n";
-    MainGrid.Cell(lcFolder1, 1) = "Rock";
-    BuildView(MainGrid, Path, ShowGrid);
-    ASSERT_TRUE(IsFolderRow(ShowGrid, 0));
+    Songs.Cell(lcMark, 0) = Songs.Cell(lcMark, 2) = Songs.Cell(lcMark, 3) = "n";
+    Songs.Cell(lcFolder1, 1) = "Rock";
+    BuildView(Songs, Path, ViewRows);
+    ASSERT_TRUE(IsFolderRow(ViewRows, 0));
     Play.RequestQueuePlay(0);
-    EXPECT_EQ(QGrid.RowCount(), 1);
-    EXPECT_EQ(QGrid.Cell(lcPath, 0), "");
+    EXPECT_EQ(Queue.RowCount(), 1);
+    EXPECT_EQ(Queue.Cell(lcPath, 0), "");
     S->results["ESOpen"] = 0;
     S->results["ESLastError"] = 5;
     Tick();
@@ -274,7 +274,7 @@ TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
     }
     const std::vector<std::string> opened = Opened();
     EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()).size(), 3u) << ::testing::PrintToString(opened);
-    EXPECT_EQ(QGrid.RowCount(), 4);
+    EXPECT_EQ(Queue.RowCount(), 4);
     EXPECT_TRUE(Play.PlayingRandom());
     Play.RequestNextSong();
     Play.MoveOnIfRequested();
@@ -304,23 +304,23 @@ TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
     Play.ToggleQueueView();
     EXPECT_TRUE(QueueShown);
     EXPECT_EQ(Ui.QueueCaption, "Played songs");
-    EXPECT_EQ(ShowGrid.RowCount(), 1) << "random play's blank next row is left out";
-    EXPECT_EQ(ShowGrid.Cell(vcLink, 0), "");
+    EXPECT_EQ(ViewRows.RowCount(), 1) << "random play's blank next row is left out";
+    EXPECT_EQ(ViewRows.Cell(vcLink, 0), "");
     Play.RequestNextSong();
     Tick();
-    EXPECT_EQ(ShowGrid.RowCount(), 2) << "each pick shows itself";
+    EXPECT_EQ(ViewRows.RowCount(), 2) << "each pick shows itself";
 
     Play.ToggleQueueView();
     EXPECT_FALSE(QueueShown);
     EXPECT_FALSE(Ui.QueuePanel);
     EXPECT_EQ(Ui.Refreshes, 1);
 
-    MainGrid.Cell(lcMark, 1) = "y";
-    BuildView(MainGrid, Path, ShowGrid);
+    Songs.Cell(lcMark, 1) = "y";
+    BuildView(Songs, Path, ViewRows);
     Play.RequestQueuePlay(0);
     Play.ToggleQueueView();
     EXPECT_EQ(Ui.QueueCaption, "Play list");
-    EXPECT_EQ(ShowGrid.RowCount(), 2);
+    EXPECT_EQ(ViewRows.RowCount(), 2);
     // Play does nothing while the queue is shown.
     Mode(0);
     S->calls.clear();

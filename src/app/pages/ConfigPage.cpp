@@ -12,7 +12,7 @@ namespace zarlo {
 
 namespace {
 
-// In the order of FOptions: op1..op5.
+// In the order of FOptions.
 constexpr TOptionDef Options[5] = {
     {ctl::UseDesktopPlayer, "Use default windows MP3 player", 9, 51, 184, 49},
     {ctl::AbsolutePaths, "Use absolute file paths", 9, 69, 184, 67},

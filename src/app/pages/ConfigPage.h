@@ -14,7 +14,7 @@ public:
     // Fills the options and edits from the settings.
     void PageShown() override;
 
-    // folderBT1: picks the alternative player's program file into ope1.
+    // Picks the other player's program file into its edit.
     void BrowseForOtherPlayer();
     // OK: the options and edits become the settings; then Browse.
     void ApplyConfig();
@@ -22,8 +22,8 @@ public:
 private:
     void ToggleOption(TOptionImage* sender);
 
-    TOptionImage* FOptions[5] = {}; // op1..op5
-    QLineEdit* FEdits[3] = {};   // ope1..ope3
+    TOptionImage* FOptions[5] = {}; // in the order of the Options table
+    QLineEdit* FEdits[3] = {}; // the other player's path and arguments, the song drive
 };
 
 } // namespace zarlo

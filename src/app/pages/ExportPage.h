@@ -16,7 +16,7 @@ public:
     void LoadFromSettings(const TSettings& s);
     void StoreToSettings(TSettings& s) const;
 
-    // folderBT2: picks the file to save to with the save dialog PlaySave.
+    // Picks the file to save to with the save dialog PlaySave.
     void BrowseForListFile();
     // OK: writes the chosen rows in the chosen format to the file named by
     // eName (asking for a name when it is empty), then shows Browse. A
@@ -30,10 +30,10 @@ private:
     TExportRows ChosenRows() const;
 
     // A click on a not-chosen option chooses it and unchooses the others of
-    // its group (rows: oph1..oph3, kind: oph4..oph5).
+    // its group (the rows to save: 0..2, the kind of file: 3..4).
     void ChooseOption(TOptionImage* sender);
 
-    TOptionImage* FExportOptions[5] = {}; // oph1..oph5
+    TOptionImage* FExportOptions[5] = {}; // in the order of the Options table
     QLineEdit* FFileName = nullptr;
 };
 

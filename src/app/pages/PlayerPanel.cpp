@@ -42,7 +42,7 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     setGeometry(23, FullPanel.Top, 386, FullPanel.Height);
     const qreal dpr = devicePixelRatioF();
 
-    auto* back = new QLabel(this); // Image23
+    auto* back = new QLabel(this);
     back->setGeometry(0, 0, 384, 35);
     back->setPixmap(art::PlayerPanelBackground(dpr));
 
@@ -86,7 +86,7 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FNowPlaying->setGeometry(2, 38, 380, 15);
     hide();
 
-    // pnQ lies in the place of the first folder panel, over the list.
+    // The queue's caption lies in the place of the first folder panel, over the list.
     FQueuePanel = new TFolderPanel(browsePage);
     FQueuePanel->setObjectName(QString::fromLatin1(ctl::QueueCaption));
     FQueuePanel->setGeometry(2, 2, 428, 18);

@@ -1,4 +1,4 @@
-// The Browse list (ShowGrid): a table view over the rows of the folder view,
+// The Browse list: a table view over the rows of the folder view,
 // drawn row by row in the list's own colours, with the keys and clicks the
 // Browse page reacts to, and the song details box shown while the pointer
 // rests on a song's icon.
