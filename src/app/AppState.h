@@ -4,11 +4,11 @@
 // one and outlives its pages; each page holds a reference.
 #pragma once
 
-#include "media/EntryPage.h"
+#include "common/cStd.h"
 #include "library/Library.h"
+#include "media/EntryPage.h"
 #include "media/MP3Info.h"
 #include "settings/Settings.h"
-#include "common/cStd.h"
 
 #include <string>
 
@@ -22,8 +22,8 @@ struct TAppState {
     std::string AppFolder;
 
     TTextTable Library{LibraryColCount}; // the library
-    TTextTable ViewRows{ViewColCount};    // rows the Browse list shows
-    TTextTable Queue{LibraryColCount};    // the play queue
+    TTextTable ViewRows{ViewColCount};   // rows the Browse list shows
+    TTextTable Queue{LibraryColCount};   // the play queue
     TFolderPath FolderPath;
     std::string LibraryFileName; // empty: the library has no file yet
     TSettings Settings;

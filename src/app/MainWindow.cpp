@@ -1,27 +1,27 @@
 #include "app/MainWindow.h"
 #include "app/ControlNames.h"
 
+#include "app/CFimage.h"
+#include "app/ErrorGuard.h"
+#include "app/ImageButton.h"
+#include "app/SkinWidgets.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
-#include "artwork/Artwork.h"
-#include "library/ui/BrowseList.h"
 #include "app/pages/BrowsePage.h"
-#include "app/CFimage.h"
 #include "app/pages/ConfigPage.h"
-#include "platform/Dialogs.h"
-#include "app/ErrorGuard.h"
 #include "app/pages/ExportPage.h"
-#include "common/FileIO.h"
-#include "platform/Fonts.h"
-#include "app/ImageButton.h"
-#include "player/ui/MediaKeys.h"
 #include "app/pages/PlayerPanel.h"
-#include "platform/ShellOpen.h"
+#include "artwork/Artwork.h"
 #include "artwork/Skin.h"
-#include "app/SkinWidgets.h"
-#include "player/ui/Slider.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
 #include "media/TagText.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/ShellOpen.h"
 #include "platform/cGraph.h"
+#include "player/ui/MediaKeys.h"
+#include "player/ui/Slider.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -220,10 +220,11 @@ void TMainWindow::LoadSettingsAndLastLibrary()
         s.LastLibrary.clear();
         return;
     }
-    const bool loaded = RunGuarded([&] { LoadLibrary(FState.Library, s.LastLibrary); },
-                                   [this, &s](const std::string& text) {
-                                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
-                                   });
+    const bool loaded =
+        RunGuarded([&] { LoadLibrary(FState.Library, s.LastLibrary); },
+                   [this, &s](const std::string& text) {
+                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
+                   });
     // The file of a failed load stays as it is; without a current name a
     // later Save library asks for one instead of overwriting it.
     if (loaded)

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "player/ElSounds.h"
 #include "app/PageHost.h"
+#include "player/ElSounds.h"
 
 #include <QWidget>
 #include <memory>
@@ -75,7 +75,7 @@ public:
 
     // --- the window's pages and controls ---
     int CurrentPage() const;
-    QStackedWidget* Notebook() const noexcept { return FPages; }
+    QStackedWidget* Pages() const noexcept { return FPages; }
     TBrowseList* List() const;
     QLabel* InfoLine() const;
     QLabel* FolderPanel(int i) const;

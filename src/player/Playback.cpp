@@ -2,9 +2,9 @@
 
 #include "library/SongPath.h"
 
-#include "player/ElSounds.h"
 #include "common/FileIO.h"
 #include "media/mpegfile.h"
+#include "player/ElSounds.h"
 
 #include <chrono>
 

@@ -9,11 +9,11 @@
 // the built-in player plays; the loop tick always).
 #pragma once
 
+#include "common/cStd.h"
 #include "library/Library.h"
 #include "player/PlayQueue.h"
-#include "settings/Settings.h"
 #include "player/SliderValue.h"
-#include "common/cStd.h"
+#include "settings/Settings.h"
 
 #include <random>
 #include <string>

@@ -19,9 +19,9 @@ struct TSettings {
     std::string OtherPlayerPath, OtherPlayerArguments, LastLibrary, AltDrive;
     int WindowLeft = 145, WindowTop = 97; // window's left and top edge, screen pixels
     bool UseInternalPlayer = true;
-    int Volume = 65535; // 0..65535
-    int ExportFormat = 1;   // 1 playlist, 2 HTML, 0 none chosen
-    int ExportSongs = 1;   // 1 all, 2 selected, 3 queue, 0 none chosen
+    int Volume = 65535;   // 0..65535
+    int ExportFormat = 1; // 1 playlist, 2 HTML, 0 none chosen
+    int ExportSongs = 1;  // 1 all, 2 selected, 3 queue, 0 none chosen
     std::string ExportFileName;
     // ID3V2: read a song's ID3v2 tag when it has no ID3v1 tag.
     bool ID3v2 = true;

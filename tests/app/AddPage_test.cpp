@@ -2,16 +2,16 @@
 // platform): Edit item on song and folder rows, Move selected items, OK and
 // Cancel in each mode, Add file(s) through the dialog seam, files dropped on
 // the page area, an unreadable file, and the progress of a long import.
-#include "library/ui/BrowseList.h"
 #include "app/ControlNames.h"
-#include "app/pages/BrowsePage.h"
-#include "platform/Dialogs.h"
-#include "platform/DropFiles.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
+#include "app/pages/BrowsePage.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
 
 #include <QApplication>
@@ -86,11 +86,11 @@ protected:
         }
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        ClickButton(ctl::FolderUp);  // Folder up at the top: the view of these rows
-        Dialogs.Errors.clear(); // the missing decoder module's message
+        ClickButton(ctl::FolderUp); // Folder up at the top: the view of these rows
+        Dialogs.Errors.clear();     // the missing decoder module's message
         return *Window;
     }
-    TBrowsePage* Browse() const { return qobject_cast<TBrowsePage*>(Window->Notebook()->widget(pgBrowse)); }
+    TBrowsePage* Browse() const { return qobject_cast<TBrowsePage*>(Window->Pages()->widget(pgBrowse)); }
     void OpenRow(int row)
     {
         Window->List()->SetCurrentRow(row);
@@ -167,14 +167,16 @@ TEST_F(AddPageTest, EditASongInsideLevel2KeepsItsMarkAndReturnsToTheTop)
     ClickButton(ctl::EditItem);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
     // Every field editable and white, every label black.
-    const char* names[] = {ctl::EntryFileName, ctl::EntryTitle, ctl::EntryAuthor, ctl::EntryInfo, ctl::EntryFolder1, ctl::EntryFolder2, ctl::EntryFolder3};
+    const char* names[] = {ctl::EntryFileName, ctl::EntryTitle,   ctl::EntryAuthor, ctl::EntryInfo,
+                           ctl::EntryFolder1,  ctl::EntryFolder2, ctl::EntryFolder3};
     const char* texts[] = {"/music/rock/metal/m.mp3", "Metal song", "C", "3:00", "Rock", "Metal", ""};
     for (int f = 0; f < 7; ++f) {
         EXPECT_EQ(Edit(names[f])->text().toStdString(), texts[f]);
         EXPECT_FALSE(Edit(names[f])->isReadOnly());
         EXPECT_EQ(Edit(names[f])->palette().color(QPalette::Base), QColor(Qt::white));
     }
-    for (const char* l : {ctl::EntryLabels[0], ctl::EntryLabels[1], ctl::EntryLabels[2], ctl::EntryLabels[3], ctl::EntryLabels[4], ctl::EntryLabels[5], ctl::EntryLabels[6], ctl::EntryLabels[7]})
+    for (const char* l : {ctl::EntryLabels[0], ctl::EntryLabels[1], ctl::EntryLabels[2], ctl::EntryLabels[3],
+                          ctl::EntryLabels[4], ctl::EntryLabels[5], ctl::EntryLabels[6], ctl::EntryLabels[7]})
         EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>(l))) << l;
 
     // Typing stops at the field's limit (info: 5 characters).
@@ -358,7 +360,7 @@ TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
     w.List()->SetCurrentRow(0);
     ClickButton(ctl::MoveSelected);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
-    EXPECT_FALSE(DropAt(w.Notebook()->mapTo(&w, QPoint(30, 185)), {a}));
+    EXPECT_FALSE(DropAt(w.Pages()->mapTo(&w, QPoint(30, 185)), {a}));
     EXPECT_EQ(w.Library().RowCount(), 8);
 }
 

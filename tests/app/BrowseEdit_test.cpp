@@ -2,13 +2,13 @@
 // song details box, driven through the real main window on Qt's offscreen
 // platform: keys and clicks at the list's positions, the page's buttons,
 // pixels read back from the drawn list.
-#include "library/ui/BrowseList.h"
 #include "app/ControlNames.h"
-#include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
+#include "library/ui/BrowseList.h"
 #include "library/ui/SongDetailsBox.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -140,7 +140,7 @@ TEST_F(BrowseEditTest, ClearSelectionAndDeleteItemThroughTheButtons)
 
     // Delete the current song with a song selected in another folder.
     w.Library().Cell(lcMark, 4) = "y"; // Rock 2
-    List()->SetCurrentRow(2);           // Two
+    List()->SetCurrentRow(2);          // Two
     ClickButton(ctl::DeleteItem);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"One", "Three", "Rock 1"}));
     EXPECT_EQ(List()->CurrentRow(), 0);

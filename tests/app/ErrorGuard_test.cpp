@@ -1,8 +1,8 @@
 // The one error guard: what each kind of failure shows the user, and the
 // clean-up a handler leaves for the failure path.
-#include "player/ElSounds.h"
 #include "app/ErrorGuard.h"
 #include "common/FileIO.h"
+#include "player/ElSounds.h"
 
 #include <gtest/gtest.h>
 #include <new>

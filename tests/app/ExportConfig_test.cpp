@@ -2,13 +2,13 @@
 // platform: choices, the file they write, what reaches the settings file,
 // the dialogs they ask through, and labels that stay whole beside their
 // controls.
-#include "platform/Dialogs.h"
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
+#include "common/FileIO.h"
+#include "platform/Dialogs.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -107,8 +107,9 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
          "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n", 0},
         {ctl::ExportAsPlaylist, ctl::ExportQueue, "queue.pls", "[playlist]\r\nNumberOfEntries=0\r\n", 0},
         {ctl::ExportAsPlaylist, ctl::ExportAllSongs, "all.m3u", "[playlist]\r\nFile1=D:/music/1.mp3\r\n", 0},
-        {ctl::ExportAsHtml, ctl::ExportSelectedSongs, "sel.pls", Bom + "<HTML>\r\n<HEAD>\r\n", 2}, // a .pls name still gets HTML
-        {ctl::ExportAsHtml, ctl::ExportQueue, "queue.html", Bom + "<HTML>\r\n", 1},        // the empty queue's one empty row
+        {ctl::ExportAsHtml, ctl::ExportSelectedSongs, "sel.pls", Bom + "<HTML>\r\n<HEAD>\r\n",
+         2},                                                                        // a .pls name still gets HTML
+        {ctl::ExportAsHtml, ctl::ExportQueue, "queue.html", Bom + "<HTML>\r\n", 1}, // the empty queue's one empty row
         {ctl::ExportAsHtml, ctl::ExportAllSongs, "all.htm", Bom + "<HTML>\r\n", 6},
     };
     TMainWindow& w = Start();
@@ -175,7 +176,8 @@ TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
     for (const TCase& c : cases) {
         WriteText(Ini(), SettingsText({c.ExportFormat, c.ExportSongs, "SAVENAME=" + Path("x.pls")}));
         TMainWindow& w = Start();
-        const char* names[5] = {ctl::ExportAllSongs, ctl::ExportSelectedSongs, ctl::ExportQueue, ctl::ExportAsPlaylist, ctl::ExportAsHtml};
+        const char* names[5] = {ctl::ExportAllSongs, ctl::ExportSelectedSongs, ctl::ExportQueue, ctl::ExportAsPlaylist,
+                                ctl::ExportAsHtml};
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Tag(names[i]), c.Oph[i]) << c.ExportFormat << " " << c.ExportSongs << " " << names[i];
         w.close();
@@ -301,8 +303,9 @@ TEST_F(ExportConfigTest, ConfigOkStoresEachOptionAndTheFileHoldsItAtClose)
         const char* Key;
         const char* After;
     } cases[] = {
-        {ctl::UseDesktopPlayer, "DEFAULTPLAYER", "False"}, {ctl::AbsolutePaths, "ABSPATH", "False"}, {ctl::ReopenLastLibrary, "AUTOLOAD", "False"},
-        {ctl::CloseAfterHandOff, "AUTOCLOSE", "True"},      {ctl::UseInternalPlayer, "OWNER", "False"},
+        {ctl::UseDesktopPlayer, "DEFAULTPLAYER", "False"}, {ctl::AbsolutePaths, "ABSPATH", "False"},
+        {ctl::ReopenLastLibrary, "AUTOLOAD", "False"},     {ctl::CloseAfterHandOff, "AUTOCLOSE", "True"},
+        {ctl::UseInternalPlayer, "OWNER", "False"},
     };
     const char* keys[5] = {"DEFAULTPLAYER", "ABSPATH", "AUTOLOAD", "AUTOCLOSE", "OWNER"};
     const char* defaults[5] = {"True", "True", "True", "False", "True"};
@@ -359,7 +362,7 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
 {
     TMainWindow& w = Start();
     for (int page : {pgConfig, pgHtml}) {
-        QWidget* p = w.Notebook()->widget(page);
+        QWidget* p = w.Pages()->widget(page);
         const QList<QLabel*> labels = p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         ASSERT_FALSE(labels.isEmpty());
         // Whatever stands on a label's line to its right: controls and labels.

@@ -1,17 +1,17 @@
 // The main window on Qt's offscreen platform: start-up and shutdown with the
 // settings file, pages, image buttons, options, the library commands through
 // the real handlers, and folder navigation in the Browse list.
-#include "library/ui/BrowseList.h"
 #include "app/ControlNames.h"
-#include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
-#include "support/MemoryLimit.h"
-#include "player/ui/Slider.h"
-#include "platform/TransitionImage.h"
 #include "app/WindowTest.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "platform/TransitionImage.h"
+#include "player/ui/Slider.h"
+#include "support/MemoryLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -228,7 +228,8 @@ TEST_F(MainWindowTest, AWindowPositionOutsideEveryScreenFallsBackToTheDesignedOn
 TEST_F(MainWindowTest, PagesSwitchAndEveryCancelReturnsToBrowse)
 {
     TMainWindow& w = StartShown();
-    const std::pair<const char*, int> openers[] = {{ctl::ShowAboutPage, pgAbout}, {ctl::ShowConfigPage, pgConfig}, {ctl::ShowExportPage, pgHtml}};
+    const std::pair<const char*, int> openers[] = {
+        {ctl::ShowAboutPage, pgAbout}, {ctl::ShowConfigPage, pgConfig}, {ctl::ShowExportPage, pgHtml}};
     const char* cancels[] = {ctl::AboutBack, ctl::CancelConfig, ctl::CancelExport};
     for (int i = 0; i < 3; ++i) {
         ClickButton(openers[i].first);
@@ -236,7 +237,7 @@ TEST_F(MainWindowTest, PagesSwitchAndEveryCancelReturnsToBrowse)
         ClickButton(cancels[i]);
         EXPECT_EQ(w.CurrentPage(), pgBrowse);
     }
-    w.Notebook()->setCurrentIndex(pgAdd);
+    w.Pages()->setCurrentIndex(pgAdd);
     w.Edit(ctl::EntryTitle)->setText("typed");
     ClickButton(ctl::CancelEntry);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);

@@ -3,15 +3,15 @@
 // into the test sound server: playerctl reads the song's description,
 // pauses, resumes, skips to the next song, moves the position and the volume
 // and stops, and the window's player panel follows each command.
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileIO.h"
 #include "library/ui/BrowseList.h"
 #include "player/ElSounds.h"
-#include "app/FakeDialogs.h"
-#include "common/FileIO.h"
-#include "app/MainWindow.h"
-#include "app/pages/PlayerPanel.h"
 #include "player/ui/Slider.h"
 #include "support/SoundRecording.h"
-#include "app/WindowTest.h"
 
 #include <QLabel>
 #include <QProcess>

@@ -4,17 +4,16 @@
 // and sliders, and a question the module fails to answer gets the answer for
 // no song without a word to the user, while a failed command is reported
 // as the click's would be.
-#include "library/ui/BrowseList.h"
-#include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
-#include "player/FakeModule.h"
-#include "common/FileIO.h"
 #include "app/MainWindow.h"
 #include "app/PageHost.h"
-#include "app/pages/PlayerPanel.h"
-#include "app/pages/PlayerPanel.h"
-#include "player/ui/Slider.h"
 #include "app/WindowTest.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "player/ElSounds.h"
+#include "player/FakeModule.h"
+#include "player/ui/Slider.h"
 
 #include <QTemporaryDir>
 #include <QTest>

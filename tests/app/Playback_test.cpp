@@ -4,20 +4,20 @@
 // shown in the list, and another program receives the song's path as one
 // argument. With the real decoder module and the test sound server, a
 // two-song queue plays through to the sink by itself.
-#include "library/ui/BrowseList.h"
 #include "app/ControlNames.h"
-#include "platform/Dialogs.h"
-#include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
-#include "player/FakeModule.h"
-#include "common/FileIO.h"
-#include "player/ui/Gauge.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
+#include "app/WindowTest.h"
 #include "app/pages/PlayerPanel.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "player/ElSounds.h"
+#include "player/FakeModule.h"
+#include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
 #include "support/SoundRecording.h"
-#include "app/WindowTest.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -216,8 +216,8 @@ TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBac
 {
     UseFakeModule();
     TMainWindow& w = Start({{"Song A", Fixture("decoder/tone2s.mp3")},
-                        {"Song B", Fixture("decoder/mono1s.mp3"), "y"},
-                        {"Song C", "/nowhere/c.mp3", "y"}});
+                            {"Song B", Fixture("decoder/mono1s.mp3"), "y"},
+                            {"Song C", "/nowhere/c.mp3", "y"}});
     DoubleClickRow(0);
     Click(ctl::ToggleQueueView);
     QLabel* pnQ = Panel().QueuePanel();

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "player/ElSounds.h"
 #include "decoder/RunProgram.h"
+#include "player/ElSounds.h"
 #include "support/SoundRecording.h"
 #include "support/TestSupport.h"
 

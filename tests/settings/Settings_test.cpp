@@ -1,9 +1,9 @@
 // Loading and storing the twenty settings.
 #include "common/FileIO.h"
-#include "support/MemoryLimit.h"
-#include "settings/Settings.h"
-#include "support/TestSupport.h"
 #include "common/cStd.h"
+#include "settings/Settings.h"
+#include "support/MemoryLimit.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,8 @@ TEST(Settings, AbsentKeysGiveEmptyFalseOrChoiceOneButKeepNumbers)
     WriteBytes(f, "[ZARLO]\r\n");
     TSettings s = Sample();
     ASSERT_TRUE(LoadSettings(f, s));
-    EXPECT_EQ(s.SongDialogFolder + s.LibraryDialogFolder + s.ListDialogFolder + s.OtherPlayerPath + s.OtherPlayerArguments + s.LastLibrary + s.AltDrive + s.ExportFileName,
+    EXPECT_EQ(s.SongDialogFolder + s.LibraryDialogFolder + s.ListDialogFolder + s.OtherPlayerPath +
+                  s.OtherPlayerArguments + s.LastLibrary + s.AltDrive + s.ExportFileName,
               "");
     EXPECT_FALSE(s.UseDesktopPlayer || s.AbsPath || s.ReopenLastLibrary || s.CloseAfterHandOff || s.UseInternalPlayer);
     EXPECT_EQ(s.ExportFormat, 1);

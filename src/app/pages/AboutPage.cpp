@@ -1,9 +1,9 @@
 #include "app/pages/AboutPage.h"
 #include "app/ControlNames.h"
 
+#include "app/ImageButton.h"
 #include "artwork/Artwork.h"
 #include "platform/Fonts.h"
-#include "app/ImageButton.h"
 #include "platform/TransitionImage.h"
 
 #include <QPlainTextEdit>

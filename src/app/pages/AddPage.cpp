@@ -21,9 +21,12 @@ struct TFieldDef {
 
 // One row each, 24 pixels apart from y 8, in the order of TEntryField.
 constexpr TFieldDef Fields[EntryFieldCount] = {
-    {{ctl::EntryFileName, 96, 8, 328}, ctl::EntryLabels[0], "File Name", true},  {{ctl::EntryTitle, 96, 32, 328}, ctl::EntryLabels[1], "Title", true},
-    {{ctl::EntryAuthor, 96, 56, 328}, ctl::EntryLabels[2], "Author", true},      {{ctl::EntryInfo, 96, 80, 97}, ctl::EntryLabels[3], "Additional info", true},
-    {{ctl::EntryFolder1, 96, 104, 328}, ctl::EntryLabels[5], "Folder 1", false}, {{ctl::EntryFolder2, 96, 128, 328}, ctl::EntryLabels[6], "Folder 2", false},
+    {{ctl::EntryFileName, 96, 8, 328}, ctl::EntryLabels[0], "File Name", true},
+    {{ctl::EntryTitle, 96, 32, 328}, ctl::EntryLabels[1], "Title", true},
+    {{ctl::EntryAuthor, 96, 56, 328}, ctl::EntryLabels[2], "Author", true},
+    {{ctl::EntryInfo, 96, 80, 97}, ctl::EntryLabels[3], "Additional info", true},
+    {{ctl::EntryFolder1, 96, 104, 328}, ctl::EntryLabels[5], "Folder 1", false},
+    {{ctl::EntryFolder2, 96, 128, 328}, ctl::EntryLabels[6], "Folder 2", false},
     {{ctl::EntryFolder3, 96, 152, 328}, ctl::EntryLabels[7], "Folder 3", false},
 };
 // Label index (l1..l8 as 0..7) of each field.

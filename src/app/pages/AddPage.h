@@ -4,8 +4,8 @@
 // state names, and OK commits what the fields hold.
 #pragma once
 
-#include "media/EntryPage.h"
 #include "app/pages/Page.h"
+#include "media/EntryPage.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,9 +1,9 @@
 #include "app/pages/ConfigPage.h"
 #include "app/ControlNames.h"
 
-#include "platform/Dialogs.h"
 #include "app/ImageButton.h"
 #include "artwork/Skin.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +30,8 @@ constexpr TLabelDef EditLabels[3] = {
     {"Alternative drive letter", 9, 145},
 };
 
-constexpr TEditDef Edits[3] = {{ctl::OtherPlayerPath, 168, 96, 233}, {ctl::OtherPlayerArguments, 168, 120, 233}, {ctl::SongDrive, 168, 142, 25}};
+constexpr TEditDef Edits[3] = {
+    {ctl::OtherPlayerPath, 168, 96, 233}, {ctl::OtherPlayerArguments, 168, 120, 233}, {ctl::SongDrive, 168, 142, 25}};
 
 constexpr TButtonDef<TConfigPage> Buttons[] = {
     {ctl::BrowseForOtherPlayer, 404, 95, 6, "Browse for the player program", &TConfigPage::BrowseForOtherPlayer},
@@ -70,7 +71,8 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     AddButtons<TConfigPage>(this, Buttons);
 
     // Each label whole, with a gap before its control, in any font.
-    const TLabelledControl left[] = {{optionLabels[4], FOptions[4]}, {optionLabels[0], FOptions[0]}, {optionLabels[1], FOptions[1]}};
+    const TLabelledControl left[] = {
+        {optionLabels[4], FOptions[4]}, {optionLabels[0], FOptions[0]}, {optionLabels[1], FOptions[1]}};
     const TLabelledControl right[] = {{optionLabels[2], FOptions[2]}, {optionLabels[3], FOptions[3]}};
     const TLabelledControl edits[] = {
         {editLabels[0], FEdits[0], true}, {editLabels[1], FEdits[1], true}, {editLabels[2], FEdits[2]}};
@@ -82,7 +84,8 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
 void TConfigPage::PageShown()
 {
     const TSettings& s = S.Settings;
-    const bool values[5] = {s.UseDesktopPlayer, s.AbsPath, s.ReopenLastLibrary, s.CloseAfterHandOff, s.UseInternalPlayer};
+    const bool values[5] = {s.UseDesktopPlayer, s.AbsPath, s.ReopenLastLibrary, s.CloseAfterHandOff,
+                            s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         FOptions[i]->SetTag(values[i] ? skin::osOn : skin::osOff);
     FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
@@ -103,7 +106,8 @@ void TConfigPage::BrowseForOtherPlayer()
 void TConfigPage::ApplyConfig()
 {
     TSettings& s = S.Settings;
-    bool* values[5] = {&s.UseDesktopPlayer, &s.AbsPath, &s.ReopenLastLibrary, &s.CloseAfterHandOff, &s.UseInternalPlayer};
+    bool* values[5] = {&s.UseDesktopPlayer, &s.AbsPath, &s.ReopenLastLibrary, &s.CloseAfterHandOff,
+                       &s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         *values[i] = FOptions[i]->Tag() == skin::osOn;
     s.OtherPlayerPath = ToLocal(FEdits[0]->text());

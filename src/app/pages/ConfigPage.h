@@ -23,7 +23,7 @@ private:
     void ToggleOption(TOptionImage* sender);
 
     TOptionImage* FOptions[5] = {}; // in the order of the Options table
-    QLineEdit* FEdits[3] = {}; // the other player's path and arguments, the song drive
+    QLineEdit* FEdits[3] = {};      // the other player's path and arguments, the song drive
 };
 
 } // namespace zarlo

@@ -1,12 +1,12 @@
 #include "app/pages/ExportPage.h"
 #include "app/ControlNames.h"
 
-#include "platform/Dialogs.h"
+#include "app/ImageButton.h"
+#include "artwork/Skin.h"
 #include "common/FileIO.h"
 #include "export/HtmlList.h"
-#include "app/ImageButton.h"
 #include "export/Playlist.h"
-#include "artwork/Skin.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +17,10 @@ namespace {
 
 // In the order of FExportOptions: the rows to save, then the kind of file.
 constexpr TOptionDef Options[5] = {
-    {ctl::ExportAllSongs, "Save all songs", 233, 57, 384, 55},   {ctl::ExportSelectedSongs, "Save selected songs", 233, 75, 384, 73},
-    {ctl::ExportQueue, "Save queue", 233, 93, 384, 91},       {ctl::ExportAsPlaylist, "Save as Playlist", 17, 57, 160, 55},
+    {ctl::ExportAllSongs, "Save all songs", 233, 57, 384, 55},
+    {ctl::ExportSelectedSongs, "Save selected songs", 233, 75, 384, 73},
+    {ctl::ExportQueue, "Save queue", 233, 93, 384, 91},
+    {ctl::ExportAsPlaylist, "Save as Playlist", 17, 57, 160, 55},
     {ctl::ExportAsHtml, "Save as HTML file", 17, 75, 160, 73},
 };
 
@@ -54,8 +56,9 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
     AddButtons<TExportPage>(this, Buttons);
 
     // Each label whole, with a gap before its control, in any font.
-    const TLabelledControl rows[] = {
-        {optionLabels[0], FExportOptions[0]}, {optionLabels[1], FExportOptions[1]}, {optionLabels[2], FExportOptions[2]}};
+    const TLabelledControl rows[] = {{optionLabels[0], FExportOptions[0]},
+                                     {optionLabels[1], FExportOptions[1]},
+                                     {optionLabels[2], FExportOptions[2]}};
     const TLabelledControl kinds[] = {{optionLabels[3], FExportOptions[3]}, {optionLabels[4], FExportOptions[4]}};
     const TLabelledControl name[] = {{saveTo, FFileName, true}};
     KeepClearOfLabels(rows);
@@ -76,7 +79,9 @@ void TExportPage::LoadFromSettings(const TSettings& s)
 
 void TExportPage::StoreToSettings(TSettings& s) const
 {
-    s.ExportFormat = FExportOptions[3]->Tag() == skin::osChosen ? 1 : FExportOptions[4]->Tag() == skin::osChosen ? 2 : 0;
+    s.ExportFormat = FExportOptions[3]->Tag() == skin::osChosen   ? 1
+                     : FExportOptions[4]->Tag() == skin::osChosen ? 2
+                                                                  : 0;
     s.ExportSongs = 0;
     for (int i = 0; i < 3; ++i)
         if (FExportOptions[i]->Tag() == skin::osChosen)

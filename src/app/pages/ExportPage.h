@@ -2,8 +2,8 @@
 // (all, selected, queue), as what (playlist, HTML), and the file to save to.
 #pragma once
 
-#include "export/ExportSource.h"
 #include "app/pages/Page.h"
+#include "export/ExportSource.h"
 
 namespace zarlo {
 

@@ -1,17 +1,17 @@
 #include "app/pages/PlayerPanel.h"
 
+#include "app/ControlNames.h"
 #include "app/ErrorGuard.h"
 #include "app/PageHost.h"
-#include "app/ControlNames.h"
 
-#include "artwork/Artwork.h"
-#include "player/ElSounds.h"
-#include "platform/Fonts.h"
-#include "player/ui/Gauge.h"
 #include "app/ImageButton.h"
-#include "platform/ShellOpen.h"
-#include "artwork/Skin.h"
 #include "app/SkinWidgets.h"
+#include "artwork/Artwork.h"
+#include "artwork/Skin.h"
+#include "platform/Fonts.h"
+#include "platform/ShellOpen.h"
+#include "player/ElSounds.h"
+#include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
 
 #include <QCoreApplication>
@@ -101,7 +101,10 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FMoveOnTick.start();
 }
 
-void TPlayerPanel::LoadFromSettings(const TSettings& s) { FVolumeSlider->Model().SetValue(std::clamp(s.Volume, 0, 65535)); }
+void TPlayerPanel::LoadFromSettings(const TSettings& s)
+{
+    FVolumeSlider->Model().SetValue(std::clamp(s.Volume, 0, 65535));
+}
 
 void TPlayerPanel::StoreToSettings(TSettings& s) const { s.Volume = FVolumeSlider->value(); }
 
@@ -111,8 +114,8 @@ void TPlayerPanel::StoreToSettings(TSettings& s) const { s.Volume = FVolumeSlide
 void TPlayerPanel::AttachPlayer(TElPlayer& player)
 {
     // Runs on the module's thread: only the posting of a small event.
-    FMeter.SetPost([](void* self) { QCoreApplication::postEvent(static_cast<TPlayerPanel*>(self), new QEvent(UM_LEVELS)); },
-                   this);
+    FMeter.SetPost(
+        [](void* self) { QCoreApplication::postEvent(static_cast<TPlayerPanel*>(self), new QEvent(UM_LEVELS)); }, this);
     player.OnOutput = [this](TElPlayer&, const void* data, int bits, int channels, int, int size, bool& success) {
         FMeter.Output(data, bits, channels, size);
         success = true;
