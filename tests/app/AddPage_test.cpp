@@ -2,16 +2,16 @@
 // platform): Edit item on song and folder rows, Move selected items, OK and
 // Cancel in each mode, Add file(s) through the dialog seam, files dropped on
 // the page area, an unreadable file, and the progress of a long import.
-#include "library/ui/BrowseList.h"
-#include "app/pages/BrowsePage.h"
-#include "platform/Dialogs.h"
-#include "platform/DropFiles.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
+#include "app/pages/BrowsePage.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
+#include "skin/ImageButton.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -2,12 +2,12 @@
 // song details box, driven through the real main window on Qt's offscreen
 // platform: keys and clicks at the list's positions, the page's buttons,
 // pixels read back from the drawn list.
-#include "library/ui/BrowseList.h"
-#include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
+#include "library/ui/BrowseList.h"
 #include "library/ui/SongDetailsBox.h"
+#include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QSignalSpy>

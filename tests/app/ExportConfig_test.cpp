@@ -2,12 +2,12 @@
 // platform: choices, the file they write, what reaches the settings file,
 // the dialogs they ask through, and labels that stay whole beside their
 // controls.
-#include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
+#include "common/FileIO.h"
+#include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -72,7 +72,7 @@ protected:
         return Start();
     }
     void ClickOption(const char* name) { Click(Window->Option(QString::fromLatin1(name))); }
-    int Tag(const char* name) const { return Window->Option(QString::fromLatin1(name))->Tag(); }
+    bool Checked(const char* name) const { return Window->Option(QString::fromLatin1(name))->Checked(); }
     QLineEdit* Edit(const char* name) const { return Window->Edit(QString::fromLatin1(name)); }
     std::string Setting(const std::string& key) const { return IniKeyValue(ReadWholeFile(Ini()), key); }
 
@@ -143,10 +143,10 @@ TEST_F(ExportConfigTest, ChoicesNameAndFolderSurviveARestart)
     EXPECT_EQ(Setting("PLSLASTDIR"), sub);
 
     Restart();
-    EXPECT_EQ(Tag("oph5"), 5);
-    EXPECT_EQ(Tag("oph4"), 6);
-    EXPECT_EQ(Tag("oph3"), 5);
-    EXPECT_EQ(Tag("oph1"), 6);
+    EXPECT_TRUE(Checked("oph5"));
+    EXPECT_FALSE(Checked("oph4"));
+    EXPECT_TRUE(Checked("oph3"));
+    EXPECT_FALSE(Checked("oph1"));
     EXPECT_EQ(Edit("eName")->text().toStdString(), sub + "q.html");
     // The browse button starts where the last export went.
     Dialogs.Answers.push_back(sub + "other.pls");
@@ -164,19 +164,19 @@ TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
     struct TCase {
         const char* SaveType;
         const char* SaveGrid;
-        int Oph[5];
+        bool Oph[5];
     } cases[] = {
-        {"SAVETYPE=", "SAVEGRID=", {5, 6, 6, 5, 6}},
-        {"SAVETYPE=2", "SAVEGRID=2", {6, 5, 6, 6, 5}},
-        {"SAVETYPE=3", "SAVEGRID=9", {6, 6, 6, 6, 6}},
-        {"SAVETYPE=x", "", {5, 6, 6, 6, 6}}, // an absent key is the first choice
+        {"SAVETYPE=", "SAVEGRID=", {true, false, false, true, false}},
+        {"SAVETYPE=2", "SAVEGRID=2", {false, true, false, false, true}},
+        {"SAVETYPE=3", "SAVEGRID=9", {false, false, false, false, false}},
+        {"SAVETYPE=x", "", {true, false, false, false, false}}, // an absent key is the first choice
     };
     for (const TCase& c : cases) {
         WriteText(Ini(), SettingsText({c.SaveType, c.SaveGrid, "SAVENAME=" + Path("x.pls")}));
         TfmMain& w = Start();
         const char* names[5] = {"oph1", "oph2", "oph3", "oph4", "oph5"};
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(Tag(names[i]), c.Oph[i]) << c.SaveType << " " << c.SaveGrid << " " << names[i];
+            EXPECT_EQ(Checked(names[i]), c.Oph[i]) << c.SaveType << " " << c.SaveGrid << " " << names[i];
         w.close();
     }
 }
@@ -269,9 +269,9 @@ TEST_F(ExportConfigTest, ConfigCancelKeepsTheSettingsAndReopeningShowsThemAgain)
     TfmMain& w = Start();
     ClickButton("Image8");
     ASSERT_EQ(w.CurrentPage(), pgConfig);
-    EXPECT_EQ(Tag("op5"), 3);
+    EXPECT_TRUE(Checked("op5"));
     ClickOption("op5"); // "Use Internal player" off
-    EXPECT_EQ(Tag("op5"), 4);
+    EXPECT_FALSE(Checked("op5"));
     Dialogs.Answers.push_back("/usr/bin/mpg123");
     ClickButton("folderBT1");
     ASSERT_EQ(Dialogs.OpenAsked.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(ExportConfigTest, ConfigCancelKeepsTheSettingsAndReopeningShowsThemAgain)
     EXPECT_EQ(w.Settings().ApPath, "");
 
     ClickButton("Image8");
-    EXPECT_EQ(Tag("op5"), 3);
+    EXPECT_TRUE(Checked("op5"));
     EXPECT_TRUE(Edit("ope1")->text().isEmpty());
     // The dialog starts in the program's folder again, not where it was left.
     ClickButton("folderBT1");

@@ -1,16 +1,16 @@
 // The main window on Qt's offscreen platform: start-up and shutdown with the
 // settings file, pages, image buttons, options, the library commands through
 // the real handlers, and folder navigation in the Browse list.
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
+#include "common/FileIO.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
-#include "app/FakeDialogs.h"
-#include "common/FileIO.h"
-#include "app/ImageButton.h"
-#include "app/MainWindow.h"
-#include "support/MemoryLimit.h"
 #include "player/ui/Slider.h"
-#include "platform/TransitionImage.h"
-#include "app/WindowTest.h"
+#include "skin/ImageButton.h"
+#include "skin/TransitionImage.h"
+#include "support/MemoryLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
     EXPECT_FALSE(w.List()->isVisible());
     EXPECT_EQ(w.VolumeSlider()->value(), 65535);
-    EXPECT_EQ(w.Option("oph1")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph4")->Tag(), 5);
+    EXPECT_TRUE(w.Option("oph1")->Checked());
+    EXPECT_TRUE(w.Option("oph4")->Checked());
     // No decoder module in the folder: one message, kept until the window shows.
     ASSERT_EQ(w.PendingMessages().size(), 1u);
     EXPECT_NE(w.PendingMessages()[0].find("elamp.esp"), std::string::npos);
@@ -173,10 +173,10 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
 
     EXPECT_EQ(w.pos(), QPoint(20, 30));
     EXPECT_EQ(w.VolumeSlider()->value(), 1234);
-    EXPECT_EQ(w.Option("oph5")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph4")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph3")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph1")->Tag(), 6);
+    EXPECT_TRUE(w.Option("oph5")->Checked());
+    EXPECT_FALSE(w.Option("oph4")->Checked());
+    EXPECT_TRUE(w.Option("oph3")->Checked());
+    EXPECT_FALSE(w.Option("oph1")->Checked());
     EXPECT_EQ(w.Edit("eName")->text(), QString("/out/list.html"));
 
     // Closing untouched rewrites the file with the values it was read with.
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, TheBannerRunsOnlyWhileTheAboutPageIsShown)
     EXPECT_TRUE(w.BannerImage(1)->Active());
 
     const std::map<TTransition, int> steps = {
-        {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+        {TTransition::Blinds, 1}, {TTransition::Iris, 2}, {TTransition::Zoom, 3}, {TTransition::Fade, 10}};
     for (int tick = 0; tick < 6; ++tick) {
         w.NextBannerPage();
         const int page = w.Banner()->currentIndex();
@@ -275,30 +275,30 @@ TEST_F(MainWindowTest, ImageButtonsShowTheirPressedLookWhileHeld)
     ClickButton("Image9");
     TImageButton* back = w.Button("Image11");
     QTest::mousePress(back, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(back->ShownPicture(), 1);
+    EXPECT_TRUE(back->Pressed());
     QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(back->ShownPicture(), 0);
+    EXPECT_FALSE(back->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
     // Pressed, then released outside: no action, normal look again.
     TImageButton* about = w.Button("Image9");
     QTest::mousePress(about, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 25);
+    EXPECT_TRUE(about->Pressed());
     QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(40, 5));
-    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_FALSE(about->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
     // Any button gives the pressed look; only the left one clicks.
     QTest::mousePress(about, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 25);
+    EXPECT_TRUE(about->Pressed());
     QTest::mouseRelease(about, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_FALSE(about->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
-    // Every button shows the pictures of its Tag and the right hint.
-    EXPECT_EQ(w.Button("Image10")->Tag(), 4);
+    // Every button shows its picture and the right hint.
+    EXPECT_EQ(w.Button("Image10")->Picture(), art::TPicture::NewLibrary);
     EXPECT_EQ(w.Button("Image10")->toolTip(), QString("New Library"));
-    EXPECT_EQ(w.Button("bp4")->Tag(), 54);
+    EXPECT_EQ(w.Button("bp4")->Picture(), art::TPicture::NextSong);
     EXPECT_EQ(w.Button("Image16")->pos(), QPoint(212, 190));
 }
 
@@ -307,25 +307,25 @@ TEST_F(MainWindowTest, OptionsToggleAndGroupsKeepOneChoice)
     TfmMain& w = StartShown();
     ClickButton("Image8");
     TOptionImage* op1 = w.Option("op1");
-    EXPECT_EQ(op1->Tag(), 3); // DEFAULTPLAYER true by default
+    EXPECT_TRUE(op1->Checked()); // DEFAULTPLAYER true by default
     Click(op1);
-    EXPECT_EQ(op1->Tag(), 4);
+    EXPECT_FALSE(op1->Checked());
     Click(op1);
-    EXPECT_EQ(op1->Tag(), 3);
-    EXPECT_EQ(w.Option("op4")->Tag(), 4); // AUTOCLOSE false by default
+    EXPECT_TRUE(op1->Checked());
+    EXPECT_FALSE(w.Option("op4")->Checked()); // AUTOCLOSE false by default
 
     ClickButton("Image12");
     ClickButton("Image3");
     Click(w.Option("oph2"));
-    EXPECT_EQ(w.Option("oph1")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph2")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph3")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph4")->Tag(), 5); // the other group is untouched
+    EXPECT_FALSE(w.Option("oph1")->Checked());
+    EXPECT_TRUE(w.Option("oph2")->Checked());
+    EXPECT_FALSE(w.Option("oph3")->Checked());
+    EXPECT_TRUE(w.Option("oph4")->Checked()); // the other group is untouched
     Click(w.Option("oph2"));
-    EXPECT_EQ(w.Option("oph2")->Tag(), 5);
+    EXPECT_TRUE(w.Option("oph2")->Checked());
     Click(w.Option("oph5"));
-    EXPECT_EQ(w.Option("oph4")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph5")->Tag(), 5);
+    EXPECT_FALSE(w.Option("oph4")->Checked());
+    EXPECT_TRUE(w.Option("oph5")->Checked());
 
     w.close();
     const std::string ini = ReadWholeFile(Ini());

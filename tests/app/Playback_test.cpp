@@ -4,19 +4,19 @@
 // shown in the list, and another program receives the song's path as one
 // argument. With the real decoder module and the test sound server, a
 // two-song queue plays through to the sink by itself.
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileIO.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
 #include "player/ElSounds.h"
-#include "app/FakeDialogs.h"
 #include "player/FakeModule.h"
-#include "common/FileIO.h"
 #include "player/ui/Gauge.h"
-#include "app/ImageButton.h"
-#include "app/MainWindow.h"
-#include "app/pages/PlayerPanel.h"
 #include "player/ui/Slider.h"
+#include "skin/ImageButton.h"
 #include "support/SoundRecording.h"
-#include "app/WindowTest.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // dialogs answered by TFakeDialogs, and clicks on its controls.
 #pragma once
 
-#include "library/ui/BrowseList.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/pages/PlayerPanel.h"
+#include "library/ui/BrowseList.h"
+#include "skin/ImageButton.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

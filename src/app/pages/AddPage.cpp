@@ -1,7 +1,7 @@
 #include "app/pages/AddPage.h"
 
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +10,8 @@
 namespace zarlo {
 
 namespace {
+
+using art::TPicture;
 
 struct TFieldDef {
     TEditDef Edit;
@@ -29,8 +31,8 @@ constexpr TFieldDef Fields[EntryFieldCount] = {
 constexpr int FieldLabel[EntryFieldCount] = {0, 1, 2, 3, 5, 6, 7};
 
 constexpr TButtonDef<TAddPage> Buttons[] = {
-    {"bt22", 390, 190, 32, nullptr, &TAddPage::bt22Click},
-    {"bt21", 410, 190, 30, nullptr, &TAddPage::bt21Click},
+    {"bt22", 390, 190, TPicture::Cancel, nullptr, &TAddPage::bt22Click},
+    {"bt21", 410, 190, TPicture::Ok, nullptr, &TAddPage::bt21Click},
 };
 
 const QColor GreyLabel{0x80, 0x80, 0x80};

@@ -1,19 +1,19 @@
 #include "app/pages/BrowsePage.h"
 
+#include "app/ErrorGuard.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileIO.h"
+#include "library/ListEditing.h"
+#include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
+#include "media/Import.h"
+#include "media/SongDetails.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
-#include "app/ErrorGuard.h"
-#include "common/FileIO.h"
 #include "platform/Fonts.h"
-#include "app/ImageButton.h"
-#include "media/Import.h"
-#include "library/ListEditing.h"
-#include "app/pages/PlayerPanel.h"
-#include "app/SkinWidgets.h"
-#include "media/SongDetails.h"
-#include "library/SongPath.h"
 #include "platform/WorkProgress.h"
+#include "skin/ImageButton.h"
+#include "skin/SkinWidgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +22,8 @@ namespace zarlo {
 
 namespace {
 
+using art::TPicture;
+
 // Filters of the library dialogs: the program's library files, then all.
 const char* const LibraryFilter = "ZARLO Library (*.zlb);;All files (*)";
 // Filters of the song dialog: MP3 files first, then all.
@@ -29,23 +31,23 @@ const char* const SongFilter = "MP3 (*.mp3);;All files (*)";
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
-    {"bt11", 3, 168, 18, "Move up", &TBrowsePage::bt11Click},
-    {"bt12", 409, 168, 20, "Move down", &TBrowsePage::bt12Click},
-    {"Image1", 3, 190, 14, "Folder up", &TBrowsePage::FolderUpCmd},
-    {"Image2", 40, 190, 36, "Play file(s)", &TBrowsePage::Image4Click},
-    {"Image21", 60, 190, 52, "Play random files", &TBrowsePage::Image21Click},
-    {"Image3", 104, 190, 34, "Save selected songs to playlist/HTML", &TBrowsePage::Image3Click},
-    {"Image15", 152, 190, 40, "Add file(s)", &TBrowsePage::Image15Click},
-    {"bt16", 172, 190, 12, "Delete item", &TBrowsePage::bt16Click},
-    {"Image5", 192, 190, 38, "Edit item", &TBrowsePage::Image5Click},
-    {"Image16", 212, 190, 42, "Move selected items", &TBrowsePage::Image16Click},
-    {"btShowQ", 260, 190, 56, "Show/hide queue list", &TBrowsePage::btShowQClick},
-    {"btClearSel", 280, 190, 58, "Clear selection", &TBrowsePage::btClearSelClick},
-    {"Image7", 316, 190, 8, "Save library", &TBrowsePage::Image7Click},
-    {"Image6", 336, 190, 6, "Load library", &TBrowsePage::Image6Click},
-    {"Image10", 356, 190, 4, "New Library", &TBrowsePage::Image10Click},
-    {"Image8", 389, 190, 22, "Configure", &TBrowsePage::Image8Click},
-    {"Image9", 409, 190, 24, "About", &TBrowsePage::Image9Click},
+    {"bt11", 3, 168, TPicture::MoveUp, "Move up", &TBrowsePage::bt11Click},
+    {"bt12", 409, 168, TPicture::MoveDown, "Move down", &TBrowsePage::bt12Click},
+    {"Image1", 3, 190, TPicture::FolderUp, "Folder up", &TBrowsePage::FolderUpCmd},
+    {"Image2", 40, 190, TPicture::PlayFiles, "Play file(s)", &TBrowsePage::Image4Click},
+    {"Image21", 60, 190, TPicture::PlayRandom, "Play random files", &TBrowsePage::Image21Click},
+    {"Image3", 104, 190, TPicture::SaveList, "Save selected songs to playlist/HTML", &TBrowsePage::Image3Click},
+    {"Image15", 152, 190, TPicture::AddFiles, "Add file(s)", &TBrowsePage::Image15Click},
+    {"bt16", 172, 190, TPicture::DeleteItem, "Delete item", &TBrowsePage::bt16Click},
+    {"Image5", 192, 190, TPicture::EditItem, "Edit item", &TBrowsePage::Image5Click},
+    {"Image16", 212, 190, TPicture::MoveSelected, "Move selected items", &TBrowsePage::Image16Click},
+    {"btShowQ", 260, 190, TPicture::ToggleQueue, "Show/hide queue list", &TBrowsePage::btShowQClick},
+    {"btClearSel", 280, 190, TPicture::ClearSelection, "Clear selection", &TBrowsePage::btClearSelClick},
+    {"Image7", 316, 190, TPicture::SaveLibrary, "Save library", &TBrowsePage::Image7Click},
+    {"Image6", 336, 190, TPicture::ChooseFile, "Load library", &TBrowsePage::Image6Click},
+    {"Image10", 356, 190, TPicture::NewLibrary, "New Library", &TBrowsePage::Image10Click},
+    {"Image8", 389, 190, TPicture::Configure, "Configure", &TBrowsePage::Image8Click},
+    {"Image9", 409, 190, TPicture::About, "About", &TBrowsePage::Image9Click},
 };
 
 } // namespace

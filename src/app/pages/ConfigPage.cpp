@@ -1,8 +1,7 @@
 #include "app/pages/ConfigPage.h"
 
 #include "platform/Dialogs.h"
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,8 @@
 namespace zarlo {
 
 namespace {
+
+using art::TPicture;
 
 // In the order of FOp: op1..op5.
 constexpr TOptionDef Options[5] = {
@@ -32,9 +33,9 @@ constexpr TLabelDef EditLabels[3] = {
 constexpr TEditDef Edits[3] = {{"ope1", 168, 96, 233}, {"ope2", 168, 120, 233}, {"ope3", 168, 142, 25}};
 
 constexpr TButtonDef<TConfigPage> Buttons[] = {
-    {"folderBT1", 404, 95, 6, "Browse for the player program", &TConfigPage::folderBT1Click},
-    {"Image12", 390, 190, 32, nullptr, &TConfigPage::bt22Click},
-    {"Image13", 410, 190, 30, nullptr, &TConfigPage::Image13Click},
+    {"folderBT1", 404, 95, TPicture::ChooseFile, "Browse for the player program", &TConfigPage::folderBT1Click},
+    {"Image12", 390, 190, TPicture::Cancel, nullptr, &TConfigPage::bt22Click},
+    {"Image13", 410, 190, TPicture::Ok, nullptr, &TConfigPage::Image13Click},
 };
 
 // The open dialog EXE. Programs carry the extension "exe" only on Windows;
@@ -56,7 +57,7 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     for (int i = 0; i < 5; ++i) {
         const TOptionDef& d = Options[i];
         optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
-        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, skin::osOff, {});
+        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::TickBox, false, {});
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { op1Click(op); }); });
         FOp[i] = op;
     }
@@ -83,7 +84,7 @@ void TConfigPage::PageShown()
     const TSettings& s = S.Settings;
     const bool values[5] = {s.DefaultPlayer, s.AbsPath, s.AutoLoad, s.AutoClose, s.Owner};
     for (int i = 0; i < 5; ++i)
-        FOp[i]->SetTag(values[i] ? skin::osOn : skin::osOff);
+        FOp[i]->SetChecked(values[i]);
     FOpe[0]->setText(FromLocal(s.ApPath));
     FOpe[1]->setText(FromLocal(s.ApLine));
     FOpe[2]->setText(FromLocal(s.AltDrive));
@@ -104,16 +105,13 @@ void TConfigPage::Image13Click()
     TSettings& s = S.Settings;
     bool* values[5] = {&s.DefaultPlayer, &s.AbsPath, &s.AutoLoad, &s.AutoClose, &s.Owner};
     for (int i = 0; i < 5; ++i)
-        *values[i] = FOp[i]->Tag() == skin::osOn;
+        *values[i] = FOp[i]->Checked();
     s.ApPath = ToLocal(FOpe[0]->text());
     s.ApLine = ToLocal(FOpe[1]->text());
     s.AltDrive = ToLocal(FOpe[2]->text());
     Host.ShowPage(pgBrowse);
 }
 
-void TConfigPage::op1Click(TOptionImage* sender)
-{
-    sender->SetTag(sender->Tag() == skin::osOn ? skin::osOff : skin::osOn);
-}
+void TConfigPage::op1Click(TOptionImage* sender) { sender->SetChecked(!sender->Checked()); }
 
 } // namespace zarlo

@@ -1,11 +1,10 @@
 #include "app/pages/ExportPage.h"
 
-#include "platform/Dialogs.h"
 #include "common/FileIO.h"
 #include "export/HtmlList.h"
-#include "app/ImageButton.h"
 #include "export/Playlist.h"
-#include "artwork/Skin.h"
+#include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,8 @@
 namespace zarlo {
 
 namespace {
+
+using art::TPicture;
 
 // In the order of FOph: the rows to save, then the kind of file.
 constexpr TOptionDef Options[5] = {
@@ -25,9 +26,9 @@ constexpr TLabelDef Heading{"Save list as Playlist/HTML file", 130, 6, true};
 constexpr TLabelDef SaveToLabel{"Save to", 17, 147};
 
 constexpr TButtonDef<TExportPage> Buttons[] = {
-    {"folderBT2", 388, 143, 6, "Choose the file to save to", &TExportPage::folderBT2Click},
-    {"Image17", 390, 190, 32, nullptr, &TExportPage::bt22Click},
-    {"imOKh", 410, 190, 30, nullptr, &TExportPage::imOKhClick},
+    {"folderBT2", 388, 143, TPicture::ChooseFile, "Choose the file to save to", &TExportPage::folderBT2Click},
+    {"Image17", 390, 190, TPicture::Cancel, nullptr, &TExportPage::bt22Click},
+    {"imOKh", 410, 190, TPicture::Ok, nullptr, &TExportPage::imOKhClick},
 };
 
 // The save dialog PlaySave: a playlist is proposed; HTML pages may be picked.
@@ -44,7 +45,7 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
         optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
         // As designed: all songs, as a playlist.
         const bool chosen = i == 0 || i == 3;
-        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, chosen ? skin::osChosen : skin::osNotChosen, {});
+        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::Round, chosen, {});
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { oph1Click(op); }); });
         FOph[i] = op;
     }
@@ -65,21 +66,21 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
 void TExportPage::LoadFromSettings(const TSettings& s)
 {
     for (TOptionImage* o : FOph)
-        o->SetTag(skin::osNotChosen);
+        o->SetChecked(false);
     if (s.SaveType == 1 || s.SaveType == 2)
-        FOph[s.SaveType == 1 ? 3 : 4]->SetTag(skin::osChosen);
+        FOph[s.SaveType == 1 ? 3 : 4]->SetChecked(true);
     if (s.SaveGrid >= 1 && s.SaveGrid <= 3)
-        FOph[s.SaveGrid - 1]->SetTag(skin::osChosen);
+        FOph[s.SaveGrid - 1]->SetChecked(true);
     oph1Click(nullptr);
     FEName->setText(FromLocal(s.SaveName));
 }
 
 void TExportPage::StoreToSettings(TSettings& s) const
 {
-    s.SaveType = FOph[3]->Tag() == skin::osChosen ? 1 : FOph[4]->Tag() == skin::osChosen ? 2 : 0;
+    s.SaveType = FOph[3]->Checked() ? 1 : FOph[4]->Checked() ? 2 : 0;
     s.SaveGrid = 0;
     for (int i = 0; i < 3; ++i)
-        if (FOph[i]->Tag() == skin::osChosen)
+        if (FOph[i]->Checked())
             s.SaveGrid = i + 1;
     s.SaveName = ToLocal(FEName->text());
 }
@@ -87,7 +88,7 @@ void TExportPage::StoreToSettings(TSettings& s) const
 TExportRows TExportPage::ChosenRows() const
 {
     for (int i = 0; i < 3; ++i)
-        if (FOph[i]->Tag() == skin::osChosen)
+        if (FOph[i]->Checked())
             return static_cast<TExportRows>(erAll + i);
     return erNone;
 }
@@ -106,8 +107,8 @@ void TExportPage::folderBT2Click() { AskFileName(); }
 
 void TExportPage::imOKhClick()
 {
-    const bool playlist = FOph[3]->Tag() == skin::osChosen;
-    const bool html = FOph[4]->Tag() == skin::osChosen;
+    const bool playlist = FOph[3]->Checked();
+    const bool html = FOph[4]->Checked();
     const TExportRows rows = ChosenRows();
     // A choice can be missing only after a stored value outside the known
     // ones; an export without it would write an empty or no file.
@@ -137,11 +138,11 @@ void TExportPage::imOKhClick()
 
 void TExportPage::oph1Click(TOptionImage* sender)
 {
-    if (sender && sender->Tag() == skin::osNotChosen) {
+    if (sender && !sender->Checked()) {
         const bool rows = sender == FOph[0] || sender == FOph[1] || sender == FOph[2];
         const int first = rows ? 0 : 3, last = rows ? 2 : 4;
         for (int i = first; i <= last; ++i)
-            FOph[i]->SetTag(FOph[i] == sender ? skin::osChosen : skin::osNotChosen);
+            FOph[i]->SetChecked(FOph[i] == sender);
     }
     for (TOptionImage* o : FOph)
         o->update();

@@ -1,14 +1,14 @@
 #include "app/pages/PlayerPanel.h"
 
-#include "artwork/Artwork.h"
-#include "player/ElSounds.h"
 #include "platform/Fonts.h"
-#include "player/ui/Gauge.h"
-#include "app/ImageButton.h"
 #include "platform/ShellOpen.h"
-#include "artwork/Skin.h"
-#include "app/SkinWidgets.h"
+#include "player/ElSounds.h"
+#include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
+#include "skin/Artwork.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
+#include "skin/SkinWidgets.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -19,11 +19,13 @@ namespace zarlo {
 
 namespace {
 
+using art::TPicture;
+
 constexpr TButtonDef<TPlayerPanel> Buttons[] = {
-    {"bp1", 1, 11, 44, "Play", &TPlayerPanel::bp1Click},
-    {"bp2", 21, 11, 46, "Pause/Resume", &TPlayerPanel::bp2Click},
-    {"bp3", 41, 11, 48, "Stop", &TPlayerPanel::bp3Click},
-    {"bp4", 61, 11, 54, "Next song", &TPlayerPanel::bp4Click},
+    {"bp1", 1, 11, TPicture::Play, "Play", &TPlayerPanel::bp1Click},
+    {"bp2", 21, 11, TPicture::PauseOrResume, "Pause/Resume", &TPlayerPanel::bp2Click},
+    {"bp3", 41, 11, TPicture::Stop, "Stop", &TPlayerPanel::bp3Click},
+    {"bp4", 61, 11, TPicture::NextSong, "Next song", &TPlayerPanel::bp4Click},
 };
 
 // The bar of the level gauges, bright on the panel's dark slot.
