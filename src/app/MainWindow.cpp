@@ -1,27 +1,26 @@
 #include "app/MainWindow.h"
 #include "app/ControlNames.h"
 
-#include "app/CFimage.h"
 #include "app/ErrorGuard.h"
-#include "app/ImageButton.h"
-#include "app/SkinWidgets.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
 #include "app/pages/PlayerPanel.h"
-#include "artwork/Artwork.h"
-#include "artwork/Skin.h"
 #include "common/FileIO.h"
 #include "library/ui/BrowseList.h"
 #include "media/TagText.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/ShellOpen.h"
-#include "platform/cGraph.h"
 #include "player/ui/MediaKeys.h"
 #include "player/ui/Slider.h"
+#include "skin/Artwork.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
+#include "skin/SkinWidgets.h"
+#include "skin/WindowShape.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -192,8 +191,8 @@ void TMainWindow::PaintBackground()
     const qreal dpr = devicePixelRatioF();
     FBackground->SetPicture(art::Background(dpr));
     QPainter canvas(&FBackground->Picture());
-    const QRect whole(0, 0, skin::WindowWidth, skin::WindowHeight);
-    PaintFromBitmap(canvas, QRectF(whole), art::Texture(dpr), false, NoColour, whole);
+    const QPixmap texture = art::Texture(dpr);
+    canvas.drawPixmap(QRectF(0, 0, skin::WindowWidth, skin::WindowHeight), texture, QRectF(texture.rect()));
 }
 
 void TMainWindow::LoadSettingsAndLastLibrary()

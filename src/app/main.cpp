@@ -1,7 +1,7 @@
 // Process entry: no command line is read. The window comes up with its
 // start-up steps done, and the program ends when it closes.
 #include "app/MainWindow.h"
-#include "artwork/Artwork.h"
+#include "skin/Artwork.h"
 
 #include <QApplication>
 #include <QIcon>

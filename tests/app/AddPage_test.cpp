@@ -4,7 +4,6 @@
 // the page area, an unreadable file, and the progress of a long import.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
 #include "app/pages/BrowsePage.h"
@@ -13,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
+#include "skin/ImageButton.h"
 
 #include <QApplication>
 #include <QDropEvent>

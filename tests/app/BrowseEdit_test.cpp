@@ -4,11 +4,11 @@
 // pixels read back from the drawn list.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "library/ui/BrowseList.h"
 #include "library/ui/SongDetailsBox.h"
 #include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QSignalSpy>

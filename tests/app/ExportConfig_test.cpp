@@ -4,11 +4,11 @@
 // controls.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
 #include "common/FileIO.h"
 #include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -73,7 +73,7 @@ protected:
         return Start();
     }
     void ClickOption(const char* name) { Click(Window->Option(QString::fromLatin1(name))); }
-    int Tag(const char* name) const { return Window->Option(QString::fromLatin1(name))->Tag(); }
+    bool Checked(const char* name) const { return Window->Option(QString::fromLatin1(name))->Checked(); }
     QLineEdit* Edit(const char* name) const { return Window->Edit(QString::fromLatin1(name)); }
     std::string Setting(const std::string& key) const { return IniKeyValue(ReadWholeFile(Ini()), key); }
 
@@ -145,10 +145,10 @@ TEST_F(ExportConfigTest, ChoicesNameAndFolderSurviveARestart)
     EXPECT_EQ(Setting("PLSLASTDIR"), sub);
 
     Restart();
-    EXPECT_EQ(Tag(ctl::ExportAsHtml), 5);
-    EXPECT_EQ(Tag(ctl::ExportAsPlaylist), 6);
-    EXPECT_EQ(Tag(ctl::ExportQueue), 5);
-    EXPECT_EQ(Tag(ctl::ExportAllSongs), 6);
+    EXPECT_TRUE(Checked(ctl::ExportAsHtml));
+    EXPECT_FALSE(Checked(ctl::ExportAsPlaylist));
+    EXPECT_TRUE(Checked(ctl::ExportQueue));
+    EXPECT_FALSE(Checked(ctl::ExportAllSongs));
     EXPECT_EQ(Edit(ctl::ExportFileName)->text().toStdString(), sub + "q.html");
     // The browse button starts where the last export went.
     Dialogs.Answers.push_back(sub + "other.pls");
@@ -166,12 +166,12 @@ TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
     struct TCase {
         const char* ExportFormat;
         const char* ExportSongs;
-        int Oph[5];
+        bool Oph[5];
     } cases[] = {
-        {"SAVETYPE=", "SAVEGRID=", {5, 6, 6, 5, 6}},
-        {"SAVETYPE=2", "SAVEGRID=2", {6, 5, 6, 6, 5}},
-        {"SAVETYPE=3", "SAVEGRID=9", {6, 6, 6, 6, 6}},
-        {"SAVETYPE=x", "", {5, 6, 6, 6, 6}}, // an absent key is the first choice
+        {"SAVETYPE=", "SAVEGRID=", {true, false, false, true, false}},
+        {"SAVETYPE=2", "SAVEGRID=2", {false, true, false, false, true}},
+        {"SAVETYPE=3", "SAVEGRID=9", {false, false, false, false, false}},
+        {"SAVETYPE=x", "", {true, false, false, false, false}}, // an absent key is the first choice
     };
     for (const TCase& c : cases) {
         WriteText(Ini(), SettingsText({c.ExportFormat, c.ExportSongs, "SAVENAME=" + Path("x.pls")}));
@@ -179,7 +179,7 @@ TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
         const char* names[5] = {ctl::ExportAllSongs, ctl::ExportSelectedSongs, ctl::ExportQueue, ctl::ExportAsPlaylist,
                                 ctl::ExportAsHtml};
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(Tag(names[i]), c.Oph[i]) << c.ExportFormat << " " << c.ExportSongs << " " << names[i];
+            EXPECT_EQ(Checked(names[i]), c.Oph[i]) << c.ExportFormat << " " << c.ExportSongs << " " << names[i];
         w.close();
     }
 }
@@ -272,9 +272,9 @@ TEST_F(ExportConfigTest, ConfigCancelKeepsTheSettingsAndReopeningShowsThemAgain)
     TMainWindow& w = Start();
     ClickButton(ctl::ShowConfigPage);
     ASSERT_EQ(w.CurrentPage(), pgConfig);
-    EXPECT_EQ(Tag(ctl::UseInternalPlayer), 3);
+    EXPECT_TRUE(Checked(ctl::UseInternalPlayer));
     ClickOption(ctl::UseInternalPlayer); // "Use Internal player" off
-    EXPECT_EQ(Tag(ctl::UseInternalPlayer), 4);
+    EXPECT_FALSE(Checked(ctl::UseInternalPlayer));
     Dialogs.Answers.push_back("/usr/bin/mpg123");
     ClickButton(ctl::BrowseForOtherPlayer);
     ASSERT_EQ(Dialogs.OpenAsked.size(), 1u);
@@ -286,7 +286,7 @@ TEST_F(ExportConfigTest, ConfigCancelKeepsTheSettingsAndReopeningShowsThemAgain)
     EXPECT_EQ(w.Settings().OtherPlayerPath, "");
 
     ClickButton(ctl::ShowConfigPage);
-    EXPECT_EQ(Tag(ctl::UseInternalPlayer), 3);
+    EXPECT_TRUE(Checked(ctl::UseInternalPlayer));
     EXPECT_TRUE(Edit(ctl::OtherPlayerPath)->text().isEmpty());
     // The dialog starts in the program's folder again, not where it was left.
     ClickButton(ctl::BrowseForOtherPlayer);

@@ -3,14 +3,14 @@
 // the real handlers, and folder navigation in the Browse list.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
 #include "common/FileIO.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
-#include "platform/TransitionImage.h"
 #include "player/ui/Slider.h"
+#include "skin/ImageButton.h"
+#include "skin/TransitionImage.h"
 #include "support/MemoryLimit.h"
 
 #include <QApplication>
@@ -113,8 +113,8 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_FALSE(w.List()->isVisible());
     EXPECT_EQ(w.VolumeSlider()->value(), 65535);
-    EXPECT_EQ(w.Option(ctl::ExportAllSongs)->Tag(), 5);
-    EXPECT_EQ(w.Option(ctl::ExportAsPlaylist)->Tag(), 5);
+    EXPECT_TRUE(w.Option(ctl::ExportAllSongs)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportAsPlaylist)->Checked());
     // No decoder module in the folder: one message, kept until the window shows.
     ASSERT_EQ(w.PendingMessages().size(), 1u);
     EXPECT_NE(w.PendingMessages()[0].find("elamp.esp"), std::string::npos);
@@ -174,10 +174,10 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
 
     EXPECT_EQ(w.pos(), QPoint(20, 30));
     EXPECT_EQ(w.VolumeSlider()->value(), 1234);
-    EXPECT_EQ(w.Option(ctl::ExportAsHtml)->Tag(), 5);
-    EXPECT_EQ(w.Option(ctl::ExportAsPlaylist)->Tag(), 6);
-    EXPECT_EQ(w.Option(ctl::ExportQueue)->Tag(), 5);
-    EXPECT_EQ(w.Option(ctl::ExportAllSongs)->Tag(), 6);
+    EXPECT_TRUE(w.Option(ctl::ExportAsHtml)->Checked());
+    EXPECT_FALSE(w.Option(ctl::ExportAsPlaylist)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportQueue)->Checked());
+    EXPECT_FALSE(w.Option(ctl::ExportAllSongs)->Checked());
     EXPECT_EQ(w.Edit(ctl::ExportFileName)->text(), QString("/out/list.html"));
 
     // Closing untouched rewrites the file with the values it was read with.
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, TheBannerRunsOnlyWhileTheAboutPageIsShown)
     EXPECT_TRUE(w.BannerImage(1)->Active());
 
     const std::map<TTransition, int> steps = {
-        {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+        {TTransition::Blinds, 1}, {TTransition::Iris, 2}, {TTransition::Zoom, 3}, {TTransition::Fade, 10}};
     for (int tick = 0; tick < 6; ++tick) {
         w.NextBannerPage();
         const int page = w.Banner()->currentIndex();
@@ -292,30 +292,30 @@ TEST_F(MainWindowTest, ImageButtonsShowTheirPressedLookWhileHeld)
     ClickButton(ctl::ShowAboutPage);
     TImageButton* back = w.Button(ctl::AboutBack);
     QTest::mousePress(back, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(back->ShownPicture(), 1);
+    EXPECT_TRUE(back->Pressed());
     QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(back->ShownPicture(), 0);
+    EXPECT_FALSE(back->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
     // Pressed, then released outside: no action, normal look again.
     TImageButton* about = w.Button(ctl::ShowAboutPage);
     QTest::mousePress(about, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 25);
+    EXPECT_TRUE(about->Pressed());
     QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(40, 5));
-    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_FALSE(about->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
     // Any button gives the pressed look; only the left one clicks.
     QTest::mousePress(about, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 25);
+    EXPECT_TRUE(about->Pressed());
     QTest::mouseRelease(about, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_FALSE(about->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
-    // Every button shows the pictures of its Tag and the right hint.
-    EXPECT_EQ(w.Button(ctl::NewLibrary)->Tag(), 4);
+    // Every button shows its picture and the right hint.
+    EXPECT_EQ(w.Button(ctl::NewLibrary)->Picture(), art::TPicture::NewLibrary);
     EXPECT_EQ(w.Button(ctl::NewLibrary)->toolTip(), QString("New Library"));
-    EXPECT_EQ(w.Button(ctl::NextSong)->Tag(), 54);
+    EXPECT_EQ(w.Button(ctl::NextSong)->Picture(), art::TPicture::NextSong);
     EXPECT_EQ(w.Button(ctl::MoveSelected)->pos(), QPoint(212, 190));
 }
 
@@ -324,25 +324,25 @@ TEST_F(MainWindowTest, OptionsToggleAndGroupsKeepOneChoice)
     TMainWindow& w = StartShown();
     ClickButton(ctl::ShowConfigPage);
     TOptionImage* op1 = w.Option(ctl::UseDesktopPlayer);
-    EXPECT_EQ(op1->Tag(), 3); // DEFAULTPLAYER true by default
+    EXPECT_TRUE(op1->Checked()); // DEFAULTPLAYER true by default
     Click(op1);
-    EXPECT_EQ(op1->Tag(), 4);
+    EXPECT_FALSE(op1->Checked());
     Click(op1);
-    EXPECT_EQ(op1->Tag(), 3);
-    EXPECT_EQ(w.Option(ctl::CloseAfterHandOff)->Tag(), 4); // AUTOCLOSE false by default
+    EXPECT_TRUE(op1->Checked());
+    EXPECT_FALSE(w.Option(ctl::CloseAfterHandOff)->Checked()); // AUTOCLOSE false by default
 
     ClickButton(ctl::CancelConfig);
     ClickButton(ctl::ShowExportPage);
     Click(w.Option(ctl::ExportSelectedSongs));
-    EXPECT_EQ(w.Option(ctl::ExportAllSongs)->Tag(), 6);
-    EXPECT_EQ(w.Option(ctl::ExportSelectedSongs)->Tag(), 5);
-    EXPECT_EQ(w.Option(ctl::ExportQueue)->Tag(), 6);
-    EXPECT_EQ(w.Option(ctl::ExportAsPlaylist)->Tag(), 5); // the other group is untouched
+    EXPECT_FALSE(w.Option(ctl::ExportAllSongs)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportSelectedSongs)->Checked());
+    EXPECT_FALSE(w.Option(ctl::ExportQueue)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportAsPlaylist)->Checked()); // the other group is untouched
     Click(w.Option(ctl::ExportSelectedSongs));
-    EXPECT_EQ(w.Option(ctl::ExportSelectedSongs)->Tag(), 5);
+    EXPECT_TRUE(w.Option(ctl::ExportSelectedSongs)->Checked());
     Click(w.Option(ctl::ExportAsHtml));
-    EXPECT_EQ(w.Option(ctl::ExportAsPlaylist)->Tag(), 6);
-    EXPECT_EQ(w.Option(ctl::ExportAsHtml)->Tag(), 5);
+    EXPECT_FALSE(w.Option(ctl::ExportAsPlaylist)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportAsHtml)->Checked());
 
     w.close();
     const std::string ini = ReadWholeFile(Ini());

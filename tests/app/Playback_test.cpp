@@ -6,7 +6,6 @@
 // two-song queue plays through to the sink by itself.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
 #include "app/pages/PlayerPanel.h"
@@ -17,6 +16,7 @@
 #include "player/FakeModule.h"
 #include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
+#include "skin/ImageButton.h"
 #include "support/SoundRecording.h"
 
 #include <QLabel>

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/pages/PlayerPanel.h"
 #include "library/ui/BrowseList.h"
+#include "skin/ImageButton.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "app/pages/AboutPage.h"
 #include "app/ControlNames.h"
 
-#include "app/ImageButton.h"
-#include "artwork/Artwork.h"
 #include "platform/Fonts.h"
-#include "platform/TransitionImage.h"
+#include "skin/Artwork.h"
+#include "skin/ImageButton.h"
+#include "skin/TransitionImage.h"
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -42,8 +42,8 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, c
         auto* im = new TTransitionImage(bannerPage);
         im->setObjectName(QStringLiteral("im%1").arg(i + 1));
         im->setGeometry(1, 1, 128, 183);
-        im->SetPicture(art::Banner(i, dpr));
-        im->SetOperation(TTransition::aoZoom);
+        im->SetPicture(art::Banner(i == 0 ? art::TBanner::Name : art::TBanner::Music, dpr));
+        im->SetOperation(TTransition::Zoom);
         im->SetSteps(3);
         FBannerImages[i] = im;
         FBanner->addWidget(bannerPage);
@@ -61,7 +61,7 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, c
     memo->viewport()->setCursor(Qt::ArrowCursor);
     memo->setPlainText(QString::fromUtf8(AboutText));
 
-    AddButton(this, ctl::AboutBack, 410, 190, 0, nullptr, [this] { BackToBrowse(); });
+    AddButton(this, ctl::AboutBack, 410, 190, art::TPicture::Back, nullptr, [this] { BackToBrowse(); });
 
     FBannerTick.setInterval(5000);
     connect(&FBannerTick, &QTimer::timeout, this, &TAboutPage::NextBannerPage);
@@ -92,7 +92,7 @@ void TAboutPage::NextBannerPage()
         int Steps;
     };
     static constexpr TDraw draws[4] = {
-        {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+        {TTransition::Blinds, 1}, {TTransition::Iris, 2}, {TTransition::Zoom, 3}, {TTransition::Fade, 10}};
     const TDraw& d = draws[QRandomGenerator::global()->bounded(4)];
     shown->SetOperation(d.Operation);
     shown->SetSteps(d.Steps);

@@ -1,8 +1,8 @@
 #include "app/pages/AddPage.h"
 #include "app/ControlNames.h"
 
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +11,8 @@
 namespace zarlo {
 
 namespace {
+
+using art::TPicture;
 
 struct TFieldDef {
     TEditDef Edit;
@@ -33,8 +35,8 @@ constexpr TFieldDef Fields[EntryFieldCount] = {
 constexpr int FieldLabel[EntryFieldCount] = {0, 1, 2, 3, 5, 6, 7};
 
 constexpr TButtonDef<TAddPage> Buttons[] = {
-    {ctl::CancelEntry, 390, 190, 32, nullptr, &TAddPage::BackToBrowse},
-    {ctl::CommitEntry, 410, 190, 30, nullptr, &TAddPage::CommitEntry},
+    {ctl::CancelEntry, 390, 190, TPicture::Cancel, nullptr, &TAddPage::BackToBrowse},
+    {ctl::CommitEntry, 410, 190, TPicture::Ok, nullptr, &TAddPage::CommitEntry},
 };
 
 const QColor GreyLabel{0x80, 0x80, 0x80};

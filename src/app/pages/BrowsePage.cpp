@@ -2,8 +2,6 @@
 #include "app/ControlNames.h"
 
 #include "app/ErrorGuard.h"
-#include "app/ImageButton.h"
-#include "app/SkinWidgets.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/FileIO.h"
 #include "library/ListEditing.h"
@@ -15,6 +13,8 @@
 #include "platform/DropFiles.h"
 #include "platform/Fonts.h"
 #include "platform/WorkProgress.h"
+#include "skin/ImageButton.h"
+#include "skin/SkinWidgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -23,6 +23,8 @@ namespace zarlo {
 
 namespace {
 
+using art::TPicture;
+
 // Filters of the library dialogs: the program's library files, then all.
 const char* const LibraryFilter = "ZARLO Library (*.zlb);;All files (*)";
 // Filters of the song dialog: MP3 files first, then all.
@@ -30,23 +32,24 @@ const char* const SongFilter = "MP3 (*.mp3);;All files (*)";
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
-    {ctl::SelectRowAbove, 3, 168, 18, "Move up", &TBrowsePage::SelectRowAbove},
-    {ctl::SelectRowBelow, 409, 168, 20, "Move down", &TBrowsePage::SelectRowBelow},
-    {ctl::FolderUp, 3, 190, 14, "Folder up", &TBrowsePage::GoUpOneFolder},
-    {ctl::PlaySelection, 40, 190, 36, "Play file(s)", &TBrowsePage::PlaySelection},
-    {ctl::PlayRandom, 60, 190, 52, "Play random files", &TBrowsePage::PlayRandom},
-    {ctl::ShowExportPage, 104, 190, 34, "Save selected songs to playlist/HTML", &TBrowsePage::ShowExportPage},
-    {ctl::AddFiles, 152, 190, 40, "Add file(s)", &TBrowsePage::AddFiles},
-    {ctl::DeleteItem, 172, 190, 12, "Delete item", &TBrowsePage::DeleteItem},
-    {ctl::EditItem, 192, 190, 38, "Edit item", &TBrowsePage::EditItem},
-    {ctl::MoveSelected, 212, 190, 42, "Move selected items", &TBrowsePage::MoveSelected},
-    {ctl::ToggleQueueView, 260, 190, 56, "Show/hide queue list", &TBrowsePage::ToggleQueueView},
-    {ctl::ClearSelection, 280, 190, 58, "Clear selection", &TBrowsePage::ClearSelection},
-    {ctl::SaveLibrary, 316, 190, 8, "Save library", &TBrowsePage::SaveLibraryFile},
-    {ctl::LoadLibrary, 336, 190, 6, "Load library", &TBrowsePage::LoadLibraryFile},
-    {ctl::NewLibrary, 356, 190, 4, "New Library", &TBrowsePage::NewLibrary},
-    {ctl::ShowConfigPage, 389, 190, 22, "Configure", &TBrowsePage::ShowConfigPage},
-    {ctl::ShowAboutPage, 409, 190, 24, "About", &TBrowsePage::ShowAboutPage},
+    {ctl::SelectRowAbove, 3, 168, TPicture::MoveUp, "Move up", &TBrowsePage::SelectRowAbove},
+    {ctl::SelectRowBelow, 409, 168, TPicture::MoveDown, "Move down", &TBrowsePage::SelectRowBelow},
+    {ctl::FolderUp, 3, 190, TPicture::FolderUp, "Folder up", &TBrowsePage::GoUpOneFolder},
+    {ctl::PlaySelection, 40, 190, TPicture::PlayFiles, "Play file(s)", &TBrowsePage::PlaySelection},
+    {ctl::PlayRandom, 60, 190, TPicture::PlayRandom, "Play random files", &TBrowsePage::PlayRandom},
+    {ctl::ShowExportPage, 104, 190, TPicture::SaveList, "Save selected songs to playlist/HTML",
+     &TBrowsePage::ShowExportPage},
+    {ctl::AddFiles, 152, 190, TPicture::AddFiles, "Add file(s)", &TBrowsePage::AddFiles},
+    {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, "Delete item", &TBrowsePage::DeleteItem},
+    {ctl::EditItem, 192, 190, TPicture::EditItem, "Edit item", &TBrowsePage::EditItem},
+    {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, "Move selected items", &TBrowsePage::MoveSelected},
+    {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, "Show/hide queue list", &TBrowsePage::ToggleQueueView},
+    {ctl::ClearSelection, 280, 190, TPicture::ClearSelection, "Clear selection", &TBrowsePage::ClearSelection},
+    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, "Save library", &TBrowsePage::SaveLibraryFile},
+    {ctl::LoadLibrary, 336, 190, TPicture::ChooseFile, "Load library", &TBrowsePage::LoadLibraryFile},
+    {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, "New Library", &TBrowsePage::NewLibrary},
+    {ctl::ShowConfigPage, 389, 190, TPicture::Configure, "Configure", &TBrowsePage::ShowConfigPage},
+    {ctl::ShowAboutPage, 409, 190, TPicture::About, "About", &TBrowsePage::ShowAboutPage},
 };
 
 } // namespace

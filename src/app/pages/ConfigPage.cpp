@@ -1,9 +1,8 @@
 #include "app/pages/ConfigPage.h"
 #include "app/ControlNames.h"
 
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
 #include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,8 @@
 namespace zarlo {
 
 namespace {
+
+using art::TPicture;
 
 // In the order of FOptions.
 constexpr TOptionDef Options[5] = {
@@ -34,9 +35,10 @@ constexpr TEditDef Edits[3] = {
     {ctl::OtherPlayerPath, 168, 96, 233}, {ctl::OtherPlayerArguments, 168, 120, 233}, {ctl::SongDrive, 168, 142, 25}};
 
 constexpr TButtonDef<TConfigPage> Buttons[] = {
-    {ctl::BrowseForOtherPlayer, 404, 95, 6, "Browse for the player program", &TConfigPage::BrowseForOtherPlayer},
-    {ctl::CancelConfig, 390, 190, 32, nullptr, &TConfigPage::BackToBrowse},
-    {ctl::ApplyConfig, 410, 190, 30, nullptr, &TConfigPage::ApplyConfig},
+    {ctl::BrowseForOtherPlayer, 404, 95, TPicture::ChooseFile, "Browse for the player program",
+     &TConfigPage::BrowseForOtherPlayer},
+    {ctl::CancelConfig, 390, 190, TPicture::Cancel, nullptr, &TConfigPage::BackToBrowse},
+    {ctl::ApplyConfig, 410, 190, TPicture::Ok, nullptr, &TConfigPage::ApplyConfig},
 };
 
 // The open dialog EXE. Programs carry the extension "exe" only on Windows;
@@ -58,7 +60,7 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     for (int i = 0; i < 5; ++i) {
         const TOptionDef& d = Options[i];
         optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
-        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, skin::osOff, {});
+        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::TickBox, false, {});
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ToggleOption(op); }); });
         FOptions[i] = op;
     }
@@ -87,7 +89,7 @@ void TConfigPage::PageShown()
     const bool values[5] = {s.UseDesktopPlayer, s.AbsPath, s.ReopenLastLibrary, s.CloseAfterHandOff,
                             s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
-        FOptions[i]->SetTag(values[i] ? skin::osOn : skin::osOff);
+        FOptions[i]->SetChecked(values[i]);
     FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
     FEdits[1]->setText(FromLocal(s.OtherPlayerArguments));
     FEdits[2]->setText(FromLocal(s.AltDrive));
@@ -109,16 +111,13 @@ void TConfigPage::ApplyConfig()
     bool* values[5] = {&s.UseDesktopPlayer, &s.AbsPath, &s.ReopenLastLibrary, &s.CloseAfterHandOff,
                        &s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
-        *values[i] = FOptions[i]->Tag() == skin::osOn;
+        *values[i] = FOptions[i]->Checked();
     s.OtherPlayerPath = ToLocal(FEdits[0]->text());
     s.OtherPlayerArguments = ToLocal(FEdits[1]->text());
     s.AltDrive = ToLocal(FEdits[2]->text());
     Host.ShowPage(pgBrowse);
 }
 
-void TConfigPage::ToggleOption(TOptionImage* sender)
-{
-    sender->SetTag(sender->Tag() == skin::osOn ? skin::osOff : skin::osOn);
-}
+void TConfigPage::ToggleOption(TOptionImage* sender) { sender->SetChecked(!sender->Checked()); }
 
 } // namespace zarlo

@@ -1,12 +1,11 @@
 #include "app/pages/ExportPage.h"
 #include "app/ControlNames.h"
 
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
 #include "common/FileIO.h"
 #include "export/HtmlList.h"
 #include "export/Playlist.h"
 #include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,8 @@
 namespace zarlo {
 
 namespace {
+
+using art::TPicture;
 
 // In the order of FExportOptions: the rows to save, then the kind of file.
 constexpr TOptionDef Options[5] = {
@@ -28,9 +29,10 @@ constexpr TLabelDef Heading{"Save list as Playlist/HTML file", 130, 6, true};
 constexpr TLabelDef SaveToLabel{"Save to", 17, 147};
 
 constexpr TButtonDef<TExportPage> Buttons[] = {
-    {ctl::BrowseForListFile, 388, 143, 6, "Choose the file to save to", &TExportPage::BrowseForListFile},
-    {ctl::CancelExport, 390, 190, 32, nullptr, &TExportPage::BackToBrowse},
-    {ctl::SaveList, 410, 190, 30, nullptr, &TExportPage::SaveList},
+    {ctl::BrowseForListFile, 388, 143, TPicture::ChooseFile, "Choose the file to save to",
+     &TExportPage::BrowseForListFile},
+    {ctl::CancelExport, 390, 190, TPicture::Cancel, nullptr, &TExportPage::BackToBrowse},
+    {ctl::SaveList, 410, 190, TPicture::Ok, nullptr, &TExportPage::SaveList},
 };
 
 // The save dialog PlaySave: a playlist is proposed; HTML pages may be picked.
@@ -47,7 +49,7 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
         optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
         // As designed: all songs, as a playlist.
         const bool chosen = i == 0 || i == 3;
-        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, chosen ? skin::osChosen : skin::osNotChosen, {});
+        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::Round, chosen, {});
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ChooseOption(op); }); });
         FExportOptions[i] = op;
     }
@@ -69,22 +71,20 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
 void TExportPage::LoadFromSettings(const TSettings& s)
 {
     for (TOptionImage* o : FExportOptions)
-        o->SetTag(skin::osNotChosen);
+        o->SetChecked(false);
     if (s.ExportFormat == 1 || s.ExportFormat == 2)
-        FExportOptions[s.ExportFormat == 1 ? 3 : 4]->SetTag(skin::osChosen);
+        FExportOptions[s.ExportFormat == 1 ? 3 : 4]->SetChecked(true);
     if (s.ExportSongs >= 1 && s.ExportSongs <= 3)
-        FExportOptions[s.ExportSongs - 1]->SetTag(skin::osChosen);
+        FExportOptions[s.ExportSongs - 1]->SetChecked(true);
     FFileName->setText(FromLocal(s.ExportFileName));
 }
 
 void TExportPage::StoreToSettings(TSettings& s) const
 {
-    s.ExportFormat = FExportOptions[3]->Tag() == skin::osChosen   ? 1
-                     : FExportOptions[4]->Tag() == skin::osChosen ? 2
-                                                                  : 0;
+    s.ExportFormat = FExportOptions[3]->Checked() ? 1 : FExportOptions[4]->Checked() ? 2 : 0;
     s.ExportSongs = 0;
     for (int i = 0; i < 3; ++i)
-        if (FExportOptions[i]->Tag() == skin::osChosen)
+        if (FExportOptions[i]->Checked())
             s.ExportSongs = i + 1;
     s.ExportFileName = ToLocal(FFileName->text());
 }
@@ -92,7 +92,7 @@ void TExportPage::StoreToSettings(TSettings& s) const
 TExportRows TExportPage::ChosenRows() const
 {
     for (int i = 0; i < 3; ++i)
-        if (FExportOptions[i]->Tag() == skin::osChosen)
+        if (FExportOptions[i]->Checked())
             return static_cast<TExportRows>(erAll + i);
     return erNone;
 }
@@ -111,8 +111,8 @@ void TExportPage::BrowseForListFile() { AskFileName(); }
 
 void TExportPage::SaveList()
 {
-    const bool playlist = FExportOptions[3]->Tag() == skin::osChosen;
-    const bool html = FExportOptions[4]->Tag() == skin::osChosen;
+    const bool playlist = FExportOptions[3]->Checked();
+    const bool html = FExportOptions[4]->Checked();
     const TExportRows rows = ChosenRows();
     // A choice can be missing only after a stored value outside the known
     // ones; an export without it would write an empty or no file.
@@ -145,12 +145,12 @@ void TExportPage::ChooseOption(TOptionImage* sender)
     // The options of one group (the rows to save, or the kind of file) take
     // turns: choosing one leaves the others of its group unchosen. Each
     // option repaints itself when its state changes.
-    if (sender->Tag() != skin::osNotChosen)
+    if (sender->Checked())
         return;
     const bool rows = sender == FExportOptions[0] || sender == FExportOptions[1] || sender == FExportOptions[2];
     const int first = rows ? 0 : 3, last = rows ? 2 : 4;
     for (int i = first; i <= last; ++i)
-        FExportOptions[i]->SetTag(FExportOptions[i] == sender ? skin::osChosen : skin::osNotChosen);
+        FExportOptions[i]->SetChecked(FExportOptions[i] == sender);
 }
 
 } // namespace zarlo

@@ -4,15 +4,15 @@
 #include "app/ErrorGuard.h"
 #include "app/PageHost.h"
 
-#include "app/ImageButton.h"
-#include "app/SkinWidgets.h"
-#include "artwork/Artwork.h"
-#include "artwork/Skin.h"
 #include "platform/Fonts.h"
 #include "platform/ShellOpen.h"
 #include "player/ElSounds.h"
 #include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
+#include "skin/Artwork.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
+#include "skin/SkinWidgets.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -23,11 +23,13 @@ namespace zarlo {
 
 namespace {
 
+using art::TPicture;
+
 constexpr TButtonDef<TPlayerPanel> Buttons[] = {
-    {ctl::Play, 1, 11, 44, "Play", &TPlayerPanel::Play},
-    {ctl::PauseOrResume, 21, 11, 46, "Pause/Resume", &TPlayerPanel::PauseOrResume},
-    {ctl::Stop, 41, 11, 48, "Stop", &TPlayerPanel::Stop},
-    {ctl::NextSong, 61, 11, 54, "Next song", &TPlayerPanel::NextSong},
+    {ctl::Play, 1, 11, TPicture::Play, "Play", &TPlayerPanel::Play},
+    {ctl::PauseOrResume, 21, 11, TPicture::PauseOrResume, "Pause/Resume", &TPlayerPanel::PauseOrResume},
+    {ctl::Stop, 41, 11, TPicture::Stop, "Stop", &TPlayerPanel::Stop},
+    {ctl::NextSong, 61, 11, TPicture::NextSong, "Next song", &TPlayerPanel::NextSong},
 };
 
 // The bar of the level gauges, bright on the panel's dark slot.

@@ -17,6 +17,9 @@
 namespace zarlo {
 
 class TSongDetailsBox;
+namespace art {
+enum class TSymbol;
+}
 
 // The five columns of the view as a Qt model; the table itself stays the
 // window's. Call Reset after the rows changed, RowChanged after one row's
@@ -50,10 +53,11 @@ public:
 private:
     const TTextTable& FView;
     QTableView* FList;
-    // The three icons, rendered once per device pixel ratio.
+    // The three icons (folder, song, selection tick: the first three
+    // symbols), rendered once per device pixel ratio.
     mutable QPixmap FIcons[3];
     mutable qreal FIconDpr = 0;
-    const QPixmap& Icon(int index, qreal dpr) const;
+    const QPixmap& Icon(art::TSymbol symbol, qreal dpr) const;
 };
 
 class TBrowseList : public QTableView {

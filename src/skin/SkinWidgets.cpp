@@ -1,7 +1,7 @@
-#include "app/SkinWidgets.h"
+#include "skin/SkinWidgets.h"
 
 #include "library/Library.h"
-#include "artwork/Skin.h"
+#include "skin/Skin.h"
 
 #include <QMouseEvent>
 #include <QPainter>
