@@ -247,6 +247,7 @@ TEST_F(MainWindowTest, PagesSwitchAndEveryCancelReturnsToBrowse)
 TEST_F(MainWindowTest, AHandlerThatThrowsNoStandardExceptionIsReportedAndTheWindowGoesOn)
 {
     TMainWindow& w = StartShown();
+    Dialogs.Errors.clear(); // the start-up's word on the missing module
     Dialogs.OnOpen = [] { throw 42; };
     ClickButton(ctl::LoadLibrary);
     EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"This command failed for an unknown reason and was stopped."});
