@@ -162,8 +162,7 @@ int main(int argc, char** argv)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    TElPlayerMan man;
-    TElPlayer& p = man.Players().GetItems(0);
+    TElPlayer p;
     p.PathToDLL = std::string(ZARLO_BIN_DIR) + "/elamp.esp";
     p.LoadModule();
     p.SetOutputMode(TElSOutputMode::omMMSystem);

@@ -65,8 +65,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    TElPlayerMan man;
-    TElPlayer& p = man.Players().GetItems(0);
+    TElPlayer p;
     p.PathToDLL = std::string(ZARLO_BIN_DIR) + "/elamp.esp";
     p.LoadModule();
     std::atomic<long> bytes{0};

@@ -18,11 +18,14 @@ static void Check(bool ok)
 
 static bool Same(const TSettings& a, const TSettings& b)
 {
-    return a.Mp3LastDir == b.Mp3LastDir && a.SLLastDir == b.SLLastDir && a.PlsLastDir == b.PlsLastDir &&
-           a.DefaultPlayer == b.DefaultPlayer && a.AbsPath == b.AbsPath && a.AutoLoad == b.AutoLoad &&
-           a.AutoClose == b.AutoClose && a.ApPath == b.ApPath && a.ApLine == b.ApLine && a.LastLib == b.LastLib &&
-           a.AltDrive == b.AltDrive && a.LastX == b.LastX && a.LastY == b.LastY && a.Owner == b.Owner &&
-           a.Volume == b.Volume && a.SaveType == b.SaveType && a.SaveGrid == b.SaveGrid && a.SaveName == b.SaveName;
+    return a.SongDialogFolder == b.SongDialogFolder && a.LibraryDialogFolder == b.LibraryDialogFolder &&
+           a.ListDialogFolder == b.ListDialogFolder && a.UseDesktopPlayer == b.UseDesktopPlayer &&
+           a.AbsPath == b.AbsPath && a.ReopenLastLibrary == b.ReopenLastLibrary &&
+           a.CloseAfterHandOff == b.CloseAfterHandOff && a.OtherPlayerPath == b.OtherPlayerPath &&
+           a.OtherPlayerArguments == b.OtherPlayerArguments && a.LastLibrary == b.LastLibrary &&
+           a.AltDrive == b.AltDrive && a.WindowLeft == b.WindowLeft && a.WindowTop == b.WindowTop &&
+           a.UseInternalPlayer == b.UseInternalPlayer && a.Volume == b.Volume && a.ExportFormat == b.ExportFormat &&
+           a.ExportSongs == b.ExportSongs && a.ExportFileName == b.ExportFileName;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -40,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TSettings s = DefaultSettings("/opt/zarlo/");
     ApplySettingsText(text, s);
     Check(s.Volume >= 0 && s.Volume <= 65535);
-    Check(s.SaveType >= 0 && s.SaveType <= 2);
-    Check(s.SaveGrid >= 0 && s.SaveGrid <= 3);
+    Check(s.ExportFormat >= 0 && s.ExportFormat <= 2);
+    Check(s.ExportSongs >= 0 && s.ExportSongs <= 3);
 
     // Written and read back, every value stays (a choice that was none comes
     // back as choice 1, which is what is written for it).
@@ -49,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& line : SettingsLines(s))
         file += line + "\r\n";
     TSettings back = DefaultSettings("/elsewhere/");
-    back.LastX = back.LastY = back.Volume = -7;
+    back.WindowLeft = back.WindowTop = back.Volume = -7;
     ApplySettingsText(file, back);
-    if (s.SaveType == 0)
-        s.SaveType = 1;
-    if (s.SaveGrid == 0)
-        s.SaveGrid = 1;
+    if (s.ExportFormat == 0)
+        s.ExportFormat = 1;
+    if (s.ExportSongs == 0)
+        s.ExportSongs = 1;
     Check(Same(s, back));
     return 0;
 }

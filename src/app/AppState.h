@@ -1,7 +1,7 @@
 // The state the window's pages share: the library table, the rows of the
 // folder view, the folder path, the library's file name, the settings, the
-// queue, the player, the Add page's entry and the tag reader. TfmMain owns
-// one; each page holds a reference.
+// queue, the player, the Add page's entry and the tag reader. TMainWindow owns
+// one and outlives its pages; each page holds a reference.
 #pragma once
 
 #include "library/EntryPage.h"
@@ -10,6 +10,7 @@
 #include "media/ID3v1Tag.h"
 #include "settings/Settings.h"
 #include "common/TextTable.h"
+#include "common/Text.h"
 
 #include <string>
 
@@ -22,15 +23,16 @@ struct TAppState {
     // module, the settings file and the help folder are found here.
     std::string AppFolder;
 
-    TTextTable MainGrid{LibraryColCount}; // the library
-    TTextTable ShowGrid{ViewColCount};    // rows the Browse list shows
-    TTextTable QGrid{LibraryColCount};    // the play queue
+    TTextTable Library{LibraryColCount}; // the library
+    TTextTable ViewRows{ViewColCount};   // rows the Browse list shows
+    TTextTable Queue{LibraryColCount};   // the play queue
     TFolderPath FolderPath;
     std::string LibraryFileName; // empty: the library has no file yet
     TSettings Settings;
     // The Browse list shows the queue instead of the folder view.
     bool QueueShown = false;
-    // The window's one player; null when its module could not be loaded.
+    // The window's one player, set when the window is made, before its
+    // pages; never null in the window (its module may still be missing).
     TElPlayer* Player = nullptr;
 
     // The Add page's fields and what its next commit does; the import

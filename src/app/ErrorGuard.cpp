@@ -14,6 +14,10 @@ bool RunGuarded(const std::function<void()>& action, const std::function<void(co
     } catch (const std::exception& e) {
         // TFileError carries the system's text, TElSException the engine's.
         text = dynamic_cast<const std::bad_alloc*>(&e) ? "Not enough memory to finish this command." : e.what();
+    } catch (...) {
+        // The last resort: something that is no standard exception (thrown by
+        // a library or a mistake of ours) still stops only this command.
+        text = "This command failed for an unknown reason and was stopped.";
     }
     report(text);
     return false;

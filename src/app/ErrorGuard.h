@@ -12,7 +12,9 @@ namespace zarlo {
 
 // Runs action. When it throws, the exception's text goes to report and the
 // call returns false; the handler's own work stops where it failed. A lack
-// of memory is reported as "Not enough memory to finish this command." .
+// of memory is reported as "Not enough memory to finish this command.";
+// anything that is no std::exception as "This command failed for an unknown
+// reason and was stopped.".
 bool RunGuarded(const std::function<void()>& action, const std::function<void(const std::string&)>& report);
 
 // Runs an action when the scope it guards is left by an exception, before

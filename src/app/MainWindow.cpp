@@ -1,28 +1,34 @@
 #include "app/MainWindow.h"
+#include "app/ControlNames.h"
 
+#include "app/ErrorGuard.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
-#include "artwork/Artwork.h"
-#include "library/ui/BrowseList.h"
 #include "app/pages/BrowsePage.h"
-#include "app/CFimage.h"
 #include "app/pages/ConfigPage.h"
-#include "platform/Dialogs.h"
-#include "app/ErrorGuard.h"
 #include "app/pages/ExportPage.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
 #include "platform/Fonts.h"
-#include "app/ImageButton.h"
+#include "skin/ImageButton.h"
 #include "player/ui/MediaKeys.h"
-#include "app/pages/PanelControls.h"
 #include "app/pages/PlayerPanel.h"
-#include "platform/ShellOpen.h"
-#include "artwork/Skin.h"
-#include "app/SkinWidgets.h"
-#include "player/ui/Slider.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
+#include "library/ui/BrowseList.h"
 #include "media/TagText.h"
-#include "platform/cGraph.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/ShellOpen.h"
+#include "player/ui/MediaKeys.h"
+#include "player/ui/Slider.h"
+#include "skin/Artwork.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
+#include "skin/SkinWidgets.h"
+#include "skin/WindowShape.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -35,10 +41,12 @@
 
 namespace zarlo {
 
-TfmMain::TfmMain(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+TMainWindow::TMainWindow(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     FState.AppFolder = options.AppFolder.empty() ? ProgramFolder() : options.AppFolder;
     FState.SettingsPlace = FindSettingsPlace(FState.AppFolder);
+    FPlayer.PathToDLL = FState.AppFolder + "elamp.esp";
+    FState.Player = &FPlayer;
     if (options.Dialogs) {
         FDialogs = options.Dialogs;
     } else {
@@ -46,7 +54,7 @@ TfmMain::TfmMain(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Q
         FDialogs = FOwnDialogs.get();
     }
     BuildWindow();
-    FormCreate();
+    StartUp();
     // Without a session bus the program runs as before, silently.
     FPanelControls =
         std::make_unique<TPanelControls>(*FBrowse->PlayerPanel(), FState.Player, static_cast<IPageHost&>(*this));
@@ -54,30 +62,44 @@ TfmMain::TfmMain(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Q
     FMediaKeys->Offer();
 }
 
-TfmMain::~TfmMain()
+TMainWindow::~TMainWindow()
 {
+    // The desktop's controls reach into the panel; the module's thread
+    // posts to the panel and its output handlers hold the panel's meter.
     FMediaKeys.reset();
+    FPanelControls.reset();
     FAbout->SetActive(false);
-    if (FState.Player)
-        FState.Player->UnloadModule();
+    FPlayer.UnloadModule();
+    FPlayer.OnOutput = nullptr;
+    FPlayer.OnOutputInit = nullptr;
+    FPlayer.OnOutputDone = nullptr;
+    // The pages hold references to the state and the player: they go
+    // before those members do, not with the QWidget base after them.
+    delete FPages;
+    FPages = nullptr;
+    FBrowse = nullptr;
+    FAdd = nullptr;
+    FAbout = nullptr;
+    FConfig = nullptr;
+    FExport = nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // The frame: background, title strip and the stack of pages
 
-void TfmMain::BuildWindow()
+void TMainWindow::BuildWindow()
 {
     setWindowTitle(QStringLiteral("Zarlo"));
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     SetPageBackground(this);
     setFixedSize(skin::WindowWidth, skin::WindowHeight);
 
-    FMain = new TBackground(this);
-    FMain->setObjectName(QStringLiteral("iMain"));
-    FMain->setGeometry(0, 0, skin::WindowWidth, skin::WindowHeight);
+    FBackground = new TBackground(this);
+    FBackground->setObjectName(QString::fromLatin1(ctl::Background));
+    FBackground->setGeometry(0, 0, skin::WindowWidth, skin::WindowHeight);
 
     auto* caption = new QLabel(QStringLiteral("ZARLO"), this);
-    caption->setObjectName(QStringLiteral("Label1"));
+    caption->setObjectName(QString::fromLatin1(ctl::Caption));
     caption->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, true));
     caption->setAttribute(Qt::WA_TranslucentBackground);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -88,12 +110,12 @@ void TfmMain::BuildWindow()
         const char* Name;
         QRect Place;
         const char* Hint;
-        void (TfmMain::*Handler)();
+        void (TMainWindow::*Handler)();
     };
     const TMark marks[] = {
-        {"btHelp", art::HelpMarkRect, "Help", &TfmMain::btHelpClick},
-        {"btMin", art::MinimiseMarkRect, "Minimize", &TfmMain::showMinimized},
-        {"btClose", art::CloseMarkRect, "Close", nullptr},
+        {ctl::Help, art::HelpMarkRect, "Help", &TMainWindow::ShowHelp},
+        {ctl::Minimize, art::MinimiseMarkRect, "Minimize", &TMainWindow::showMinimized},
+        {ctl::Close, art::CloseMarkRect, "Close", nullptr},
     };
     for (const TMark& m : marks) {
         auto* area = new TClickArea(this, m.Place, QString::fromLatin1(m.Hint));
@@ -104,36 +126,36 @@ void TfmMain::BuildWindow()
             connect(area, &TClickArea::clicked, this, [this] { close(); });
     }
 
-    FNotebook = new QStackedWidget(this);
-    FNotebook->setObjectName(QStringLiteral("Notebook"));
-    FNotebook->setGeometry(skin::PageRect);
-    SetPageBackground(FNotebook);
+    FPages = new QStackedWidget(this);
+    FPages->setObjectName(QString::fromLatin1(ctl::Pages));
+    FPages->setGeometry(skin::PageRect);
+    SetPageBackground(FPages);
     auto* openPage = new QWidget;
     SetPageBackground(openPage);
-    FNotebook->addWidget(openPage);
-    FNotebook->addWidget(FBrowse = new TBrowsePage(FState, *this));
-    FNotebook->addWidget(FAdd = new TAddPage(FState, *this));
-    FNotebook->addWidget(FAbout = new TAboutPage(FState, *this));
-    FNotebook->addWidget(FConfig = new TConfigPage(FState, *this));
-    FNotebook->addWidget(FExport = new TExportPage(FState, *this));
-    FNotebook->setCurrentIndex(pgBrowse);
-    connect(FNotebook, &QStackedWidget::currentChanged, this, &TfmMain::NotebookPageChanged);
+    FPages->addWidget(openPage);
+    FPages->addWidget(FBrowse = new TBrowsePage(FState, *this));
+    FPages->addWidget(FAdd = new TAddPage(FState, *this));
+    FPages->addWidget(FAbout = new TAboutPage(FState, *this));
+    FPages->addWidget(FConfig = new TConfigPage(FState, *this));
+    FPages->addWidget(FExport = new TExportPage(FState, *this));
+    FPages->setCurrentIndex(pgBrowse);
+    connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
 }
 
-void TfmMain::ShowPage(TNotebookPage page) { FNotebook->setCurrentIndex(page); }
+void TMainWindow::ShowPage(TNotebookPage page) { FPages->setCurrentIndex(page); }
 
-int TfmMain::CurrentPage() const { return FNotebook->currentIndex(); }
+int TMainWindow::CurrentPage() const { return FPages->currentIndex(); }
 
-void TfmMain::NotebookPageChanged(int page)
+void TMainWindow::OnPageChanged(int page)
 {
     FAbout->SetActive(page == pgAbout);
-    if (auto* shown = qobject_cast<TPage*>(FNotebook->widget(page)))
+    if (auto* shown = qobject_cast<TPage*>(FPages->widget(page)))
         shown->PageShown();
 }
 
-void TfmMain::RefreshView() { FBrowse->RefreshView(); }
+void TMainWindow::RefreshView() { FBrowse->RefreshView(); }
 
-void TfmMain::btHelpClick()
+void TMainWindow::ShowHelp()
 {
     // Nothing happens when the help document is missing.
     ShellOpenDocument(FState.AppFolder + "help/index.html");
@@ -142,7 +164,7 @@ void TfmMain::btHelpClick()
 // ---------------------------------------------------------------------------
 // Start-up and shutdown
 
-void TfmMain::FormCreate()
+void TMainWindow::StartUp()
 {
     StartPlayer();
     ShapeWindow(art::SkinImage(), *this);
@@ -155,36 +177,33 @@ void TfmMain::FormCreate()
     FCreating = false;
 }
 
-void TfmMain::StartPlayer()
+void TMainWindow::StartPlayer()
 {
-    TElPlayer* player = &FElPlayer.Players().GetItems(0);
-    player->PathToDLL = FState.AppFolder + "elamp.esp";
-    FState.Player = player;
-    FBrowse->PlayerPanel()->AttachPlayer(*player, this);
+    FBrowse->PlayerPanel()->AttachPlayer(FPlayer);
     RunGuarded(
-        [player] {
-            player->LoadModule();
-            player->SetPriority(15);
+        [this] {
+            FPlayer.LoadModule();
+            FPlayer.SetPriority(15);
         },
-        [this, player](const std::string& text) {
-            const std::string detail = player->LoadFailureText();
-            ReportError("The player module \"" + player->PathToDLL + "\" could not be started: " + text +
+        [this](const std::string& text) {
+            const std::string detail = FPlayer.LoadFailureText();
+            ReportError("The player module \"" + FPlayer.PathToDLL + "\" could not be started: " + text +
                         (detail.empty() ? std::string() : " (" + detail + ")") +
                         ".\nThe built-in player is not available; everything else works.");
         });
 }
 
-void TfmMain::PaintBackground()
+void TMainWindow::PaintBackground()
 {
     // The texture is painted over the background picture once.
     const qreal dpr = devicePixelRatioF();
-    FMain->SetPicture(art::Background(dpr));
-    QPainter canvas(&FMain->Picture());
-    const QRect whole(0, 0, skin::WindowWidth, skin::WindowHeight);
-    PaintFromBitmap(canvas, QRectF(whole), art::Texture(dpr), false, NoColour, whole);
+    FBackground->SetPicture(art::Background(dpr));
+    QPainter canvas(&FBackground->Picture());
+    const QPixmap texture = art::Texture(dpr);
+    canvas.drawPixmap(QRectF(0, 0, skin::WindowWidth, skin::WindowHeight), texture, QRectF(texture.rect()));
 }
 
-void TfmMain::LoadSettingsAndLastLibrary()
+void TMainWindow::LoadSettingsAndLastLibrary()
 {
     TSettings& s = FState.Settings;
     s = DefaultSettings(FState.AppFolder);
@@ -204,30 +223,31 @@ void TfmMain::LoadSettingsAndLastLibrary()
         ReportError("The character set \"" + s.TagCharset + "\" of the setting TAGCHARSET is not known here." +
                     "\nID3v1 tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8.");
     // The last library is loaded again only when the user asked for it.
-    if (!stored || !s.AutoLoad || s.LastLib.empty() || !FileExists(s.LastLib)) {
-        s.LastLib.clear();
+    if (!stored || !s.ReopenLastLibrary || s.LastLibrary.empty() || !FileExists(s.LastLibrary)) {
+        s.LastLibrary.clear();
         return;
     }
-    const bool loaded = RunGuarded([&] { LoadLibrary(FState.MainGrid, s.LastLib); },
-                                   [this, &s](const std::string& text) {
-                                       ReportError("The library \"" + s.LastLib + "\" could not be loaded: " + text);
-                                   });
+    const bool loaded =
+        RunGuarded([&] { LoadLibrary(FState.Library, s.LastLibrary); },
+                   [this, &s](const std::string& text) {
+                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
+                   });
     // The file of a failed load stays as it is; without a current name a
     // later Save library asks for one instead of overwriting it.
     if (loaded)
-        FState.LibraryFileName = s.LastLib;
+        FState.LibraryFileName = s.LastLibrary;
     else
-        s.LastLib.clear();
+        s.LastLibrary.clear();
 }
 
-void TfmMain::ApplySettingsToControls()
+void TMainWindow::ApplySettingsToControls()
 {
-    PlaceWindow(FState.Settings.LastX, FState.Settings.LastY);
+    PlaceWindow(FState.Settings.WindowLeft, FState.Settings.WindowTop);
     FBrowse->PlayerPanel()->LoadFromSettings(FState.Settings);
     FExport->LoadFromSettings(FState.Settings);
 }
 
-void TfmMain::PlaceWindow(int x, int y)
+void TMainWindow::PlaceWindow(int x, int y)
 {
     // A stored position that puts the window outside every screen gives way
     // to the designed one, so the window can always be reached.
@@ -241,24 +261,23 @@ void TfmMain::PlaceWindow(int x, int y)
         move(skin::DesignedLeft, skin::DesignedTop);
 }
 
-TSettings TfmMain::CurrentSettings() const
+TSettings TMainWindow::CurrentSettings() const
 {
     TSettings s = FState.Settings;
-    s.LastLib = FState.LibraryFileName;
-    s.LastX = pos().x();
-    s.LastY = pos().y();
+    s.LastLibrary = FState.LibraryFileName;
+    s.WindowLeft = pos().x();
+    s.WindowTop = pos().y();
     FBrowse->PlayerPanel()->StoreToSettings(s);
     FExport->StoreToSettings(s);
     return s;
 }
 
-void TfmMain::closeEvent(QCloseEvent* e)
+void TMainWindow::closeEvent(QCloseEvent* e)
 {
     if (!FClosed) {
         FClosed = true;
         FAbout->SetActive(false);
-        if (FState.Player)
-            FState.Player->UnloadModule();
+        FPlayer.UnloadModule();
         // A settings file that cannot be written is not worth a question at
         // shutdown; the old file stays whole.
         if (!FSettingsUnreadable)
@@ -267,17 +286,7 @@ void TfmMain::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-bool TfmMain::event(QEvent* e)
-{
-    // The level meter's message, posted from the module's thread.
-    if (e->type() == UM_LEVELS) {
-        FBrowse->PlayerPanel()->UMLevels();
-        return true;
-    }
-    return QWidget::event(e);
-}
-
-void TfmMain::ReportError(const std::string& text)
+void TMainWindow::ReportError(const std::string& text)
 {
     if (FCreating)
         FPendingMessages.push_back(text);
@@ -285,14 +294,14 @@ void TfmMain::ReportError(const std::string& text)
         FDialogs->ShowError(text);
 }
 
-void TfmMain::showEvent(QShowEvent* e)
+void TMainWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!FPendingMessages.empty())
-        QTimer::singleShot(0, this, &TfmMain::ShowPendingMessages);
+        QTimer::singleShot(0, this, &TMainWindow::ShowPendingMessages);
 }
 
-void TfmMain::ShowPendingMessages()
+void TMainWindow::ShowPendingMessages()
 {
     std::vector<std::string> messages;
     messages.swap(FPendingMessages);
@@ -303,19 +312,19 @@ void TfmMain::ShowPendingMessages()
 // ---------------------------------------------------------------------------
 // Controls by name, for the pages' callers and tests
 
-int TfmMain::HoverCol() const { return FBrowse->HoverCol(); }
-int TfmMain::HoverRow() const { return FBrowse->HoverRow(); }
-TBrowseList* TfmMain::List() const { return FBrowse->List(); }
-QLabel* TfmMain::InfoLine() const { return FBrowse->InfoLine(); }
-QLabel* TfmMain::FolderPanel(int i) const { return FBrowse->FolderPanel(i); }
-TImageButton* TfmMain::Button(const QString& name) const { return findChild<TImageButton*>(name); }
-TOptionImage* TfmMain::Option(const QString& name) const { return findChild<TOptionImage*>(name); }
-QLineEdit* TfmMain::Edit(const QString& name) const { return findChild<QLineEdit*>(name); }
-TSlider* TfmMain::VolumeSlider() const { return FBrowse->PlayerPanel()->Slider2(); }
-QWidget* TfmMain::PlayerPanel() const { return FBrowse->PlayerPanel(); }
-QStackedWidget* TfmMain::Banner() const { return FAbout->Banner(); }
-TTransitionImage* TfmMain::BannerImage(int i) const { return FAbout->BannerImage(i); }
-QTimer& TfmMain::BanTimer() { return FAbout->BanTimer(); }
-void TfmMain::NextBannerPage() { FAbout->NextBannerPage(); }
+int TMainWindow::HoverCol() const { return FBrowse->HoverCol(); }
+int TMainWindow::HoverRow() const { return FBrowse->HoverRow(); }
+TBrowseList* TMainWindow::List() const { return FBrowse->List(); }
+QLabel* TMainWindow::InfoLine() const { return FBrowse->InfoLine(); }
+QLabel* TMainWindow::FolderPanel(int i) const { return FBrowse->FolderPanel(i); }
+TImageButton* TMainWindow::Button(const QString& name) const { return findChild<TImageButton*>(name); }
+TOptionImage* TMainWindow::Option(const QString& name) const { return findChild<TOptionImage*>(name); }
+QLineEdit* TMainWindow::Edit(const QString& name) const { return findChild<QLineEdit*>(name); }
+TSlider* TMainWindow::VolumeSlider() const { return FBrowse->PlayerPanel()->VolumeSlider(); }
+QWidget* TMainWindow::PlayerPanel() const { return FBrowse->PlayerPanel(); }
+QStackedWidget* TMainWindow::Banner() const { return FAbout->Banner(); }
+TTransitionImage* TMainWindow::BannerImage(int i) const { return FAbout->BannerImage(i); }
+QTimer& TMainWindow::BannerTick() { return FAbout->BannerTick(); }
+void TMainWindow::NextBannerPage() { FAbout->NextBannerPage(); }
 
 } // namespace zarlo

@@ -1,12 +1,17 @@
 // The program's one window: a frameless, shaped window painted from its
 // background picture, with the title strip's marks and a stack of six pages.
-// It owns the state the pages share and runs start-up and shutdown; each
-// page is a class of its own in pages/.
+// It owns the player and the state the pages share and runs start-up and
+// shutdown; each page is a class of its own in pages/.
+//
+// Lifetimes: the player and the state are made before the pages and go
+// after them. The destructor takes things down in order: the desktop's
+// media keys, the module (its thread feeds the player panel), then the
+// pages; the members follow.
 #pragma once
 
 #include "app/AppState.h"
-#include "player/ElSounds.h"
 #include "app/PageHost.h"
+#include "player/ElSounds.h"
 
 #include <QWidget>
 #include <memory>
@@ -43,17 +48,17 @@ struct TStartOptions {
     TDialogs* Dialogs = nullptr;
 };
 
-class TfmMain : public QWidget, private IPageHost {
+class TMainWindow : public QWidget, private IPageHost {
     Q_OBJECT
 public:
     // Runs the start-up steps before the window is shown.
-    explicit TfmMain(const TStartOptions& options = {});
-    ~TfmMain() override;
+    explicit TMainWindow(const TStartOptions& options = {});
+    ~TMainWindow() override;
 
     // --- state other parts (and tests) read ---
-    const TTextTable& MainGrid() const noexcept { return FState.MainGrid; }
-    TTextTable& MainGrid() noexcept { return FState.MainGrid; }
-    const TTextTable& ShowGrid() const noexcept { return FState.ShowGrid; }
+    const TTextTable& Library() const noexcept { return FState.Library; }
+    TTextTable& Library() noexcept { return FState.Library; }
+    const TTextTable& ViewRows() const noexcept { return FState.ViewRows; }
     const TFolderPath& FolderPath() const noexcept { return FState.FolderPath; }
     const std::string& LibraryFileName() const noexcept { return FState.LibraryFileName; }
     const TSettings& Settings() const noexcept { return FState.Settings; }
@@ -70,7 +75,7 @@ public:
 
     // --- the window's pages and controls ---
     int CurrentPage() const;
-    QStackedWidget* Notebook() const noexcept { return FNotebook; }
+    QStackedWidget* Pages() const noexcept { return FPages; }
     TBrowseList* List() const;
     QLabel* InfoLine() const;
     QLabel* FolderPanel(int i) const;
@@ -81,7 +86,7 @@ public:
     QWidget* PlayerPanel() const;
     QStackedWidget* Banner() const;
     TTransitionImage* BannerImage(int i) const;
-    QTimer& BanTimer();
+    QTimer& BannerTick();
     void NextBannerPage();
 
     // Start-up problems not yet shown to the user: they are shown once the
@@ -90,7 +95,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -101,21 +105,21 @@ private:
     TDialogs& Dialogs() override { return *FDialogs; }
 
     void BuildWindow();
-    void FormCreate();
+    void StartUp();
     void StartPlayer();
     void PaintBackground();
     void LoadSettingsAndLastLibrary();
     void ApplySettingsToControls();
     void PlaceWindow(int x, int y);
-    void NotebookPageChanged(int page);
-    void btHelpClick();
+    void OnPageChanged(int page);
+    void ShowHelp();
     void ShowPendingMessages();
 
     std::unique_ptr<TDialogs> FOwnDialogs;
     TDialogs* FDialogs = nullptr;
 
-    // Player engine: the window's one player lives in FElPlayer.
-    TElPlayerMan FElPlayer;
+    // The window's one player; FState.Player points to it from the start.
+    TElPlayer FPlayer;
     TAppState FState;
 
     // The settings file exists but could not be read: it is not overwritten
@@ -125,8 +129,8 @@ private:
     bool FCreating = true;
     std::vector<std::string> FPendingMessages;
 
-    TBackground* FMain = nullptr; // iMain
-    QStackedWidget* FNotebook = nullptr;
+    TBackground* FBackground = nullptr;
+    QStackedWidget* FPages = nullptr;
     TBrowsePage* FBrowse = nullptr;
     TAddPage* FAdd = nullptr;
     TAboutPage* FAbout = nullptr;
@@ -134,7 +138,7 @@ private:
     TExportPage* FExport = nullptr;
 
     // The player panel offered to media keys and the desktop's sound menu;
-    // gone before the panel is.
+    // gone before the panel is (see the destructor).
     std::unique_ptr<TPanelControls> FPanelControls;
     std::unique_ptr<TMediaKeys> FMediaKeys;
 };

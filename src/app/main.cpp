@@ -1,7 +1,7 @@
 // Process entry: no command line is read. The window comes up with its
 // start-up steps done, and the program ends when it closes.
-#include "artwork/Artwork.h"
 #include "app/MainWindow.h"
+#include "skin/Artwork.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addPixmap(QPixmap::fromImage(zarlo::art::AppIcon(size)));
     QApplication::setWindowIcon(icon);
-    zarlo::TfmMain fmMain;
-    fmMain.show();
+    zarlo::TMainWindow window;
+    window.show();
     return QApplication::exec();
 }

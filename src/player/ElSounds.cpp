@@ -105,7 +105,7 @@ struct TElProcedures {
 
 // ---------------------------------------------------------------- TElPlayer
 
-TElPlayer::TElPlayer(TElPlayers* collection) : FCollection(collection)
+TElPlayer::TElPlayer()
 {
     // There is no hidden window on this platform; the player's address is
     // the token handed to ESSetWindow (the module only keeps it).
@@ -117,33 +117,6 @@ TElPlayer::~TElPlayer()
     if (HasDecoder() || FModule.Loaded())
         UnloadModule();
     FWindowHandle = 0;
-}
-
-void TElPlayer::Assign(const TElPlayer& s)
-{
-    if (&s == this)
-        return;
-    PathToDLL = s.PathToDLL;
-    FInputMode = s.FInputMode;
-    FInputName = s.FInputName;
-    FOutputMode = s.FOutputMode;
-    FOutputName = s.FOutputName;
-    FModuleName = s.FModuleName;
-    FStartPos = s.FStartPos;
-    FEndPos = s.FEndPos;
-    FPriority = s.FPriority;
-    FBuffersCount = s.FBuffersCount;
-    FBufferSize = s.FBufferSize;
-    FOutputDevNum = s.FOutputDevNum;
-    FUseEqualizer = s.FUseEqualizer;
-    OnOutputInit = s.OnOutputInit;
-    OnOutputDone = s.OnOutputDone;
-    OnOutput = s.OnOutput;
-    OnInputOpen = s.OnInputOpen;
-    OnInputClose = s.OnInputClose;
-    OnInputGetSize = s.OnInputGetSize;
-    OnInputSeek = s.OnInputSeek;
-    OnInputRead = s.OnInputRead;
 }
 
 void TElPlayer::LoadModule()
@@ -540,12 +513,6 @@ std::int32_t TElPlayer::Version()
     return FES.ESGetVersion();
 }
 
-std::intptr_t TElPlayer::PlayerWndProc(std::uint32_t message, std::uintptr_t, std::intptr_t)
-{
-    constexpr std::uint32_t kQueryEndSession = 17;
-    return message == kQueryEndSession ? 1 : 0;
-}
-
 // ----------------------------------------------------------------- events
 
 void TElPlayer::DoOutputInit(bool& Success)
@@ -612,39 +579,5 @@ void TElPlayer::DoInputRead(std::int32_t UserData, void* Buffer, std::int32_t By
     else
         Success = false;
 }
-
-// --------------------------------------------------------------- TElPlayers
-
-TElPlayer& TElPlayers::Add()
-{
-    FItems.push_back(std::make_unique<TElPlayer>(this));
-    return *FItems.back();
-}
-
-TElPlayer& TElPlayers::GetItems(int index)
-{
-    if (index < 0 || index >= Count())
-        throw std::out_of_range("TElPlayers: index out of range");
-    return *FItems[static_cast<size_t>(index)];
-}
-
-void TElPlayers::SetItems(int index, const TElPlayer& value) { GetItems(index).Assign(value); }
-
-void TElPlayers::Assign(const TElPlayers& source)
-{
-    if (&source == this)
-        return;
-    Clear();
-    for (const auto& item : source.FItems)
-        Add().Assign(*item);
-}
-
-void TElPlayers::Clear() { FItems.clear(); }
-
-// ------------------------------------------------------------ TElPlayerMan
-
-TElPlayerMan::TElPlayerMan() : FPlayers(std::make_unique<TElPlayers>(this)) { FPlayers->Add(); }
-
-TElPlayerMan::~TElPlayerMan() = default;
 
 } // namespace zarlo

@@ -42,8 +42,6 @@ private:
 };
 
 class TElPlayer;
-class TElPlayers;
-class TElPlayerMan;
 
 // Event types; the last bool& is the success value the module receives.
 using TElSOutputEvent = std::function<void(TElPlayer& Sender, const void* SampleData, int SBits, int Channels,
@@ -58,7 +56,7 @@ using TInputSeekEvent = std::function<void(TElPlayer& Sender, std::int32_t UserD
 using TInputReadEvent = std::function<void(TElPlayer& Sender, std::int32_t UserData, void* Buffer,
                                            std::int32_t BytesToRead, std::int32_t& BytesRead, bool& Success)>;
 
-// One player: an item of TElPlayers, owned by TElPlayerMan.
+// One player over one decoder module.
 //
 // Failures. Operations (CheckOperation): code 11 without a decoder; when the
 // module fails, LastError takes ESLastError and the code is raised only when
@@ -68,15 +66,10 @@ using TInputReadEvent = std::function<void(TElPlayer& Sender, std::int32_t UserD
 // is raised whatever it is (0 gives "No error") and the old value stays.
 class TElPlayer {
 public:
-    explicit TElPlayer(TElPlayers* collection = nullptr);
+    TElPlayer();
     virtual ~TElPlayer();
     TElPlayer(const TElPlayer&) = delete;
     TElPlayer& operator=(const TElPlayer&) = delete;
-
-    // Copies the stored settings and event handlers of another player (no
-    // module call, no module state).
-    void Assign(const TElPlayer& source);
-    TElPlayers* Collection() const noexcept { return FCollection; }
 
     // Full file name of the decoder module (plain field).
     std::string PathToDLL;
@@ -151,10 +144,9 @@ public:
     std::int32_t Version();   // -1 without a decoder
 
     std::int32_t LastError() const noexcept { return FLastError; }
-    // The hidden window's stand-in: the handle handed to ESSetWindow, and its
-    // message procedure (17, may the session end, gives 1; others 0).
+    // The token handed to ESSetWindow: there is no hidden window on this
+    // platform, the module only keeps the value.
     std::intptr_t WindowHandle() const noexcept { return FWindowHandle; }
-    virtual std::intptr_t PlayerWndProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
     // Events.
     TElSOutputActionEvent OnOutputInit;
@@ -191,7 +183,6 @@ private:
     void CheckSetting(ESBool result);
     std::string ModuleText(ESBool(ES_CALL* entry)(char*, std::int32_t*), const char* failText);
 
-    TElPlayers* FCollection;
     TModuleLibrary FModule;
     TESEntryPoints FES;
     ESHandle FDecoderHandle = 0;
@@ -215,45 +206,6 @@ private:
     bool FUseEqualizer = false;
     std::uint16_t FVolumeLeft = 0;
     std::uint16_t FVolumeRight = 0;
-};
-
-// The collection of players; the manager is its owner.
-class TElPlayers {
-public:
-    explicit TElPlayers(TElPlayerMan* manager) : FManager(manager) {}
-    TElPlayers(const TElPlayers&) = delete;
-    TElPlayers& operator=(const TElPlayers&) = delete;
-
-    TElPlayer& Add();
-    int Count() const noexcept { return static_cast<int>(FItems.size()); }
-    // The item at an index; std::out_of_range for a bad index.
-    TElPlayer& GetItems(int index);
-    // Copies the settings of value into the item at index.
-    void SetItems(int index, const TElPlayer& value);
-    // Replaces the items by copies of the source's items.
-    void Assign(const TElPlayers& source);
-    void Clear();
-    TElPlayerMan* Owner() const noexcept { return FManager; }
-
-private:
-    TElPlayerMan* FManager;
-    std::vector<std::unique_ptr<TElPlayer>> FItems;
-};
-
-// The manager component; it is created with its one player.
-class TElPlayerMan {
-public:
-    TElPlayerMan();
-    ~TElPlayerMan();
-    TElPlayerMan(const TElPlayerMan&) = delete;
-    TElPlayerMan& operator=(const TElPlayerMan&) = delete;
-
-    TElPlayers& Players() noexcept { return *FPlayers; }
-    // Copies the given collection's items into the owned collection.
-    void SetPlayers(const TElPlayers& value) { FPlayers->Assign(value); }
-
-private:
-    std::unique_ptr<TElPlayers> FPlayers;
 };
 
 } // namespace zarlo

@@ -1,6 +1,5 @@
 // The play queue's tables and the texts playback shows, as plain functions
-// over the library table (MainGrid), the view (ShowGrid) and the queue
-// table (QGrid). The queue holds whole copies of library rows.
+// over the library table, the view rows and the queue table. The queue holds whole copies of library rows.
 #pragma once
 
 #include "common/TextTable.h"

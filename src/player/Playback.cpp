@@ -6,9 +6,11 @@
 #include "common/Paths.h"
 #include "media/MpegAnalysis.h"
 #include "library/LibraryFile.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/AtomicFile.h"
 
 #include <chrono>
-#include <exception>
 
 namespace zarlo {
 
@@ -28,7 +30,7 @@ TElPlayer& TPlayback::Player() const
 
 bool TPlayback::HasDecoder() const { return D.Player && D.Player->Initialized(); }
 
-bool TPlayback::ListShown() const { return ViewShowsRows(D.ShowGrid); }
+bool TPlayback::ListShown() const { return ViewShowsRows(D.ViewRows); }
 
 // ---------------------------------------------------------------------------
 // Starting a song
@@ -37,10 +39,12 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
 {
     if (!ListShown())
         return;
-    // Starting a song fails quietly: the reason is not shown to the user.
+    // The module refusing the song fails quietly: the reason is not shown to
+    // the user. Other failures (memory, the hand-off to another program)
+    // reach the error guard.
     try {
         StartSong(table, row);
-    } catch (const std::exception&) {
+    } catch (const TElSException&) {
         if (FPlayingQueue || FPlayingRandom) {
             FAdvanceRequested = true;
         } else {
@@ -54,11 +58,11 @@ void TPlayback::StartSong(const TTextTable& table, int row)
 {
     const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
     TElPlayer& p = Player();
-    TSliderValue& position = Ui.PositionSlider();
-    if (D.Settings.Owner) {
+    TSliderValue& position = Ui.PositionValue();
+    if (D.Settings.UseInternalPlayer) {
         Ui.UnfoldPlayerPanel(true);
         if (p.PlayerMode() != esModeClosed) {
-            Ui.SetTimerEnabled(false);
+            Ui.SetPositionTickRunning(false);
             position.SetEnabled(false);
             p.CloseInput();
         }
@@ -75,18 +79,18 @@ void TPlayback::StartSong(const TTextTable& table, int row)
         position.SetEnabled(true);
         p.Play();
         ++FSongsStarted;
-        Ui.SetTimerEnabled(true);
+        Ui.SetPositionTickRunning(true);
         return;
     }
     // Another program plays the song; not while the built-in one plays.
     if (p.PlayerMode() == esModePlaying)
         return;
-    if (D.Settings.DefaultPlayer)
+    if (D.Settings.UseDesktopPlayer)
         Ui.OpenWithDefaultPlayer(path);
     else
-        Ui.StartProgram(D.Settings.ApPath, {AlternativePlayerArgument(D.Settings.ApLine, path)},
-                        ExtractFilePath(D.Settings.ApPath));
-    if (D.Settings.AutoClose)
+        Ui.StartProgram(D.Settings.OtherPlayerPath, {AlternativePlayerArgument(D.Settings.OtherPlayerArguments, path)},
+                        ExtractFilePath(D.Settings.OtherPlayerPath));
+    if (D.Settings.CloseAfterHandOff)
         Ui.CloseWindow();
 }
 
@@ -102,44 +106,44 @@ void TPlayback::TakeNowPlaying(const TTextTable& table, int row)
 // ---------------------------------------------------------------------------
 // The panel's buttons and sliders
 
-void TPlayback::bp1Click(int currentViewRow)
+void TPlayback::Play(int currentViewRow)
 {
     if (D.Player && D.Player->Paused()) {
-        PauseOrResume(true);
+        SetPaused(false);
         return;
     }
-    if (D.QueueShown || IsFolderRow(D.ShowGrid, currentViewRow))
+    if (D.QueueShown || IsFolderRow(D.ViewRows, currentViewRow))
         return;
     // A row without a library row (the blank row of an empty view) plays
     // nothing.
-    const int row = ViewLibraryRow(D.ShowGrid, currentViewRow);
-    if (row < 0 || row >= D.MainGrid.RowCount())
+    const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
+    if (row < 0 || row >= D.Library.RowCount())
         return;
-    TakeNowPlaying(D.MainGrid, row);
-    PlaySong(D.MainGrid, row);
+    TakeNowPlaying(D.Library, row);
+    PlaySong(D.Library, row);
 }
 
-void TPlayback::bp2Click() { PauseOrResume(Player().Paused()); }
+void TPlayback::PauseOrResume() { SetPaused(!Player().Paused()); }
 
-void TPlayback::PauseOrResume(bool resume)
+void TPlayback::SetPaused(bool paused)
 {
     TElPlayer& p = Player();
     try {
-        if (resume)
-            p.Resume();
-        else
+        if (paused)
             p.Pause();
+        else
+            p.Resume();
     } catch (const TElSException& e) {
         // The song ended between the click and the command: go on as at its
         // end instead of reporting the refusal.
         const int mode = p.PlayerMode();
         if (e.ErrorCode() != esErrMode || mode == esModePlaying || mode == esModePaused)
             throw;
-        TimerTimer();
+        OnPositionTick();
     }
 }
 
-void TPlayback::bp3Click()
+void TPlayback::Stop()
 {
     // Only a playing song is stopped; a paused one stays as it is. Without a
     // decoder there is nothing to stop, and the panel still folds away.
@@ -147,9 +151,9 @@ void TPlayback::bp3Click()
         TElPlayer& p = Player();
         p.Stop();
         p.InitStream();
-        Ui.PositionSlider().SetValue(0);
-        Ui.SetTimerEnabled(false);
-        Ui.PositionSlider().SetEnabled(false);
+        Ui.PositionValue().SetValue(0);
+        Ui.SetPositionTickRunning(false);
+        Ui.PositionValue().SetEnabled(false);
     }
     Ui.FoldPlayerPanel();
     Ui.HidePlayerPanel();
@@ -157,9 +161,15 @@ void TPlayback::bp3Click()
     FPlayingRandom = false;
 }
 
-void TPlayback::bp4Click() { FAdvanceRequested = true; }
+void TPlayback::RequestNextSong() { FAdvanceRequested = true; }
 
-void TPlayback::TimerTimer()
+void TPlayback::NextSong()
+{
+    RequestNextSong();
+    MoveOnIfRequested();
+}
+
+void TPlayback::OnPositionTick()
 {
     // After the module was unloaded (the window closing) there is nothing
     // to show.
@@ -167,7 +177,7 @@ void TPlayback::TimerTimer()
         return;
     TElPlayer& p = Player();
     const int mode = p.PlayerMode();
-    TSliderValue& position = Ui.PositionSlider();
+    TSliderValue& position = Ui.PositionValue();
     if (mode == esModeEnded) {
         EndOfSong();
         return;
@@ -175,16 +185,16 @@ void TPlayback::TimerTimer()
     if (mode != esModePlaying && mode != esModePaused)
         return;
     position.SetValue(p.Position() / 1000);
-    Ui.VolumeSlider().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
+    Ui.VolumeValue().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
     const int percent = PositionPercent(position.Value(), position.Max());
     Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent));
 }
 
 void TPlayback::EndOfSong()
 {
-    TSliderValue& position = Ui.PositionSlider();
+    TSliderValue& position = Ui.PositionValue();
     position.SetValue(0);
-    Ui.SetTimerEnabled(false);
+    Ui.SetPositionTickRunning(false);
     position.SetEnabled(false);
     // The decoder may report the end before the tick saw the thumb reach
     // the song's length; continuous play moves on all the same.
@@ -193,20 +203,20 @@ void TPlayback::EndOfSong()
     Player().InitStream();
 }
 
-void TPlayback::Slider1Change()
+void TPlayback::OnPositionMoved()
 {
-    const TSliderValue& position = Ui.PositionSlider();
+    const TSliderValue& position = Ui.PositionValue();
     if (position.Value() >= position.Max() && (FPlayingQueue || FPlayingRandom))
         FAdvanceRequested = true;
 }
 
-void TPlayback::Slider1StopTracking()
+void TPlayback::OnPositionReleased()
 {
     TElPlayer& p = Player();
     const int mode = p.PlayerMode();
     if (mode != esModePlaying && mode != esModePaused)
         return;
-    TSliderValue& position = Ui.PositionSlider();
+    TSliderValue& position = Ui.PositionValue();
     if (position.Value() >= position.Max()) {
         FAdvanceRequested = true;
         return;
@@ -215,12 +225,12 @@ void TPlayback::Slider1StopTracking()
     position.SetValue(p.Position() / 1000);
 }
 
-void TPlayback::Slider2Change()
+void TPlayback::OnVolumeMoved()
 {
     // Before the window has its player there is nothing to tell.
     if (!D.Player)
         return;
-    const auto volume = static_cast<std::uint16_t>(Ui.VolumeSlider().Value());
+    const auto volume = static_cast<std::uint16_t>(Ui.VolumeValue().Value());
     D.Player->SetVolumeLeft(volume);
     D.Player->SetVolumeRight(volume);
 }
@@ -228,30 +238,42 @@ void TPlayback::Slider2Change()
 // ---------------------------------------------------------------------------
 // Continuous play
 
-void TPlayback::Image4Click(int currentViewRow)
+void TPlayback::RequestQueuePlay(int currentViewRow)
 {
-    BuildPlayQueue(D.MainGrid, D.ShowGrid, currentViewRow, D.QueueShown, D.QGrid);
+    BuildPlayQueue(D.Library, D.ViewRows, currentViewRow, D.QueueShown, D.Queue);
     FQueueIndex = 0;
     FPlayingQueue = true;
     FPlayingRandom = false;
     FAdvanceRequested = true;
 }
 
-void TPlayback::Image21Click()
+void TPlayback::RequestRandomPlay()
 {
-    D.QGrid.Clear();
+    D.Queue.Clear();
     FPlayingQueue = false;
     FPlayingRandom = true;
     FAdvanceRequested = true;
 }
 
+void TPlayback::PlaySelection(int currentViewRow)
+{
+    RequestQueuePlay(currentViewRow);
+    MoveOnIfRequested();
+}
+
+void TPlayback::PlayRandom()
+{
+    RequestRandomPlay();
+    MoveOnIfRequested();
+}
+
 void TPlayback::StopContinuousPlay(bool& flag)
 {
     flag = false;
-    bp3Click();
+    Stop();
 }
 
-void TPlayback::LoopingTimerTimer()
+void TPlayback::MoveOnIfRequested()
 {
     if (!FAdvanceRequested)
         return;
@@ -259,41 +281,41 @@ void TPlayback::LoopingTimerTimer()
     if (FPlayingQueue) {
         const int i = FQueueIndex;
         // Another program gives no end of song: the next request ends it.
-        if ((i > 0 && !D.Settings.Owner) || i >= D.QGrid.RowCount()) {
+        if ((i > 0 && !D.Settings.UseInternalPlayer) || i >= D.Queue.RowCount()) {
             StopContinuousPlay(FPlayingQueue);
             return;
         }
-        TakeNowPlaying(D.QGrid, i);
-        PlaySong(D.QGrid, i);
+        TakeNowPlaying(D.Queue, i);
+        PlaySong(D.Queue, i);
         FQueueIndex = i + 1;
         return;
     }
-    if (!FPlayingRandom || !D.Settings.Owner)
+    if (!FPlayingRandom || !D.Settings.UseInternalPlayer)
         return;
-    if (D.QGrid.RowCount() == D.MainGrid.RowCount() + 1) {
+    if (D.Queue.RowCount() == D.Library.RowCount() + 1) {
         StopContinuousPlay(FPlayingRandom);
         return;
     }
     // Reseeded from the clock for every pick.
     FRandom.seed(static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    const int r = PickRandomRow(D.MainGrid, D.QGrid, FRandom);
+    const int r = PickRandomRow(D.Library, D.Queue, FRandom);
     // No unplayed path is left (a path twice in the library, or the library
     // changed): every song has been played.
     if (r < 0) {
         StopContinuousPlay(FPlayingRandom);
         return;
     }
-    const int last = D.QGrid.RowCount() - 1;
-    for (int c = 0; c < D.QGrid.ColCount(); ++c)
-        D.QGrid.Cell(c, last) = D.MainGrid.Cell(c, r);
-    TakeNowPlaying(D.QGrid, last);
-    D.QGrid.AddRow();
+    const int last = D.Queue.RowCount() - 1;
+    for (int c = 0; c < D.Queue.ColCount(); ++c)
+        D.Queue.Cell(c, last) = D.Library.Cell(c, r);
+    TakeNowPlaying(D.Queue, last);
+    D.Queue.AddRow();
     if (D.QueueShown)
         ShowQueue(true);
-    PlaySong(D.MainGrid, r);
+    PlaySong(D.Library, r);
 }
 
-void TPlayback::btShowQClick()
+void TPlayback::ToggleQueueView()
 {
     if (FPlayingQueue || FPlayingRandom || D.QueueShown)
         ShowQueue(false);
@@ -307,11 +329,11 @@ void TPlayback::ShowQueue(bool keepShown)
         Ui.RefreshView();
         return;
     }
-    if (!D.Settings.Owner)
+    if (!D.Settings.UseInternalPlayer)
         return;
     D.QueueShown = true;
     Ui.ShowQueuePanel(true, FPlayingRandom ? "Played songs" : "Play list");
-    FillQueueView(D.QGrid, FPlayingQueue, D.ShowGrid);
+    FillQueueView(D.Queue, FPlayingQueue, D.ViewRows);
     Ui.ViewRowsChanged();
 }
 

@@ -10,10 +10,13 @@
 #pragma once
 
 #include "library/FolderView.h"
+#include "common/TextTable.h"
+#include "common/Text.h"
+#include "library/LibraryFile.h"
 #include "player/PlayQueue.h"
-#include "settings/Settings.h"
 #include "player/SliderValue.h"
 #include "common/TextTable.h"
+#include "settings/Settings.h"
 
 #include <random>
 #include <string>
@@ -30,12 +33,12 @@ public:
     virtual void UnfoldPlayerPanel(bool fromHidden) = 0;
     virtual void FoldPlayerPanel() = 0;
     virtual void HidePlayerPanel() = 0;
-    // The position tick (Timer).
-    virtual void SetTimerEnabled(bool enabled) = 0;
-    virtual TSliderValue& PositionSlider() = 0; // Slider1, in whole seconds
-    virtual TSliderValue& VolumeSlider() = 0;   // Slider2, 0..65535
+    // The 500 ms position tick that runs OnPositionTick.
+    virtual void SetPositionTickRunning(bool enabled) = 0;
+    virtual TSliderValue& PositionValue() = 0; // the position slider, whole seconds
+    virtual TSliderValue& VolumeValue() = 0;   // the volume slider, 0..65535
     virtual void SetNowPlaying(const std::string& line) = 0;
-    // The queue panel pnQ over the list; the list shows new rows of the view.
+    // The queue's caption over the list; the list shows new rows of the view.
     virtual void ShowQueuePanel(bool shown, const std::string& caption) = 0;
     virtual void ViewRowsChanged() = 0;
     // The folder view built again (the queue is no longer shown).
@@ -54,14 +57,14 @@ protected:
 
 // The tables and settings playback works on; all owned by the window.
 struct TPlaybackData {
-    TTextTable& MainGrid;
-    TTextTable& QGrid;
-    TTextTable& ShowGrid;
+    TTextTable& Library;
+    TTextTable& Queue;
+    TTextTable& ViewRows;
     const TFolderPath& FolderPath;
     const TSettings& Settings;
     bool& QueueShown;
-    // The window's player; null until the window has created it.
-    TElPlayer* const& Player;
+    // The window's player, set once; null only where no player exists.
+    TElPlayer* Player;
     // The program's folder, with its trailing separator.
     const std::string& AppFolder;
 };
@@ -81,23 +84,34 @@ public:
     // tick moves on); otherwise the panel folds and hides. Never throws.
     void PlaySong(const TTextTable& table, int row);
 
-    // Player panel buttons. currentViewRow: the Browse list's current row.
-    void bp1Click(int currentViewRow); // Play (Resume when paused)
-    void bp2Click();                   // Pause/Resume
-    void bp3Click();                   // Stop
-    void bp4Click();                   // Next song
-    void TimerTimer();                 // the position tick
-    // Slider events.
-    void Slider1Change();
-    void Slider1StopTracking();
-    void Slider2Change();
+    // The panel's commands. currentViewRow: the Browse list's current row.
+    // Play starts the current row's song (or resumes a paused one).
+    void Play(int currentViewRow);
+    void PauseOrResume();
+    // Stops a playing song, ends continuous play and folds the panel away.
+    void Stop();
+    // The 500 ms position tick while the built-in player plays: moves the
+    // thumb, shows the volume and the "Now playing" line, sees the song end.
+    void OnPositionTick();
+    // The position thumb moved (by the tick or the hand); let go by the hand.
+    void OnPositionMoved();
+    void OnPositionReleased();
+    void OnVolumeMoved();
 
-    // Continuous play.
-    void Image4Click(int currentViewRow); // Play file(s)
-    void Image21Click();                  // Play random files
-    void btShowQClick();
+    // Continuous play. The Request* calls only ask for the next song;
+    // MoveOnIfRequested, run by the 500 ms loop tick, starts it. The user's
+    // own commands (PlaySelection, PlayRandom, NextSong) ask and move on at
+    // once, so the song starts as the click ends.
+    void RequestQueuePlay(int currentViewRow); // the selection, or the current row, as the queue
+    void RequestRandomPlay();
+    void RequestNextSong();
+    void MoveOnIfRequested();
+    void PlaySelection(int currentViewRow);
+    void PlayRandom();
+    void NextSong();
+    // Shows the queue in the Browse list, or the folder view again.
+    void ToggleQueueView();
     void ShowQueue(bool keepShown);
-    void LoopingTimerTimer();
 
     bool PlayingQueue() const noexcept { return FPlayingQueue; }
     bool PlayingRandom() const noexcept { return FPlayingRandom; }
@@ -119,7 +133,7 @@ private:
     void EndOfSong();
     // Pause or Resume; a refusal because the song just ended (code 2) is
     // taken as the end of the song.
-    void PauseOrResume(bool resume);
+    void SetPaused(bool paused);
     void StopContinuousPlay(bool& flag);
 
     TPlaybackData D;

@@ -71,7 +71,7 @@ TSettingsPlace FindSettingsPlace(const std::string& appFolder)
 TSettings DefaultSettings(const std::string& appFolder)
 {
     TSettings s;
-    s.Mp3LastDir = s.SLLastDir = s.PlsLastDir = appFolder;
+    s.SongDialogFolder = s.LibraryDialogFolder = s.ListDialogFolder = appFolder;
     return s;
 }
 
@@ -105,24 +105,24 @@ struct TField {
 };
 
 const TField Fields[] = {
-    {"MP3LASTDIR", &TSettings::Mp3LastDir},
-    {"S/LLASTDIR", &TSettings::SLLastDir},
-    {"PLSLASTDIR", &TSettings::PlsLastDir},
-    {"DEFAULTPLAYER", &TSettings::DefaultPlayer},
+    {"MP3LASTDIR", &TSettings::SongDialogFolder},
+    {"S/LLASTDIR", &TSettings::LibraryDialogFolder},
+    {"PLSLASTDIR", &TSettings::ListDialogFolder},
+    {"DEFAULTPLAYER", &TSettings::UseDesktopPlayer},
     {"ABSPATH", &TSettings::AbsPath},
-    {"AUTOLOAD", &TSettings::AutoLoad},
-    {"AUTOCLOSE", &TSettings::AutoClose},
-    {"APPATH", &TSettings::ApPath},
-    {"APLINE", &TSettings::ApLine},
-    {"LASTLIB", &TSettings::LastLib},
+    {"AUTOLOAD", &TSettings::ReopenLastLibrary},
+    {"AUTOCLOSE", &TSettings::CloseAfterHandOff},
+    {"APPATH", &TSettings::OtherPlayerPath},
+    {"APLINE", &TSettings::OtherPlayerArguments},
+    {"LASTLIB", &TSettings::LastLibrary},
     {"ALTDRIVE", &TSettings::AltDrive},
-    {"LASTX", TNumber{&TSettings::LastX}},
-    {"LASTY", TNumber{&TSettings::LastY}},
-    {"OWNER", &TSettings::Owner},
+    {"LASTX", TNumber{&TSettings::WindowLeft}},
+    {"LASTY", TNumber{&TSettings::WindowTop}},
+    {"OWNER", &TSettings::UseInternalPlayer},
     {"VOLUME", TNumber{&TSettings::Volume, 0, 65535}}, // the volume slider's range
-    {"SAVETYPE", TChoice{&TSettings::SaveType, 2}},
-    {"SAVEGRID", TChoice{&TSettings::SaveGrid, 3}},
-    {"SAVENAME", &TSettings::SaveName},
+    {"SAVETYPE", TChoice{&TSettings::ExportFormat, 2}},
+    {"SAVEGRID", TChoice{&TSettings::ExportSongs, 3}},
+    {"SAVENAME", &TSettings::ExportFileName},
     {"ID3V2", TKeptFlag{&TSettings::ID3v2}},
     {"TAGCHARSET", &TSettings::TagCharset},
 };

@@ -13,16 +13,16 @@ namespace zarlo {
 
 // The twenty stored values, named by their key in the file.
 struct TSettings {
-    std::string Mp3LastDir, SLLastDir,
-        PlsLastDir; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
-    bool DefaultPlayer = true, AbsPath = true, AutoLoad = true, AutoClose = false;
-    std::string ApPath, ApLine, LastLib, AltDrive;
-    int LastX = 145, LastY = 97; // window's left and top edge, screen pixels
-    bool Owner = true;
-    int Volume = 65535; // 0..65535
-    int SaveType = 1;   // 1 playlist, 2 HTML, 0 none chosen
-    int SaveGrid = 1;   // 1 all, 2 selected, 3 queue, 0 none chosen
-    std::string SaveName;
+    std::string SongDialogFolder, LibraryDialogFolder,
+        ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
+    bool UseDesktopPlayer = true, AbsPath = true, ReopenLastLibrary = true, CloseAfterHandOff = false;
+    std::string OtherPlayerPath, OtherPlayerArguments, LastLibrary, AltDrive;
+    int WindowLeft = 145, WindowTop = 97; // window's left and top edge, screen pixels
+    bool UseInternalPlayer = true;
+    int Volume = 65535;   // 0..65535
+    int ExportFormat = 1; // 1 playlist, 2 HTML, 0 none chosen
+    int ExportSongs = 1;  // 1 all, 2 selected, 3 queue, 0 none chosen
+    std::string ExportFileName;
     // ID3V2: read a song's ID3v2 tag when it has no ID3v1 tag.
     bool ID3v2 = true;
     // TAGCHARSET: the 8-bit character set of ID3v1 tags (an iconv name such

@@ -2,15 +2,21 @@
 // platform): Edit item on song and folder rows, Move selected items, OK and
 // Cancel in each mode, Add file(s) through the dialog seam, files dropped on
 // the page area, an unreadable file, and the progress of a long import.
-#include "library/ui/BrowseList.h"
-#include "app/pages/BrowsePage.h"
-#include "platform/Dialogs.h"
-#include "platform/DropFiles.h"
+#include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
+#include "skin/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
+#include "app/pages/BrowsePage.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
+#include "skin/ImageButton.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -74,21 +80,21 @@ private:
 
 class AddPageTest : public TWindowTest {
 protected:
-    TfmMain& Start(const std::vector<TRow>& rows = TreeLibrary)
+    TMainWindow& Start(const std::vector<TRow>& rows = TreeLibrary)
     {
         Create();
         for (const TRow& row : rows) {
-            const int r = AppendEntry(Window->MainGrid());
+            const int r = AppendEntry(Window->Library());
             for (int c = 0; c < 8; ++c)
-                Window->MainGrid().Cell(c, r) = row[static_cast<size_t>(c)];
+                Window->Library().Cell(c, r) = row[static_cast<size_t>(c)];
         }
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        ClickButton("Image1");  // Folder up at the top: the view of these rows
-        Dialogs.Errors.clear(); // the missing decoder module's message
+        ClickButton(ctl::FolderUp); // Folder up at the top: the view of these rows
+        Dialogs.Errors.clear();     // the missing decoder module's message
         return *Window;
     }
-    TBrowsePage* Browse() const { return qobject_cast<TBrowsePage*>(Window->Notebook()->widget(pgBrowse)); }
+    TBrowsePage* Browse() const { return qobject_cast<TBrowsePage*>(Window->Pages()->widget(pgBrowse)); }
     void OpenRow(int row)
     {
         Window->List()->SetCurrentRow(row);
@@ -96,8 +102,8 @@ protected:
     }
     int ViewRowOf(const std::string& title) const
     {
-        for (int r = 0; r < Window->ShowGrid().RowCount(); ++r)
-            if (Window->ShowGrid().Cell(vcTitle, r) == title)
+        for (int r = 0; r < Window->ViewRows().RowCount(); ++r)
+            if (Window->ViewRows().Cell(vcTitle, r) == title)
                 return r;
         return -1;
     }
@@ -114,13 +120,13 @@ protected:
     {
         TRow row;
         for (int c = 0; c < 8; ++c)
-            row[static_cast<size_t>(c)] = Window->MainGrid().Cell(c, r);
+            row[static_cast<size_t>(c)] = Window->Library().Cell(c, r);
         return row;
     }
     std::vector<TRow> Rows() const
     {
         std::vector<TRow> rows;
-        for (int r = 0; r < Window->MainGrid().RowCount(); ++r)
+        for (int r = 0; r < Window->Library().RowCount(); ++r)
             rows.push_back(Row(r));
         return rows;
     }
@@ -157,41 +163,43 @@ bool LabelBlack(QLabel* l) { return l->palette().color(QPalette::WindowText) == 
 
 TEST_F(AddPageTest, EditASongInsideLevel2KeepsItsMarkAndReturnsToTheTop)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     OpenRow(ViewRowOf("Rock"));
     OpenRow(ViewRowOf("Metal"));
     ASSERT_EQ(w.FolderPath().Level, 2);
     w.List()->SetCurrentRow(ViewRowOf("Metal song"));
-    ClickButton("Image5");
+    ClickButton(ctl::EditItem);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
     // Every field editable and white, every label black.
-    const char* names[] = {"eFilePath", "eTitle", "eAuthor", "eAdd", "eFolder1", "eFolder2", "eFolder3"};
+    const char* names[] = {ctl::EntryFileName, ctl::EntryTitle,   ctl::EntryAuthor, ctl::EntryInfo,
+                           ctl::EntryFolder1,  ctl::EntryFolder2, ctl::EntryFolder3};
     const char* texts[] = {"/music/rock/metal/m.mp3", "Metal song", "C", "3:00", "Rock", "Metal", ""};
     for (int f = 0; f < 7; ++f) {
         EXPECT_EQ(Edit(names[f])->text().toStdString(), texts[f]);
         EXPECT_FALSE(Edit(names[f])->isReadOnly());
         EXPECT_EQ(Edit(names[f])->palette().color(QPalette::Base), QColor(Qt::white));
     }
-    for (const char* l : {"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8"})
+    for (const char* l : {ctl::EntryLabels[0], ctl::EntryLabels[1], ctl::EntryLabels[2], ctl::EntryLabels[3],
+                          ctl::EntryLabels[4], ctl::EntryLabels[5], ctl::EntryLabels[6], ctl::EntryLabels[7]})
         EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>(l))) << l;
 
     // Typing stops at the field's limit (info: 5 characters).
-    Type("eAdd", "12:345");
-    EXPECT_EQ(Edit("eAdd")->text(), QString("12:34"));
-    Type("eTitle", QString::fromUtf8("Stahl É"));
-    Type("eFolder1", " Rock ");
-    Type("eFolder3", "  Deep");
-    ClickButton("bt21");
+    Type(ctl::EntryInfo, "12:345");
+    EXPECT_EQ(Edit(ctl::EntryInfo)->text(), QString("12:34"));
+    Type(ctl::EntryTitle, QString::fromUtf8("Stahl É"));
+    Type(ctl::EntryFolder1, " Rock ");
+    Type(ctl::EntryFolder3, "  Deep");
+    ClickButton(ctl::CommitEntry);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
     EXPECT_EQ(Row(2), (TRow{"Stahl \xC3\x89", "C", "12:34", "y", "/music/rock/metal/m.mp3", "Rock", "Metal", "Deep"}));
     EXPECT_EQ(w.FolderPath().Level, 0);
-    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 0), "Rock"); // the top level's view
+    EXPECT_EQ(w.ViewRows().Cell(vcTitle, 0), "Rock"); // the top level's view
 
     // Add file(s) right after: a new entry; the edited one stays as it is.
     const TRow edited = Row(2);
     Dialogs.Picks = {{Song("m1-l3-cbr128-js.mp3")}};
-    ClickButton("Image15");
-    ASSERT_EQ(w.MainGrid().RowCount(), static_cast<int>(TreeLibrary.size()) + 1);
+    ClickButton(ctl::AddFiles);
+    ASSERT_EQ(w.Library().RowCount(), static_cast<int>(TreeLibrary.size()) + 1);
     EXPECT_EQ(Row(2), edited);
     EXPECT_EQ(Row(static_cast<int>(TreeLibrary.size())).at(lcPath), Song("m1-l3-cbr128-js.mp3"));
 }
@@ -199,12 +207,12 @@ TEST_F(AddPageTest, EditASongInsideLevel2KeepsItsMarkAndReturnsToTheTop)
 TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
 {
     const std::string longPath = "/music/" + std::string(60, 'p') + ".mp3"; // 71 characters
-    TfmMain& w = Start({{"Song", std::string(30, 'a'), "12:34", "n", longPath, "", "", ""}});
-    ClickButton("Image5");
+    TMainWindow& w = Start({{"Song", std::string(30, 'a'), "12:34", "n", longPath, "", "", ""}});
+    ClickButton(ctl::EditItem);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
-    QLineEdit* path = Edit("eFilePath");
+    QLineEdit* path = Edit(ctl::EntryFileName);
     EXPECT_EQ(path->text().toStdString(), longPath);
-    EXPECT_EQ(Edit("eAuthor")->text().size(), 30); // limit 25
+    EXPECT_EQ(Edit(ctl::EntryAuthor)->text().size(), 30); // limit 25
     path->setFocus();
     path->end(false);
     QTest::keyClicks(path, "x");
@@ -213,22 +221,22 @@ TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
     QTest::keyClick(path, Qt::Key_Backspace);
     QTest::keyClicks(path, "q");
     EXPECT_EQ(path->text().size(), 69);
-    ClickButton("bt21");
-    EXPECT_EQ(w.MainGrid().Cell(lcPath, 0), longPath.substr(0, 69));
-    EXPECT_EQ(w.MainGrid().Cell(lcAuthor, 0), std::string(30, 'a'));
+    ClickButton(ctl::CommitEntry);
+    EXPECT_EQ(w.Library().Cell(lcPath, 0), longPath.substr(0, 69));
+    EXPECT_EQ(w.Library().Cell(lcAuthor, 0), std::string(30, 'a'));
 }
 
 TEST_F(AddPageTest, CancelChangesNothing)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     OpenRow(ViewRowOf("Rock"));
     const std::vector<TRow> before = Rows();
     w.List()->SetCurrentRow(ViewRowOf("Rock song"));
-    ClickButton("Image5");
+    ClickButton(ctl::EditItem);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
-    Type("eTitle", "Changed");
-    Type("eFolder1", "Elsewhere");
-    ClickButton("bt22");
+    Type(ctl::EntryTitle, "Changed");
+    Type(ctl::EntryFolder1, "Elsewhere");
+    ClickButton(ctl::CancelEntry);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
     EXPECT_EQ(Rows(), before);
     EXPECT_EQ(w.FolderPath().Level, 1);
@@ -236,25 +244,25 @@ TEST_F(AddPageTest, CancelChangesNothing)
 
 TEST_F(AddPageTest, EditItemOnAnEmptyListDoesNothing)
 {
-    TfmMain& w = Start({});
-    ClickButton("Image5");
+    TMainWindow& w = Start({});
+    ClickButton(ctl::EditItem);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 }
 
 TEST_F(AddPageTest, MoveGivesTheSelectedEntriesTheFoldersAsTyped)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     OpenRow(ViewRowOf("Rock"));
-    ClickButton("Image16");
+    ClickButton(ctl::MoveSelected);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
-    EXPECT_EQ(Edit("eFolder1")->text(), QString("Rock"));
-    EXPECT_TRUE(Edit("eTitle")->isReadOnly());
-    EXPECT_FALSE(Edit("eFolder2")->isReadOnly());
-    EXPECT_FALSE(LabelBlack(w.findChild<QLabel*>("l2")));
-    EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>("l7")));
-    Type("eFolder1", " New ");
-    Type("eFolder2", "");
-    ClickButton("bt21");
+    EXPECT_EQ(Edit(ctl::EntryFolder1)->text(), QString("Rock"));
+    EXPECT_TRUE(Edit(ctl::EntryTitle)->isReadOnly());
+    EXPECT_FALSE(Edit(ctl::EntryFolder2)->isReadOnly());
+    EXPECT_FALSE(LabelBlack(w.findChild<QLabel*>(ctl::EntryLabels[1])));
+    EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>(ctl::EntryLabels[6])));
+    Type(ctl::EntryFolder1, " New ");
+    Type(ctl::EntryFolder2, "");
+    ClickButton(ctl::CommitEntry);
     std::vector<TRow> expected = TreeLibrary;
     for (size_t r : {size_t(2), size_t(4)}) {
         expected[r][5] = " New ";
@@ -269,9 +277,9 @@ TEST_F(AddPageTest, MoveGivesTheSelectedEntriesTheFoldersAsTyped)
         row[3] = "n";
     Start(none);
     OpenRow(ViewRowOf("Rock"));
-    ClickButton("Image16");
-    Type("eFolder1", "Other");
-    ClickButton("bt21");
+    ClickButton(ctl::MoveSelected);
+    Type(ctl::EntryFolder1, "Other");
+    ClickButton(ctl::CommitEntry);
     EXPECT_EQ(Rows(), none);
     EXPECT_EQ(Window->FolderPath().Level, 0);
     EXPECT_EQ(Window->CurrentPage(), pgBrowse);
@@ -281,21 +289,21 @@ TEST_F(AddPageTest, RenameAtLevel1LeavesOtherParentsAndOtherCaseAlone)
 {
     for (const QString& newName : {QString(" Steel "), QString()}) {
         SCOPED_TRACE(newName.toStdString());
-        TfmMain& w = Start();
+        TMainWindow& w = Start();
         OpenRow(ViewRowOf("Rock"));
         w.List()->SetCurrentRow(ViewRowOf("Metal"));
-        ClickButton("Image5");
+        ClickButton(ctl::EditItem);
         ASSERT_EQ(w.CurrentPage(), pgAdd);
-        EXPECT_EQ(Edit("eFolder1")->text(), QString("Rock"));
-        EXPECT_EQ(Edit("eFolder2")->text(), QString("Metal"));
-        EXPECT_TRUE(Edit("eFolder1")->isReadOnly());
-        EXPECT_FALSE(Edit("eFolder2")->isReadOnly());
-        EXPECT_TRUE(Edit("eFolder3")->isReadOnly());
-        EXPECT_EQ(Edit("eFolder1")->palette().color(QPalette::Base), QColor(123, 148, 123));
-        EXPECT_FALSE(LabelBlack(w.findChild<QLabel*>("l6")));
-        EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>("l7")));
-        Type("eFolder2", newName);
-        ClickButton("bt21");
+        EXPECT_EQ(Edit(ctl::EntryFolder1)->text(), QString("Rock"));
+        EXPECT_EQ(Edit(ctl::EntryFolder2)->text(), QString("Metal"));
+        EXPECT_TRUE(Edit(ctl::EntryFolder1)->isReadOnly());
+        EXPECT_FALSE(Edit(ctl::EntryFolder2)->isReadOnly());
+        EXPECT_TRUE(Edit(ctl::EntryFolder3)->isReadOnly());
+        EXPECT_EQ(Edit(ctl::EntryFolder1)->palette().color(QPalette::Base), QColor(123, 148, 123));
+        EXPECT_FALSE(LabelBlack(w.findChild<QLabel*>(ctl::EntryLabels[5])));
+        EXPECT_TRUE(LabelBlack(w.findChild<QLabel*>(ctl::EntryLabels[6])));
+        Type(ctl::EntryFolder2, newName);
+        ClickButton(ctl::CommitEntry);
         std::vector<TRow> expected = TreeLibrary;
         expected[2][6] = expected[3][6] = newName.toStdString();
         EXPECT_EQ(Rows(), expected); // "Jazz"'s Metal and "metal" stay
@@ -312,10 +320,10 @@ TEST_F(AddPageTest, AddFilesKeepsTheDialogsOrderAndItsFolder)
     // six, the files follow row 5.
     for (size_t before : {size_t(0), TreeLibrary.size()}) {
         SCOPED_TRACE(before);
-        TfmMain& w = Start(std::vector<TRow>(TreeLibrary.begin(), TreeLibrary.begin() + static_cast<long>(before)));
+        TMainWindow& w = Start(std::vector<TRow>(TreeLibrary.begin(), TreeLibrary.begin() + static_cast<long>(before)));
         Dialogs.Picks = {picked};
-        ClickButton("Image15");
-        ASSERT_EQ(w.MainGrid().RowCount(), static_cast<int>(before + 3));
+        ClickButton(ctl::AddFiles);
+        ASSERT_EQ(w.Library().RowCount(), static_cast<int>(before + 3));
         EXPECT_EQ(Row(static_cast<int>(before)),
                   (TRow{"\xC3\x89t\xC3\xA9", "S\xC3\xB3", "0:1", "n", picked[0], "Rock", "", ""}));
         EXPECT_EQ(Row(static_cast<int>(before) + 1),
@@ -329,19 +337,19 @@ TEST_F(AddPageTest, AddFilesKeepsTheDialogsOrderAndItsFolder)
 
     // The next dialog starts in the picked files' folder; a cancel adds
     // nothing.
-    ClickButton("Image15");
+    ClickButton(ctl::AddFiles);
     EXPECT_EQ(Dialogs.PickAsked.back().StartFolder, std::string(ZARLO_TEST_DATA) + "/media/");
-    EXPECT_EQ(Window->MainGrid().RowCount(), static_cast<int>(TreeLibrary.size() + 3));
+    EXPECT_EQ(Window->Library().RowCount(), static_cast<int>(TreeLibrary.size() + 3));
 }
 
 TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     OpenRow(ViewRowOf("Jazz"));
     const std::string a = Song("m1-l3-cbr128-js.mp3"), b = Song("tag-artist-only-v1.mp3");
     const QPoint overList = w.List()->mapTo(&w, QPoint(20, 5));
     ASSERT_TRUE(DropAt(overList, {a, b}));
-    ASSERT_EQ(w.MainGrid().RowCount(), 8);
+    ASSERT_EQ(w.Library().RowCount(), 8);
     EXPECT_EQ(Row(6), (TRow{"tag-artist-only-v1", "Only Artist", "0:1", "n", b, "Jazz", "", ""}));
     EXPECT_EQ(Row(7), (TRow{"m1-l3-cbr128-js", "", "0:1", "n", a, "Jazz", "", ""}));
     EXPECT_EQ(w.FolderPath().Level, 1); // the view shows the new songs in Jazz
@@ -354,15 +362,15 @@ TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
 
     // On another page the page area takes no drop.
     w.List()->SetCurrentRow(0);
-    ClickButton("Image16");
+    ClickButton(ctl::MoveSelected);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
-    EXPECT_FALSE(DropAt(w.Notebook()->mapTo(&w, QPoint(30, 185)), {a}));
-    EXPECT_EQ(w.MainGrid().RowCount(), 8);
+    EXPECT_FALSE(DropAt(w.Pages()->mapTo(&w, QPoint(30, 185)), {a}));
+    EXPECT_EQ(w.Library().RowCount(), 8);
 }
 
 TEST_F(AddPageTest, AnUnreadableFileStopsTheImportWithTheSystemsMessage)
 {
-    TfmMain& w = Start({});
+    TMainWindow& w = Start({});
     ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
     const std::string locked = Path("locked.mp3");
     std::filesystem::copy_file(Song("m1-l3-cbr128-js.mp3"), locked);
@@ -370,19 +378,19 @@ TEST_F(AddPageTest, AnUnreadableFileStopsTheImportWithTheSystemsMessage)
     Dialogs.Picks = {{Song("m1-l3-cbr128-js.mp3"), locked, Song("tag-latin1-v1.mp3")}};
     {
         TAsNobody nobody;
-        ClickButton("Image15");
+        ClickButton(ctl::AddFiles);
     }
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0], "The file \"" + locked + "\" could not be read: " + std::strerror(EACCES));
-    ASSERT_EQ(w.MainGrid().RowCount(), 1);
-    EXPECT_EQ(w.MainGrid().Cell(lcTitle, 0), "m1-l3-cbr128-js");
-    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 0), "Other"); // the view was rebuilt
+    ASSERT_EQ(w.Library().RowCount(), 1);
+    EXPECT_EQ(w.Library().Cell(lcTitle, 0), "m1-l3-cbr128-js");
+    EXPECT_EQ(w.ViewRows().Cell(vcTitle, 0), "Other"); // the view was rebuilt
 }
 
 TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
 {
-    TfmMain& w = Start();
-    const int before = w.MainGrid().RowCount();
+    TMainWindow& w = Start();
+    const int before = w.Library().RowCount();
     std::vector<std::string> files(40, Song("m1-l3-cbr128-js.mp3"));
     Dialogs.Picks = {files};
     const int saved = TWorkProgress::ShowAfterMs;
@@ -396,18 +404,18 @@ TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
                 shown = label->text();
         // A click on New Library, through the window system, must not
         // get through.
-        QWidget* newLibrary = w.Button("Image10");
+        QWidget* newLibrary = w.Button(ctl::NewLibrary);
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, newLibrary->mapTo(&w, QPoint(5, 5)));
-        blocked = w.MainGrid().RowCount() > 1;
+        blocked = w.Library().RowCount() > 1;
         // Nor does a drop.
         droppedDuring = DropAt(w.List()->mapTo(&w, QPoint(20, 5)), {Song("tag-latin1-v1.mp3")});
     });
-    ClickButton("Image15");
+    ClickButton(ctl::AddFiles);
     TWorkProgress::ShowAfterMs = saved;
     EXPECT_TRUE(shown.startsWith("Adding files: ")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(" of 40")) << shown.toStdString();
     EXPECT_TRUE(blocked);
     EXPECT_FALSE(droppedDuring);
-    EXPECT_EQ(w.MainGrid().RowCount(), before + 40);
+    EXPECT_EQ(w.Library().RowCount(), before + 40);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // gone at the end
 }

@@ -2,12 +2,13 @@
 // song details box, driven through the real main window on Qt's offscreen
 // platform: keys and clicks at the list's positions, the page's buttons,
 // pixels read back from the drawn list.
-#include "library/ui/BrowseList.h"
-#include "platform/Dialogs.h"
+#include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
+#include "library/ui/BrowseList.h"
 #include "library/ui/SongDetailsBox.h"
+#include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -34,13 +35,13 @@ class BrowseEditTest : public ::testing::Test {
 protected:
     QTemporaryDir Dir;
     TQuietDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
+    std::unique_ptr<TMainWindow> Window;
 
     std::string Path(const std::string& name) const { return Dir.path().toStdString() + "/" + name; }
 
     // Starts the window with the library loaded, as after a start-up with
     // AUTOLOAD on.
-    TfmMain& Start(const std::vector<TEntry>& entries)
+    TMainWindow& Start(const std::vector<TEntry>& entries)
     {
         TTextTable t(LibraryColCount);
         for (const TEntry& e : entries) {
@@ -52,7 +53,7 @@ protected:
         SaveLibrary(t, Path("lib.zlb"));
         std::ofstream(Path("zarlo.ini"), std::ios::binary)
             << "[ZARLO]\r\nLASTLIB=" << Path("lib.zlb") << "\r\nAUTOLOAD=True\r\n";
-        Window = std::make_unique<TfmMain>(TStartOptions{Path(""), &Dialogs});
+        Window = std::make_unique<TMainWindow>(TStartOptions{Path(""), &Dialogs});
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         QCoreApplication::processEvents();
@@ -70,11 +71,11 @@ protected:
     std::vector<std::string> Titles() const
     {
         std::vector<std::string> out;
-        for (int r = 0; r < Window->MainGrid().RowCount(); ++r)
-            out.push_back(Window->MainGrid().Cell(lcTitle, r));
+        for (int r = 0; r < Window->Library().RowCount(); ++r)
+            out.push_back(Window->Library().Cell(lcTitle, r));
         return out;
     }
-    std::string Mark(int libRow) const { return Window->MainGrid().Cell(lcMark, libRow); }
+    std::string Mark(int libRow) const { return Window->Library().Cell(lcMark, libRow); }
     // The pointer moves over the window as the window system reports it, so
     // the widget under it gets the move and the one it left a leave event.
     void MoveTo(const QPoint& p) { MoveInWindow(Viewport()->mapTo(Window.get(), p)); }
@@ -99,14 +100,14 @@ const std::vector<TEntry> SmallLibrary = {
 
 TEST_F(BrowseEditTest, MarksFlipByRightClickCtrlClickAndSpaceWithoutARebuild)
 {
-    TfmMain& w = Start(SmallLibrary);
-    ASSERT_EQ(w.ShowGrid().Cell(vcTitle, 0), "Rock"); // view: Rock, One, Two, Three
+    TMainWindow& w = Start(SmallLibrary);
+    ASSERT_EQ(w.ViewRows().Cell(vcTitle, 0), "Rock"); // view: Rock, One, Two, Three
     QSignalSpy rebuilds(&List()->Model(), &QAbstractItemModel::modelReset);
 
     QTest::mouseClick(Viewport(), Qt::RightButton, {}, Cell(2, 0).center()); // Two
     EXPECT_EQ(List()->CurrentRow(), 2);
     EXPECT_EQ(Mark(1), "y");
-    EXPECT_EQ(w.ShowGrid().Cell(vcMark, 2), "y");
+    EXPECT_EQ(w.ViewRows().Cell(vcMark, 2), "y");
     EXPECT_EQ(w.InfoLine()->text(), QString("2.mp3"));
 
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(3, 1).center()); // Three
@@ -121,7 +122,7 @@ TEST_F(BrowseEditTest, MarksFlipByRightClickCtrlClickAndSpaceWithoutARebuild)
     // A folder row only becomes current; below the last row nothing happens.
     QTest::mouseClick(Viewport(), Qt::RightButton, {}, Cell(0, 0).center());
     EXPECT_EQ(List()->CurrentRow(), 0);
-    EXPECT_EQ(w.ShowGrid().Cell(vcMark, 0), "n");
+    EXPECT_EQ(w.ViewRows().Cell(vcMark, 0), "n");
     QTest::mouseClick(Viewport(), Qt::RightButton, {}, QPoint(50, Cell(3, 0).bottom() + 1));
     EXPECT_EQ(List()->CurrentRow(), 0);
     EXPECT_EQ((std::vector<std::string>{Mark(0), Mark(1), Mark(2), Mark(3)}),
@@ -131,40 +132,40 @@ TEST_F(BrowseEditTest, MarksFlipByRightClickCtrlClickAndSpaceWithoutARebuild)
 
 TEST_F(BrowseEditTest, ClearSelectionAndDeleteItemThroughTheButtons)
 {
-    TfmMain& w = Start(SmallLibrary);
+    TMainWindow& w = Start(SmallLibrary);
     const size_t errorsAtStart = Dialogs.Errors.size(); // the player module is not here
-    ClickButton("btClearSel");
+    ClickButton(ctl::ClearSelection);
     for (int r = 0; r < 5; ++r)
         EXPECT_EQ(Mark(r), "n") << r;
 
     // Delete the current song with a song selected in another folder.
-    w.MainGrid().Cell(lcMark, 4) = "y"; // Rock 2
-    List()->SetCurrentRow(2);           // Two
-    ClickButton("bt16");
+    w.Library().Cell(lcMark, 4) = "y"; // Rock 2
+    List()->SetCurrentRow(2);          // Two
+    ClickButton(ctl::DeleteItem);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"One", "Three", "Rock 1"}));
     EXPECT_EQ(List()->CurrentRow(), 0);
-    EXPECT_EQ(w.ShowGrid().RowCount(), 3);
+    EXPECT_EQ(w.ViewRows().RowCount(), 3);
 
     // The last song of a folder: back at the top level, panels hidden.
     QTest::keyClick(List(), Qt::Key_Return); // into Rock
     ASSERT_EQ(w.FolderPath().Level, 1);
-    ClickButton("bt16");
+    ClickButton(ctl::DeleteItem);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"One", "Three"}));
     EXPECT_EQ(w.FolderPath().Level, 0);
     EXPECT_FALSE(w.FolderPanel(0)->isVisible());
     EXPECT_EQ(List()->y(), 3);
-    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 0), "One");
+    EXPECT_EQ(w.ViewRows().Cell(vcTitle, 0), "One");
     EXPECT_EQ(w.InfoLine()->text(), QString("1.mp3"));
 
     // Everything: the empty library, the list hidden, Delete item does nothing.
     List()->SetCurrentRow(1);
     QTest::keyClick(List(), Qt::Key_Space);
     List()->SetCurrentRow(0);
-    ClickButton("bt16");
-    EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+    ClickButton(ctl::DeleteItem);
+    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_FALSE(List()->isVisible());
-    ClickButton("bt16");
-    EXPECT_EQ(w.MainGrid().RowCount(), 1);
+    ClickButton(ctl::DeleteItem);
+    EXPECT_EQ(w.Library().RowCount(), 1);
     EXPECT_EQ(Dialogs.Errors.size(), errorsAtStart);
 }
 
@@ -173,10 +174,10 @@ TEST_F(BrowseEditTest, MoveUpMoveDownHomeAndEndMoveOnlyTheCurrentRow)
     std::vector<TEntry> songs;
     for (int i = 0; i < 12; ++i)
         songs.push_back({"Song " + std::to_string(i), "A", "", "n", "/m/" + std::to_string(i) + ".mp3", "", "", ""});
-    TfmMain& w = Start(songs);
-    ClickButton("bt11"); // first row: nothing
+    TMainWindow& w = Start(songs);
+    ClickButton(ctl::SelectRowAbove); // first row: nothing
     EXPECT_EQ(List()->CurrentRow(), 0);
-    ClickButton("bt12");
+    ClickButton(ctl::SelectRowBelow);
     EXPECT_EQ(List()->CurrentRow(), 1);
     EXPECT_EQ(w.InfoLine()->text(), QString("1.mp3"));
     MoveTo(QPoint(8, Cell(0, 0).center().y())); // a hover cell, then a scroll under it
@@ -185,21 +186,21 @@ TEST_F(BrowseEditTest, MoveUpMoveDownHomeAndEndMoveOnlyTheCurrentRow)
     EXPECT_EQ(List()->CurrentRow(), 11);
     EXPECT_TRUE(Viewport()->rect().contains(Cell(11, 0))); // scrolled into sight
     EXPECT_EQ(w.HoverRow(), -1);
-    ClickButton("bt12"); // last row: nothing
+    ClickButton(ctl::SelectRowBelow); // last row: nothing
     EXPECT_EQ(List()->CurrentRow(), 11);
-    ClickButton("bt11");
+    ClickButton(ctl::SelectRowAbove);
     EXPECT_EQ(List()->CurrentRow(), 10);
     EXPECT_EQ(w.InfoLine()->text(), QString("10.mp3"));
     QTest::keyClick(List(), Qt::Key_Home);
     EXPECT_EQ(List()->CurrentRow(), 0);
-    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 11), "Song 11"); // nothing reordered
-    EXPECT_EQ(w.MainGrid().Cell(lcTitle, 11), "Song 11");
+    EXPECT_EQ(w.ViewRows().Cell(vcTitle, 11), "Song 11"); // nothing reordered
+    EXPECT_EQ(w.Library().Cell(lcTitle, 11), "Song 11");
 }
 
 TEST_F(BrowseEditTest, CellsDrawRowColoursTextIconsAndTicksAtBothPixelRatios)
 {
     const std::string longAuthor = "An Author With A Rather Long Name Indeed";
-    TfmMain& w = Start({
+    TMainWindow& w = Start({
         {"Song y", "A", "", "y", "/m/y.mp3", "", "", ""},
         {"Song Y", longAuthor, "", "Y", "/m/Y.mp3", "", "", ""},
         {"Song n", "A", "", "n", "/m/n.mp3", "", "", ""},
@@ -253,13 +254,13 @@ TEST_F(BrowseEditTest, CellsDrawRowColoursTextIconsAndTicksAtBothPixelRatios)
         EXPECT_FALSE(inked(QRect(author2.right() - 2, author2.top(), 3, author2.height()), EvenColour));
         EXPECT_FALSE(inked(Cell(2, vcInfo), EvenColour));
     }
-    EXPECT_EQ(w.ShowGrid().Cell(vcAuthor, 2), longAuthor);
+    EXPECT_EQ(w.ViewRows().Cell(vcAuthor, 2), longAuthor);
 }
 
 TEST_F(BrowseEditTest, StripesStartWithTheColourThatContinuesTheRows)
 {
-    TfmMain& w = Start({{"Deep", "A", "", "n", "/m/d.mp3", "F1", "F2", "F3"}});
-    QWidget* stripes = w.findChild<QWidget*>(QStringLiteral("iPolosi"));
+    TMainWindow& w = Start({{"Deep", "A", "", "n", "/m/d.mp3", "F1", "F2", "F3"}});
+    QWidget* stripes = w.findChild<QWidget*>(QString::fromLatin1(ctl::Stripes));
     ASSERT_NE(stripes, nullptr);
     const struct {
         int Top;
@@ -279,7 +280,7 @@ TEST_F(BrowseEditTest, SongDetailsShowOnceThePointerRestsOnASongIcon)
 {
     const std::string song = Path("song.mp3");
     std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/media/m1-l3-cbr128-js.mp3", song);
-    TfmMain& w = Start({
+    TMainWindow& w = Start({
         {"Real", "A", "", "n", song, "", "", ""},
         {"Missing", "B", "", "n", Path("missing.mp3"), "", "", ""},
         {"In folder", "C", "", "n", "/m/f.mp3", "Folder", "", ""},

@@ -1,8 +1,11 @@
 // The one error guard: what each kind of failure shows the user, and the
 // clean-up a handler leaves for the failure path.
-#include "player/ElSounds.h"
 #include "app/ErrorGuard.h"
 #include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
+#include "player/ElSounds.h"
 
 #include <gtest/gtest.h>
 #include <new>
@@ -21,6 +24,7 @@ TEST(ErrorGuard, EachFailureReachesTheReportWithItsTextAndTheHandlerStops)
         {[] { throw TElSException(5); }, TElSException(5).what()},
         {[] { throw std::bad_alloc(); }, "Not enough memory to finish this command."},
         {[] { throw std::runtime_error("odd"); }, "odd"},
+        {[] { throw 42; }, "This command failed for an unknown reason and was stopped."},
     };
     for (const TCase& c : cases) {
         std::vector<std::string> reports;

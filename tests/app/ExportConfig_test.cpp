@@ -2,12 +2,18 @@
 // platform: choices, the file they write, what reaches the settings file,
 // the dialogs they ask through, and labels that stay whole beside their
 // controls.
-#include "platform/Dialogs.h"
+#include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "common/FileReader.h"
-#include "app/ImageButton.h"
+#include "skin/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -58,21 +64,21 @@ void FillLibrary(TTextTable& t)
 
 class ExportConfigTest : public TWindowTest {
 protected:
-    TfmMain& Start()
+    TMainWindow& Start()
     {
         Create();
         Show();
         Dialogs.Errors.clear(); // the missing decoder module's start-up message
         return *Window;
     }
-    TfmMain& Restart()
+    TMainWindow& Restart()
     {
         Window->close();
         Window.reset();
         return Start();
     }
     void ClickOption(const char* name) { Click(Window->Option(QString::fromLatin1(name))); }
-    int Tag(const char* name) const { return Window->Option(QString::fromLatin1(name))->Tag(); }
+    bool Checked(const char* name) const { return Window->Option(QString::fromLatin1(name))->Checked(); }
     QLineEdit* Edit(const char* name) const { return Window->Edit(QString::fromLatin1(name)); }
     std::string Setting(const std::string& key) const { return IniKeyValue(ReadWholeFile(Ini()), key); }
 
@@ -80,12 +86,12 @@ protected:
     // presses OK.
     void Export(const char* format, const char* rows, const std::string& fileName)
     {
-        ClickButton("Image3");
+        ClickButton(ctl::ShowExportPage);
         ASSERT_EQ(Window->CurrentPage(), pgHtml);
         ClickOption(format);
         ClickOption(rows);
-        Edit("eName")->setText(QString::fromStdString(fileName));
-        ClickButton("imOKh");
+        Edit(ctl::ExportFileName)->setText(QString::fromStdString(fileName));
+        ClickButton(ctl::SaveList);
     }
 };
 
@@ -102,16 +108,17 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
         std::string Expected; // the whole file, or its first bytes for HTML
         int TableRows;        // HTML only: rows of the page's table
     } cases[] = {
-        {"oph4", "oph2", "sel.pls",
+        {ctl::ExportAsPlaylist, ctl::ExportSelectedSongs, "sel.pls",
          "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n", 0},
-        {"oph4", "oph3", "queue.pls", "[playlist]\r\nNumberOfEntries=0\r\n", 0},
-        {"oph4", "oph1", "all.m3u", "[playlist]\r\nFile1=D:/music/1.mp3\r\n", 0},
-        {"oph5", "oph2", "sel.pls", Bom + "<HTML>\r\n<HEAD>\r\n", 2}, // a .pls name still gets HTML
-        {"oph5", "oph3", "queue.html", Bom + "<HTML>\r\n", 1},        // the empty queue's one empty row
-        {"oph5", "oph1", "all.htm", Bom + "<HTML>\r\n", 6},
+        {ctl::ExportAsPlaylist, ctl::ExportQueue, "queue.pls", "[playlist]\r\nNumberOfEntries=0\r\n", 0},
+        {ctl::ExportAsPlaylist, ctl::ExportAllSongs, "all.m3u", "[playlist]\r\nFile1=D:/music/1.mp3\r\n", 0},
+        {ctl::ExportAsHtml, ctl::ExportSelectedSongs, "sel.pls", Bom + "<HTML>\r\n<HEAD>\r\n",
+         2},                                                                        // a .pls name still gets HTML
+        {ctl::ExportAsHtml, ctl::ExportQueue, "queue.html", Bom + "<HTML>\r\n", 1}, // the empty queue's one empty row
+        {ctl::ExportAsHtml, ctl::ExportAllSongs, "all.htm", Bom + "<HTML>\r\n", 6},
     };
-    TfmMain& w = Start();
-    FillLibrary(w.MainGrid());
+    TMainWindow& w = Start();
+    FillLibrary(w.Library());
     for (const TCase& c : cases) {
         const std::string f = Path(c.Name);
         Export(c.Format, c.Rows, f);
@@ -127,15 +134,15 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
     }
     EXPECT_NE(ReadWholeFile(Path("sel.pls")).find("<TD>F\xC3\xBCnf &amp; &lt;Sechs&gt;</TD>"), std::string::npos);
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(w.Settings().PlsLastDir, Folder());
+    EXPECT_EQ(w.Settings().ListDialogFolder, Folder());
 }
 
 TEST_F(ExportConfigTest, ChoicesNameAndFolderSurviveARestart)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     const std::string sub = Path("lists/");
     std::filesystem::create_directory(sub);
-    Export("oph5", "oph3", sub + "q.html");
+    Export(ctl::ExportAsHtml, ctl::ExportQueue, sub + "q.html");
     w.close();
     EXPECT_EQ(Setting("SAVETYPE"), "2");
     EXPECT_EQ(Setting("SAVEGRID"), "3");
@@ -143,40 +150,41 @@ TEST_F(ExportConfigTest, ChoicesNameAndFolderSurviveARestart)
     EXPECT_EQ(Setting("PLSLASTDIR"), sub);
 
     Restart();
-    EXPECT_EQ(Tag("oph5"), 5);
-    EXPECT_EQ(Tag("oph4"), 6);
-    EXPECT_EQ(Tag("oph3"), 5);
-    EXPECT_EQ(Tag("oph1"), 6);
-    EXPECT_EQ(Edit("eName")->text().toStdString(), sub + "q.html");
+    EXPECT_TRUE(Checked(ctl::ExportAsHtml));
+    EXPECT_FALSE(Checked(ctl::ExportAsPlaylist));
+    EXPECT_TRUE(Checked(ctl::ExportQueue));
+    EXPECT_FALSE(Checked(ctl::ExportAllSongs));
+    EXPECT_EQ(Edit(ctl::ExportFileName)->text().toStdString(), sub + "q.html");
     // The browse button starts where the last export went.
     Dialogs.Answers.push_back(sub + "other.pls");
-    ClickButton("Image3");
-    ClickButton("folderBT2");
+    ClickButton(ctl::ShowExportPage);
+    ClickButton(ctl::BrowseForListFile);
     ASSERT_EQ(Dialogs.SaveAsked.size(), 1u);
     EXPECT_EQ(Dialogs.SaveAsked[0].StartFolder, sub);
     EXPECT_EQ(Dialogs.SaveAsked[0].DefaultSuffix, "pls");
-    EXPECT_EQ(Edit("eName")->text().toStdString(), sub + "other.pls");
+    EXPECT_EQ(Edit(ctl::ExportFileName)->text().toStdString(), sub + "other.pls");
     EXPECT_FALSE(FileExists(sub + "other.pls")); // picking a name writes nothing
 }
 
 TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
 {
     struct TCase {
-        const char* SaveType;
-        const char* SaveGrid;
-        int Oph[5];
+        const char* ExportFormat;
+        const char* ExportSongs;
+        bool Oph[5];
     } cases[] = {
-        {"SAVETYPE=", "SAVEGRID=", {5, 6, 6, 5, 6}},
-        {"SAVETYPE=2", "SAVEGRID=2", {6, 5, 6, 6, 5}},
-        {"SAVETYPE=3", "SAVEGRID=9", {6, 6, 6, 6, 6}},
-        {"SAVETYPE=x", "", {5, 6, 6, 6, 6}}, // an absent key is the first choice
+        {"SAVETYPE=", "SAVEGRID=", {true, false, false, true, false}},
+        {"SAVETYPE=2", "SAVEGRID=2", {false, true, false, false, true}},
+        {"SAVETYPE=3", "SAVEGRID=9", {false, false, false, false, false}},
+        {"SAVETYPE=x", "", {true, false, false, false, false}}, // an absent key is the first choice
     };
     for (const TCase& c : cases) {
-        WriteText(Ini(), SettingsText({c.SaveType, c.SaveGrid, "SAVENAME=" + Path("x.pls")}));
-        TfmMain& w = Start();
-        const char* names[5] = {"oph1", "oph2", "oph3", "oph4", "oph5"};
+        WriteText(Ini(), SettingsText({c.ExportFormat, c.ExportSongs, "SAVENAME=" + Path("x.pls")}));
+        TMainWindow& w = Start();
+        const char* names[5] = {ctl::ExportAllSongs, ctl::ExportSelectedSongs, ctl::ExportQueue, ctl::ExportAsPlaylist,
+                                ctl::ExportAsHtml};
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(Tag(names[i]), c.Oph[i]) << c.SaveType << " " << c.SaveGrid << " " << names[i];
+            EXPECT_EQ(Checked(names[i]), c.Oph[i]) << c.ExportFormat << " " << c.ExportSongs << " " << names[i];
         w.close();
     }
 }
@@ -184,29 +192,29 @@ TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
 TEST_F(ExportConfigTest, AMissingChoiceOrNameIsAskedForInsteadOfWriting)
 {
     WriteText(Ini(), SettingsText({"ABSPATH=True", "SAVETYPE=3", "SAVEGRID=9", "SAVENAME="}));
-    TfmMain& w = Start();
-    FillLibrary(w.MainGrid());
-    ClickButton("Image3");
-    ClickButton("imOKh"); // no format
-    ClickOption("oph4");
-    ClickButton("imOKh"); // no rows
+    TMainWindow& w = Start();
+    FillLibrary(w.Library());
+    ClickButton(ctl::ShowExportPage);
+    ClickButton(ctl::SaveList); // no format
+    ClickOption(ctl::ExportAsPlaylist);
+    ClickButton(ctl::SaveList); // no rows
     ASSERT_EQ(Dialogs.Messages.size(), 2u);
     EXPECT_NE(Dialogs.Messages[0].find("playlist or as an HTML file"), std::string::npos);
     EXPECT_NE(Dialogs.Messages[1].find("all songs, the selected songs or the queue"), std::string::npos);
     EXPECT_TRUE(Dialogs.SaveAsked.empty());
     EXPECT_EQ(w.CurrentPage(), pgHtml);
 
-    ClickOption("oph2");
-    ClickButton("imOKh"); // no name: asked for, cancelled
+    ClickOption(ctl::ExportSelectedSongs);
+    ClickButton(ctl::SaveList); // no name: asked for, cancelled
     ASSERT_EQ(Dialogs.SaveAsked.size(), 1u);
     EXPECT_EQ(w.CurrentPage(), pgHtml);
-    EXPECT_TRUE(Edit("eName")->text().isEmpty());
+    EXPECT_TRUE(Edit(ctl::ExportFileName)->text().isEmpty());
 
     Dialogs.Answers.push_back(Path("picked.pls"));
-    ClickButton("imOKh"); // asked again, and the picked name is written
+    ClickButton(ctl::SaveList); // asked again, and the picked name is written
     EXPECT_EQ(Dialogs.SaveAsked.size(), 2u);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
-    EXPECT_EQ(Edit("eName")->text().toStdString(), Path("picked.pls"));
+    EXPECT_EQ(Edit(ctl::ExportFileName)->text().toStdString(), Path("picked.pls"));
     EXPECT_EQ(ReadWholeFile(Path("picked.pls")),
               "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n");
     EXPECT_TRUE(Dialogs.Errors.empty());
@@ -235,58 +243,58 @@ TEST_F(ExportConfigTest, AFailedWriteIsShownTheOldFileStaysAndThePageStays)
     unmount.Paths.push_back(full);
     WriteText(full + "/list.out", "old list\r\n");
 
-    TfmMain& w = Start();
-    TTextTable& lib = w.MainGrid();
+    TMainWindow& w = Start();
+    TTextTable& lib = w.Library();
     lib.SetRowCount(2000); // about 150 KB of paths: more than the small disk holds
     for (int r = 0; r < lib.RowCount(); ++r)
         lib.Cell(lcPath, r) = "/music/" + std::string(60, 'p') + std::to_string(r) + ".mp3";
-    const std::string before = w.Settings().PlsLastDir;
+    const std::string before = w.Settings().ListDialogFolder;
     struct TCase {
         std::string File;
         const char* Format;
         int Error;
     } cases[] = {
-        {ro + "/list.out", "oph4", EROFS},
-        {ro + "/list.out", "oph5", EROFS},
-        {full + "/list.out", "oph4", ENOSPC},
-        {full + "/list.out", "oph5", ENOSPC},
+        {ro + "/list.out", ctl::ExportAsPlaylist, EROFS},
+        {ro + "/list.out", ctl::ExportAsHtml, EROFS},
+        {full + "/list.out", ctl::ExportAsPlaylist, ENOSPC},
+        {full + "/list.out", ctl::ExportAsHtml, ENOSPC},
     };
     for (const TCase& c : cases) {
         Dialogs.Errors.clear();
-        Export(c.Format, "oph1", c.File);
+        Export(c.Format, ctl::ExportAllSongs, c.File);
         ASSERT_EQ(Dialogs.Errors.size(), 1u) << c.File << " " << c.Format;
         EXPECT_EQ(Dialogs.Errors[0], std::strerror(c.Error));
         EXPECT_EQ(w.CurrentPage(), pgHtml);
         EXPECT_EQ(ReadWholeFile(c.File), "old list\r\n");
-        EXPECT_EQ(w.Settings().PlsLastDir, before);
-        ClickButton("Image17");
+        EXPECT_EQ(w.Settings().ListDialogFolder, before);
+        ClickButton(ctl::CancelExport);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(full), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(ExportConfigTest, ConfigCancelKeepsTheSettingsAndReopeningShowsThemAgain)
 {
-    TfmMain& w = Start();
-    ClickButton("Image8");
+    TMainWindow& w = Start();
+    ClickButton(ctl::ShowConfigPage);
     ASSERT_EQ(w.CurrentPage(), pgConfig);
-    EXPECT_EQ(Tag("op5"), 3);
-    ClickOption("op5"); // "Use Internal player" off
-    EXPECT_EQ(Tag("op5"), 4);
+    EXPECT_TRUE(Checked(ctl::UseInternalPlayer));
+    ClickOption(ctl::UseInternalPlayer); // "Use Internal player" off
+    EXPECT_FALSE(Checked(ctl::UseInternalPlayer));
     Dialogs.Answers.push_back("/usr/bin/mpg123");
-    ClickButton("folderBT1");
+    ClickButton(ctl::BrowseForOtherPlayer);
     ASSERT_EQ(Dialogs.OpenAsked.size(), 1u);
     EXPECT_EQ(Dialogs.OpenAsked[0].StartFolder, Folder()); // the program's folder
-    EXPECT_EQ(Edit("ope1")->text(), QString("/usr/bin/mpg123"));
-    ClickButton("Image12");
+    EXPECT_EQ(Edit(ctl::OtherPlayerPath)->text(), QString("/usr/bin/mpg123"));
+    ClickButton(ctl::CancelConfig);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
-    EXPECT_TRUE(w.Settings().Owner);
-    EXPECT_EQ(w.Settings().ApPath, "");
+    EXPECT_TRUE(w.Settings().UseInternalPlayer);
+    EXPECT_EQ(w.Settings().OtherPlayerPath, "");
 
-    ClickButton("Image8");
-    EXPECT_EQ(Tag("op5"), 3);
-    EXPECT_TRUE(Edit("ope1")->text().isEmpty());
+    ClickButton(ctl::ShowConfigPage);
+    EXPECT_TRUE(Checked(ctl::UseInternalPlayer));
+    EXPECT_TRUE(Edit(ctl::OtherPlayerPath)->text().isEmpty());
     // The dialog starts in the program's folder again, not where it was left.
-    ClickButton("folderBT1");
+    ClickButton(ctl::BrowseForOtherPlayer);
     EXPECT_EQ(Dialogs.OpenAsked.back().StartFolder, Folder());
     w.close();
     EXPECT_EQ(Setting("OWNER"), "True");
@@ -300,17 +308,18 @@ TEST_F(ExportConfigTest, ConfigOkStoresEachOptionAndTheFileHoldsItAtClose)
         const char* Key;
         const char* After;
     } cases[] = {
-        {"op1", "DEFAULTPLAYER", "False"}, {"op2", "ABSPATH", "False"}, {"op3", "AUTOLOAD", "False"},
-        {"op4", "AUTOCLOSE", "True"},      {"op5", "OWNER", "False"},
+        {ctl::UseDesktopPlayer, "DEFAULTPLAYER", "False"}, {ctl::AbsolutePaths, "ABSPATH", "False"},
+        {ctl::ReopenLastLibrary, "AUTOLOAD", "False"},     {ctl::CloseAfterHandOff, "AUTOCLOSE", "True"},
+        {ctl::UseInternalPlayer, "OWNER", "False"},
     };
     const char* keys[5] = {"DEFAULTPLAYER", "ABSPATH", "AUTOLOAD", "AUTOCLOSE", "OWNER"};
     const char* defaults[5] = {"True", "True", "True", "False", "True"};
     for (const TCase& c : cases) {
         std::filesystem::remove(Ini());
-        TfmMain& w = Start();
-        ClickButton("Image8");
+        TMainWindow& w = Start();
+        ClickButton(ctl::ShowConfigPage);
         ClickOption(c.Option);
-        ClickButton("Image13");
+        ClickButton(ctl::ApplyConfig);
         EXPECT_EQ(w.CurrentPage(), pgBrowse);
         w.close();
         for (int i = 0; i < 5; ++i)
@@ -322,29 +331,29 @@ TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedDriveLetterTakesT
 {
     WriteText(Ini(), SettingsText({"ABSPATH=True", "ALTDRIVE=E", "APLINE=-q ###", "DEFAULTPLAYER=True", "AUTOLOAD=True",
                                    "OWNER=True"}));
-    TfmMain& w = Start();
-    ClickButton("Image8");
-    EXPECT_EQ(Edit("ope2")->text(), QString("-q ###"));
-    EXPECT_EQ(Edit("ope3")->text(), QString("E"));
-    Edit("ope3")->clear();
-    QTest::keyClicks(Edit("ope3"), "FG");
-    EXPECT_EQ(Edit("ope3")->text(), QString("F")); // one character only
+    TMainWindow& w = Start();
+    ClickButton(ctl::ShowConfigPage);
+    EXPECT_EQ(Edit(ctl::OtherPlayerArguments)->text(), QString("-q ###"));
+    EXPECT_EQ(Edit(ctl::SongDrive)->text(), QString("E"));
+    Edit(ctl::SongDrive)->clear();
+    QTest::keyClicks(Edit(ctl::SongDrive), "FG");
+    EXPECT_EQ(Edit(ctl::SongDrive)->text(), QString("F")); // one character only
     Dialogs.Answers.push_back("/opt/player/run me");
-    ClickButton("folderBT1");
-    Edit("ope2")->setText(" --title \"###\" ");
-    ClickButton("Image13");
+    ClickButton(ctl::BrowseForOtherPlayer);
+    Edit(ctl::OtherPlayerArguments)->setText(" --title \"###\" ");
+    ClickButton(ctl::ApplyConfig);
     EXPECT_EQ(w.Settings().AltDrive, "F");
-    EXPECT_EQ(w.Settings().ApPath, "/opt/player/run me");
-    EXPECT_EQ(w.Settings().ApLine, " --title \"###\" ");
+    EXPECT_EQ(w.Settings().OtherPlayerPath, "/opt/player/run me");
+    EXPECT_EQ(w.Settings().OtherPlayerArguments, " --title \"###\" ");
 
-    ClickButton("Image8");
-    Edit("ope3")->clear();
-    ClickOption("op2"); // absolute paths off
-    ClickButton("Image13");
+    ClickButton(ctl::ShowConfigPage);
+    Edit(ctl::SongDrive)->clear();
+    ClickOption(ctl::AbsolutePaths); // absolute paths off
+    ClickButton(ctl::ApplyConfig);
     EXPECT_FALSE(w.Settings().AbsPath);
     EXPECT_EQ(w.Settings().AltDrive, "");
-    FillLibrary(w.MainGrid());
-    Export("oph4", "oph2", Path("drive.pls"));
+    FillLibrary(w.Library());
+    Export(ctl::ExportAsPlaylist, ctl::ExportSelectedSongs, Path("drive.pls"));
     // The program's folder begins with "/": that is its drive letter here.
     EXPECT_EQ(ReadWholeFile(Path("drive.pls")),
               "[playlist]\r\nFile1=/:/music/2.mp3\r\nFile2=/:/music/5.mp3\r\nNumberOfEntries=2\r\n");
@@ -356,9 +365,9 @@ TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedDriveLetterTakesT
 
 TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     for (int page : {pgConfig, pgHtml}) {
-        QWidget* p = w.Notebook()->widget(page);
+        QWidget* p = w.Pages()->widget(page);
         const QList<QLabel*> labels = p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         ASSERT_FALSE(labels.isEmpty());
         // Whatever stands on a label's line to its right: controls and labels.

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,14 @@ public:
     std::deque<std::vector<std::string>> Picks;     // the multi-file dialog
     std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked;
     std::vector<std::string> Errors, Messages;
+    // Runs as an open dialog comes up: a test may throw from it.
+    std::function<void()> OnOpen;
 
     std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override
     {
         OpenAsked.push_back(request);
+        if (OnOpen)
+            OnOpen();
         return Next();
     }
     std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override

@@ -1,16 +1,25 @@
 // The main window on Qt's offscreen platform: start-up and shutdown with the
 // settings file, pages, image buttons, options, the library commands through
 // the real handlers, and folder navigation in the Browse list.
+#include "app/ControlNames.h"
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
 #include "common/FileReader.h"
-#include "app/ImageButton.h"
+#include "skin/ImageButton.h"
 #include "app/MainWindow.h"
 #include "support/MemoryLimit.h"
 #include "player/ui/Slider.h"
-#include "platform/TransitionImage.h"
-#include "app/WindowTest.h"
+#include "skin/ImageButton.h"
+#include "skin/TransitionImage.h"
+#include "support/MemoryLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,13 +97,13 @@ const std::vector<TEntry> TreeLibrary = {
 
 class MainWindowTest : public TWindowTest {
 protected:
-    TfmMain& Start() { return Create(); }
-    TfmMain& StartShown()
+    TMainWindow& Start() { return Create(); }
+    TMainWindow& StartShown()
     {
         Create();
         return Show();
     }
-    std::string ViewTitle(int row) const { return Window->ShowGrid().Cell(0, row); }
+    std::string ViewTitle(int row) const { return Window->ViewRows().Cell(0, row); }
     QPoint RowCentre(int row) const
     {
         return Window->List()->visualRect(Window->List()->model()->index(row, 0)).center();
@@ -105,15 +114,15 @@ protected:
 
 TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingWritesEveryKey)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     EXPECT_EQ(w.pos(), QPoint(145, 97));
     EXPECT_EQ(w.size(), QSize(550, 380));
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
-    EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_FALSE(w.List()->isVisible());
     EXPECT_EQ(w.VolumeSlider()->value(), 65535);
-    EXPECT_EQ(w.Option("oph1")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph4")->Tag(), 5);
+    EXPECT_TRUE(w.Option(ctl::ExportAllSongs)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportAsPlaylist)->Checked());
     // No decoder module in the folder: one message, kept until the window shows.
     ASSERT_EQ(w.PendingMessages().size(), 1u);
     EXPECT_NE(w.PendingMessages()[0].find("elamp.esp"), std::string::npos);
@@ -161,9 +170,9 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
                                    "VOLUME=1234",      "SAVETYPE=2",
                                    "SAVEGRID=3",       "SAVENAME=/out/list.html",
                                    "ID3V2=False",      "TAGCHARSET=CP1251"}));
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     EXPECT_EQ(w.LibraryFileName(), lib);
-    EXPECT_EQ(w.MainGrid().RowCount(), 5);
+    EXPECT_EQ(w.Library().RowCount(), 5);
     // Top level: the folders first, then the song without folders.
     EXPECT_EQ(ViewTitle(0), "Rock");
     EXPECT_EQ(ViewTitle(1), "Jazz");
@@ -173,11 +182,11 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
 
     EXPECT_EQ(w.pos(), QPoint(20, 30));
     EXPECT_EQ(w.VolumeSlider()->value(), 1234);
-    EXPECT_EQ(w.Option("oph5")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph4")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph3")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph1")->Tag(), 6);
-    EXPECT_EQ(w.Edit("eName")->text(), QString("/out/list.html"));
+    EXPECT_TRUE(w.Option(ctl::ExportAsHtml)->Checked());
+    EXPECT_FALSE(w.Option(ctl::ExportAsPlaylist)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportQueue)->Checked());
+    EXPECT_FALSE(w.Option(ctl::ExportAllSongs)->Checked());
+    EXPECT_EQ(w.Edit(ctl::ExportFileName)->text(), QString("/out/list.html"));
 
     // Closing untouched rewrites the file with the values it was read with.
     const std::string before = ReadWholeFile(Ini());
@@ -191,15 +200,15 @@ TEST_F(MainWindowTest, AutoloadOffOrAMissingLibraryStartsWithoutALibrary)
     WriteLibrary(lib, TreeLibrary);
     WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=False"}));
     {
-        TfmMain& w = Start();
-        EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+        TMainWindow& w = Start();
+        EXPECT_TRUE(LibraryIsEmpty(w.Library()));
         EXPECT_EQ(w.LibraryFileName(), "");
         w.close();
         EXPECT_NE(ReadWholeFile(Ini()).find("LASTLIB=\r\n"), std::string::npos);
     }
     WriteText(Ini(), SettingsText({"LASTLIB=" + Path("gone.zlb"), "AUTOLOAD=True"}));
-    TfmMain& w = Start();
-    EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+    TMainWindow& w = Start();
+    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_EQ(w.LibraryFileName(), "");
 }
 
@@ -210,7 +219,7 @@ TEST_F(MainWindowTest, ABrokenLastLibraryIsReportedAndNotMadeTheCurrentFile)
     const std::string bytes = ReadWholeFile(lib);
     WriteText(lib, bytes.substr(0, 534 * 2 + 100));
     WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True", "LASTX=50", "LASTY=60"}));
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     ASSERT_EQ(w.PendingMessages().size(), 2u); // the module, then the library
     EXPECT_NE(w.PendingMessages()[1].find("Read beyond end of file"), std::string::npos);
     EXPECT_EQ(w.LibraryFileName(), "");
@@ -226,35 +235,52 @@ TEST_F(MainWindowTest, AWindowPositionOutsideEveryScreenFallsBackToTheDesignedOn
 
 TEST_F(MainWindowTest, PagesSwitchAndEveryCancelReturnsToBrowse)
 {
-    TfmMain& w = StartShown();
-    const std::pair<const char*, int> openers[] = {{"Image9", pgAbout}, {"Image8", pgConfig}, {"Image3", pgHtml}};
-    const char* cancels[] = {"Image11", "Image12", "Image17"};
+    TMainWindow& w = StartShown();
+    const std::pair<const char*, int> openers[] = {
+        {ctl::ShowAboutPage, pgAbout}, {ctl::ShowConfigPage, pgConfig}, {ctl::ShowExportPage, pgHtml}};
+    const char* cancels[] = {ctl::AboutBack, ctl::CancelConfig, ctl::CancelExport};
     for (int i = 0; i < 3; ++i) {
         ClickButton(openers[i].first);
         EXPECT_EQ(w.CurrentPage(), openers[i].second);
         ClickButton(cancels[i]);
         EXPECT_EQ(w.CurrentPage(), pgBrowse);
     }
-    w.Notebook()->setCurrentIndex(pgAdd);
-    w.Edit("eTitle")->setText("typed");
-    ClickButton("bt22");
+    w.Pages()->setCurrentIndex(pgAdd);
+    w.Edit(ctl::EntryTitle)->setText("typed");
+    ClickButton(ctl::CancelEntry);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
-    EXPECT_EQ(w.Edit("eTitle")->text(), QString("typed")); // nothing stored, nothing cleared
+    EXPECT_EQ(w.Edit(ctl::EntryTitle)->text(), QString("typed")); // nothing stored, nothing cleared
+}
+
+TEST_F(MainWindowTest, AHandlerThatThrowsNoStandardExceptionIsReportedAndTheWindowGoesOn)
+{
+    TMainWindow& w = StartShown();
+    Dialogs.Errors.clear(); // the start-up's word on the missing module
+    Dialogs.OnOpen = [] { throw 42; };
+    ClickButton(ctl::LoadLibrary);
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"This command failed for an unknown reason and was stopped."});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.LibraryFileName().empty());
+    // The next command runs as usual.
+    Dialogs.OnOpen = nullptr;
+    ClickButton(ctl::ShowConfigPage);
+    EXPECT_EQ(w.CurrentPage(), pgConfig);
+    EXPECT_EQ(Dialogs.Errors.size(), 1u);
 }
 
 TEST_F(MainWindowTest, TheBannerRunsOnlyWhileTheAboutPageIsShown)
 {
-    TfmMain& w = StartShown();
-    EXPECT_FALSE(w.BanTimer().isActive());
+    TMainWindow& w = StartShown();
+    EXPECT_FALSE(w.BannerTick().isActive());
     EXPECT_EQ(w.Banner()->currentIndex(), 1);
-    ClickButton("Image9");
-    EXPECT_TRUE(w.BanTimer().isActive());
-    EXPECT_EQ(w.BanTimer().interval(), 5000);
+    ClickButton(ctl::ShowAboutPage);
+    EXPECT_TRUE(w.BannerTick().isActive());
+    EXPECT_EQ(w.BannerTick().interval(), 5000);
     EXPECT_TRUE(w.BannerImage(0)->Active());
     EXPECT_TRUE(w.BannerImage(1)->Active());
 
     const std::map<TTransition, int> steps = {
-        {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+        {TTransition::Blinds, 1}, {TTransition::Iris, 2}, {TTransition::Zoom, 3}, {TTransition::Fade, 10}};
     for (int tick = 0; tick < 6; ++tick) {
         w.NextBannerPage();
         const int page = w.Banner()->currentIndex();
@@ -263,69 +289,69 @@ TEST_F(MainWindowTest, TheBannerRunsOnlyWhileTheAboutPageIsShown)
         EXPECT_EQ(shown->Steps(), steps.at(shown->Operation()));
         EXPECT_TRUE(shown->Running());
     }
-    ClickButton("Image11");
-    EXPECT_FALSE(w.BanTimer().isActive());
+    ClickButton(ctl::AboutBack);
+    EXPECT_FALSE(w.BannerTick().isActive());
     EXPECT_FALSE(w.BannerImage(0)->Active());
     EXPECT_FALSE(w.BannerImage(1)->Active());
 }
 
 TEST_F(MainWindowTest, ImageButtonsShowTheirPressedLookWhileHeld)
 {
-    TfmMain& w = StartShown();
-    ClickButton("Image9");
-    TImageButton* back = w.Button("Image11");
+    TMainWindow& w = StartShown();
+    ClickButton(ctl::ShowAboutPage);
+    TImageButton* back = w.Button(ctl::AboutBack);
     QTest::mousePress(back, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(back->ShownPicture(), 1);
+    EXPECT_TRUE(back->Pressed());
     QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(back->ShownPicture(), 0);
+    EXPECT_FALSE(back->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
     // Pressed, then released outside: no action, normal look again.
-    TImageButton* about = w.Button("Image9");
+    TImageButton* about = w.Button(ctl::ShowAboutPage);
     QTest::mousePress(about, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 25);
+    EXPECT_TRUE(about->Pressed());
     QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(40, 5));
-    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_FALSE(about->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
     // Any button gives the pressed look; only the left one clicks.
     QTest::mousePress(about, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 25);
+    EXPECT_TRUE(about->Pressed());
     QTest::mouseRelease(about, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(about->ShownPicture(), 24);
+    EXPECT_FALSE(about->Pressed());
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
 
-    // Every button shows the pictures of its Tag and the right hint.
-    EXPECT_EQ(w.Button("Image10")->Tag(), 4);
-    EXPECT_EQ(w.Button("Image10")->toolTip(), QString("New Library"));
-    EXPECT_EQ(w.Button("bp4")->Tag(), 54);
-    EXPECT_EQ(w.Button("Image16")->pos(), QPoint(212, 190));
+    // Every button shows its picture and the right hint.
+    EXPECT_EQ(w.Button(ctl::NewLibrary)->Picture(), art::TPicture::NewLibrary);
+    EXPECT_EQ(w.Button(ctl::NewLibrary)->toolTip(), QString("New Library"));
+    EXPECT_EQ(w.Button(ctl::NextSong)->Picture(), art::TPicture::NextSong);
+    EXPECT_EQ(w.Button(ctl::MoveSelected)->pos(), QPoint(212, 190));
 }
 
 TEST_F(MainWindowTest, OptionsToggleAndGroupsKeepOneChoice)
 {
-    TfmMain& w = StartShown();
-    ClickButton("Image8");
-    TOptionImage* op1 = w.Option("op1");
-    EXPECT_EQ(op1->Tag(), 3); // DEFAULTPLAYER true by default
+    TMainWindow& w = StartShown();
+    ClickButton(ctl::ShowConfigPage);
+    TOptionImage* op1 = w.Option(ctl::UseDesktopPlayer);
+    EXPECT_TRUE(op1->Checked()); // DEFAULTPLAYER true by default
     Click(op1);
-    EXPECT_EQ(op1->Tag(), 4);
+    EXPECT_FALSE(op1->Checked());
     Click(op1);
-    EXPECT_EQ(op1->Tag(), 3);
-    EXPECT_EQ(w.Option("op4")->Tag(), 4); // AUTOCLOSE false by default
+    EXPECT_TRUE(op1->Checked());
+    EXPECT_FALSE(w.Option(ctl::CloseAfterHandOff)->Checked()); // AUTOCLOSE false by default
 
-    ClickButton("Image12");
-    ClickButton("Image3");
-    Click(w.Option("oph2"));
-    EXPECT_EQ(w.Option("oph1")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph2")->Tag(), 5);
-    EXPECT_EQ(w.Option("oph3")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph4")->Tag(), 5); // the other group is untouched
-    Click(w.Option("oph2"));
-    EXPECT_EQ(w.Option("oph2")->Tag(), 5);
-    Click(w.Option("oph5"));
-    EXPECT_EQ(w.Option("oph4")->Tag(), 6);
-    EXPECT_EQ(w.Option("oph5")->Tag(), 5);
+    ClickButton(ctl::CancelConfig);
+    ClickButton(ctl::ShowExportPage);
+    Click(w.Option(ctl::ExportSelectedSongs));
+    EXPECT_FALSE(w.Option(ctl::ExportAllSongs)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportSelectedSongs)->Checked());
+    EXPECT_FALSE(w.Option(ctl::ExportQueue)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportAsPlaylist)->Checked()); // the other group is untouched
+    Click(w.Option(ctl::ExportSelectedSongs));
+    EXPECT_TRUE(w.Option(ctl::ExportSelectedSongs)->Checked());
+    Click(w.Option(ctl::ExportAsHtml));
+    EXPECT_FALSE(w.Option(ctl::ExportAsPlaylist)->Checked());
+    EXPECT_TRUE(w.Option(ctl::ExportAsHtml)->Checked());
 
     w.close();
     const std::string ini = ReadWholeFile(Ini());
@@ -337,37 +363,37 @@ TEST_F(MainWindowTest, NewLoadAndSaveLibraryThroughTheButtons)
 {
     const std::string lib = Path("songs.zlb");
     WriteLibrary(lib, TreeLibrary);
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     Dialogs.Errors.clear();
 
     // Cancelled load: nothing changes.
-    ClickButton("Image6");
+    ClickButton(ctl::LoadLibrary);
     ASSERT_EQ(Dialogs.OpenAsked.size(), 1u);
     EXPECT_EQ(Dialogs.OpenAsked[0].StartFolder, Folder());
     EXPECT_EQ(Dialogs.OpenAsked[0].DefaultSuffix, "zlb");
     EXPECT_EQ(w.LibraryFileName(), "");
 
     Dialogs.Answers.push_back(lib);
-    ClickButton("Image6");
+    ClickButton(ctl::LoadLibrary);
     EXPECT_EQ(w.LibraryFileName(), lib);
-    EXPECT_EQ(w.MainGrid().RowCount(), 5);
+    EXPECT_EQ(w.Library().RowCount(), 5);
     EXPECT_EQ(ViewTitle(0), "Rock");
 
     // Save of a named library: no dialog, the file is written back.
     std::filesystem::remove(lib);
-    ClickButton("Image7");
+    ClickButton(ctl::SaveLibrary);
     EXPECT_TRUE(Dialogs.SaveAsked.empty());
     EXPECT_EQ(ReadWholeFile(lib).size(), 5u * 534);
 
     // New library: empty, nameless; its first save asks for a name.
-    ClickButton("Image10");
-    EXPECT_TRUE(LibraryIsEmpty(w.MainGrid()));
+    ClickButton(ctl::NewLibrary);
+    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_EQ(w.LibraryFileName(), "");
     EXPECT_FALSE(w.List()->isVisible());
     QDir().mkpath(QString::fromStdString(Path("sub")));
     const std::string fresh = Path("sub/new.zlb");
     Dialogs.Answers.push_back(fresh);
-    ClickButton("Image7");
+    ClickButton(ctl::SaveLibrary);
     ASSERT_EQ(Dialogs.SaveAsked.size(), 1u);
     EXPECT_EQ(ReadWholeFile(fresh).size(), 534u);
     EXPECT_EQ(w.LibraryFileName(), fresh);
@@ -382,15 +408,15 @@ TEST_F(MainWindowTest, LoadingAMissingNameKeepsTheTableAndMakesItTheCurrentFile)
 {
     const std::string lib = Path("songs.zlb");
     WriteLibrary(lib, TreeLibrary);
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     Dialogs.Answers.push_back(lib);
-    ClickButton("Image6");
+    ClickButton(ctl::LoadLibrary);
     const std::string typed = Path("typed.zlb");
     Dialogs.Answers.push_back(typed);
-    ClickButton("Image6");
-    EXPECT_EQ(w.MainGrid().RowCount(), 5);
+    ClickButton(ctl::LoadLibrary);
+    EXPECT_EQ(w.Library().RowCount(), 5);
     EXPECT_EQ(w.LibraryFileName(), typed);
-    ClickButton("Image7");
+    ClickButton(ctl::SaveLibrary);
     EXPECT_EQ(ReadWholeFile(typed).size(), 5u * 534);
 }
 
@@ -401,24 +427,24 @@ TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTa
     const std::string shortLib = Path("short.zlb");
     WriteLibrary(shortLib, {TreeLibrary[0]});
     WriteText(shortLib, ReadWholeFile(shortLib) + std::string(100, 'x'));
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     Dialogs.Errors.clear();
     Dialogs.Answers.push_back(big);
-    ClickButton("Image6");
+    ClickButton(ctl::LoadLibrary);
     Dialogs.Answers.push_back(shortLib);
-    ClickButton("Image6");
+    ClickButton(ctl::LoadLibrary);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0], "Read beyond end of file");
     EXPECT_EQ(w.LibraryFileName(), big); // name stays as it was
-    for (int r = 0; r < w.ShowGrid().RowCount(); ++r) {
-        const int link = ViewLibraryRow(w.ShowGrid(), r);
-        EXPECT_LT(link, w.MainGrid().RowCount());
+    for (int r = 0; r < w.ViewRows().RowCount(); ++r) {
+        const int link = ViewLibraryRow(w.ViewRows(), r);
+        EXPECT_LT(link, w.Library().RowCount());
     }
 
     // A save into a folder that does not exist: reported, name not taken.
-    ClickButton("Image10");
+    ClickButton(ctl::NewLibrary);
     Dialogs.Answers.push_back(Path("no/such/folder/x.zlb"));
-    ClickButton("Image7");
+    ClickButton(ctl::SaveLibrary);
     ASSERT_EQ(Dialogs.Errors.size(), 2u);
     EXPECT_NE(Dialogs.Errors[1].find("No such file or directory"), std::string::npos);
     EXPECT_EQ(w.LibraryFileName(), "");
@@ -429,7 +455,7 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
     const std::string lib = Path("songs.zlb");
     WriteLibrary(lib, TreeLibrary);
     WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True"}));
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     TBrowseList* list = w.List();
 
     // Double-click on "Rock" opens level 1: the subfolder, then the song.
@@ -481,10 +507,10 @@ TEST_F(MainWindowTest, FoldersOpenAndCloseByMouseKeysButtonAndPanels)
 
     QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(w.FolderPath().Level, 1);
-    ClickButton("Image1");
+    ClickButton(ctl::FolderUp);
     EXPECT_EQ(w.FolderPath().Level, 0);
     EXPECT_EQ(list->y(), 3);
-    ClickButton("Image1");
+    ClickButton(ctl::FolderUp);
     EXPECT_EQ(w.FolderPath().Level, 0);
     EXPECT_EQ(w.HoverRow(), -1);
 }
@@ -495,7 +521,7 @@ TEST_F(MainWindowTest, WithItsModuleTheWindowStartsThePlayerAndSaysNothing)
     if (!FileExists(module))
         GTEST_SKIP() << "the decoder module is not built: " << module;
     std::filesystem::copy_file(module, Path("elamp.esp"));
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     QTest::qWait(20);
     EXPECT_TRUE(Dialogs.Errors.empty());
     ASSERT_NE(w.Player(), nullptr);
@@ -508,10 +534,10 @@ TEST_F(MainWindowTest, WithItsModuleTheWindowStartsThePlayerAndSaysNothing)
 
 TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow)
 {
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     QWidget* background = w.childAt(20, 200);
     ASSERT_NE(background, nullptr);
-    ASSERT_EQ(background->objectName(), QString("iMain"));
+    ASSERT_EQ(background->objectName(), QString(ctl::Background));
     const QPoint start = w.pos();
     const QPointF local(20, 200);
     const QPointF global = QPointF(start) + local;
@@ -539,7 +565,7 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedAndNotOverwrittenAtShut
     std::filesystem::create_symlink(unreadable, Ini(), ec);
     if (ec || !FileExists(Ini()))
         GTEST_SKIP() << "no unreadable regular file to link to on this system";
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     EXPECT_TRUE(w.SettingsUnreadable());
     ASSERT_EQ(w.PendingMessages().size(), 2u); // the module, then the settings
     EXPECT_NE(w.PendingMessages()[1].find("zarlo.ini"), std::string::npos);
@@ -556,10 +582,10 @@ TEST_F(MainWindowTest, ALongListStaysUnderThePlayerPanelAfterEveryRebuild)
             {"Song " + std::to_string(i), "A", "1:00", "n", "/m/" + std::to_string(i) + ".mp3", "", "", ""});
     const std::string lib = Path("long.zlb");
     WriteLibrary(lib, songs);
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     w.PlayerPanel()->show();
     Dialogs.Answers.push_back(lib);
-    ClickButton("Image6");
+    ClickButton(ctl::LoadLibrary);
     ASSERT_EQ(w.List()->geometry().bottom(), 165); // the list reaches into the panel's place
     QWidget* page = w.PlayerPanel()->parentWidget();
     const QPoint insideBoth(100, 150);
@@ -576,7 +602,7 @@ TEST_F(MainWindowTest, FolderNamesAndFileNamesThatLookLikeMarkupAreShownAsWritte
     const std::string lib = Path("markup.zlb");
     WriteLibrary(lib, {{"Song", "A", "1:00", "n", "/m/" + file, folder, "", ""}});
     WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True"}));
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     QTest::keyClick(w.List(), Qt::Key_Return);
     ASSERT_EQ(w.FolderPath().Level, 1);
     // Drawn as markup, "<b>Rock</b>" would take the width of a bold "Rock";
@@ -597,27 +623,27 @@ TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
     const std::string small = Path("small.zlb"), huge = Path("huge.zlb");
     WriteLibrary(small, TreeLibrary);
     ASSERT_TRUE(MakeSparseFile(huge, int64_t{4} << 30));
-    TfmMain& w = StartShown();
+    TMainWindow& w = StartShown();
     Dialogs.Answers = {small};
-    ClickButton("Image6");
+    ClickButton(ctl::LoadLibrary);
     ASSERT_EQ(w.LibraryFileName(), small);
-    const int rows = w.MainGrid().RowCount();
+    const int rows = w.Library().RowCount();
     Dialogs.Errors.clear(); // the missing decoder module, said at start-up
 
     // The real Load library command in a child whose address space is 1 GiB:
     // the 4 GiB file cannot be held. The child says what it saw.
     const std::string seen = RunWithAddressSpaceLimit(uint64_t{1} << 30, [&]() -> std::string {
         Dialogs.Answers = {huge};
-        ClickButton("Image6");
+        ClickButton(ctl::LoadLibrary);
         if (Dialogs.Errors.size() != 1)
             return "errors: " + std::to_string(Dialogs.Errors.size()) +
                    (Dialogs.Errors.empty() ? "" : " " + Dialogs.Errors[0] + " / " + Dialogs.Errors.back());
-        if (w.MainGrid().RowCount() != rows || w.LibraryFileName() != small)
+        if (w.Library().RowCount() != rows || w.LibraryFileName() != small)
             return "table or name changed";
         // The window still works: the next command runs as usual.
         Dialogs.Answers = {small};
-        ClickButton("Image6");
-        if (w.LibraryFileName() != small || w.MainGrid().RowCount() != rows || Dialogs.Errors.size() != 1)
+        ClickButton(ctl::LoadLibrary);
+        if (w.LibraryFileName() != small || w.Library().RowCount() != rows || Dialogs.Errors.size() != 1)
             return "no load after the failure";
         return Dialogs.Errors[0];
     });

@@ -3,6 +3,14 @@
 // into the test sound server: playerctl reads the song's description,
 // pauses, resumes, skips to the next song, moves the position and the volume
 // and stops, and the window's player panel follows each command.
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
 #include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
@@ -11,7 +19,6 @@
 #include "app/pages/PlayerPanel.h"
 #include "player/ui/Slider.h"
 #include "support/SoundRecording.h"
-#include "app/WindowTest.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -89,7 +96,7 @@ protected:
     }
     // The window over a library of the two songs, the second marked: opening
     // the first row plays both.
-    TfmMain& Start()
+    TMainWindow& Start()
     {
         TTextTable t(LibraryColCount);
         const char* rows[][4] = {{"Tone", "Ann", "a.mp3", "n"}, {"Beep", "Bob", "b.mp3", "y"}};
@@ -129,7 +136,7 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     MakeSong("a", 440);
     MakeSong("b", 1000);
     StartRecording();
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     ASSERT_TRUE(w.Player()->Initialized());
     TPlayerPanel& panel = Panel();
     EXPECT_EQ(Ctl({"status"}), "Stopped");
@@ -180,10 +187,10 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     // The position slider and the volume slider.
     Ctl({"position", "20"});
     EXPECT_NEAR(PositionMs(), 20000, 600);
-    EXPECT_EQ(panel.Slider1()->value(), 20);
+    EXPECT_EQ(panel.PositionSlider()->value(), 20);
     EXPECT_NEAR(std::stod(Ctl({"position"})), 20.0, 0.6);
     Ctl({"volume", "0.25"});
-    EXPECT_EQ(panel.Slider2()->value(), 16384);
+    EXPECT_EQ(panel.VolumeSlider()->value(), 16384);
     EXPECT_EQ(w.Player()->VolumeLeft(), 16384);
     EXPECT_EQ(Ctl({"volume"}).substr(0, 4), "0.25");
     QTest::qWait(1000); // a second of the quieter song for the recording

@@ -55,7 +55,7 @@ TEST(MediaKeys, CommandsAskForWhatTheButtonsDoInThatState)
         std::vector<std::string> Calls;
     } const cases[] = {
         {"Play", S::Stopped, true, false, {"Play"}},
-        {"Play", S::Paused, true, false, {"Play"}}, // bp1 resumes a paused song
+        {"Play", S::Paused, true, false, {"Play"}}, // the Play button resumes a paused song
         {"Play", S::Playing, true, false, {}},      // would start the list's row afresh
         {"Play", S::Stopped, false, false, {}},     // no player module
         {"Pause", S::Playing, true, false, {"PauseResume"}},

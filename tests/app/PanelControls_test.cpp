@@ -4,16 +4,20 @@
 // and sliders, and a question the module fails to answer gets the answer for
 // no song without a word to the user, while a failed command is reported
 // as the click's would be.
-#include "library/ui/BrowseList.h"
-#include "player/ElSounds.h"
 #include "app/FakeDialogs.h"
 #include "support/FakeModule.h"
 #include "app/MainWindow.h"
 #include "app/PageHost.h"
-#include "app/pages/PanelControls.h"
-#include "app/pages/PlayerPanel.h"
-#include "player/ui/Slider.h"
 #include "app/WindowTest.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
+#include "library/ui/BrowseList.h"
+#include "player/ElSounds.h"
+#include "support/FakeModule.h"
+#include "player/ui/Slider.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +52,7 @@ protected:
     ~PanelControlsTest() override { Window.reset(); }
 
     // The window with the fake module over two songs, the second marked.
-    TfmMain& Start()
+    TMainWindow& Start()
     {
         EXPECT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
         S = &Fake.Script();
@@ -77,7 +81,7 @@ protected:
 
 TEST_F(PanelControlsTest, TheControlsAreThePanelsAndFollowTheModule)
 {
-    TfmMain& w = Start();
+    TMainWindow& w = Start();
     TElPlayer* player = w.Player();
     TRecordingHost host;
     TPanelControls c(Panel(), player, host);
@@ -110,7 +114,7 @@ TEST_F(PanelControlsTest, TheControlsAreThePanelsAndFollowTheModule)
     c.MoveTo(30);
     EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,30000)");
     c.SetVolume(16384);
-    EXPECT_EQ(Panel().Slider2()->value(), 16384);
+    EXPECT_EQ(Panel().VolumeSlider()->value(), 16384);
     EXPECT_EQ(S->CallsOf("ESSetVolume").back(), "ESSetVolume(1," + std::to_string(16384 | 16384 << 16) + ")");
     EXPECT_EQ(c.Volume(), 16384);
 

@@ -4,6 +4,15 @@
 // shown in the list, and another program receives the song's path as one
 // argument. With the real decoder module and the test sound server, a
 // two-song queue plays through to the sink by itself.
+#include "app/ControlNames.h"
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
 #include "player/ElSounds.h"
@@ -11,12 +20,9 @@
 #include "support/FakeModule.h"
 #include "common/FileReader.h"
 #include "player/ui/Gauge.h"
-#include "app/ImageButton.h"
-#include "app/MainWindow.h"
-#include "app/pages/PlayerPanel.h"
 #include "player/ui/Slider.h"
+#include "skin/ImageButton.h"
 #include "support/SoundRecording.h"
-#include "app/WindowTest.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -63,7 +69,7 @@ protected:
     }
     // Starts the window over a library of songs at the top level; the
     // built-in player is on unless settings lines say otherwise.
-    TfmMain& Start(const std::vector<TSong>& songs, const std::vector<std::string>& settings = {})
+    TMainWindow& Start(const std::vector<TSong>& songs, const std::vector<std::string>& settings = {})
     {
         TTextTable t(LibraryColCount);
         for (const TSong& s : songs) {
@@ -111,7 +117,7 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
 {
     UseFakeModule();
     const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
-    TfmMain& w = Start({{"Song A", a}, {"Song B", b, "y"}});
+    TMainWindow& w = Start({{"Song A", a}, {"Song B", b, "y"}});
     TPlayerPanel& panel = Panel();
     EXPECT_FALSE(panel.isVisible());
 
@@ -120,10 +126,10 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.geometry(), QRect(23, 134, 386, 55));
     EXPECT_EQ(panel.SlideSteps(), 14);
-    EXPECT_TRUE(Shown("btMini"));
-    EXPECT_FALSE(Shown("btMaxi"));
-    EXPECT_EQ(panel.Slider1()->Model().Max(), 2);
-    EXPECT_TRUE(panel.Timer().isActive());
+    EXPECT_TRUE(Shown(ctl::FoldPanel));
+    EXPECT_FALSE(Shown(ctl::UnfoldPanel));
+    EXPECT_EQ(panel.PositionSlider()->Model().Max(), 2);
+    EXPECT_TRUE(panel.PositionTick().isActive());
 
     // The position tick writes the line from the analysed length (2 s).
     S->results["ESGetPlayerMode"] = 4;
@@ -136,7 +142,7 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     S->results["ESGetPos"] = 2000;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Played().size() == 2; }, 3000));
     EXPECT_EQ(Played()[1], b);
-    Click("bp3");
+    Click(ctl::Stop);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
     EXPECT_TRUE(Dialogs.Errors.empty());
@@ -150,22 +156,22 @@ TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCom
     TPlayerPanel& panel = Panel();
     DoubleClickRow(0);
     const int before = panel.SlideSteps();
-    Click("btMini");
+    Click(ctl::FoldPanel);
     EXPECT_EQ(panel.geometry(), QRect(23, 178, 386, 11));
     EXPECT_EQ(panel.SlideSteps() - before, 11);
-    EXPECT_TRUE(Shown("btMaxi"));
-    EXPECT_FALSE(Shown("btMini"));
+    EXPECT_TRUE(Shown(ctl::UnfoldPanel));
+    EXPECT_FALSE(Shown(ctl::FoldPanel));
 
     S->results["ESGetPlayerMode"] = 4;
-    Panel().bp4Click();
+    Panel().NextSong();
     EXPECT_EQ(Played().size(), 2u);
     EXPECT_EQ(panel.geometry(), QRect(23, 178, 386, 11)) << "a new song leaves the strip as it is";
 
-    Click("btMaxi");
+    Click(ctl::UnfoldPanel);
     EXPECT_EQ(panel.geometry(), QRect(23, 134, 386, 55));
     EXPECT_EQ(panel.SlideSteps() - before, 22);
-    EXPECT_TRUE(Shown("btMini"));
-    EXPECT_TRUE(Shown("bp1"));
+    EXPECT_TRUE(Shown(ctl::FoldPanel));
+    EXPECT_TRUE(Shown(ctl::Play));
 }
 
 TEST_F(PlaybackWindowTest, GaugesFollowTheBlocksPlayedOnTheModulesThread)
@@ -205,27 +211,27 @@ TEST_F(PlaybackWindowTest, GaugesFollowTheBlocksPlayedOnTheModulesThread)
 TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBack)
 {
     UseFakeModule();
-    TfmMain& w = Start({{"Song A", Fixture("decoder/tone2s.mp3")},
-                        {"Song B", Fixture("decoder/mono1s.mp3"), "y"},
-                        {"Song C", "/nowhere/c.mp3", "y"}});
+    TMainWindow& w = Start({{"Song A", Fixture("decoder/tone2s.mp3")},
+                            {"Song B", Fixture("decoder/mono1s.mp3"), "y"},
+                            {"Song C", "/nowhere/c.mp3", "y"}});
     DoubleClickRow(0);
-    Click("btShowQ");
+    Click(ctl::ToggleQueueView);
     QLabel* pnQ = Panel().QueuePanel();
     EXPECT_TRUE(pnQ->isVisible());
     EXPECT_EQ(pnQ->text(), QStringLiteral("Play list"));
     EXPECT_TRUE(w.QueueShown());
-    ASSERT_EQ(w.ShowGrid().RowCount(), 3);
-    EXPECT_EQ(w.ShowGrid().Cell(vcTitle, 2), "Song C");
+    ASSERT_EQ(w.ViewRows().RowCount(), 3);
+    EXPECT_EQ(w.ViewRows().Cell(vcTitle, 2), "Song C");
     EXPECT_EQ(w.List()->y(), 20);
     // Opening a row of the shown queue does nothing.
     S->calls.clear();
     DoubleClickRow(1);
     EXPECT_TRUE(S->calls.empty());
 
-    Click("btShowQ");
+    Click(ctl::ToggleQueueView);
     EXPECT_FALSE(pnQ->isVisible());
     EXPECT_FALSE(w.QueueShown());
-    EXPECT_EQ(w.ShowGrid().Cell(vcLink, 0), "0");
+    EXPECT_EQ(w.ViewRows().Cell(vcLink, 0), "0");
 }
 
 TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothingElseRuns)
@@ -328,7 +334,7 @@ TEST_F(PlaybackWindowTest, TheRealModulePlaysATwoSongQueueIntoTheSoundServer)
 
     // 2 s of 440 Hz left and 660 Hz right, then 1 s of 1000 Hz.
     const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
-    TfmMain& w = Start({{"Tone", a}, {"Beep", b, "y"}});
+    TMainWindow& w = Start({{"Tone", a}, {"Beep", b, "y"}});
     ASSERT_TRUE(w.Player()->Initialized());
     TGauge* left = Panel().Gauge(0);
     int highest = 0, changes = 0, last = 0;
@@ -381,6 +387,44 @@ TEST_F(PlaybackWindowTest, TheRealModulePlaysATwoSongQueueIntoTheSoundServer)
         "sound from %.3f s, second song from %.3f s of the recording; left gauge up to %d of 65535, %d "
         "changes\n",
         first / 44100.0, beep / 44100.0, highest, changes);
+}
+
+TEST_F(PlaybackWindowTest, TheWindowClosedOrDestroyedWhileTheRealModulePlaysGoesWithoutACrash)
+{
+    const char* server = std::getenv("PULSE_SERVER");
+    if (!server || !*server)
+        GTEST_SKIP() << "PULSE_SERVER is not set: run under scripts/test.sh for the real-sound test";
+    std::filesystem::copy_file(std::string(ZARLO_BIN_DIR) + "/elamp.esp", Path("elamp.esp"));
+    // Closed the normal way (the settings written), or destroyed with the
+    // song still playing: the module's thread is still posting levels to
+    // the panel and the pages still refer to the state and the player.
+    for (const bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "closed" : "destroyed");
+        std::filesystem::remove(Path("zarlo.ini"));
+        std::filesystem::remove(Path("songs.zlb"));
+        TMainWindow& w = Start({{"Tone", Fixture("decoder/tone2s.mp3")}});
+        ASSERT_TRUE(w.Player()->Initialized());
+        TGauge* left = Panel().Gauge(0);
+        DoubleClickRow(0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end && left->Progress() == 0)
+            QTest::qWait(10);
+        ASSERT_EQ(w.Player()->PlayerMode(), esModePlaying);
+        ASSERT_GT(left->Progress(), 0) << "no levels arrived from the module's thread";
+        if (closeFirst) {
+            EXPECT_TRUE(w.close());
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_FALSE(w.Player()->Initialized());
+            std::ifstream ini(Path("zarlo.ini"), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(ini)), {});
+            EXPECT_NE(text.find("VOLUME="), std::string::npos) << text;
+        }
+        Window.reset();
+        // Level messages still on their way find no panel and are dropped.
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Dialogs.Errors.empty());
+    }
 }
 
 } // namespace

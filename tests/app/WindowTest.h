@@ -1,13 +1,13 @@
-// The base of the window tests: the real TfmMain in a private program folder
+// The base of the window tests: the real TMainWindow in a private program folder
 // (no decoder module, no settings file unless a test writes one), its
 // dialogs answered by TFakeDialogs, and clicks on its controls.
 #pragma once
 
-#include "library/ui/BrowseList.h"
 #include "app/FakeDialogs.h"
-#include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/pages/PlayerPanel.h"
+#include "library/ui/BrowseList.h"
+#include "skin/ImageButton.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,20 +22,20 @@ class TWindowTest : public ::testing::Test {
 protected:
     QTemporaryDir Dir;
     TFakeDialogs Dialogs;
-    std::unique_ptr<TfmMain> Window;
+    std::unique_ptr<TMainWindow> Window;
 
     std::string Folder() const { return Dir.path().toStdString() + "/"; }
     std::string Path(const std::string& name) const { return Folder() + name; }
     std::string Ini() const { return Path("zarlo.ini"); }
 
     // Runs the start-up steps; the window is not shown yet.
-    TfmMain& Create()
+    TMainWindow& Create()
     {
-        Window = std::make_unique<TfmMain>(TStartOptions{Folder(), &Dialogs});
+        Window = std::make_unique<TMainWindow>(TStartOptions{Folder(), &Dialogs});
         return *Window;
     }
     // Shows the window and lets its start-up messages through.
-    TfmMain& Show()
+    TMainWindow& Show()
     {
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));

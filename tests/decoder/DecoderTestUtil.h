@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "player/ElSounds.h"
 #include "decoder/RunProgram.h"
+#include "player/ElSounds.h"
 #include "support/SoundRecording.h"
 #include "support/TestSupport.h"
 
@@ -131,12 +131,11 @@ class TLoadedPlayer {
 public:
     TLoadedPlayer()
     {
-        P = &Man.Players().GetItems(0);
         P->PathToDLL = ModulePath();
         P->LoadModule();
     }
-    TElPlayerMan Man;
-    TElPlayer* P = nullptr;
+    TElPlayer Player;
+    TElPlayer* P = &Player;
 };
 
 } // namespace zarlo::dectest

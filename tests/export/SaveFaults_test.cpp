@@ -59,7 +59,7 @@ void SaveSettingsFile(const std::string& f, bool big)
 {
     TSettings s = DefaultSettings("/opt/zarlo/");
     if (big)
-        s.ApPath = std::string(70000, 'p');
+        s.OtherPlayerPath = std::string(70000, 'p');
     StoreSettings(f, s);
 }
 

@@ -24,7 +24,6 @@ protected:
     {
         ASSERT_TRUE(Fake.Load()) << Fake.Error();
         S = &Fake.Script();
-        P = &Man.Players().GetItems(0);
         P->PathToDLL = kFake;
     }
     void TearDown() override { P->UnloadModule(); }
@@ -46,20 +45,17 @@ protected:
 
     test::TFakeModule Fake;
     TFakeScript* S = nullptr;
-    TElPlayerMan Man;
-    TElPlayer* P = nullptr;
+    TElPlayer Player;
+    TElPlayer* P = &Player;
 };
 
-TEST_F(EngineTest, ManagerHoldsOnePlayerWithFormDefaults)
+TEST_F(EngineTest, ANewPlayerHasTheDesignedDefaults)
 {
-    EXPECT_EQ(Man.Players().Count(), 1);
-    EXPECT_EQ(P->Collection()->Owner(), &Man);
     EXPECT_EQ(P->BuffersCount(), 8);
     EXPECT_EQ(P->BufferSize(), 16384);
     EXPECT_EQ(P->InputMode(), TElSInputMode::imFile);
     EXPECT_EQ(P->OutputMode(), TElSOutputMode::omMMSystem);
     EXPECT_FALSE(P->Initialized());
-    EXPECT_THROW(Man.Players().GetItems(1), std::out_of_range);
 }
 
 TEST_F(EngineTest, LoadFailures)
@@ -256,8 +252,7 @@ TEST_F(EngineTest, SettingsWithoutDecoderAreOnlyStored)
 TEST_F(EngineTest, SettingFailureRaisesEvenNoError)
 {
     for (const TSetting& s : Settings()) {
-        TElPlayerMan man;
-        TElPlayer& p = man.Players().GetItems(0);
+        TElPlayer p;
         p.PathToDLL = kFake;
         p.LoadModule();
         S->Reset();
@@ -510,23 +505,6 @@ TEST_F(EngineTest, InputProceduresFalseUnlessHandlerSucceeds)
     EXPECT_FALSE(ESTrue(S->inRead(u, 42, buf, 8, &got))); // handler left success false
     EXPECT_EQ(got, 7);
     EXPECT_EQ(buf[0], 'x');
-}
-
-TEST_F(EngineTest, WindowProcedureAndAssign)
-{
-    EXPECT_EQ(P->PlayerWndProc(17, 0, 0), 1);
-    EXPECT_EQ(P->PlayerWndProc(16, 0, 0), 0);
-    TElPlayerMan other;
-    TElPlayer& q = other.Players().GetItems(0);
-    q.SetBufferSize(4000);
-    q.SetInputName("x.mp3");
-    q.OnOutputDone = [](TElPlayer&, bool&) {};
-    Man.SetPlayers(other.Players());
-    TElPlayer& copy = Man.Players().GetItems(0);
-    EXPECT_EQ(copy.BufferSize(), 4000);
-    EXPECT_EQ(copy.InputName(), "x.mp3");
-    EXPECT_TRUE(static_cast<bool>(copy.OnOutputDone));
-    P = &copy; // TearDown unloads the current item
 }
 
 } // namespace

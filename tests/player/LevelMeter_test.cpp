@@ -97,8 +97,7 @@ TEST(LevelMeter, QuietAndLoudPassagesOfADecodedSongGiveClearlyDifferentLevels)
     // -3 dB into a WAV file and hands every block to the meter. Peak above
     // the mean of a sine is its amplitude: about 1000 and 22000.
     const std::string wav = std::filesystem::temp_directory_path() / "zarlo-levels.wav";
-    TElPlayerMan man;
-    TElPlayer& p = man.Players().GetItems(0);
+    TElPlayer p;
     p.PathToDLL = std::string(ZARLO_BIN_DIR) + "/elamp.esp";
     p.LoadModule();
     struct TSeen {

@@ -38,9 +38,9 @@ public:
     }
     void FoldPlayerPanel() override { Panel = TPanel::Compact; }
     void HidePlayerPanel() override { Panel = TPanel::Hidden; }
-    void SetTimerEnabled(bool on) override { TimerOn = on; }
-    TSliderValue& PositionSlider() override { return Position; }
-    TSliderValue& VolumeSlider() override { return Volume; }
+    void SetPositionTickRunning(bool on) override { TimerOn = on; }
+    TSliderValue& PositionValue() override { return Position; }
+    TSliderValue& VolumeValue() override { return Volume; }
     void SetNowPlaying(const std::string& line) override { NowPlaying = line; }
     void ShowQueuePanel(bool shown, const std::string& caption) override
     {
@@ -70,31 +70,30 @@ protected:
     {
         ASSERT_TRUE(Fake.Load()) << Fake.Error();
         S = &Fake.Script();
-        P = &Man.Players().GetItems(0);
         P->PathToDLL = Fake.Path();
         P->LoadModule();
         S->results["ESGetPlayerMode"] = 0;
         S->results["ESGetSize"] = 200000;
         S->results["ESGetPos"] = 0;
         S->calls.clear();
-        Ui.Position.OnChange = [this] { Play.Slider1Change(); };
-        Ui.Position.OnStopTracking = [this] { Play.Slider1StopTracking(); };
-        Ui.Volume.OnChange = [this] { Play.Slider2Change(); };
+        Ui.Position.OnChange = [this] { Play.OnPositionMoved(); };
+        Ui.Position.OnStopTracking = [this] { Play.OnPositionReleased(); };
+        Ui.Volume.OnChange = [this] { Play.OnVolumeMoved(); };
     }
     void TearDown() override { P->UnloadModule(); }
 
     // A library of songs at the top level and its folder view.
     void Library(const std::vector<TSong>& songs)
     {
-        MainGrid.Clear();
+        Songs.Clear();
         for (const TSong& s : songs) {
-            const int r = AppendEntry(MainGrid);
-            MainGrid.Cell(lcTitle, r) = s.Title;
-            MainGrid.Cell(lcPath, r) = s.Path;
-            MainGrid.Cell(lcMark, r) = s.Mark;
-            MainGrid.Cell(lcAuthor, r) = s.Author;
+            const int r = AppendEntry(Songs);
+            Songs.Cell(lcTitle, r) = s.Title;
+            Songs.Cell(lcPath, r) = s.Path;
+            Songs.Cell(lcMark, r) = s.Mark;
+            Songs.Cell(lcAuthor, r) = s.Author;
         }
-        BuildView(MainGrid, Path, ShowGrid);
+        BuildView(Songs, Path, ViewRows);
     }
     // The module as it is while a song plays (mode 4) or after (3).
     void Mode(int mode) { S->results["ESGetPlayerMode"] = mode; }
@@ -114,27 +113,27 @@ protected:
     // Starts the next song as the loop tick does, the module then playing.
     void Tick()
     {
-        Play.LoopingTimerTimer();
+        Play.MoveOnIfRequested();
         Mode(4);
     }
 
     test::TFakeModule Fake;
     TFakeScript* S = nullptr;
-    TElPlayerMan Man;
-    TElPlayer* P = nullptr;
-    TTextTable MainGrid{LibraryColCount}, QGrid{LibraryColCount}, ShowGrid{ViewColCount};
+    TElPlayer Player;
+    TElPlayer* P = &Player;
+    TTextTable Songs{LibraryColCount}, Queue{LibraryColCount}, ViewRows{ViewColCount};
     TFolderPath Path;
     TSettings Settings = DefaultSettings("/app/");
     bool QueueShown = false;
     std::string AppFolder = "/app/";
     TFakeUi Ui;
-    TPlayback Play{{MainGrid, QGrid, ShowGrid, Path, Settings, QueueShown, P, AppFolder}, Ui};
+    TPlayback Play{{Songs, Queue, ViewRows, Path, Settings, QueueShown, P, AppFolder}, Ui};
 };
 
 TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
 {
     Library({{"A", "/m/a.mp3", "n", "Ann"}, {"B", "/m/b.mp3", "y", "Bob"}, {"C", "/m/c.mp3", "y"}});
-    Play.Image4Click(0);
+    Play.RequestQueuePlay(0);
     EXPECT_TRUE(S->calls.empty()); // nothing starts before the tick
     Tick();
     EXPECT_EQ(Opened(), std::vector<std::string>{"/m/a.mp3"});
@@ -148,7 +147,7 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
 
     // The tick puts the thumb at the song's length: the next song follows.
     S->results["ESGetPos"] = 200400;
-    Play.TimerTimer();
+    Play.OnPositionTick();
     EXPECT_TRUE(Play.AdvanceRequested());
     Tick();
     EXPECT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"}));
@@ -159,17 +158,17 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
 
     // The module reports the end before the thumb got there: still moves on.
     S->results["ESGetPos"] = 150000;
-    Play.TimerTimer();
+    Play.OnPositionTick();
     Mode(3);
-    Play.TimerTimer();
+    Play.OnPositionTick();
     EXPECT_FALSE(Ui.TimerOn);
     EXPECT_EQ(Ui.Position.Value(), 0);
     Tick();
     EXPECT_EQ(Opened().back(), "/m/c.mp3");
 
     // Next song on the last row ends queue play and runs Stop.
-    Play.bp4Click();
-    Play.LoopingTimerTimer();
+    Play.RequestNextSong();
+    Play.MoveOnIfRequested();
     EXPECT_FALSE(Play.PlayingQueue());
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
@@ -181,7 +180,7 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOt
     Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
     S->results["ESOpen"] = 0;
     S->results["ESLastError"] = 5;
-    Play.Image4Click(0);
+    Play.RequestQueuePlay(0);
     Tick();
     EXPECT_TRUE(Play.AdvanceRequested());
     S->results["ESOpen"] = 1;
@@ -191,10 +190,10 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOt
     EXPECT_EQ(Ui.Panel, TPanel::Full);
 
     // Outside continuous play the failure folds and hides the panel.
-    Play.bp3Click();
+    Play.Stop();
     Mode(0);
     S->results["ESOpen"] = 0;
-    Play.bp1Click(0);
+    Play.Play(0);
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_FALSE(Play.AdvanceRequested());
 }
@@ -202,21 +201,21 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOt
 TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)
 {
     Library({{"A", "/a", "y"}, {"B", "/b"}, {"C", "/c", "y"}, {"D", "/d", "y"}});
-    Play.Image4Click(2); // C, selected too
-    ASSERT_EQ(QGrid.RowCount(), 3);
-    EXPECT_EQ(QGrid.Cell(lcTitle, 0), "C");
-    EXPECT_EQ(QGrid.Cell(lcTitle, 1), "A");
-    EXPECT_EQ(QGrid.Cell(lcTitle, 2), "D");
+    Play.RequestQueuePlay(2); // C, selected too
+    ASSERT_EQ(Queue.RowCount(), 3);
+    EXPECT_EQ(Queue.Cell(lcTitle, 0), "C");
+    EXPECT_EQ(Queue.Cell(lcTitle, 1), "A");
+    EXPECT_EQ(Queue.Cell(lcTitle, 2), "D");
 
     // A folder row and nothing selected: one blank row; its start fails and
     // the next tick ends queue play.
-    MainGrid.Cell(lcMark, 0) = MainGrid.Cell(lcMark, 2) = MainGrid.Cell(lcMark, 3) = "n";
-    MainGrid.Cell(lcFolder1, 1) = "Rock";
-    BuildView(MainGrid, Path, ShowGrid);
-    ASSERT_TRUE(IsFolderRow(ShowGrid, 0));
-    Play.Image4Click(0);
-    EXPECT_EQ(QGrid.RowCount(), 1);
-    EXPECT_EQ(QGrid.Cell(lcPath, 0), "");
+    Songs.Cell(lcMark, 0) = Songs.Cell(lcMark, 2) = Songs.Cell(lcMark, 3) = "n";
+    Songs.Cell(lcFolder1, 1) = "Rock";
+    BuildView(Songs, Path, ViewRows);
+    ASSERT_TRUE(IsFolderRow(ViewRows, 0));
+    Play.RequestQueuePlay(0);
+    EXPECT_EQ(Queue.RowCount(), 1);
+    EXPECT_EQ(Queue.Cell(lcPath, 0), "");
     S->results["ESOpen"] = 0;
     S->results["ESLastError"] = 5;
     Tick();
@@ -228,30 +227,30 @@ TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)
 TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgram)
 {
     Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
-    Settings.Owner = false;
-    Settings.DefaultPlayer = false;
-    Settings.ApPath = "/opt/pl/player";
-    Settings.ApLine = "--enqueue ### --now";
-    Play.Image4Click(0);
+    Settings.UseInternalPlayer = false;
+    Settings.UseDesktopPlayer = false;
+    Settings.OtherPlayerPath = "/opt/pl/player";
+    Settings.OtherPlayerArguments = "--enqueue ### --now";
+    Play.RequestQueuePlay(0);
     Tick();
     Mode(0);
     ASSERT_EQ(Ui.Started.size(), 1u);
     EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue /m/a.mp3 --now"}));
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_TRUE(Opened().empty());
-    Play.bp4Click();
-    Play.LoopingTimerTimer();
+    Play.RequestNextSong();
+    Play.MoveOnIfRequested();
     EXPECT_FALSE(Play.PlayingQueue());
     EXPECT_EQ(Ui.Started.size(), 1u);
 
     // The default player; AUTOCLOSE closes the window; nothing while the
     // built-in player plays.
-    Settings.DefaultPlayer = Settings.AutoClose = true;
-    Play.bp1Click(1);
+    Settings.UseDesktopPlayer = Settings.CloseAfterHandOff = true;
+    Play.Play(1);
     EXPECT_EQ(Ui.Opened, std::vector<std::string>{"/m/b.mp3"});
     EXPECT_EQ(Ui.Closes, 1);
     Mode(4);
-    Play.bp1Click(0);
+    Play.Play(0);
     EXPECT_EQ(Ui.Opened.size(), 1u);
     EXPECT_EQ(Ui.Closes, 1);
 }
@@ -259,17 +258,17 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
 TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
 {
     Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3"}, {"C", "/m/c.mp3"}});
-    Play.Image21Click();
+    Play.RequestRandomPlay();
     for (int i = 0; i < 3; ++i) {
-        Play.bp4Click();
+        Play.RequestNextSong();
         Tick();
     }
     const std::vector<std::string> opened = Opened();
     EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()).size(), 3u) << ::testing::PrintToString(opened);
-    EXPECT_EQ(QGrid.RowCount(), 4);
+    EXPECT_EQ(Queue.RowCount(), 4);
     EXPECT_TRUE(Play.PlayingRandom());
-    Play.bp4Click();
-    Play.LoopingTimerTimer();
+    Play.RequestNextSong();
+    Play.MoveOnIfRequested();
     EXPECT_FALSE(Play.PlayingRandom());
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_EQ(Opened().size(), 3u);
@@ -279,11 +278,11 @@ TEST_F(PlaybackTest, RandomPlayEndsWhenNoUnplayedPathIsLeft)
 {
     // The same path twice (letter case aside): the count test is never met.
     Library({{"A", "/m/a.mp3"}, {"A again", "/M/A.MP3"}});
-    Play.Image21Click();
-    Play.bp4Click();
+    Play.RequestRandomPlay();
+    Play.RequestNextSong();
     Tick();
-    Play.bp4Click();
-    Play.LoopingTimerTimer();
+    Play.RequestNextSong();
+    Play.MoveOnIfRequested();
     EXPECT_FALSE(Play.PlayingRandom());
     EXPECT_EQ(Opened().size(), 1u);
 }
@@ -291,53 +290,53 @@ TEST_F(PlaybackTest, RandomPlayEndsWhenNoUnplayedPathIsLeft)
 TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
 {
     Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3"}});
-    Play.Image21Click();
+    Play.RequestRandomPlay();
     Tick();
-    Play.btShowQClick();
+    Play.ToggleQueueView();
     EXPECT_TRUE(QueueShown);
     EXPECT_EQ(Ui.QueueCaption, "Played songs");
-    EXPECT_EQ(ShowGrid.RowCount(), 1) << "random play's blank next row is left out";
-    EXPECT_EQ(ShowGrid.Cell(vcLink, 0), "");
-    Play.bp4Click();
+    EXPECT_EQ(ViewRows.RowCount(), 1) << "random play's blank next row is left out";
+    EXPECT_EQ(ViewRows.Cell(vcLink, 0), "");
+    Play.RequestNextSong();
     Tick();
-    EXPECT_EQ(ShowGrid.RowCount(), 2) << "each pick shows itself";
+    EXPECT_EQ(ViewRows.RowCount(), 2) << "each pick shows itself";
 
-    Play.btShowQClick();
+    Play.ToggleQueueView();
     EXPECT_FALSE(QueueShown);
     EXPECT_FALSE(Ui.QueuePanel);
     EXPECT_EQ(Ui.Refreshes, 1);
 
-    MainGrid.Cell(lcMark, 1) = "y";
-    BuildView(MainGrid, Path, ShowGrid);
-    Play.Image4Click(0);
-    Play.btShowQClick();
+    Songs.Cell(lcMark, 1) = "y";
+    BuildView(Songs, Path, ViewRows);
+    Play.RequestQueuePlay(0);
+    Play.ToggleQueueView();
     EXPECT_EQ(Ui.QueueCaption, "Play list");
-    EXPECT_EQ(ShowGrid.RowCount(), 2);
+    EXPECT_EQ(ViewRows.RowCount(), 2);
     // Play does nothing while the queue is shown.
     Mode(0);
     S->calls.clear();
-    Play.bp1Click(0);
+    Play.Play(0);
     EXPECT_TRUE(S->calls.empty());
 }
 
 TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
 {
     Library({{"A", "/m/a.mp3"}});
-    Play.bp1Click(0);
+    Play.Play(0);
     Mode(4);
-    Play.bp2Click();
+    Play.PauseOrResume();
     EXPECT_TRUE(P->Paused());
     Mode(5);
     // Play while paused resumes the song.
     S->calls.clear();
-    Play.bp1Click(0);
+    Play.Play(0);
     EXPECT_EQ(S->CallsOf("ESResume").size(), 1u);
     EXPECT_TRUE(S->CallsOf("ESOpen").empty());
-    Play.bp2Click();
+    Play.PauseOrResume();
     // Stop while paused: the panel folds and hides, the player stays.
     S->calls.clear();
     Ui.TimerOn = true;
-    Play.bp3Click();
+    Play.Stop();
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_TRUE(S->CallsOf("ESStop").empty());
     EXPECT_TRUE(Ui.TimerOn);
@@ -347,27 +346,27 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
 TEST_F(PlaybackTest, PauseRefusedAtTheSongsEndCountsAsTheEnd)
 {
     Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
-    Play.Image4Click(0);
+    Play.RequestQueuePlay(0);
     Tick();
     S->results["ESPause"] = 0;
     S->results["ESLastError"] = 2;
     Mode(3);
-    EXPECT_NO_THROW(Play.bp2Click());
+    EXPECT_NO_THROW(Play.PauseOrResume());
     EXPECT_FALSE(Ui.TimerOn);
     EXPECT_TRUE(Play.AdvanceRequested());
     // Refused while it still plays: that is a real failure.
     Mode(4);
-    EXPECT_THROW(Play.bp2Click(), TElSException);
+    EXPECT_THROW(Play.PauseOrResume(), TElSException);
 }
 
 TEST_F(PlaybackTest, ThePositionTickWritesTheLineAndDroppingTheThumbSeeksOrMovesOn)
 {
     Library({{"Intro", "/m/a.mp3"}});
-    Play.bp1Click(0);
+    Play.Play(0);
     Mode(4);
     ASSERT_EQ(Ui.Position.Max(), 200);
     S->results["ESGetPos"] = 50999;
-    Play.TimerTimer();
+    Play.OnPositionTick();
     EXPECT_EQ(Ui.Position.Value(), 50);
     // The missing file kept the duration 0.
     EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0");
@@ -375,7 +374,7 @@ TEST_F(PlaybackTest, ThePositionTickWritesTheLineAndDroppingTheThumbSeeksOrMoves
     Ui.Position.BeginTracking();
     Ui.Position.TrackTo(120);
     S->results["ESGetPos"] = 60000;
-    Play.TimerTimer();
+    Play.OnPositionTick();
     EXPECT_EQ(Ui.Position.Value(), 120) << "the tick leaves a held thumb alone";
     S->results["ESGetPos"] = 120000;
     Ui.Position.EndTracking();
@@ -399,9 +398,9 @@ TEST_F(PlaybackTest, VolumeSliderSetsBothChannels)
 TEST_F(PlaybackTest, PlayOnTheBlankRowOfAnEmptyViewDoesNothing)
 {
     Library({});
-    EXPECT_NO_THROW(Play.bp1Click(0));
-    Play.Image4Click(0);
-    Play.LoopingTimerTimer();
+    EXPECT_NO_THROW(Play.Play(0));
+    Play.RequestQueuePlay(0);
+    Play.MoveOnIfRequested();
     EXPECT_TRUE(S->CallsOf("ESOpen").empty());
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
 }

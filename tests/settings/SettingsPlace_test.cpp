@@ -83,10 +83,10 @@ int PlaceAndRoundTrip(const TFolders& f)
     const int code = where(place.ReadFile) * 10 + where(place.WriteFile);
     try {
         TSettings s = DefaultSettings(f.App);
-        s.LastX = 321;
+        s.WindowLeft = 321;
         StoreSettings(place.WriteFile, s);
         TSettings back = DefaultSettings(f.App);
-        if (!LoadSettings(FindSettingsPlace(f.App).ReadFile, back) || back.LastX != 321)
+        if (!LoadSettings(FindSettingsPlace(f.App).ReadFile, back) || back.WindowLeft != 321)
             return 99;
     } catch (const TFileError&) {
         return 98;

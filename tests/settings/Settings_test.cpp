@@ -1,6 +1,10 @@
 // Loading and storing the twenty settings.
 #include "common/FileError.h"
 #include "common/Paths.h"
+#include "common/FileReader.h"
+#include "common/AtomicFile.h"
+#include "common/TextTable.h"
+#include "common/Text.h"
 #include "settings/Settings.h"
 #include "support/MemoryLimit.h"
 #include "support/TestSupport.h"
@@ -23,30 +27,30 @@ std::string Dump(const TSettings& s)
     for (const auto& line : SettingsLines(s))
         out += line + "\n";
     // SettingsLines maps choice 0 to 1; show the stored numbers as they are.
-    return out + "choices " + std::to_string(s.SaveType) + "/" + std::to_string(s.SaveGrid);
+    return out + "choices " + std::to_string(s.ExportFormat) + "/" + std::to_string(s.ExportSongs);
 }
 
 TSettings Sample()
 {
     TSettings s = DefaultSettings("/opt/zarlo/");
-    s.Mp3LastDir = "/home/ana/Música/";
-    s.SLLastDir = "/home/ana/libraries/";
-    s.PlsLastDir = "/home/ana/lists/";
-    s.DefaultPlayer = false;
+    s.SongDialogFolder = "/home/ana/Música/";
+    s.LibraryDialogFolder = "/home/ana/libraries/";
+    s.ListDialogFolder = "/home/ana/lists/";
+    s.UseDesktopPlayer = false;
     s.AbsPath = false;
-    s.AutoLoad = false;
-    s.AutoClose = true;
-    s.ApPath = "/usr/bin/player";
-    s.ApLine = "--queue ###";
-    s.LastLib = "/home/ana/libraries/all.zlb";
+    s.ReopenLastLibrary = false;
+    s.CloseAfterHandOff = true;
+    s.OtherPlayerPath = "/usr/bin/player";
+    s.OtherPlayerArguments = "--queue ###";
+    s.LastLibrary = "/home/ana/libraries/all.zlb";
     s.AltDrive = "E";
-    s.LastX = -20;
-    s.LastY = 1200;
-    s.Owner = false;
+    s.WindowLeft = -20;
+    s.WindowTop = 1200;
+    s.UseInternalPlayer = false;
     s.Volume = 0;
-    s.SaveType = 2;
-    s.SaveGrid = 3;
-    s.SaveName = "/home/ana/out page.html";
+    s.ExportFormat = 2;
+    s.ExportSongs = 3;
+    s.ExportFileName = "/home/ana/out page.html";
     return s;
 }
 
@@ -57,17 +61,17 @@ TEST(Settings, DefaultsWithoutAFile)
     TTempDir dir;
     TSettings s = DefaultSettings("/opt/zarlo/");
     EXPECT_FALSE(LoadSettings(dir.File("zarlo.ini"), s));
-    EXPECT_EQ(s.Mp3LastDir, "/opt/zarlo/");
-    EXPECT_EQ(s.SLLastDir, "/opt/zarlo/");
-    EXPECT_EQ(s.PlsLastDir, "/opt/zarlo/");
-    EXPECT_TRUE(s.DefaultPlayer && s.AbsPath && s.AutoLoad && s.Owner);
-    EXPECT_FALSE(s.AutoClose);
-    EXPECT_EQ(s.ApPath + s.ApLine + s.LastLib + s.AltDrive + s.SaveName, "");
-    EXPECT_EQ(s.LastX, 145);
-    EXPECT_EQ(s.LastY, 97);
+    EXPECT_EQ(s.SongDialogFolder, "/opt/zarlo/");
+    EXPECT_EQ(s.LibraryDialogFolder, "/opt/zarlo/");
+    EXPECT_EQ(s.ListDialogFolder, "/opt/zarlo/");
+    EXPECT_TRUE(s.UseDesktopPlayer && s.AbsPath && s.ReopenLastLibrary && s.UseInternalPlayer);
+    EXPECT_FALSE(s.CloseAfterHandOff);
+    EXPECT_EQ(s.OtherPlayerPath + s.OtherPlayerArguments + s.LastLibrary + s.AltDrive + s.ExportFileName, "");
+    EXPECT_EQ(s.WindowLeft, 145);
+    EXPECT_EQ(s.WindowTop, 97);
     EXPECT_EQ(s.Volume, 65535);
-    EXPECT_EQ(s.SaveType, 1);
-    EXPECT_EQ(s.SaveGrid, 1);
+    EXPECT_EQ(s.ExportFormat, 1);
+    EXPECT_EQ(s.ExportSongs, 1);
 }
 
 TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
@@ -118,14 +122,15 @@ TEST(Settings, AbsentKeysGiveEmptyFalseOrChoiceOneButKeepNumbers)
     WriteBytes(f, "[ZARLO]\r\n");
     TSettings s = Sample();
     ASSERT_TRUE(LoadSettings(f, s));
-    EXPECT_EQ(s.Mp3LastDir + s.SLLastDir + s.PlsLastDir + s.ApPath + s.ApLine + s.LastLib + s.AltDrive + s.SaveName,
+    EXPECT_EQ(s.SongDialogFolder + s.LibraryDialogFolder + s.ListDialogFolder + s.OtherPlayerPath +
+                  s.OtherPlayerArguments + s.LastLibrary + s.AltDrive + s.ExportFileName,
               "");
-    EXPECT_FALSE(s.DefaultPlayer || s.AbsPath || s.AutoLoad || s.AutoClose || s.Owner);
-    EXPECT_EQ(s.SaveType, 1);
-    EXPECT_EQ(s.SaveGrid, 1);
+    EXPECT_FALSE(s.UseDesktopPlayer || s.AbsPath || s.ReopenLastLibrary || s.CloseAfterHandOff || s.UseInternalPlayer);
+    EXPECT_EQ(s.ExportFormat, 1);
+    EXPECT_EQ(s.ExportSongs, 1);
     // No value to convert: the numbers keep what they held.
-    EXPECT_EQ(s.LastX, -20);
-    EXPECT_EQ(s.LastY, 1200);
+    EXPECT_EQ(s.WindowLeft, -20);
+    EXPECT_EQ(s.WindowTop, 1200);
     EXPECT_EQ(s.Volume, 0);
 }
 
@@ -149,20 +154,20 @@ TEST(Settings, DamagedValuesKeepTheirDefaultAndLaterKeysStillRead)
             std::string(c.lines) + "OWNER=False\r\nSAVENAME=x.pls\r\nDEFAULTPLAYER=true\r\nABSPATH=True\r\n";
         TSettings s = DefaultSettings("/opt/zarlo/");
         ApplySettingsText(text, s);
-        EXPECT_EQ(s.LastX, c.lastX) << c.lines;
-        EXPECT_EQ(s.LastY, c.lastY) << c.lines;
+        EXPECT_EQ(s.WindowLeft, c.lastX) << c.lines;
+        EXPECT_EQ(s.WindowTop, c.lastY) << c.lines;
         EXPECT_EQ(s.Volume, c.volume) << c.lines;
-        EXPECT_EQ(s.SaveType, c.saveType) << c.lines;
-        EXPECT_EQ(s.SaveGrid, c.saveGrid) << c.lines;
-        EXPECT_FALSE(s.Owner) << c.lines;
-        EXPECT_EQ(s.SaveName, "x.pls") << c.lines;
-        EXPECT_FALSE(s.DefaultPlayer) << "only \"True\" is true";
+        EXPECT_EQ(s.ExportFormat, c.saveType) << c.lines;
+        EXPECT_EQ(s.ExportSongs, c.saveGrid) << c.lines;
+        EXPECT_FALSE(s.UseInternalPlayer) << c.lines;
+        EXPECT_EQ(s.ExportFileName, "x.pls") << c.lines;
+        EXPECT_FALSE(s.UseDesktopPlayer) << "only \"True\" is true";
         EXPECT_TRUE(s.AbsPath);
     }
     // No choice is stored as choice 1, a value that reads back as itself.
     TSettings s;
-    s.SaveType = 0;
-    s.SaveGrid = 0;
+    s.ExportFormat = 0;
+    s.ExportSongs = 0;
     auto lines = SettingsLines(s);
     EXPECT_EQ(lines[15], "SAVETYPE=1");
     EXPECT_EQ(lines[16], "SAVEGRID=1");
@@ -173,14 +178,14 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     TTempDir dir;
     const std::string f = dir.File("zarlo.ini");
     TSettings s = Sample();
-    s.Mp3LastDir = "/home/ana/odd\nAPPATH=/tmp/other-program\n/"; // a folder name may hold line breaks
-    s.SaveName = "a\rb";
+    s.SongDialogFolder = "/home/ana/odd\nAPPATH=/tmp/other-program\n/"; // a folder name may hold line breaks
+    s.ExportFileName = "a\rb";
     StoreSettings(f, s);
     TSettings back = DefaultSettings("/opt/zarlo/");
     ASSERT_TRUE(LoadSettings(f, back));
-    EXPECT_EQ(back.ApPath, "/usr/bin/player");
-    EXPECT_EQ(back.Mp3LastDir, "");
-    EXPECT_EQ(back.SaveName, "");
+    EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
+    EXPECT_EQ(back.SongDialogFolder, "");
+    EXPECT_EQ(back.ExportFileName, "");
     EXPECT_EQ(SettingsLines(s).size(), 20u);
 }
 
@@ -199,7 +204,7 @@ TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
             if (e.ErrorCode() != EACCES)
                 return 2;
         }
-        return s.LastX == 145 && s.Mp3LastDir == "/opt/zarlo/" && s.Owner ? 0 : 3;
+        return s.WindowLeft == 145 && s.SongDialogFolder == "/opt/zarlo/" && s.UseInternalPlayer ? 0 : 3;
     });
     if (r == CannotSwitchUser)
         GTEST_SKIP() << "cannot switch to user id 65534 here";

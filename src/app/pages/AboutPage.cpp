@@ -1,9 +1,10 @@
 #include "app/pages/AboutPage.h"
+#include "app/ControlNames.h"
 
-#include "artwork/Artwork.h"
 #include "platform/Fonts.h"
-#include "app/ImageButton.h"
-#include "platform/TransitionImage.h"
+#include "skin/Artwork.h"
+#include "skin/ImageButton.h"
+#include "skin/TransitionImage.h"
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -29,7 +30,7 @@ const char* const AboutText =
 
 } // namespace
 
-TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgAbout")
+TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::AboutPage)
 {
     const qreal dpr = devicePixelRatioF();
     FBanner = new QStackedWidget(this);
@@ -41,16 +42,16 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, "
         auto* im = new TTransitionImage(bannerPage);
         im->setObjectName(QStringLiteral("im%1").arg(i + 1));
         im->setGeometry(1, 1, 128, 183);
-        im->SetPicture(art::Banner(i, dpr));
-        im->SetOperation(TTransition::aoZoom);
+        im->SetPicture(art::Banner(i == 0 ? art::TBanner::Name : art::TBanner::Music, dpr));
+        im->SetOperation(TTransition::Zoom);
         im->SetSteps(3);
-        FIm[i] = im;
+        FBannerImages[i] = im;
         FBanner->addWidget(bannerPage);
     }
     FBanner->setCurrentIndex(1);
 
     auto* memo = new QPlainTextEdit(this); // Memo2
-    memo->setObjectName(QStringLiteral("Memo2"));
+    memo->setObjectName(QString::fromLatin1(ctl::AboutText));
     memo->setGeometry(136, 4, 289, 181);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
@@ -60,43 +61,43 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, "
     memo->viewport()->setCursor(Qt::ArrowCursor);
     memo->setPlainText(QString::fromUtf8(AboutText));
 
-    AddButton(this, "Image11", 410, 190, 0, nullptr, [this] { bt22Click(); });
+    AddButton(this, ctl::AboutBack, 410, 190, art::TPicture::Back, nullptr, [this] { BackToBrowse(); });
 
-    FBanTimer.setInterval(5000);
-    connect(&FBanTimer, &QTimer::timeout, this, &TAboutPage::NextBannerPage);
+    FBannerTick.setInterval(5000);
+    connect(&FBannerTick, &QTimer::timeout, this, &TAboutPage::NextBannerPage);
 }
 
 void TAboutPage::SetActive(bool shown)
 {
     if (shown)
-        FBanTimer.start();
+        FBannerTick.start();
     else
-        FBanTimer.stop();
-    FIm[0]->SetActive(shown);
-    FIm[1]->SetActive(shown);
+        FBannerTick.stop();
+    FBannerImages[0]->SetActive(shown);
+    FBannerImages[1]->SetActive(shown);
 }
 
 void TAboutPage::NextBannerPage()
 {
-    FIm[0]->SetActive(false);
-    FIm[1]->SetActive(false);
+    FBannerImages[0]->SetActive(false);
+    FBannerImages[1]->SetActive(false);
     const int old = FBanner->currentIndex();
     if (old + 1 < FBanner->count())
         FBanner->setCurrentIndex(old + 1);
     if (FBanner->currentIndex() == old)
         FBanner->setCurrentIndex(0);
-    TTransitionImage* shown = FIm[FBanner->currentIndex() == 0 ? 0 : 1];
+    TTransitionImage* shown = FBannerImages[FBanner->currentIndex() == 0 ? 0 : 1];
     struct TDraw {
         TTransition Operation;
         int Steps;
     };
     static constexpr TDraw draws[4] = {
-        {TTransition::aoBlinds, 1}, {TTransition::aoIris, 2}, {TTransition::aoZoom, 3}, {TTransition::aoFade, 10}};
+        {TTransition::Blinds, 1}, {TTransition::Iris, 2}, {TTransition::Zoom, 3}, {TTransition::Fade, 10}};
     const TDraw& d = draws[QRandomGenerator::global()->bounded(4)];
     shown->SetOperation(d.Operation);
     shown->SetSteps(d.Steps);
-    FIm[0]->SetActive(true);
-    FIm[1]->SetActive(true);
+    FBannerImages[0]->SetActive(true);
+    FBannerImages[1]->SetActive(true);
 }
 
 } // namespace zarlo

@@ -21,17 +21,17 @@ public:
     // Starts the banners' timer and transitions while the page is shown,
     // stops them otherwise.
     void SetActive(bool shown);
-    // BanTimer: the other banner comes to the front with a new transition.
+    // BannerTick: the other banner comes to the front with a new transition.
     void NextBannerPage();
 
     QStackedWidget* Banner() const noexcept { return FBanner; }
-    TTransitionImage* BannerImage(int i) const noexcept { return FIm[i]; }
-    QTimer& BanTimer() noexcept { return FBanTimer; }
+    TTransitionImage* BannerImage(int i) const noexcept { return FBannerImages[i]; }
+    QTimer& BannerTick() noexcept { return FBannerTick; }
 
 private:
     QStackedWidget* FBanner = nullptr;
-    TTransitionImage* FIm[2] = {};
-    QTimer FBanTimer;
+    TTransitionImage* FBannerImages[2] = {};
+    QTimer FBannerTick;
 };
 
 } // namespace zarlo

@@ -1,7 +1,8 @@
 #include "app/pages/AddPage.h"
+#include "app/ControlNames.h"
 
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 namespace zarlo {
 
 namespace {
+
+using art::TPicture;
 
 struct TFieldDef {
     TEditDef Edit;
@@ -20,17 +23,20 @@ struct TFieldDef {
 
 // One row each, 24 pixels apart from y 8, in the order of TEntryField.
 constexpr TFieldDef Fields[EntryFieldCount] = {
-    {{"eFilePath", 96, 8, 328}, "l1", "File Name", true},  {{"eTitle", 96, 32, 328}, "l2", "Title", true},
-    {{"eAuthor", 96, 56, 328}, "l3", "Author", true},      {{"eAdd", 96, 80, 97}, "l4", "Additional info", true},
-    {{"eFolder1", 96, 104, 328}, "l6", "Folder 1", false}, {{"eFolder2", 96, 128, 328}, "l7", "Folder 2", false},
-    {{"eFolder3", 96, 152, 328}, "l8", "Folder 3", false},
+    {{ctl::EntryFileName, 96, 8, 328}, ctl::EntryLabels[0], "File Name", true},
+    {{ctl::EntryTitle, 96, 32, 328}, ctl::EntryLabels[1], "Title", true},
+    {{ctl::EntryAuthor, 96, 56, 328}, ctl::EntryLabels[2], "Author", true},
+    {{ctl::EntryInfo, 96, 80, 97}, ctl::EntryLabels[3], "Additional info", true},
+    {{ctl::EntryFolder1, 96, 104, 328}, ctl::EntryLabels[5], "Folder 1", false},
+    {{ctl::EntryFolder2, 96, 128, 328}, ctl::EntryLabels[6], "Folder 2", false},
+    {{ctl::EntryFolder3, 96, 152, 328}, ctl::EntryLabels[7], "Folder 3", false},
 };
 // Label index (l1..l8 as 0..7) of each field.
 constexpr int FieldLabel[EntryFieldCount] = {0, 1, 2, 3, 5, 6, 7};
 
 constexpr TButtonDef<TAddPage> Buttons[] = {
-    {"bt22", 390, 190, 32, nullptr, &TAddPage::bt22Click},
-    {"bt21", 410, 190, 30, nullptr, &TAddPage::bt21Click},
+    {ctl::CancelEntry, 390, 190, TPicture::Cancel, nullptr, &TAddPage::BackToBrowse},
+    {ctl::CommitEntry, 410, 190, TPicture::Ok, nullptr, &TAddPage::CommitEntry},
 };
 
 const QColor GreyLabel{0x80, 0x80, 0x80};
@@ -69,7 +75,7 @@ private:
     qsizetype FBefore = 0;
 };
 
-TAddPage::TAddPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgAdd")
+TAddPage::TAddPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::AddPage)
 {
     for (int f = 0; f < EntryFieldCount; ++f) {
         const TFieldDef& d = Fields[f];
@@ -81,7 +87,7 @@ TAddPage::TAddPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgAd
         FLabels[FieldLabel[f]] = l;
     }
     FLabels[4] = AddLabel(this, {"(by default song duration)", 201, 83});
-    FLabels[4]->setObjectName(QStringLiteral("l5"));
+    FLabels[4]->setObjectName(QString::fromLatin1(ctl::EntryLabels[4]));
     AddButtons<TAddPage>(this, Buttons);
     SetEntryLayout(S.Entry.Layout);
 }
@@ -121,11 +127,11 @@ void TAddPage::PageShown()
         }
 }
 
-void TAddPage::bt21Click()
+void TAddPage::CommitEntry()
 {
     for (int f = 0; f < EntryFieldCount; ++f)
         S.Entry.Field[f] = ToLocal(FEdits[f]->text());
-    CommitEntryPage(S.Entry, S.MainGrid, S.FolderPath);
+    CommitEntryPage(S.Entry, S.Library, S.FolderPath);
     Host.RefreshView();
     Host.ShowPage(pgBrowse);
 }

@@ -6,6 +6,7 @@
 
 #include "library/EntryPage.h"
 #include "app/pages/Page.h"
+#include "library/EntryPage.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,7 @@ public:
     void PageShown() override;
     // OK: the fields are committed by the entry's mode, the view rebuilt,
     // and the Browse page shown.
-    void bt21Click();
+    void CommitEntry();
 
     QLineEdit* Field(TEntryField f) const { return FEdits[f]; }
     QLabel* Label(int i) const { return FLabels[i]; } // l1..l8 as 0..7

@@ -1,19 +1,25 @@
 #include "app/pages/BrowsePage.h"
+#include "app/ControlNames.h"
 
+#include "app/ErrorGuard.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
+#include "library/ListEditing.h"
+#include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
+#include "media/Import.h"
+#include "media/SongDetails.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
 #include "app/ErrorGuard.h"
 #include "common/Paths.h"
 #include "platform/Fonts.h"
-#include "app/ImageButton.h"
-#include "media/Import.h"
-#include "library/ListEditing.h"
-#include "app/pages/PlayerPanel.h"
-#include "app/SkinWidgets.h"
-#include "media/SongDetails.h"
-#include "library/SongPath.h"
 #include "platform/WorkProgress.h"
+#include "skin/ImageButton.h"
+#include "skin/SkinWidgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +28,8 @@ namespace zarlo {
 
 namespace {
 
+using art::TPicture;
+
 // Filters of the library dialogs: the program's library files, then all.
 const char* const LibraryFilter = "ZARLO Library (*.zlb);;All files (*)";
 // Filters of the song dialog: MP3 files first, then all.
@@ -29,48 +37,49 @@ const char* const SongFilter = "MP3 (*.mp3);;All files (*)";
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
-    {"bt11", 3, 168, 18, "Move up", &TBrowsePage::bt11Click},
-    {"bt12", 409, 168, 20, "Move down", &TBrowsePage::bt12Click},
-    {"Image1", 3, 190, 14, "Folder up", &TBrowsePage::FolderUpCmd},
-    {"Image2", 40, 190, 36, "Play file(s)", &TBrowsePage::Image4Click},
-    {"Image21", 60, 190, 52, "Play random files", &TBrowsePage::Image21Click},
-    {"Image3", 104, 190, 34, "Save selected songs to playlist/HTML", &TBrowsePage::Image3Click},
-    {"Image15", 152, 190, 40, "Add file(s)", &TBrowsePage::Image15Click},
-    {"bt16", 172, 190, 12, "Delete item", &TBrowsePage::bt16Click},
-    {"Image5", 192, 190, 38, "Edit item", &TBrowsePage::Image5Click},
-    {"Image16", 212, 190, 42, "Move selected items", &TBrowsePage::Image16Click},
-    {"btShowQ", 260, 190, 56, "Show/hide queue list", &TBrowsePage::btShowQClick},
-    {"btClearSel", 280, 190, 58, "Clear selection", &TBrowsePage::btClearSelClick},
-    {"Image7", 316, 190, 8, "Save library", &TBrowsePage::Image7Click},
-    {"Image6", 336, 190, 6, "Load library", &TBrowsePage::Image6Click},
-    {"Image10", 356, 190, 4, "New Library", &TBrowsePage::Image10Click},
-    {"Image8", 389, 190, 22, "Configure", &TBrowsePage::Image8Click},
-    {"Image9", 409, 190, 24, "About", &TBrowsePage::Image9Click},
+    {ctl::SelectRowAbove, 3, 168, TPicture::MoveUp, "Move up", &TBrowsePage::SelectRowAbove},
+    {ctl::SelectRowBelow, 409, 168, TPicture::MoveDown, "Move down", &TBrowsePage::SelectRowBelow},
+    {ctl::FolderUp, 3, 190, TPicture::FolderUp, "Folder up", &TBrowsePage::GoUpOneFolder},
+    {ctl::PlaySelection, 40, 190, TPicture::PlayFiles, "Play file(s)", &TBrowsePage::PlaySelection},
+    {ctl::PlayRandom, 60, 190, TPicture::PlayRandom, "Play random files", &TBrowsePage::PlayRandom},
+    {ctl::ShowExportPage, 104, 190, TPicture::SaveList, "Save selected songs to playlist/HTML",
+     &TBrowsePage::ShowExportPage},
+    {ctl::AddFiles, 152, 190, TPicture::AddFiles, "Add file(s)", &TBrowsePage::AddFiles},
+    {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, "Delete item", &TBrowsePage::DeleteItem},
+    {ctl::EditItem, 192, 190, TPicture::EditItem, "Edit item", &TBrowsePage::EditItem},
+    {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, "Move selected items", &TBrowsePage::MoveSelected},
+    {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, "Show/hide queue list", &TBrowsePage::ToggleQueueView},
+    {ctl::ClearSelection, 280, 190, TPicture::ClearSelection, "Clear selection", &TBrowsePage::ClearSelection},
+    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, "Save library", &TBrowsePage::SaveLibraryFile},
+    {ctl::LoadLibrary, 336, 190, TPicture::ChooseFile, "Load library", &TBrowsePage::LoadLibraryFile},
+    {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, "New Library", &TBrowsePage::NewLibrary},
+    {ctl::ShowConfigPage, 389, 190, TPicture::Configure, "Configure", &TBrowsePage::ShowConfigPage},
+    {ctl::ShowAboutPage, 409, 190, TPicture::About, "About", &TBrowsePage::ShowAboutPage},
 };
 
 } // namespace
 
-TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host, "pgBrowse")
+TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::BrowsePage)
 {
     auto* frame = new QFrame(this); // Shape2
     frame->setGeometry(2, 2, 428, 166);
     frame->setFrameShape(QFrame::Box);
-    FStripes = new TStripes(this); // iPolosi
-    FStripes->setObjectName(QStringLiteral("iPolosi"));
+    FStripes = new TStripes(this);
+    FStripes->setObjectName(QString::fromLatin1(ctl::Stripes));
     FStripes->setGeometry(3, 3, 426, 164);
 
     const QFont panelFont = DesignFont(QStringLiteral("MS Sans Serif"), 11, true);
     for (int i = 0; i < 3; ++i) {
-        FFolders[i] = new TFolderPanel(this);
-        FFolders[i]->setObjectName(QStringLiteral("Folder%1").arg(i + 1));
-        FFolders[i]->setGeometry(2, 2 + 17 * i, 428, 18);
-        FFolders[i]->setFont(panelFont);
-        FFolders[i]->hide();
-        FFolders[i]->OnDoubleClick = [this] { Guard([this] { FolderUpCmd(); }); };
+        FFolderPanels[i] = new TFolderPanel(this);
+        FFolderPanels[i]->setObjectName(QStringLiteral("Folder%1").arg(i + 1));
+        FFolderPanels[i]->setGeometry(2, 2 + 17 * i, 428, 18);
+        FFolderPanels[i]->setFont(panelFont);
+        FFolderPanels[i]->hide();
+        FFolderPanels[i]->OnDoubleClick = [this] { Guard([this] { GoUpOneFolder(); }); };
     }
 
-    FList = new TBrowseList(S.ShowGrid, this);
-    FList->setObjectName(QStringLiteral("ShowGrid"));
+    FList = new TBrowseList(S.ViewRows, this);
+    FList->setObjectName(QString::fromLatin1(ctl::BrowseList));
     FList->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     FList->setGeometry(3, 3, 426, 19);
     // While the queue is shown the list's rows are no folder view.
@@ -80,7 +89,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     });
     connect(FList, &TBrowseList::folderUp, this, [this] {
         if (!S.QueueShown)
-            Guard([this] { FolderUpCmd(); });
+            Guard([this] { GoUpOneFolder(); });
     });
     connect(FList, &TBrowseList::rowSelected, this, [this](int row) {
         if (!S.QueueShown)
@@ -88,11 +97,11 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     });
     connect(FList, &TBrowseList::toggleMark, this, [this] {
         if (!S.QueueShown)
-            Guard([this] { ToggleMarkCmd(); });
+            Guard([this] { ToggleCurrentMark(); });
     });
     FList->QueueShown = [this] { return S.QueueShown; };
     FList->DetailsOf = [this](int row) -> std::optional<QStringList> {
-        const std::optional<std::string> stored = StoredSongPath(S.MainGrid, S.ShowGrid, row);
+        const std::optional<std::string> stored = StoredSongPath(S.Library, S.ViewRows, row);
         if (!stored)
             return std::nullopt;
         const auto lines =
@@ -109,10 +118,10 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     bar->setGeometry(2, 167, 428, 22);
     bar->setFrameShape(QFrame::Box);
 
-    FInfo = AddLabel(this, {"General Info", 24, 172, true});
-    FInfo->setObjectName(QStringLiteral("lINFO"));
-    FInfo->setTextFormat(Qt::PlainText); // a stored file name, never markup
-    FInfo->setGeometry(24, 172, 385, 13);
+    FInfoLine = AddLabel(this, {"General Info", 24, 172, true});
+    FInfoLine->setObjectName(QString::fromLatin1(ctl::InfoLine));
+    FInfoLine->setTextFormat(Qt::PlainText); // a stored file name, never markup
+    FInfoLine->setGeometry(24, 172, 385, 13);
     AddButtons<TBrowsePage>(this, Buttons);
 
     FPlayerPanel = new TPlayerPanel(S, Host, this);
@@ -122,27 +131,27 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     FPlayerPanel->ShowViewRows = [this] {
         FList->Model().Reset();
         FList->SetCurrentRow(0);
-        for (TFolderPanel* f : FFolders)
+        for (TFolderPanel* f : FFolderPanels)
             f->hide();
         ArrangeBrowseList();
     };
 
     // Files dropped on the page area while this page is shown are imported;
     // the other pages take no drops.
-    FDrop = new TDropFiles(this);
-    FDrop->OnFilesDropped = [this](const std::vector<std::string>& paths) {
+    FDropTarget = new TDropFiles(this);
+    FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
         Guard([this, &paths] { ImportSongFiles(paths); });
     };
 }
 
-QLabel* TBrowsePage::FolderPanel(int i) const { return FFolders[i]; }
+QLabel* TBrowsePage::FolderPanel(int i) const { return FFolderPanels[i]; }
 
 int TBrowsePage::HoverCol() const { return FList->HoverCol(); }
 int TBrowsePage::HoverRow() const { return FList->HoverRow(); }
 
 void TBrowsePage::RefreshView()
 {
-    BuildView(S.MainGrid, S.FolderPath, S.ShowGrid);
+    BuildView(S.Library, S.FolderPath, S.ViewRows);
     ShowView();
 }
 
@@ -153,18 +162,18 @@ void TBrowsePage::ShowView()
     FList->scrollToTop();
     for (int i = 0; i < 3; ++i) {
         const bool shown = i < S.FolderPath.Level;
-        FFolders[i]->setText(shown ? FromLocal(S.FolderPath.Caption[i]) : QString());
-        FFolders[i]->setVisible(shown);
+        FFolderPanels[i]->setText(shown ? FromLocal(S.FolderPath.Caption[i]) : QString());
+        FFolderPanels[i]->setVisible(shown);
     }
     ShowRowInfo(0);
     ArrangeBrowseList();
 }
 
-void TBrowsePage::ShowRowInfo(int row) { FInfo->setText(FromLocal(RowInfoText(S.MainGrid, S.ShowGrid, row))); }
+void TBrowsePage::ShowRowInfo(int row) { FInfoLine->setText(FromLocal(RowInfoText(S.Library, S.ViewRows, row))); }
 
 void TBrowsePage::ArrangeBrowseList()
 {
-    const TListPlacement place = zarlo::ArrangeBrowseList(S.ShowGrid, S.FolderPath.Level, S.QueueShown);
+    const TListPlacement place = zarlo::ArrangeBrowseList(S.ViewRows, S.FolderPath.Level, S.QueueShown);
     FList->setGeometry(3, place.Top, 426, place.Height);
     FList->setVisible(place.Visible);
     // Above the stripes and folder panels, but under the player panel, which
@@ -176,35 +185,35 @@ void TBrowsePage::ArrangeBrowseList()
 void TBrowsePage::OpenCurrentRow()
 {
     const int row = FList->CurrentRow();
-    if (!IsFolderRow(S.ShowGrid, row)) {
+    if (!IsFolderRow(S.ViewRows, row)) {
         // Opening a song always goes through the queue.
-        Image4Click();
+        PlaySelection();
         return;
     }
-    EnterFolder(S.FolderPath, S.ShowGrid.Cell(vcTitle, row));
+    EnterFolder(S.FolderPath, S.ViewRows.Cell(vcTitle, row));
     Host.RefreshView();
     FList->ForgetHoverCell();
 }
 
-void TBrowsePage::FolderUpCmd()
+void TBrowsePage::GoUpOneFolder()
 {
     FolderUp(S.FolderPath);
     Host.RefreshView();
     FList->ForgetHoverCell();
 }
 
-void TBrowsePage::Image10Click()
+void TBrowsePage::NewLibrary()
 {
     S.LibraryFileName.clear();
-    S.MainGrid.Clear();
+    S.Library.Clear();
     ResetFolderPath(S.FolderPath);
     Host.RefreshView();
 }
 
-void TBrowsePage::Image6Click()
+void TBrowsePage::LoadLibraryFile()
 {
     const std::optional<std::string> name =
-        Host.Dialogs().OpenFileName({"Load library", S.Settings.SLLastDir, LibraryFilter, "zlb"});
+        Host.Dialogs().OpenFileName({"Load library", S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
     if (!name)
         return;
     {
@@ -215,81 +224,81 @@ void TBrowsePage::Image6Click()
             ResetFolderPath(S.FolderPath);
             Host.RefreshView();
         });
-        if (LoadLibrary(S.MainGrid, *name))
+        if (LoadLibrary(S.Library, *name))
             ResetFolderPath(S.FolderPath);
     }
     S.LibraryFileName = *name;
-    S.Settings.SLLastDir = ExtractFilePath(*name);
+    S.Settings.LibraryDialogFolder = ExtractFilePath(*name);
     Host.RefreshView();
 }
 
-void TBrowsePage::Image7Click()
+void TBrowsePage::SaveLibraryFile()
 {
     if (!S.LibraryFileName.empty()) {
-        SaveLibrary(S.MainGrid, S.LibraryFileName);
+        SaveLibrary(S.Library, S.LibraryFileName);
         return;
     }
     const std::optional<std::string> name =
-        Host.Dialogs().SaveFileName({"Save library", S.Settings.SLLastDir, LibraryFilter, "zlb"});
+        Host.Dialogs().SaveFileName({"Save library", S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
     if (!name)
         return;
-    SaveLibrary(S.MainGrid, *name);
-    S.Settings.SLLastDir = ExtractFilePath(*name);
+    SaveLibrary(S.Library, *name);
+    S.Settings.LibraryDialogFolder = ExtractFilePath(*name);
     S.LibraryFileName = *name;
 }
 
-void TBrowsePage::ToggleMarkCmd()
+void TBrowsePage::ToggleCurrentMark()
 {
     const int row = FList->CurrentRow();
-    if (ToggleMark(S.MainGrid, S.ShowGrid, row))
+    if (ToggleMark(S.Library, S.ViewRows, row))
         FList->Model().RowChanged(row);
 }
 
-void TBrowsePage::btClearSelClick()
+void TBrowsePage::ClearSelection()
 {
-    if (ClearSelection(S.MainGrid, S.QueueShown))
+    if (zarlo::ClearSelection(S.Library, S.QueueShown))
         Host.RefreshView();
 }
 
-void TBrowsePage::bt16Click()
+void TBrowsePage::DeleteItem()
 {
     // The core rebuilds the view (and goes back to the top level when the
     // folder has become empty); it is shown as it stands.
-    if (DeleteItem(S.MainGrid, S.ShowGrid, S.FolderPath, FList->CurrentRow(), S.QueueShown))
+    if (zarlo::DeleteItem(S.Library, S.ViewRows, S.FolderPath, FList->CurrentRow(), S.QueueShown))
         ShowView();
 }
 
 // The change of current row updates the info line, except while the queue is
 // shown (the list's row signal checks that).
-void TBrowsePage::bt11Click() { FList->SetCurrentRow(RowAbove(FList->CurrentRow())); }
+void TBrowsePage::SelectRowAbove() { FList->SetCurrentRow(RowAbove(FList->CurrentRow())); }
 
-void TBrowsePage::bt12Click() { FList->SetCurrentRow(RowBelow(FList->CurrentRow(), S.ShowGrid.RowCount())); }
+void TBrowsePage::SelectRowBelow() { FList->SetCurrentRow(RowBelow(FList->CurrentRow(), S.ViewRows.RowCount())); }
 
-void TBrowsePage::Image4Click() { FPlayerPanel->Image4Click(); }
-void TBrowsePage::Image21Click() { FPlayerPanel->Image21Click(); }
-void TBrowsePage::btShowQClick() { FPlayerPanel->btShowQClick(); }
+void TBrowsePage::PlaySelection() { FPlayerPanel->Playback().PlaySelection(FList->CurrentRow()); }
+void TBrowsePage::PlayRandom() { FPlayerPanel->Playback().PlayRandom(); }
+void TBrowsePage::ToggleQueueView() { FPlayerPanel->Playback().ToggleQueueView(); }
 
-void TBrowsePage::Image5Click()
+void TBrowsePage::EditItem()
 {
-    if (SetUpEditItem(S.Entry, S.MainGrid, S.ShowGrid, FList->CurrentRow(), S.FolderPath, S.QueueShown))
+    if (SetUpEditItem(S.Entry, S.Library, S.ViewRows, FList->CurrentRow(), S.FolderPath, S.QueueShown))
         Host.ShowPage(pgAdd);
 }
 
-void TBrowsePage::Image16Click()
+void TBrowsePage::MoveSelected()
 {
     if (SetUpMoveSelected(S.Entry, S.FolderPath, S.QueueShown))
         Host.ShowPage(pgAdd);
 }
 
-void TBrowsePage::Image15Click()
+void TBrowsePage::AddFiles()
 {
     if (S.QueueShown)
         return;
     const std::vector<std::string> names =
-        Host.Dialogs().OpenFileNames({"Add file(s)", S.Settings.Mp3LastDir, SongFilter, ""});
+        Host.Dialogs().OpenFileNames({"Add file(s)", S.Settings.SongDialogFolder, SongFilter, ""});
     if (names.empty())
         return;
-    S.Settings.Mp3LastDir = ExtractFilePath(names.front());
+    S.Settings.SongDialogFolder = ExtractFilePath(names.front());
     ImportSongFiles(names);
 }
 
@@ -299,22 +308,22 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
         return;
     // While files are added, further drops are refused.
     FImporting = true;
-    FDrop->SetAccept(false);
+    FDropTarget->SetAccept(false);
     {
         // The view is rebuilt once, when the last file is in or when one
         // could not be read (the files before it stay added).
         const TOnFailure rebuild([this] {
             FImporting = false;
-            FDrop->SetAccept(true);
+            FDropTarget->SetAccept(true);
             Host.RefreshView();
         });
         TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
-        ImportFiles(S.Entry, S.MainGrid, S.MP3, paths, S.FolderPath,
+        ImportFiles(S.Entry, S.Library, S.MP3, paths, S.FolderPath,
                     [&progress](size_t done, size_t) { progress.Step(done); },
                     {S.Settings.ID3v2, S.Settings.TagCharset});
     }
     FImporting = false;
-    FDrop->SetAccept(true);
+    FDropTarget->SetAccept(true);
     Host.RefreshView();
 }
 

@@ -26,58 +26,61 @@ public:
     void RefreshView();
     // Shows the view rows as they stand (RefreshView without the rebuild).
     void ShowView();
-    // lINFO shows the file name of the song in that view row.
+    // The info line shows the file name of the song in that view row.
     void ShowRowInfo(int row);
     // Places the list under the folder panels for the current level.
     void ArrangeBrowseList();
     // Enters the folder of the current row (a folder row); a song row starts
     // queue play.
     void OpenCurrentRow();
-    void FolderUpCmd();
+    void GoUpOneFolder();
 
     TBrowseList* List() const noexcept { return FList; }
-    QLabel* InfoLine() const noexcept { return FInfo; }
+    QLabel* InfoLine() const noexcept { return FInfoLine; }
     QLabel* FolderPanel(int i) const;
     TPlayerPanel* PlayerPanel() const noexcept { return FPlayerPanel; }
     int HoverCol() const;
     int HoverRow() const;
 
-    // Library commands.
-    void Image10Click(); // New Library
-    void Image6Click();  // Load library
-    void Image7Click();  // Save library
+    // Library commands: an empty library without a file name; a library
+    // file loaded or saved (asking for the name where there is none).
+    void NewLibrary();
+    void LoadLibraryFile();
+    void SaveLibraryFile();
     // Page commands.
-    void Image8Click() { Host.ShowPage(pgConfig); }
-    void Image9Click() { Host.ShowPage(pgAbout); }
-    void Image3Click() { Host.ShowPage(pgHtml); }
+    void ShowConfigPage() { Host.ShowPage(pgConfig); }
+    void ShowAboutPage() { Host.ShowPage(pgAbout); }
+    void ShowExportPage() { Host.ShowPage(pgHtml); }
     // Selection and list editing.
-    void ToggleMarkCmd();
-    void btClearSelClick(); // Clear selection
-    void bt16Click();       // Delete item
-    void bt11Click();       // Move up
-    void bt12Click();       // Move down
-    // Playing: Play file(s), Play random files, Show/hide queue list.
-    void Image4Click();
-    void Image21Click();
-    void btShowQClick();
+    void ToggleCurrentMark();
+    void ClearSelection();
+    void DeleteItem();
+    // The list's current row one up or down.
+    void SelectRowAbove();
+    void SelectRowBelow();
+    // Playing: the selection (or the current row) as the queue, random
+    // play, and the queue shown in the list or hidden again.
+    void PlaySelection();
+    void PlayRandom();
+    void ToggleQueueView();
     // Entry commands: the Add page set up for the current row, for moving
     // the selected entries, and songs added from the file dialog.
-    void Image5Click();  // Edit item
-    void Image16Click(); // Move selected items
-    void Image15Click(); // Add file(s)
+    void EditItem();
+    void MoveSelected();
+    void AddFiles();
     // Imports the files as new entries and rebuilds the view once; a file
     // that cannot be read stops the import there. Long imports show their
     // progress and take no other command meanwhile.
     void ImportSongFiles(const std::vector<std::string>& paths);
-    TDropFiles* DropTarget() const noexcept { return FDrop; }
+    TDropFiles* DropTarget() const noexcept { return FDropTarget; }
 
 private:
-    TBrowseList* FList = nullptr; // ShowGrid
-    TStripes* FStripes = nullptr; // iPolosi
-    TFolderPanel* FFolders[3] = {};
-    QLabel* FInfo = nullptr; // lINFO
+    TBrowseList* FList = nullptr;
+    TStripes* FStripes = nullptr;
+    TFolderPanel* FFolderPanels[3] = {};
+    QLabel* FInfoLine = nullptr;
     TPlayerPanel* FPlayerPanel = nullptr;
-    TDropFiles* FDrop = nullptr; // mdDrop
+    TDropFiles* FDropTarget = nullptr;
     bool FImporting = false;
 };
 

@@ -1,8 +1,8 @@
 #include "app/pages/ConfigPage.h"
+#include "app/ControlNames.h"
 
 #include "platform/Dialogs.h"
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,30 +11,34 @@ namespace zarlo {
 
 namespace {
 
-// In the order of FOp: op1..op5.
+using art::TPicture;
+
+// In the order of FOptions.
 constexpr TOptionDef Options[5] = {
-    {"op1", "Use default windows MP3 player", 9, 51, 184, 49},
-    {"op2", "Use absolute file paths", 9, 69, 184, 67},
-    {"op3", "Load last library on start-up", 233, 33, 408, 31},
-    {"op4", "Close ZARLO on play", 233, 51, 408, 49},
-    {"op5", "Use Internal player", 9, 33, 184, 31},
+    {ctl::UseDesktopPlayer, "Use default windows MP3 player", 9, 51, 184, 49},
+    {ctl::AbsolutePaths, "Use absolute file paths", 9, 69, 184, 67},
+    {ctl::ReopenLastLibrary, "Load last library on start-up", 233, 33, 408, 31},
+    {ctl::CloseAfterHandOff, "Close ZARLO on play", 233, 51, 408, 49},
+    {ctl::UseInternalPlayer, "Use Internal player", 9, 33, 184, 31},
 };
 
 constexpr TLabelDef Heading{"Configuration", 170, 8, true};
 
-// In the order of FOpe: ope1..ope3.
+// In the order of FEdits: ope1..ope3.
 constexpr TLabelDef EditLabels[3] = {
     {"Alternative player file name", 9, 99},
     {"Alternative player command line", 9, 123},
     {"Alternative drive letter", 9, 145},
 };
 
-constexpr TEditDef Edits[3] = {{"ope1", 168, 96, 233}, {"ope2", 168, 120, 233}, {"ope3", 168, 142, 25}};
+constexpr TEditDef Edits[3] = {
+    {ctl::OtherPlayerPath, 168, 96, 233}, {ctl::OtherPlayerArguments, 168, 120, 233}, {ctl::SongDrive, 168, 142, 25}};
 
 constexpr TButtonDef<TConfigPage> Buttons[] = {
-    {"folderBT1", 404, 95, 6, "Browse for the player program", &TConfigPage::folderBT1Click},
-    {"Image12", 390, 190, 32, nullptr, &TConfigPage::bt22Click},
-    {"Image13", 410, 190, 30, nullptr, &TConfigPage::Image13Click},
+    {ctl::BrowseForOtherPlayer, 404, 95, TPicture::ChooseFile, "Browse for the player program",
+     &TConfigPage::BrowseForOtherPlayer},
+    {ctl::CancelConfig, 390, 190, TPicture::Cancel, nullptr, &TConfigPage::BackToBrowse},
+    {ctl::ApplyConfig, 410, 190, TPicture::Ok, nullptr, &TConfigPage::ApplyConfig},
 };
 
 // The open dialog EXE. Programs carry the extension "exe" only on Windows;
@@ -49,30 +53,31 @@ constexpr const char* ExeSuffix = "";
 
 } // namespace
 
-TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgConfig")
+TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::ConfigPage)
 {
     AddLabel(this, Heading);
     QLabel* optionLabels[5];
     for (int i = 0; i < 5; ++i) {
         const TOptionDef& d = Options[i];
         optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
-        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, skin::osOff, {});
-        connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { op1Click(op); }); });
-        FOp[i] = op;
+        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::TickBox, false, {});
+        connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ToggleOption(op); }); });
+        FOptions[i] = op;
     }
     QLabel* editLabels[3];
     for (int i = 0; i < 3; ++i) {
         editLabels[i] = AddLabel(this, EditLabels[i]);
-        FOpe[i] = AddEdit(this, Edits[i]);
+        FEdits[i] = AddEdit(this, Edits[i]);
     }
-    FOpe[2]->setMaxLength(1);
+    FEdits[2]->setMaxLength(1);
     AddButtons<TConfigPage>(this, Buttons);
 
     // Each label whole, with a gap before its control, in any font.
-    const TLabelledControl left[] = {{optionLabels[4], FOp[4]}, {optionLabels[0], FOp[0]}, {optionLabels[1], FOp[1]}};
-    const TLabelledControl right[] = {{optionLabels[2], FOp[2]}, {optionLabels[3], FOp[3]}};
+    const TLabelledControl left[] = {
+        {optionLabels[4], FOptions[4]}, {optionLabels[0], FOptions[0]}, {optionLabels[1], FOptions[1]}};
+    const TLabelledControl right[] = {{optionLabels[2], FOptions[2]}, {optionLabels[3], FOptions[3]}};
     const TLabelledControl edits[] = {
-        {editLabels[0], FOpe[0], true}, {editLabels[1], FOpe[1], true}, {editLabels[2], FOpe[2]}};
+        {editLabels[0], FEdits[0], true}, {editLabels[1], FEdits[1], true}, {editLabels[2], FEdits[2]}};
     KeepClearOfLabels(left);
     KeepClearOfLabels(right);
     KeepClearOfLabels(edits);
@@ -81,39 +86,38 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
 void TConfigPage::PageShown()
 {
     const TSettings& s = S.Settings;
-    const bool values[5] = {s.DefaultPlayer, s.AbsPath, s.AutoLoad, s.AutoClose, s.Owner};
+    const bool values[5] = {s.UseDesktopPlayer, s.AbsPath, s.ReopenLastLibrary, s.CloseAfterHandOff,
+                            s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
-        FOp[i]->SetTag(values[i] ? skin::osOn : skin::osOff);
-    FOpe[0]->setText(FromLocal(s.ApPath));
-    FOpe[1]->setText(FromLocal(s.ApLine));
-    FOpe[2]->setText(FromLocal(s.AltDrive));
+        FOptions[i]->SetChecked(values[i]);
+    FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
+    FEdits[1]->setText(FromLocal(s.OtherPlayerArguments));
+    FEdits[2]->setText(FromLocal(s.AltDrive));
 }
 
-void TConfigPage::folderBT1Click()
+void TConfigPage::BrowseForOtherPlayer()
 {
     // Starts in the program's folder each time; the pick reaches the
     // settings only through OK.
     const std::optional<std::string> name =
         Host.Dialogs().OpenFileName({"Alternative player", S.AppFolder, ExeFilter, ExeSuffix});
     if (name)
-        FOpe[0]->setText(FromLocal(*name));
+        FEdits[0]->setText(FromLocal(*name));
 }
 
-void TConfigPage::Image13Click()
+void TConfigPage::ApplyConfig()
 {
     TSettings& s = S.Settings;
-    bool* values[5] = {&s.DefaultPlayer, &s.AbsPath, &s.AutoLoad, &s.AutoClose, &s.Owner};
+    bool* values[5] = {&s.UseDesktopPlayer, &s.AbsPath, &s.ReopenLastLibrary, &s.CloseAfterHandOff,
+                       &s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
-        *values[i] = FOp[i]->Tag() == skin::osOn;
-    s.ApPath = ToLocal(FOpe[0]->text());
-    s.ApLine = ToLocal(FOpe[1]->text());
-    s.AltDrive = ToLocal(FOpe[2]->text());
+        *values[i] = FOptions[i]->Checked();
+    s.OtherPlayerPath = ToLocal(FEdits[0]->text());
+    s.OtherPlayerArguments = ToLocal(FEdits[1]->text());
+    s.AltDrive = ToLocal(FEdits[2]->text());
     Host.ShowPage(pgBrowse);
 }
 
-void TConfigPage::op1Click(TOptionImage* sender)
-{
-    sender->SetTag(sender->Tag() == skin::osOn ? skin::osOff : skin::osOn);
-}
+void TConfigPage::ToggleOption(TOptionImage* sender) { sender->SetChecked(!sender->Checked()); }
 
 } // namespace zarlo

@@ -14,16 +14,16 @@ public:
     // Fills the options and edits from the settings.
     void PageShown() override;
 
-    // folderBT1: picks the alternative player's program file into ope1.
-    void folderBT1Click();
+    // Picks the other player's program file into its edit.
+    void BrowseForOtherPlayer();
     // OK: the options and edits become the settings; then Browse.
-    void Image13Click();
+    void ApplyConfig();
 
 private:
-    void op1Click(TOptionImage* sender);
+    void ToggleOption(TOptionImage* sender);
 
-    TOptionImage* FOp[5] = {}; // op1..op5
-    QLineEdit* FOpe[3] = {};   // ope1..ope3
+    TOptionImage* FOptions[5] = {}; // in the order of the Options table
+    QLineEdit* FEdits[3] = {};      // the other player's path and arguments, the song drive
 };
 
 } // namespace zarlo

@@ -1,11 +1,15 @@
 #include "app/pages/ExportPage.h"
+#include "app/ControlNames.h"
 
 #include "platform/Dialogs.h"
 #include "common/Paths.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/AtomicFile.h"
 #include "export/HtmlList.h"
-#include "app/ImageButton.h"
 #include "export/Playlist.h"
-#include "artwork/Skin.h"
+#include "platform/Dialogs.h"
+#include "skin/ImageButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,20 +18,25 @@ namespace zarlo {
 
 namespace {
 
-// In the order of FOph: the rows to save, then the kind of file.
+using art::TPicture;
+
+// In the order of FExportOptions: the rows to save, then the kind of file.
 constexpr TOptionDef Options[5] = {
-    {"oph1", "Save all songs", 233, 57, 384, 55},   {"oph2", "Save selected songs", 233, 75, 384, 73},
-    {"oph3", "Save queue", 233, 93, 384, 91},       {"oph4", "Save as Playlist", 17, 57, 160, 55},
-    {"oph5", "Save as HTML file", 17, 75, 160, 73},
+    {ctl::ExportAllSongs, "Save all songs", 233, 57, 384, 55},
+    {ctl::ExportSelectedSongs, "Save selected songs", 233, 75, 384, 73},
+    {ctl::ExportQueue, "Save queue", 233, 93, 384, 91},
+    {ctl::ExportAsPlaylist, "Save as Playlist", 17, 57, 160, 55},
+    {ctl::ExportAsHtml, "Save as HTML file", 17, 75, 160, 73},
 };
 
 constexpr TLabelDef Heading{"Save list as Playlist/HTML file", 130, 6, true};
 constexpr TLabelDef SaveToLabel{"Save to", 17, 147};
 
 constexpr TButtonDef<TExportPage> Buttons[] = {
-    {"folderBT2", 388, 143, 6, "Choose the file to save to", &TExportPage::folderBT2Click},
-    {"Image17", 390, 190, 32, nullptr, &TExportPage::bt22Click},
-    {"imOKh", 410, 190, 30, nullptr, &TExportPage::imOKhClick},
+    {ctl::BrowseForListFile, 388, 143, TPicture::ChooseFile, "Choose the file to save to",
+     &TExportPage::BrowseForListFile},
+    {ctl::CancelExport, 390, 190, TPicture::Cancel, nullptr, &TExportPage::BackToBrowse},
+    {ctl::SaveList, 410, 190, TPicture::Ok, nullptr, &TExportPage::SaveList},
 };
 
 // The save dialog PlaySave: a playlist is proposed; HTML pages may be picked.
@@ -35,7 +44,7 @@ constexpr const char* PlaySaveFilter = "Playlists (*.pls);;HTML files (*.html *.
 
 } // namespace
 
-TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host, "pgHtml")
+TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::ExportPage)
 {
     AddLabel(this, Heading);
     QLabel* optionLabels[5];
@@ -44,19 +53,20 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
         optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
         // As designed: all songs, as a playlist.
         const bool chosen = i == 0 || i == 3;
-        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, chosen ? skin::osChosen : skin::osNotChosen, {});
-        connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { oph1Click(op); }); });
-        FOph[i] = op;
+        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::Round, chosen, {});
+        connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ChooseOption(op); }); });
+        FExportOptions[i] = op;
     }
     QLabel* saveTo = AddLabel(this, SaveToLabel);
-    FEName = AddEdit(this, {"eName", 64, 144, 321});
+    FFileName = AddEdit(this, {ctl::ExportFileName, 64, 144, 321});
     AddButtons<TExportPage>(this, Buttons);
 
     // Each label whole, with a gap before its control, in any font.
-    const TLabelledControl rows[] = {
-        {optionLabels[0], FOph[0]}, {optionLabels[1], FOph[1]}, {optionLabels[2], FOph[2]}};
-    const TLabelledControl kinds[] = {{optionLabels[3], FOph[3]}, {optionLabels[4], FOph[4]}};
-    const TLabelledControl name[] = {{saveTo, FEName, true}};
+    const TLabelledControl rows[] = {{optionLabels[0], FExportOptions[0]},
+                                     {optionLabels[1], FExportOptions[1]},
+                                     {optionLabels[2], FExportOptions[2]}};
+    const TLabelledControl kinds[] = {{optionLabels[3], FExportOptions[3]}, {optionLabels[4], FExportOptions[4]}};
+    const TLabelledControl name[] = {{saveTo, FFileName, true}};
     KeepClearOfLabels(rows);
     KeepClearOfLabels(kinds);
     KeepClearOfLabels(name);
@@ -64,30 +74,29 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
 
 void TExportPage::LoadFromSettings(const TSettings& s)
 {
-    for (TOptionImage* o : FOph)
-        o->SetTag(skin::osNotChosen);
-    if (s.SaveType == 1 || s.SaveType == 2)
-        FOph[s.SaveType == 1 ? 3 : 4]->SetTag(skin::osChosen);
-    if (s.SaveGrid >= 1 && s.SaveGrid <= 3)
-        FOph[s.SaveGrid - 1]->SetTag(skin::osChosen);
-    oph1Click(nullptr);
-    FEName->setText(FromLocal(s.SaveName));
+    for (TOptionImage* o : FExportOptions)
+        o->SetChecked(false);
+    if (s.ExportFormat == 1 || s.ExportFormat == 2)
+        FExportOptions[s.ExportFormat == 1 ? 3 : 4]->SetChecked(true);
+    if (s.ExportSongs >= 1 && s.ExportSongs <= 3)
+        FExportOptions[s.ExportSongs - 1]->SetChecked(true);
+    FFileName->setText(FromLocal(s.ExportFileName));
 }
 
 void TExportPage::StoreToSettings(TSettings& s) const
 {
-    s.SaveType = FOph[3]->Tag() == skin::osChosen ? 1 : FOph[4]->Tag() == skin::osChosen ? 2 : 0;
-    s.SaveGrid = 0;
+    s.ExportFormat = FExportOptions[3]->Checked() ? 1 : FExportOptions[4]->Checked() ? 2 : 0;
+    s.ExportSongs = 0;
     for (int i = 0; i < 3; ++i)
-        if (FOph[i]->Tag() == skin::osChosen)
-            s.SaveGrid = i + 1;
-    s.SaveName = ToLocal(FEName->text());
+        if (FExportOptions[i]->Checked())
+            s.ExportSongs = i + 1;
+    s.ExportFileName = ToLocal(FFileName->text());
 }
 
 TExportRows TExportPage::ChosenRows() const
 {
     for (int i = 0; i < 3; ++i)
-        if (FOph[i]->Tag() == skin::osChosen)
+        if (FExportOptions[i]->Checked())
             return static_cast<TExportRows>(erAll + i);
     return erNone;
 }
@@ -95,19 +104,19 @@ TExportRows TExportPage::ChosenRows() const
 bool TExportPage::AskFileName()
 {
     const std::optional<std::string> name =
-        Host.Dialogs().SaveFileName({"Save list as", S.Settings.PlsLastDir, PlaySaveFilter, "pls"});
+        Host.Dialogs().SaveFileName({"Save list as", S.Settings.ListDialogFolder, PlaySaveFilter, "pls"});
     if (!name)
         return false;
-    FEName->setText(FromLocal(*name));
+    FFileName->setText(FromLocal(*name));
     return true;
 }
 
-void TExportPage::folderBT2Click() { AskFileName(); }
+void TExportPage::BrowseForListFile() { AskFileName(); }
 
-void TExportPage::imOKhClick()
+void TExportPage::SaveList()
 {
-    const bool playlist = FOph[3]->Tag() == skin::osChosen;
-    const bool html = FOph[4]->Tag() == skin::osChosen;
+    const bool playlist = FExportOptions[3]->Checked();
+    const bool html = FExportOptions[4]->Checked();
     const TExportRows rows = ChosenRows();
     // A choice can be missing only after a stored value outside the known
     // ones; an export without it would write an empty or no file.
@@ -119,32 +128,33 @@ void TExportPage::imOKhClick()
         Host.Dialogs().ShowMessage("Choose the songs to save: all songs, the selected songs or the queue.");
         return;
     }
-    if (FEName->text().isEmpty() && !AskFileName())
+    if (FFileName->text().isEmpty() && !AskFileName())
         return;
     // The name is used as it stands: the format comes from the choice, not
     // from the name's extension.
-    const std::string fileName = ToLocal(FEName->text());
-    const TExportSource source{S.MainGrid, S.QGrid, rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
+    const std::string fileName = ToLocal(FFileName->text());
+    const TExportSource source{S.Library, S.Queue, rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
     if (playlist)
         WritePlaylist(fileName, source);
     else
         WriteHtmlList(fileName, HtmlScratchTable(source));
     // Only a written file moves the dialog's starting folder and leaves the
     // page; a failure has been reported by the guard and the page stays.
-    S.Settings.PlsLastDir = ExtractFilePath(fileName);
+    S.Settings.ListDialogFolder = ExtractFilePath(fileName);
     Host.ShowPage(pgBrowse);
 }
 
-void TExportPage::oph1Click(TOptionImage* sender)
+void TExportPage::ChooseOption(TOptionImage* sender)
 {
-    if (sender && sender->Tag() == skin::osNotChosen) {
-        const bool rows = sender == FOph[0] || sender == FOph[1] || sender == FOph[2];
-        const int first = rows ? 0 : 3, last = rows ? 2 : 4;
-        for (int i = first; i <= last; ++i)
-            FOph[i]->SetTag(FOph[i] == sender ? skin::osChosen : skin::osNotChosen);
-    }
-    for (TOptionImage* o : FOph)
-        o->update();
+    // The options of one group (the rows to save, or the kind of file) take
+    // turns: choosing one leaves the others of its group unchosen. Each
+    // option repaints itself when its state changes.
+    if (sender->Checked())
+        return;
+    const bool rows = sender == FExportOptions[0] || sender == FExportOptions[1] || sender == FExportOptions[2];
+    const int first = rows ? 0 : 3, last = rows ? 2 : 4;
+    for (int i = first; i <= last; ++i)
+        FExportOptions[i]->SetChecked(FExportOptions[i] == sender);
 }
 
 } // namespace zarlo

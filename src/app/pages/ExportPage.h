@@ -2,8 +2,8 @@
 // (all, selected, queue), as what (playlist, HTML), and the file to save to.
 #pragma once
 
-#include "export/ExportSource.h"
 #include "app/pages/Page.h"
+#include "export/ExportSource.h"
 
 namespace zarlo {
 
@@ -16,13 +16,13 @@ public:
     void LoadFromSettings(const TSettings& s);
     void StoreToSettings(TSettings& s) const;
 
-    // folderBT2: picks the file to save to with the save dialog PlaySave.
-    void folderBT2Click();
+    // Picks the file to save to with the save dialog PlaySave.
+    void BrowseForListFile();
     // OK: writes the chosen rows in the chosen format to the file named by
     // eName (asking for a name when it is empty), then shows Browse. A
     // missing choice is asked for instead; a failed write is reported and
     // the page stays.
-    void imOKhClick();
+    void SaveList();
 
 private:
     // Runs PlaySave; a confirmed name goes into eName. False when cancelled.
@@ -30,11 +30,11 @@ private:
     TExportRows ChosenRows() const;
 
     // A click on a not-chosen option chooses it and unchooses the others of
-    // its group (rows: oph1..oph3, kind: oph4..oph5).
-    void oph1Click(TOptionImage* sender);
+    // its group (the rows to save: 0..2, the kind of file: 3..4).
+    void ChooseOption(TOptionImage* sender);
 
-    TOptionImage* FOph[5] = {}; // oph1..oph5
-    QLineEdit* FEName = nullptr;
+    TOptionImage* FExportOptions[5] = {}; // in the order of the Options table
+    QLineEdit* FFileName = nullptr;
 };
 
 } // namespace zarlo

@@ -2,8 +2,8 @@
 
 #include "app/ErrorGuard.h"
 #include "platform/Fonts.h"
-#include "app/ImageButton.h"
-#include "artwork/Skin.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +59,7 @@ QLineEdit* TPage::AddEdit(QWidget* parent, const TEditDef& def)
     return e;
 }
 
-TImageButton* TPage::AddButton(QWidget* parent, const char* name, int x, int y, int picture, const char* hint,
+TImageButton* TPage::AddButton(QWidget* parent, const char* name, int x, int y, art::TPicture picture, const char* hint,
                                std::function<void()> handler)
 {
     auto* b = new TImageButton(parent, picture, hint ? QString::fromUtf8(hint) : QString());
@@ -70,10 +70,10 @@ TImageButton* TPage::AddButton(QWidget* parent, const char* name, int x, int y, 
     return b;
 }
 
-TOptionImage* TPage::AddOption(QWidget* parent, const char* name, int x, int y, int state,
+TOptionImage* TPage::AddOption(QWidget* parent, const char* name, int x, int y, TOptionLook look, bool checked,
                                std::function<void()> handler)
 {
-    auto* o = new TOptionImage(parent, state);
+    auto* o = new TOptionImage(parent, look, checked);
     o->setObjectName(QString::fromLatin1(name));
     o->move(x, y);
     if (handler)

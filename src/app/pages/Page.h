@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/PageHost.h"
+#include "skin/Artwork.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,7 @@ namespace zarlo {
 
 class TImageButton;
 class TOptionImage;
+enum class TOptionLook;
 
 // A text label of a page: its text, place, and whether it is bold.
 struct TLabelDef {
@@ -41,12 +43,13 @@ struct TOptionDef {
     int LabelX, LabelY, X, Y;
 };
 
-// An image button: its name, place, LoadPic picture, hint and handler (none:
-// the button is shown and pressed but does nothing yet).
+// An image button: its name, place, picture, hint and handler (none: the
+// button is shown and pressed but does nothing yet).
 template <class TOwner>
 struct TButtonDef {
     const char* Name;
-    int X, Y, Picture;
+    int X, Y;
+    art::TPicture Picture;
     const char* Hint;
     void (TOwner::*Handler)() = nullptr;
 };
@@ -59,7 +62,7 @@ public:
     // Called each time the Notebook brings this page to the front.
     virtual void PageShown() {}
     // Cancel or back: the Browse page.
-    void bt22Click() { Host.ShowPage(pgBrowse); }
+    void BackToBrowse() { Host.ShowPage(pgBrowse); }
 
     QString FromLocal(const std::string& s) const { return QString::fromLocal8Bit(s); }
     std::string ToLocal(const QString& s) const { return s.toLocal8Bit().toStdString(); }
@@ -71,9 +74,10 @@ protected:
     QLabel* AddLabel(QWidget* parent, const TLabelDef& def);
     void AddLabels(QWidget* parent, std::span<const TLabelDef> defs);
     QLineEdit* AddEdit(QWidget* parent, const TEditDef& def);
-    TImageButton* AddButton(QWidget* parent, const char* name, int x, int y, int picture, const char* hint,
+    TImageButton* AddButton(QWidget* parent, const char* name, int x, int y, art::TPicture picture, const char* hint,
                             std::function<void()> handler);
-    TOptionImage* AddOption(QWidget* parent, const char* name, int x, int y, int state, std::function<void()> handler);
+    TOptionImage* AddOption(QWidget* parent, const char* name, int x, int y, TOptionLook look, bool checked,
+                            std::function<void()> handler);
 
     template <class TOwner>
     void AddButtons(QWidget* parent, std::span<const TButtonDef<TOwner>> defs)

@@ -1,14 +1,18 @@
 #include "app/pages/PlayerPanel.h"
 
-#include "artwork/Artwork.h"
-#include "player/ElSounds.h"
+#include "app/ControlNames.h"
+#include "app/ErrorGuard.h"
+#include "app/PageHost.h"
+
 #include "platform/Fonts.h"
-#include "player/ui/Gauge.h"
-#include "app/ImageButton.h"
 #include "platform/ShellOpen.h"
-#include "artwork/Skin.h"
-#include "app/SkinWidgets.h"
+#include "player/ElSounds.h"
+#include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
+#include "skin/Artwork.h"
+#include "skin/ImageButton.h"
+#include "skin/Skin.h"
+#include "skin/SkinWidgets.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -19,11 +23,13 @@ namespace zarlo {
 
 namespace {
 
+using art::TPicture;
+
 constexpr TButtonDef<TPlayerPanel> Buttons[] = {
-    {"bp1", 1, 11, 44, "Play", &TPlayerPanel::bp1Click},
-    {"bp2", 21, 11, 46, "Pause/Resume", &TPlayerPanel::bp2Click},
-    {"bp3", 41, 11, 48, "Stop", &TPlayerPanel::bp3Click},
-    {"bp4", 61, 11, 54, "Next song", &TPlayerPanel::bp4Click},
+    {ctl::Play, 1, 11, TPicture::Play, "Play", &TPlayerPanel::Play},
+    {ctl::PauseOrResume, 21, 11, TPicture::PauseOrResume, "Pause/Resume", &TPlayerPanel::PauseOrResume},
+    {ctl::Stop, 41, 11, TPicture::Stop, "Stop", &TPlayerPanel::Stop},
+    {ctl::NextSong, 61, 11, TPicture::NextSong, "Next song", &TPlayerPanel::NextSong},
 };
 
 // The bar of the level gauges, bright on the panel's dark slot.
@@ -32,106 +38,86 @@ const QColor LevelColour{170, 226, 136};
 } // namespace
 
 TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePage) :
-    TPage(state, host, "pnPlayer", browsePage),
-    FPlayback({S.MainGrid, S.QGrid, S.ShowGrid, S.FolderPath, S.Settings, S.QueueShown, S.Player, S.AppFolder}, *this)
+    TPage(state, host, ctl::PlayerPanel, browsePage),
+    FPlayback({S.Library, S.Queue, S.ViewRows, S.FolderPath, S.Settings, S.QueueShown, S.Player, S.AppFolder}, *this)
 {
     setGeometry(23, FullPanel.Top, 386, FullPanel.Height);
     const qreal dpr = devicePixelRatioF();
 
-    auto* back = new QLabel(this); // Image23
+    auto* back = new QLabel(this);
     back->setGeometry(0, 0, 384, 35);
     back->setPixmap(art::PlayerPanelBackground(dpr));
 
-    FLeft = new TGauge(this, skin::PageColour, LevelColour);
-    FLeft->setObjectName(QStringLiteral("chLeft"));
-    FLeft->setGeometry(118, 2, 138, 2);
-    FRight = new TGauge(this, skin::PageColour, LevelColour);
-    FRight->setObjectName(QStringLiteral("chRight"));
-    FRight->setGeometry(118, 5, 138, 2);
+    FLeftGauge = new TGauge(this, skin::PageColour, LevelColour);
+    FLeftGauge->setObjectName(QString::fromLatin1(ctl::LeftGauge));
+    FLeftGauge->setGeometry(118, 2, 138, 2);
+    FRightGauge = new TGauge(this, skin::PageColour, LevelColour);
+    FRightGauge->setObjectName(QString::fromLatin1(ctl::RightGauge));
+    FRightGauge->setGeometry(118, 5, 138, 2);
 
-    FMini = new TClickArea(this, QRect(375, 0, 9, 9), QStringLiteral("Minimize"));
-    FMini->setObjectName(QStringLiteral("btMini"));
-    FMini->SetPicture(art::MiniButton(false, dpr));
-    connect(FMini, &TClickArea::clicked, this, [this] { Guard([this] { btMiniClick(); }); });
-    FMaxi = new TClickArea(this, QRect(375, 0, 9, 9), QStringLiteral("Maximize"));
-    FMaxi->setObjectName(QStringLiteral("btMaxi"));
-    FMaxi->SetPicture(art::MiniButton(true, dpr));
-    FMaxi->hide();
-    connect(FMaxi, &TClickArea::clicked, this, [this] { Guard([this] { btMaxiClick(); }); });
+    FFoldMark = new TClickArea(this, QRect(375, 0, 9, 9), QStringLiteral("Minimize"));
+    FFoldMark->setObjectName(QString::fromLatin1(ctl::FoldPanel));
+    FFoldMark->SetPicture(art::MiniButton(false, dpr));
+    connect(FFoldMark, &TClickArea::clicked, this, [this] { Guard([this] { FoldPlayerPanel(); }); });
+    FUnfoldMark = new TClickArea(this, QRect(375, 0, 9, 9), QStringLiteral("Maximize"));
+    FUnfoldMark->setObjectName(QString::fromLatin1(ctl::UnfoldPanel));
+    FUnfoldMark->SetPicture(art::MiniButton(true, dpr));
+    FUnfoldMark->hide();
+    connect(FUnfoldMark, &TClickArea::clicked, this, [this] { Guard([this] { UnfoldPlayerPanel(false); }); });
 
     AddButtons<TPlayerPanel>(this, Buttons);
 
-    FSlider1 = new TSlider(this, 0, 300, 1, 0);
-    FSlider1->setObjectName(QStringLiteral("Slider1"));
-    FSlider1->setGeometry(86, 21, 200, 14);
-    FSlider1->setToolTip(QStringLiteral("Position"));
-    FSlider1->Model().OnChange = [this] { Guard([this] { FPlayback.Slider1Change(); }); };
-    FSlider1->Model().OnStopTracking = [this] { Guard([this] { FPlayback.Slider1StopTracking(); }); };
-    FSlider2 = new TSlider(this, 0, 65535, 100, 65535);
-    FSlider2->setObjectName(QStringLiteral("Slider2"));
-    FSlider2->setGeometry(296, 21, 86, 14);
-    FSlider2->setToolTip(QStringLiteral("Volume"));
-    FSlider2->Model().OnChange = [this] { Guard([this] { FPlayback.Slider2Change(); }); };
+    FPositionSlider = new TSlider(this, 0, 300, 1, 0);
+    FPositionSlider->setObjectName(QString::fromLatin1(ctl::PositionSlider));
+    FPositionSlider->setGeometry(86, 21, 200, 14);
+    FPositionSlider->setToolTip(QStringLiteral("Position"));
+    FPositionSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnPositionMoved(); }); };
+    FPositionSlider->Model().OnStopTracking = [this] { Guard([this] { FPlayback.OnPositionReleased(); }); };
+    FVolumeSlider = new TSlider(this, 0, 65535, 100, 65535);
+    FVolumeSlider->setObjectName(QString::fromLatin1(ctl::VolumeSlider));
+    FVolumeSlider->setGeometry(296, 21, 86, 14);
+    FVolumeSlider->setToolTip(QStringLiteral("Volume"));
+    FVolumeSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnVolumeMoved(); }); };
 
     auto* line = new QFrame(this); // Shape6
     line->setGeometry(2, 37, 380, 1);
     line->setFrameShape(QFrame::HLine);
     FNowPlaying = AddLabel(this, {"Now playing", 2, 38});
-    FNowPlaying->setObjectName(QStringLiteral("lNowPlaying"));
+    FNowPlaying->setObjectName(QString::fromLatin1(ctl::NowPlaying));
     FNowPlaying->setTextFormat(Qt::PlainText); // song titles, never markup
     FNowPlaying->setGeometry(2, 38, 380, 15);
     hide();
 
-    // pnQ lies in the place of the first folder panel, over the list.
+    // The queue's caption lies in the place of the first folder panel, over the list.
     FQueuePanel = new TFolderPanel(browsePage);
-    FQueuePanel->setObjectName(QStringLiteral("pnQ"));
+    FQueuePanel->setObjectName(QString::fromLatin1(ctl::QueueCaption));
     FQueuePanel->setGeometry(2, 2, 428, 18);
     FQueuePanel->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, true));
     FQueuePanel->setText(QStringLiteral("Queue"));
     FQueuePanel->hide();
 
-    FTimer.setInterval(500);
-    connect(&FTimer, &QTimer::timeout, this, [this] { Guard([this] { FPlayback.TimerTimer(); }); });
-    FLoopingTimer.setInterval(500);
-    connect(&FLoopingTimer, &QTimer::timeout, this, [this] { Guard([this] { FPlayback.LoopingTimerTimer(); }); });
-    FLoopingTimer.start();
+    FPositionTick.setInterval(500);
+    connect(&FPositionTick, &QTimer::timeout, this, [this] { Guard([this] { FPlayback.OnPositionTick(); }); });
+    FMoveOnTick.setInterval(500);
+    connect(&FMoveOnTick, &QTimer::timeout, this, [this] { Guard([this] { FPlayback.MoveOnIfRequested(); }); });
+    FMoveOnTick.start();
 }
 
-void TPlayerPanel::Image4Click()
+void TPlayerPanel::LoadFromSettings(const TSettings& s)
 {
-    FPlayback.Image4Click(CurrentRow ? CurrentRow() : 0);
-    FPlayback.LoopingTimerTimer();
+    FVolumeSlider->Model().SetValue(std::clamp(s.Volume, 0, 65535));
 }
 
-void TPlayerPanel::Image21Click()
-{
-    FPlayback.Image21Click();
-    FPlayback.LoopingTimerTimer();
-}
-
-void TPlayerPanel::bp4Click()
-{
-    FPlayback.bp4Click();
-    FPlayback.LoopingTimerTimer();
-}
-
-void TPlayerPanel::LoadFromSettings(const TSettings& s) { FSlider2->Model().SetValue(std::clamp(s.Volume, 0, 65535)); }
-
-void TPlayerPanel::StoreToSettings(TSettings& s) const { s.Volume = FSlider2->value(); }
+void TPlayerPanel::StoreToSettings(TSettings& s) const { s.Volume = FVolumeSlider->value(); }
 
 // ---------------------------------------------------------------------------
 // The level meter
 
-void TPlayerPanel::AttachPlayer(TElPlayer& player, QObject* levelTarget)
+void TPlayerPanel::AttachPlayer(TElPlayer& player)
 {
-    FLevelTarget = levelTarget;
     // Runs on the module's thread: only the posting of a small event.
     FMeter.SetPost(
-        [](void* self) {
-            auto* panel = static_cast<TPlayerPanel*>(self);
-            QCoreApplication::postEvent(panel->FLevelTarget, new QEvent(UM_LEVELS));
-        },
-        this);
+        [](void* self) { QCoreApplication::postEvent(static_cast<TPlayerPanel*>(self), new QEvent(UM_LEVELS)); }, this);
     player.OnOutput = [this](TElPlayer&, const void* data, int bits, int channels, int, int size, bool& success) {
         FMeter.Output(data, bits, channels, size);
         success = true;
@@ -146,13 +132,22 @@ void TPlayerPanel::AttachPlayer(TElPlayer& player, QObject* levelTarget)
     };
 }
 
-void TPlayerPanel::UMLevels()
+bool TPlayerPanel::event(QEvent* e)
+{
+    if (e->type() == UM_LEVELS) {
+        ShowLevels();
+        return true;
+    }
+    return TPage::event(e);
+}
+
+void TPlayerPanel::ShowLevels()
 {
     const TLevels l = FMeter.TakeLevels();
-    FLeft->SetMax(l.MaxLeft);
-    FRight->SetMax(l.MaxRight);
-    FLeft->SetProgress(l.Left);
-    FRight->SetProgress(l.Right);
+    FLeftGauge->SetMax(l.MaxLeft);
+    FRightGauge->SetMax(l.MaxRight);
+    FLeftGauge->SetProgress(l.Left);
+    FRightGauge->SetProgress(l.Right);
 }
 
 // ---------------------------------------------------------------------------
@@ -167,11 +162,11 @@ void TPlayerPanel::SlideTo(int top, int height)
 
 void TPlayerPanel::ShowControls(bool shown)
 {
-    for (const char* name : {"bp1", "bp2", "bp3", "bp4"})
+    for (const char* name : {ctl::Play, ctl::PauseOrResume, ctl::Stop, ctl::NextSong})
         if (auto* b = findChild<TImageButton*>(QString::fromLatin1(name)))
             b->setVisible(shown);
-    FSlider1->setVisible(shown);
-    FSlider2->setVisible(shown);
+    FPositionSlider->setVisible(shown);
+    FVolumeSlider->setVisible(shown);
 }
 
 void TPlayerPanel::FoldPlayerPanel()
@@ -183,8 +178,8 @@ void TPlayerPanel::FoldPlayerPanel()
             SlideTo(g.Top, g.Height);
     }
     setGeometry(x(), CompactPanel.Top, width(), CompactPanel.Height);
-    FMini->hide();
-    FMaxi->show();
+    FFoldMark->hide();
+    FUnfoldMark->show();
     ShowControls(true); // below the strip, cut off
 }
 
@@ -201,24 +196,24 @@ void TPlayerPanel::UnfoldPlayerPanel(bool fromHidden)
     for (size_t i = 1; i < steps.size(); ++i)
         SlideTo(steps[i].Top, steps[i].Height);
     setGeometry(x(), FullPanel.Top, width(), FullPanel.Height);
-    FMini->show();
-    FMaxi->hide();
+    FFoldMark->show();
+    FUnfoldMark->hide();
     ShowControls(true);
 }
 
 // ---------------------------------------------------------------------------
 // What playback asks of the window
 
-void TPlayerPanel::SetTimerEnabled(bool enabled)
+void TPlayerPanel::SetPositionTickRunning(bool enabled)
 {
     if (enabled)
-        FTimer.start();
+        FPositionTick.start();
     else
-        FTimer.stop();
+        FPositionTick.stop();
 }
 
-TSliderValue& TPlayerPanel::PositionSlider() { return FSlider1->Model(); }
-TSliderValue& TPlayerPanel::VolumeSlider() { return FSlider2->Model(); }
+TSliderValue& TPlayerPanel::PositionValue() { return FPositionSlider->Model(); }
+TSliderValue& TPlayerPanel::VolumeValue() { return FVolumeSlider->Model(); }
 
 void TPlayerPanel::SetNowPlaying(const std::string& line) { FNowPlaying->setText(FromLocal(line)); }
 
@@ -248,5 +243,118 @@ void TPlayerPanel::StartProgram(const std::string& program, const std::vector<st
         args << FromLocal(a);
     zarlo::StartProgram(program, args, workingFolder);
 }
+
+// ---------------------------------------------------------------------------
+// The panel as other programs use it
+
+TPanelControls::TPanelControls(TPlayerPanel& panel, TElPlayer* player, IPageHost& host) :
+    FPanel(panel),
+    FPlayer(player),
+    FHost(host)
+{
+}
+
+void TPanelControls::Guard(const std::function<void()>& action)
+{
+    RunGuarded(action, [this](const std::string& text) { FHost.ReportError(text); });
+}
+
+namespace {
+
+// A question the desktop asks several times a second: a failure to answer
+// is no news for the user, and the answer stays that of no song.
+void Quietly(const std::function<void()>& query)
+{
+    RunGuarded(query, [](const std::string&) {});
+}
+
+} // namespace
+
+bool TPanelControls::HasPlayer() { return FPlayer && FPlayer->Initialized(); }
+
+TPlayState TPanelControls::State()
+{
+    int mode = esModeClosed;
+    if (HasPlayer())
+        Quietly([&] { mode = FPlayer->PlayerMode(); });
+    switch (mode) {
+    case esModePlaying: return TPlayState::Playing;
+    case esModePaused: return TPlayState::Paused;
+    default: return TPlayState::Stopped;
+    }
+}
+
+TSongShown TPanelControls::Song()
+{
+    const TPlayback& p = FPanel.Playback();
+    TSongShown s{p.NowPlayingTitle(), p.NowPlayingAuthor(), {}, 0, p.SongsStarted()};
+    if (HasPlayer()) {
+        s.Path = FPlayer->InputName();
+        Quietly([&] { s.LengthMs = std::max(0, FPlayer->StreamSize()); });
+    }
+    return s;
+}
+
+std::int64_t TPanelControls::PositionMs()
+{
+    std::int64_t ms = 0;
+    if (HasPlayer())
+        Quietly([&] { ms = std::max(0, FPlayer->Position()); });
+    return ms;
+}
+
+bool TPanelControls::ContinuousPlay() { return FPanel.Playback().PlayingQueue() || FPanel.Playback().PlayingRandom(); }
+
+bool TPanelControls::CanMove() { return HasPlayer() && FPanel.PositionSlider()->Model().Enabled(); }
+
+void TPanelControls::Play()
+{
+    Guard([this] { FPanel.Play(); });
+}
+
+void TPanelControls::PauseResume()
+{
+    Guard([this] { FPanel.PauseOrResume(); });
+}
+
+void TPanelControls::Stop()
+{
+    Guard([this] { FPanel.Stop(); });
+}
+
+void TPanelControls::Next()
+{
+    Guard([this] { FPanel.NextSong(); });
+}
+
+void TPanelControls::MoveTo(int seconds)
+{
+    // As a hand on the thumb: set while held, then let go. The slider's own
+    // handlers (run through the guard) do the rest.
+    // The user's own hand on the thumb comes first.
+    TSliderValue& position = FPanel.PositionSlider()->Model();
+    if (!position.Enabled() || position.Tracking())
+        return;
+    position.BeginTracking();
+    position.TrackTo(seconds);
+    position.EndTracking();
+}
+
+int TPanelControls::Volume() { return FPanel.VolumeSlider()->value(); }
+
+void TPanelControls::SetVolume(int value) { FPanel.VolumeSlider()->Model().SetValue(value); }
+
+void TPanelControls::Raise()
+{
+    QWidget* w = FPanel.window();
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void TPanelControls::Quit() { FPanel.window()->close(); }
 
 } // namespace zarlo

@@ -1,16 +1,20 @@
-// The player panel (pnPlayer) over the lower part of the Browse page: play
-// controls, the position and volume sliders, the two level gauges and the
-// "Now playing" line. Hidden until a song plays; it slides open, folds to a
-// strip that shows only the gauges, and slides shut on Stop.
+// The player panel over the lower part of the Browse page: play controls,
+// the position and volume sliders, the two level gauges and the "Now
+// playing" line. Hidden until a song plays; it slides open, folds to a strip
+// that shows only the gauges, and slides shut on Stop.
 //
-// It owns playback control (TPlayback), the position tick (Timer), the
-// loop tick that starts the next song (LoopingTimer), the queue panel pnQ
-// over the Browse list, and the level meter fed by the player's output.
+// The split: TPlayback (src/player) owns what playing does, the queue and
+// random play included. The panel only shows: it builds the controls,
+// forwards their clicks, slider moves and its two 500 ms ticks to TPlayback,
+// does the slides TPlayback asks for, and shows the levels the meter
+// measures on the module's thread. TPanelControls, below, is the same
+// panel as other programs on the desktop use it (media keys, sound menu).
 #pragma once
 
-#include "player/LevelMeter.h"
 #include "app/pages/Page.h"
+#include "player/LevelMeter.h"
 #include "player/Playback.h"
+#include "player/PlayerControls.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -23,8 +27,8 @@ class TElPlayer;
 class TGauge;
 class TSlider;
 
-// The level message: posted to the main window by the output handlers,
-// handled by UMLevels.
+// The level message: posted to the panel by the output handlers on the
+// module's thread, handled by ShowLevels on the user-interface thread.
 inline constexpr QEvent::Type UM_LEVELS = static_cast<QEvent::Type>(QEvent::User + 123);
 
 class TPlayerPanel : public TPage, private IPlaybackUi {
@@ -36,10 +40,11 @@ public:
     void StoreToSettings(TSettings& s) const;
 
     // Sets the player's three output handlers: they feed the level meter on
-    // the module's thread and post UM_LEVELS to levelTarget.
-    void AttachPlayer(TElPlayer& player, QObject* levelTarget);
+    // the module's thread and post UM_LEVELS to the panel. The window
+    // unloads the module before the panel goes.
+    void AttachPlayer(TElPlayer& player);
     // UM_LEVELS: the gauges take the newest levels.
-    void UMLevels();
+    void ShowLevels();
 
     // What the Browse page tells the panel: the list's current row, and that
     // the list is to show new view rows (the queue) without a rebuild.
@@ -48,18 +53,11 @@ public:
 
     TPlayback& Playback() noexcept { return FPlayback; }
 
-    // Commands of the Browse page. A request the user made is served at
-    // once, not at the next loop tick: the song starts as the click ends.
-    void Image4Click();
-    void Image21Click();
-    void btShowQClick() { FPlayback.btShowQClick(); }
-    // The panel's buttons.
-    void bp1Click() { FPlayback.bp1Click(CurrentRow ? CurrentRow() : 0); }
-    void bp2Click() { FPlayback.bp2Click(); }
-    void bp3Click() { FPlayback.bp3Click(); }
-    void bp4Click();
-    void btMiniClick() { FoldPlayerPanel(); }
-    void btMaxiClick() { UnfoldPlayerPanel(false); }
+    // The panel's buttons, forwarded to playback.
+    void Play() { FPlayback.Play(CurrentRow ? CurrentRow() : 0); }
+    void PauseOrResume() { FPlayback.PauseOrResume(); }
+    void Stop() { FPlayback.Stop(); }
+    void NextSong() { FPlayback.NextSong(); }
 
     // The panel's slides (also used by playback control).
     void FoldPlayerPanel() override;
@@ -67,13 +65,16 @@ public:
     // Slide steps taken since the panel was made (each one a repaint).
     int SlideSteps() const noexcept { return FSlideSteps; }
 
-    TSlider* Slider1() const noexcept { return FSlider1; } // position
-    TSlider* Slider2() const noexcept { return FSlider2; } // volume
-    TGauge* Gauge(int right) const noexcept { return right ? FRight : FLeft; }
+    TSlider* PositionSlider() const noexcept { return FPositionSlider; }
+    TSlider* VolumeSlider() const noexcept { return FVolumeSlider; }
+    TGauge* Gauge(int right) const noexcept { return right ? FRightGauge : FLeftGauge; }
     QLabel* NowPlaying() const noexcept { return FNowPlaying; }
     QLabel* QueuePanel() const noexcept { return FQueuePanel; }
-    QTimer& Timer() noexcept { return FTimer; }
-    QTimer& LoopingTimer() noexcept { return FLoopingTimer; }
+    QTimer& PositionTick() noexcept { return FPositionTick; }
+    QTimer& MoveOnTick() noexcept { return FMoveOnTick; }
+
+protected:
+    bool event(QEvent* e) override;
 
 private:
     void SlideTo(int top, int height);
@@ -81,9 +82,9 @@ private:
 
     // IPlaybackUi
     void HidePlayerPanel() override { hide(); }
-    void SetTimerEnabled(bool enabled) override;
-    TSliderValue& PositionSlider() override;
-    TSliderValue& VolumeSlider() override;
+    void SetPositionTickRunning(bool enabled) override;
+    TSliderValue& PositionValue() override;
+    TSliderValue& VolumeValue() override;
     void SetNowPlaying(const std::string& line) override;
     void ShowQueuePanel(bool shown, const std::string& caption) override;
     void ViewRowsChanged() override;
@@ -95,18 +96,48 @@ private:
 
     TPlayback FPlayback;
     TLevelMeter FMeter;
-    QObject* FLevelTarget = nullptr;
-    QTimer FTimer;
-    QTimer FLoopingTimer;
-    TSlider* FSlider1 = nullptr; // position
-    TSlider* FSlider2 = nullptr; // volume
-    TGauge* FLeft = nullptr;     // chLeft
-    TGauge* FRight = nullptr;    // chRight
-    TClickArea* FMini = nullptr; // btMini
-    TClickArea* FMaxi = nullptr; // btMaxi
+    QTimer FPositionTick;
+    QTimer FMoveOnTick;
+    TSlider* FPositionSlider = nullptr;
+    TSlider* FVolumeSlider = nullptr;
+    TGauge* FLeftGauge = nullptr;
+    TGauge* FRightGauge = nullptr;
+    TClickArea* FFoldMark = nullptr;
+    TClickArea* FUnfoldMark = nullptr;
     QLabel* FNowPlaying = nullptr;
-    QLabel* FQueuePanel = nullptr; // pnQ, on the Browse page
+    QLabel* FQueuePanel = nullptr; // on the Browse page, over the list
     int FSlideSteps = 0;
+};
+
+// The player panel's controls for the media keys and the desktop's sound
+// menu: each command runs the panel's own button or slider handler through
+// the error guard, as a click would; failures go to host.
+class TPanelControls : public IPlayerControls {
+public:
+    TPanelControls(TPlayerPanel& panel, TElPlayer* player, IPageHost& host);
+
+    TPlayState State() override;
+    TSongShown Song() override;
+    std::int64_t PositionMs() override;
+    bool HasPlayer() override;
+    bool ContinuousPlay() override;
+    bool CanMove() override;
+    void Play() override;
+    void PauseResume() override;
+    void Stop() override;
+    void Next() override;
+    void MoveTo(int seconds) override;
+    int Volume() override;
+    void SetVolume(int value) override;
+    void Raise() override;
+    void Quit() override;
+
+private:
+    void Guard(const std::function<void()>& action);
+
+    TPlayerPanel& FPanel;
+    TElPlayer* const FPlayer;
+    IPageHost& FHost;
 };
 
 } // namespace zarlo

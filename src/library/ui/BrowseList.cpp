@@ -1,12 +1,14 @@
 #include "library/ui/BrowseList.h"
 
-#include "artwork/Artwork.h"
-#include "artwork/Skin.h"
+#include "skin/Artwork.h"
+#include "skin/Skin.h"
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
 #include "library/ui/BrowsePlacement.h"
 #include "library/ui/SongDetailsBox.h"
+#include "skin/Artwork.h"
+#include "skin/Skin.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -58,14 +60,15 @@ TBrowseDelegate::TBrowseDelegate(const TTextTable& view, QTableView* list) :
 {
 }
 
-const QPixmap& TBrowseDelegate::Icon(int index, qreal dpr) const
+const QPixmap& TBrowseDelegate::Icon(art::TSymbol symbol, qreal dpr) const
 {
+    using art::TSymbol;
     if (dpr != FIconDpr) {
-        for (int i = 0; i < 3; ++i)
-            FIcons[i] = art::FilesPic(i, dpr);
+        for (const TSymbol s : {TSymbol::Folder, TSymbol::Song, TSymbol::Selected})
+            FIcons[static_cast<int>(s)] = art::SymbolPicture(s, dpr);
         FIconDpr = dpr;
     }
-    return FIcons[index];
+    return FIcons[static_cast<int>(symbol)];
 }
 
 void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -98,7 +101,7 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     // around them.
     switch (col) {
     case vcTitle:
-        p->drawPixmap(r.left() + 1, r.top() + 1, Icon(folder ? 0 : 1, dpr));
+        p->drawPixmap(r.left() + 1, r.top() + 1, Icon(folder ? art::TSymbol::Folder : art::TSymbol::Song, dpr));
         text(20, FView.Cell(vcTitle, row));
         break;
     case vcAuthor:
@@ -108,7 +111,7 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         break;
     case vcMark:
         if (IsMarked(FView.Cell(vcMark, row)))
-            p->drawPixmap(r.left() + 1, r.top() + 1, Icon(2, dpr));
+            p->drawPixmap(r.left() + 1, r.top() + 1, Icon(art::TSymbol::Selected, dpr));
         break;
     default: break;
     }

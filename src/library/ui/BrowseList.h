@@ -1,4 +1,4 @@
-// The Browse list (ShowGrid): a table view over the rows of the folder view,
+// The Browse list: a table view over the rows of the folder view,
 // drawn row by row in the list's own colours, with the keys and clicks the
 // Browse page reacts to, and the song details box shown while the pointer
 // rests on a song's icon.
@@ -18,6 +18,9 @@
 namespace zarlo {
 
 class TSongDetailsBox;
+namespace art {
+enum class TSymbol;
+}
 
 // The five columns of the view as a Qt model; the table itself stays the
 // window's. Call Reset after the rows changed, RowChanged after one row's
@@ -51,10 +54,11 @@ public:
 private:
     const TTextTable& FView;
     QTableView* FList;
-    // The three icons, rendered once per device pixel ratio.
+    // The three icons (folder, song, selection tick: the first three
+    // symbols), rendered once per device pixel ratio.
     mutable QPixmap FIcons[3];
     mutable qreal FIconDpr = 0;
-    const QPixmap& Icon(int index, qreal dpr) const;
+    const QPixmap& Icon(art::TSymbol symbol, qreal dpr) const;
 };
 
 class TBrowseList : public QTableView {

@@ -2,8 +2,8 @@
 // is rendered into an image of the requested device pixel ratio, so the
 // same drawing code gives 1x and 2x (or 1.5x) pictures without scaling a
 // bitmap.
-#include "artwork/Artwork.h"
-#include "artwork/Skin.h"
+#include "skin/Artwork.h"
+#include "skin/Skin.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -201,7 +201,7 @@ void DrawTick(QPainter& p, const QRectF& r, qreal width, const QColor& color)
     p.drawPolyline(Poly({pt(0, 0.55), pt(0.36, 0.92), pt(1, 0.05)}));
 }
 
-// ---- Image buttons (LoadPic) ---------------------------------------------
+// ---- Image buttons --------------------------------------------------------
 
 // The 20 x 20 button face: raised in its normal look, pressed in and
 // lighter in its pressed look.
@@ -231,28 +231,28 @@ void DrawButtonFace(QPainter& p, bool pressed)
     p.drawLine(QPointF(18.5, 2.5), QPointF(18.5, 17.5));
 }
 
-void DrawSymbol(QPainter& p, int symbol)
+void DrawSymbol(QPainter& p, TPicture symbol)
 {
     switch (symbol) {
-    case 0: // back: bar on the left, triangle pointing left against it
+    case TPicture::Back: // back: bar on the left, triangle pointing left against it
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRect(QRectF(4, 5, 2, 10));
         FillPoly(p, Poly({{15, 5}, {15, 15}, {7, 10}}));
         break;
-    case 1: // forward: the mirror image
+    case TPicture::Forward: // forward: the mirror image
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRect(QRectF(14, 5, 2, 10));
         FillPoly(p, Poly({{5, 5}, {5, 15}, {13, 10}}));
         break;
-    case 2: // blank page
+    case TPicture::NewLibrary: // blank page
         DrawPage(p, QRectF(5.5, 3.5, 9, 13));
         break;
-    case 3: // folder
+    case TPicture::ChooseFile: // folder
         DrawFolder(p, QRectF(3.5, 4.5, 13, 11));
         break;
-    case 4: { // floppy disk
+    case TPicture::SaveLibrary: { // floppy disk
         QPainterPath body;
         body.moveTo(3.5, 3.5);
         body.lineTo(14, 3.5);
@@ -275,30 +275,30 @@ void DrawSymbol(QPainter& p, int symbol)
         p.drawLine(QPointF(6.5, 13.8), QPointF(13.5, 13.8));
         break;
     }
-    case 5: // plus
+    case TPicture::Plus: // plus
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRect(QRectF(4, 8.5, 12, 3));
         p.drawRect(QRectF(8.5, 4, 3, 12));
         break;
-    case 6: // minus
+    case TPicture::DeleteItem: // minus
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRect(QRectF(4, 8.5, 12, 3));
         break;
-    case 7: // triangle up
+    case TPicture::FolderUp: // triangle up
         FillPoly(p, Poly({{10, 5}, {16, 14}, {4, 14}}));
         break;
-    case 8: // triangle down
+    case TPicture::TriangleDown: // triangle down
         FillPoly(p, Poly({{4, 6}, {16, 6}, {10, 15}}));
         break;
-    case 9: // arrow up
+    case TPicture::MoveUp: // arrow up
         FillPoly(p, Poly({{10, 3.5}, {16, 10}, {12, 10}, {12, 16.5}, {8, 16.5}, {8, 10}, {4, 10}}));
         break;
-    case 10: // arrow down
+    case TPicture::MoveDown: // arrow down
         FillPoly(p, Poly({{10, 16.5}, {16, 10}, {12, 10}, {12, 3.5}, {8, 3.5}, {8, 10}, {4, 10}}));
         break;
-    case 11: { // tool: an open-ended wrench, handle to the lower left
+    case TPicture::Configure: { // tool: an open-ended wrench, handle to the lower left
         QPainterPath head;
         const QPointF hc(12.8, 7.2);
         head.addEllipse(hc, 4.2, 4.2);
@@ -321,20 +321,20 @@ void DrawSymbol(QPainter& p, int symbol)
         p.drawPath(head.united(handle).subtracted(t.map(jaw)));
         break;
     }
-    case 12: // exclamation mark
+    case TPicture::About: // exclamation mark
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         FillPoly(p, Poly({{8.2, 3.5}, {11.8, 3.5}, {11, 12.5}, {9, 12.5}}));
         p.drawEllipse(QPointF(10, 15.2), 1.7, 1.7);
         break;
-    case 13: // magnifier
+    case TPicture::Magnifier: // magnifier
         p.setPen(InkPen(3.0));
         p.drawLine(QPointF(11.8, 11.8), QPointF(16, 16));
         p.setPen(InkPen(1.8));
         p.setBrush(QColor(220, 236, 240));
         p.drawEllipse(QPointF(8.5, 8.5), 4.6, 4.6);
         break;
-    case 14: { // open book
+    case TPicture::OpenBook: { // open book
         QPainterPath left, right;
         left.moveTo(10, 6.5);
         left.quadTo(7, 4.3, 3, 5);
@@ -354,32 +354,32 @@ void DrawSymbol(QPainter& p, int symbol)
         }
         break;
     }
-    case 15: // tick (OK)
+    case TPicture::Ok: // tick (OK)
         DrawTick(p, QRectF(4.5, 5, 11, 10), 2.6, kTickGreen);
         break;
-    case 16: // cross (cancel)
+    case TPicture::Cancel: // cross (cancel)
         DrawCross(p, QPointF(10, 10), 4.8, 2.6, kCrossRed);
         break;
-    case 17: // loudspeaker with a page (playlist)
+    case TPicture::SaveList: // loudspeaker with a page (playlist)
         DrawPage(p, QRectF(7.5, 2.5, 9, 13));
         DrawPageLines(p, QRectF(7.5, 2.5, 9, 13), 3);
         DrawSpeaker(p, QRectF(3, 8, 7, 9), true);
         break;
-    case 18: // loudspeaker
+    case TPicture::PlayFiles: // loudspeaker
         DrawSpeaker(p, QRectF(3, 5, 7.5, 10));
         DrawWaves(p, QPointF(10.2, 10), 2, 2.6);
         break;
-    case 19: // two bars
+    case TPicture::EditItem: // two bars
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRoundedRect(QRectF(4, 5, 12, 3), 1, 1);
         p.drawRoundedRect(QRectF(4, 12, 12, 3), 1, 1);
         break;
-    case 20: // page with plus
+    case TPicture::AddFiles: // page with plus
         DrawPage(p, QRectF(4.5, 2.5, 9, 13));
         DrawBadgePlus(p, QPointF(13.5, 13.5), 3.2);
         break;
-    case 21: { // folder with arrow
+    case TPicture::MoveSelected: { // folder with arrow
         DrawFolder(p, QRectF(2.5, 3.5, 12, 10));
         const QPolygonF arrow = Poly({{9, 13}, {13, 13}, {13, 10.5}, {17.5, 14.5}, {13, 18.5}, {13, 16}, {9, 16}});
         p.setPen(QPen(kPaper, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -388,21 +388,21 @@ void DrawSymbol(QPainter& p, int symbol)
         FillPoly(p, arrow);
         break;
     }
-    case 22: // play
+    case TPicture::Play: // play
         FillPoly(p, Poly({{6.5, 4.5}, {6.5, 15.5}, {15.5, 10}}));
         break;
-    case 23: // pause
+    case TPicture::PauseOrResume: // pause
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRect(QRectF(5, 5, 3, 10));
         p.drawRect(QRectF(12, 5, 3, 10));
         break;
-    case 24: // stop
+    case TPicture::Stop: // stop
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawRect(QRectF(5, 5, 10, 10));
         break;
-    case 25: // loudspeaker with level bars
+    case TPicture::Levels: // loudspeaker with level bars
         DrawSpeaker(p, QRectF(2.5, 5, 7, 10));
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
@@ -411,68 +411,66 @@ void DrawSymbol(QPainter& p, int symbol)
             p.drawRect(QRectF(11 + i * 2.2, 15 - h, 1.5, h));
         }
         break;
-    case 26: // loudspeaker with a mark (random play)
+    case TPicture::PlayRandom: // loudspeaker with a mark (random play)
         DrawSpeaker(p, QRectF(2.5, 5, 7, 10));
         DrawQuestion(p, QRectF(11, 4, 6, 12), 1.6);
         break;
-    case 27: // double triangle (next)
+    case TPicture::NextSong: // double triangle (next)
         FillPoly(p, Poly({{3.5, 5}, {3.5, 15}, {10, 10}}));
         FillPoly(p, Poly({{10, 5}, {10, 15}, {16.5, 10}}));
         break;
-    case 28: // letter Q
+    case TPicture::ToggleQueue: // letter Q
         p.setPen(InkPen(2.0));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(4.5, 3.8, 10.5, 11.5));
         p.drawLine(QPointF(11.2, 12.2), QPointF(15.5, 16.5));
         break;
-    case 29: // page with cross
+    case TPicture::ClearSelection: // page with cross
         DrawPage(p, QRectF(4.5, 2.5, 9, 13));
         DrawCross(p, QPointF(13.5, 13.5), 2.8, 4.2, kPaper);
         DrawCross(p, QPointF(13.5, 13.5), 2.8, 2.0, kCrossRed);
         break;
-    default: break;
     }
 }
 
-// ---- Files pictures -------------------------------------------------------
+// ---- Symbols (list icons, option images) ----------------------------------------------------
 
-void DrawFilesPic(QPainter& p, int index)
+void DrawSymbolPicture(QPainter& p, TSymbol symbol)
 {
-    switch (index) {
-    case 0: // folder
+    switch (symbol) {
+    case TSymbol::Folder: // folder
         DrawFolder(p, QRectF(1.5, 2.5, 13, 11));
         break;
-    case 1: // song: a page with a loudspeaker
+    case TSymbol::Song: // song: a page with a loudspeaker
         DrawPage(p, QRectF(1.5, 0.5, 13, 15));
         DrawSpeaker(p, QRectF(3.5, 5, 5, 7));
         DrawWaves(p, QPointF(8.5, 8.5), 2, 2.3);
         break;
-    case 2: // selection tick
+    case TSymbol::Selected: // selection tick
         DrawTick(p, QRectF(2.5, 3, 11, 10), 2.4, QColor(0, 0, 0));
         break;
-    case 3: // ticked box
-    case 4: // empty box
+    case TSymbol::Ticked:   // ticked box
+    case TSymbol::Unticked: // empty box
         p.setPen(QPen(QColor(40, 52, 40), 1.0));
         p.setBrush(QColor(252, 252, 248));
         p.drawRect(QRectF(2.5, 2.5, 11, 11));
         p.setPen(QPen(QColor(170, 176, 170), 1.0));
         p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 3.5));
         p.drawLine(QPointF(3.5, 3.5), QPointF(3.5, 12.5));
-        if (index == 3)
+        if (symbol == TSymbol::Ticked)
             DrawTick(p, QRectF(4.5, 5, 7, 6.5), 1.9, QColor(0, 0, 0));
         break;
-    case 5: // filled circle
-    case 6: // empty circle
+    case TSymbol::Chosen:    // filled circle
+    case TSymbol::NotChosen: // empty circle
         p.setPen(QPen(QColor(40, 52, 40), 1.0));
         p.setBrush(QColor(252, 252, 248));
         p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
-        if (index == 5) {
+        if (symbol == TSymbol::Chosen) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0));
             p.drawEllipse(QPointF(8, 8), 2.6, 2.6);
         }
         break;
-    default: break;
     }
 }
 
@@ -911,31 +909,45 @@ QPixmap Background(qreal dpr) { return Render(WindowWidth, WindowHeight, dpr, Dr
 
 QPixmap Texture(qreal dpr) { return Background(dpr); }
 
-QPixmap LoadPic(int index, qreal dpr)
+QPixmap ButtonPicture(TPicture picture, bool pressed, qreal dpr)
 {
-    if (index < 0 || index >= LoadPicCount)
+    if (static_cast<int>(picture) < 0 || static_cast<int>(picture) >= PictureCount)
         return {};
-    return Render(20, 20, dpr, [index](QPainter& p) {
-        const bool pressed = index % 2 == 1;
+    return Render(20, 20, dpr, [picture, pressed](QPainter& p) {
         DrawButtonFace(p, pressed);
         if (pressed)
             p.translate(1, 1); // the symbol sinks with the face
-        DrawSymbol(p, index / 2);
+        DrawSymbol(p, picture);
     });
 }
 
-QPixmap FilesPic(int index, qreal dpr)
+const char* PictureName(TPicture picture) noexcept
 {
-    if (index < 0 || index >= FilesPicCount)
-        return {};
-    return Render(16, 16, dpr, [index](QPainter& p) { DrawFilesPic(p, index); });
+    static constexpr const char* Names[PictureCount] = {
+        "Back",       "Forward",   "NewLibrary",   "ChooseFile",   "SaveLibrary", "Plus",
+        "DeleteItem", "FolderUp",  "TriangleDown", "MoveUp",       "MoveDown",    "Configure",
+        "About",      "Magnifier", "OpenBook",     "Ok",           "Cancel",      "SaveList",
+        "PlayFiles",  "EditItem",  "AddFiles",     "MoveSelected", "Play",        "PauseOrResume",
+        "Stop",       "Levels",    "PlayRandom",   "NextSong",     "ToggleQueue", "ClearSelection",
+    };
+    const int i = static_cast<int>(picture);
+    return i >= 0 && i < PictureCount ? Names[i] : "?";
 }
 
-QPixmap Banner(int index, qreal dpr)
+QPixmap SymbolPicture(TSymbol symbol, qreal dpr)
 {
-    if (index != 0 && index != 1)
+    if (static_cast<int>(symbol) < 0 || static_cast<int>(symbol) >= SymbolCount)
         return {};
-    return Render(128, 183, dpr, index == 0 ? DrawFn(DrawBannerName) : DrawFn(DrawBannerMusic));
+    return Render(16, 16, dpr, [symbol](QPainter& p) { DrawSymbolPicture(p, symbol); });
+}
+
+QPixmap Banner(TBanner banner, qreal dpr)
+{
+    switch (banner) {
+    case TBanner::Name: return Render(128, 183, dpr, DrawBannerName);
+    case TBanner::Music: return Render(128, 183, dpr, DrawBannerMusic);
+    }
+    return {};
 }
 
 QPixmap PlayerPanelBackground(qreal dpr) { return Render(384, 35, dpr, DrawPlayerPanel); }

@@ -35,7 +35,7 @@ private:
     QPoint FGrabOffset;
 };
 
-// iPolosi: bands of one list row's height behind the Browse list, so the
+// The stripes: bands of one list row's height behind the Browse list, so the
 // rows' alternating colours go on below the last row.
 class TStripes : public QWidget {
 public:

@@ -1,4 +1,4 @@
-#include "platform/TransitionImage.h"
+#include "skin/TransitionImage.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -54,7 +54,7 @@ void TTransitionImage::paintEvent(QPaintEvent*)
         return;
     }
     switch (FOperation) {
-    case TTransition::aoBlinds: {
+    case TTransition::Blinds: {
         // Horizontal slats that open from their top edges.
         constexpr double slat = 12.0;
         QPainterPath clip;
@@ -64,7 +64,7 @@ void TTransitionImage::paintEvent(QPaintEvent*)
         p.drawPixmap(full, FPicture, QRectF(FPicture.rect()));
         break;
     }
-    case TTransition::aoIris: {
+    case TTransition::Iris: {
         // A circle opening from the centre.
         const double radius = std::hypot(full.width(), full.height()) / 2 * progress;
         QPainterPath clip;
@@ -73,14 +73,14 @@ void TTransitionImage::paintEvent(QPaintEvent*)
         p.drawPixmap(full, FPicture, QRectF(FPicture.rect()));
         break;
     }
-    case TTransition::aoZoom: {
+    case TTransition::Zoom: {
         // The whole picture grows from the centre.
         QRectF target(0, 0, full.width() * progress, full.height() * progress);
         target.moveCenter(full.center());
         p.drawPixmap(target, FPicture, QRectF(FPicture.rect()));
         break;
     }
-    case TTransition::aoFade:
+    case TTransition::Fade:
         p.setOpacity(progress);
         p.drawPixmap(full, FPicture, QRectF(FPicture.rect()));
         break;

@@ -8,7 +8,7 @@
 
 namespace zarlo {
 
-enum class TTransition { aoBlinds, aoIris, aoZoom, aoFade };
+enum class TTransition { Blinds, Iris, Zoom, Fade };
 
 class TTransitionImage : public QWidget {
     Q_OBJECT
@@ -43,7 +43,7 @@ private:
     void NextStep();
 
     QPixmap FPicture;
-    TTransition FOperation = TTransition::aoZoom;
+    TTransition FOperation = TTransition::Zoom;
     int FSteps = 3;
     bool FActive = false;
     int FStep = 0;

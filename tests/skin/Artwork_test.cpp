@@ -1,6 +1,6 @@
 // Facts about the window's pictures that are hard to see by looking: exact
 // colours and sizes, real rendering at high ratios, distinct pictures.
-#include "artwork/Artwork.h"
+#include "skin/Artwork.h"
 
 #include <gtest/gtest.h>
 
@@ -108,16 +108,19 @@ TEST_F(ArtworkTest, EveryPictureHasItsLogicalSizeAtEveryRatio)
     std::vector<Case> cases = {
         {"Background", Background, {550, 380}},
         {"Texture", Texture, {550, 380}},
-        {"Banner0", [](qreal d) { return Banner(0, d); }, {128, 183}},
-        {"Banner1", [](qreal d) { return Banner(1, d); }, {128, 183}},
+        {"BannerName", [](qreal d) { return Banner(TBanner::Name, d); }, {128, 183}},
+        {"BannerMusic", [](qreal d) { return Banner(TBanner::Music, d); }, {128, 183}},
         {"PlayerPanel", PlayerPanelBackground, {384, 35}},
         {"MiniMin", [](qreal d) { return MiniButton(false, d); }, {9, 9}},
         {"MiniMax", [](qreal d) { return MiniButton(true, d); }, {9, 9}},
     };
-    for (int i = 0; i < LoadPicCount; ++i)
-        cases.push_back({"LoadPic", [i](qreal d) { return LoadPic(i, d); }, {20, 20}});
-    for (int i = 0; i < FilesPicCount; ++i)
-        cases.push_back({"FilesPic", [i](qreal d) { return FilesPic(i, d); }, {16, 16}});
+    for (int i = 0; i < PictureCount; ++i)
+        for (const bool pressed : {false, true})
+            cases.push_back({PictureName(TPicture(i)),
+                             [i, pressed](qreal d) { return ButtonPicture(TPicture(i), pressed, d); },
+                             {20, 20}});
+    for (int i = 0; i < SymbolCount; ++i)
+        cases.push_back({"Symbol", [i](qreal d) { return SymbolPicture(TSymbol(i), d); }, {16, 16}});
 
     for (const Case& c : cases)
         for (const qreal dpr : {1.0, 1.5, 2.0, 3.0}) {
@@ -146,13 +149,14 @@ double MeanDifference(const QImage& a, const QImage& b)
 TEST_F(ArtworkTest, HighRatioPicturesAreTheSameDrawingWithMoreDetail)
 {
     std::vector<std::pair<QPixmap, QPixmap>> pairs = {{Background(1), Background(2)},
-                                                      {Banner(0, 1), Banner(0, 2)},
-                                                      {Banner(1, 1), Banner(1, 2)},
+                                                      {Banner(TBanner::Name, 1), Banner(TBanner::Name, 2)},
+                                                      {Banner(TBanner::Music, 1), Banner(TBanner::Music, 2)},
                                                       {PlayerPanelBackground(1), PlayerPanelBackground(2)}};
-    for (int i = 0; i < LoadPicCount; ++i)
-        pairs.push_back({LoadPic(i, 1), LoadPic(i, 2)});
-    for (int i = 0; i < FilesPicCount; ++i)
-        pairs.push_back({FilesPic(i, 1), FilesPic(i, 2)});
+    for (int i = 0; i < PictureCount; ++i)
+        for (const bool pressed : {false, true})
+            pairs.push_back({ButtonPicture(TPicture(i), pressed, 1), ButtonPicture(TPicture(i), pressed, 2)});
+    for (int i = 0; i < SymbolCount; ++i)
+        pairs.push_back({SymbolPicture(TSymbol(i), 1), SymbolPicture(TSymbol(i), 2)});
     for (size_t i = 0; i < pairs.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "pair " << i);
         const QImage one = Pixels(pairs[i].first);
@@ -168,29 +172,29 @@ TEST_F(ArtworkTest, HighRatioPicturesAreTheSameDrawingWithMoreDetail)
 TEST_F(ArtworkTest, PressedLookIsTheSameSymbolOnALighterFace)
 {
     std::set<QByteArray> normals;
-    for (int k = 0; k < LoadPicCount / 2; ++k) {
-        SCOPED_TRACE(testing::Message() << "pair " << 2 * k);
-        const QImage normal = Pixels(LoadPic(2 * k, 1));
-        const QImage pressed = Pixels(LoadPic(2 * k + 1, 1));
+    for (int k = 0; k < PictureCount; ++k) {
+        SCOPED_TRACE(testing::Message() << PictureName(TPicture(k)));
+        const QImage normal = Pixels(ButtonPicture(TPicture(k), false, 1));
+        const QImage pressed = Pixels(ButtonPicture(TPicture(k), true, 1));
         EXPECT_NE(normal, pressed);
         // the face corner area, away from the symbol
         EXPECT_GT(MeanLightness(pressed.copy(2, 2, 4, 4)), MeanLightness(normal.copy(2, 2, 4, 4)) + 0.05);
         normals.insert(QByteArray(reinterpret_cast<const char*>(normal.constBits()), normal.sizeInBytes()));
     }
-    // thirty different symbols: no index falls through to another's drawing
-    EXPECT_EQ(normals.size(), size_t(LoadPicCount / 2));
+    // thirty different symbols: no value falls through to another's drawing
+    EXPECT_EQ(normals.size(), size_t(PictureCount));
 }
 
-TEST_F(ArtworkTest, FilesPicturesAreDistinctOnATransparentGround)
+TEST_F(ArtworkTest, SymbolsAreDistinctOnATransparentGround)
 {
     std::set<QByteArray> seen;
-    for (int i = 0; i < FilesPicCount; ++i) {
-        const QImage img = Pixels(FilesPic(i, 1));
+    for (int i = 0; i < SymbolCount; ++i) {
+        const QImage img = Pixels(SymbolPicture(TSymbol(i), 1));
         EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "picture " << i;
         EXPECT_EQ(qAlpha(img.pixel(15, 15)), 0) << "picture " << i;
         seen.insert(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()));
     }
-    EXPECT_EQ(seen.size(), size_t(FilesPicCount));
+    EXPECT_EQ(seen.size(), size_t(SymbolCount));
 }
 
 TEST_F(ArtworkTest, BackgroundShowsTheWindowColourOverThePagesAndThreeMarks)
@@ -225,22 +229,22 @@ TEST_F(ArtworkTest, BackgroundShowsTheWindowColourOverThePagesAndThreeMarks)
 
 TEST_F(ArtworkTest, DistinctBannersAndFoldButtons)
 {
-    EXPECT_NE(Pixels(Banner(0, 1)), Pixels(Banner(1, 1)));
+    EXPECT_NE(Pixels(Banner(TBanner::Name, 1)), Pixels(Banner(TBanner::Music, 1)));
     EXPECT_NE(Pixels(MiniButton(false, 1)), Pixels(MiniButton(true, 1)));
 }
 
-TEST_F(ArtworkTest, BadIndexOrRatioGivesANullPixmap)
+TEST_F(ArtworkTest, ValueOutsideItsEnumerationOrBadRatioGivesANullPixmap)
 {
-    EXPECT_TRUE(LoadPic(-1, 1).isNull());
-    EXPECT_TRUE(LoadPic(LoadPicCount, 1).isNull());
-    EXPECT_TRUE(FilesPic(-1, 1).isNull());
-    EXPECT_TRUE(FilesPic(FilesPicCount, 1).isNull());
-    EXPECT_TRUE(Banner(2, 1).isNull());
+    EXPECT_TRUE(ButtonPicture(TPicture(-1), false, 1).isNull());
+    EXPECT_TRUE(ButtonPicture(TPicture(PictureCount), true, 1).isNull());
+    EXPECT_TRUE(SymbolPicture(TSymbol(-1), 1).isNull());
+    EXPECT_TRUE(SymbolPicture(TSymbol(SymbolCount), 1).isNull());
+    EXPECT_TRUE(Banner(TBanner(2), 1).isNull());
     for (const qreal dpr :
          {0.0, -1.0, MaxDpr * 2, std::numeric_limits<qreal>::quiet_NaN(), std::numeric_limits<qreal>::infinity()}) {
         SCOPED_TRACE(testing::Message() << "dpr " << dpr);
         EXPECT_TRUE(Background(dpr).isNull());
-        EXPECT_TRUE(LoadPic(0, dpr).isNull());
+        EXPECT_TRUE(ButtonPicture(TPicture::Back, false, dpr).isNull());
         EXPECT_TRUE(MiniButton(true, dpr).isNull());
     }
 }

@@ -3,7 +3,7 @@
 // OUT_DIR/scalable/apps/zarlo.svg and OUT_DIR/<n>x<n>/apps/zarlo.png for
 // each size given, all drawn by the same code as the window's icon. Runs at
 // build time without a display.
-#include "artwork/Artwork.h"
+#include "skin/Artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>

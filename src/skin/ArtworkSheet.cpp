@@ -4,14 +4,16 @@
 // plus the small pictures of ratio 1 magnified four times, and the
 // background cut to the skin's shape. Runs without a display. Also prints
 // how long the pictures take to draw, so a slow drawing shows up here.
-#include "artwork/Artwork.h"
+#include "skin/Artwork.h"
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -42,11 +44,11 @@ public:
 
     void Place(const QImage& img, const QString& label)
     {
-        const int w = std::max(img.width(), 24);
-        if (FX + w > kSheetWidth - kGap && FX > kGap)
-            NewRow();
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPixelSize(10);
+        const int w = std::max({img.width(), 24, QFontMetrics(f).horizontalAdvance(label)});
+        if (FX + w > kSheetWidth - kGap && FX > kGap)
+            NewRow();
         FPainter.setFont(f);
         FPainter.setPen(QColor(200, 200, 200));
         FPainter.drawText(FX, FY + 10, label);
@@ -98,18 +100,26 @@ QImage Shaped(qreal dpr)
     return out;
 }
 
+// Every button picture, normal and pressed, labelled with its name.
+void PlaceButtons(TSheet& s, qreal dpr, int magnify)
+{
+    for (int i = 0; i < PictureCount; ++i)
+        for (const bool pressed : {false, true})
+            s.Place(Physical(ButtonPicture(TPicture(i), pressed, dpr), magnify),
+                    QString::fromLatin1(PictureName(TPicture(i))) + (pressed ? QStringLiteral(" *") : QString()));
+}
+
 void DrawAll(TSheet& s, qreal dpr)
 {
     s.Heading(QStringLiteral("device pixel ratio %1").arg(dpr));
     s.Place(Shaped(dpr), QStringLiteral("background cut by the skin"));
-    s.Place(Physical(Banner(0, dpr)), QStringLiteral("banner 0"));
-    s.Place(Physical(Banner(1, dpr)), QStringLiteral("banner 1"));
+    s.Place(Physical(Banner(TBanner::Name, dpr)), QStringLiteral("banner: name"));
+    s.Place(Physical(Banner(TBanner::Music, dpr)), QStringLiteral("banner: music"));
     s.NewRow();
-    for (int i = 0; i < LoadPicCount; ++i)
-        s.Place(Physical(LoadPic(i, dpr)), QString::number(i));
+    PlaceButtons(s, dpr, 1);
     s.NewRow();
-    for (int i = 0; i < FilesPicCount; ++i)
-        s.Place(Physical(FilesPic(i, dpr)), QStringLiteral("F%1").arg(i));
+    for (int i = 0; i < SymbolCount; ++i)
+        s.Place(Physical(SymbolPicture(TSymbol(i), dpr)), QStringLiteral("S%1").arg(i));
     s.Place(Physical(MiniButton(false, dpr)), QStringLiteral("min"));
     s.Place(Physical(MiniButton(true, dpr)), QStringLiteral("max"));
     s.Place(Physical(PlayerPanelBackground(dpr)), QStringLiteral("player panel"));
@@ -132,16 +142,17 @@ void PrintTimes()
         const double skin = MeanMs(20, [] { (void)SkinImage(); });
         const double bg = MeanMs(20, [dpr] { (void)Background(dpr); });
         const double pics = MeanMs(20, [dpr] {
-            for (int i = 0; i < LoadPicCount; ++i)
-                (void)LoadPic(i, dpr);
+            for (int i = 0; i < PictureCount; ++i)
+                (void)ButtonPicture(TPicture(i), false, dpr), (void)ButtonPicture(TPicture(i), true, dpr);
         });
         const double files = MeanMs(20, [dpr] {
-            for (int i = 0; i < FilesPicCount; ++i)
-                (void)FilesPic(i, dpr);
+            for (int i = 0; i < SymbolCount; ++i)
+                (void)SymbolPicture(TSymbol(i), dpr);
         });
-        const double banners = MeanMs(20, [dpr] { (void)Banner(0, dpr), (void)Banner(1, dpr); });
+        const double banners =
+            MeanMs(20, [dpr] { (void)Banner(TBanner::Name, dpr), (void)Banner(TBanner::Music, dpr); });
         std::printf(
-            "dpr %.0f: skin %.2f ms, background %.2f ms, all 60 LoadPic %.2f ms, all 7 FilesPic %.2f ms, "
+            "dpr %.0f: skin %.2f ms, background %.2f ms, all 60 button pictures %.2f ms, all 7 symbols %.2f ms, "
             "both banners %.2f ms (mean of 20)\n",
             dpr, skin, bg, pics, files, banners);
     }
@@ -164,11 +175,10 @@ int main(int argc, char** argv)
         TSheet s(p);
         DrawAll(s, 1);
         s.Heading(QStringLiteral("device pixel ratio 1, magnified x4"));
-        for (int i = 0; i < LoadPicCount; ++i)
-            s.Place(Physical(LoadPic(i, 1), 4), QString::number(i));
+        PlaceButtons(s, 1, 4);
         s.NewRow();
-        for (int i = 0; i < FilesPicCount; ++i)
-            s.Place(Physical(FilesPic(i, 1), 4), QStringLiteral("F%1").arg(i));
+        for (int i = 0; i < SymbolCount; ++i)
+            s.Place(Physical(SymbolPicture(TSymbol(i), 1), 4), QStringLiteral("S%1").arg(i));
         s.Place(Physical(MiniButton(false, 1), 4), QStringLiteral("min"));
         s.Place(Physical(MiniButton(true, 1), 4), QStringLiteral("max"));
         s.Place(Shaped(1).copy(430, 60, 80, 36).scaled(320, 144, Qt::IgnoreAspectRatio, Qt::FastTransformation),

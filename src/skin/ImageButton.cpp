@@ -1,13 +1,13 @@
-#include "app/ImageButton.h"
-
-#include "artwork/Artwork.h"
+#include "skin/ImageButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace zarlo {
 
-TImageButton::TImageButton(QWidget* parent, int tag, const QString& hint) : QWidget(parent), FTag(tag)
+TImageButton::TImageButton(QWidget* parent, art::TPicture picture, const QString& hint) :
+    QWidget(parent),
+    FPicture(picture)
 {
     setFixedSize(20, 20);
     if (!hint.isEmpty())
@@ -17,7 +17,7 @@ TImageButton::TImageButton(QWidget* parent, int tag, const QString& hint) : QWid
 void TImageButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, art::LoadPic(ShownPicture(), devicePixelRatioF()));
+    p.drawPixmap(0, 0, art::ButtonPicture(FPicture, FPressed, devicePixelRatioF()));
 }
 
 void TImageButton::mousePressEvent(QMouseEvent* e)
@@ -41,20 +41,32 @@ void TImageButton::mouseReleaseEvent(QMouseEvent* e)
     e->accept();
 }
 
-TOptionImage::TOptionImage(QWidget* parent, int state) : QWidget(parent), FTag(state) { setFixedSize(16, 16); }
-
-void TOptionImage::SetTag(int state)
+TOptionImage::TOptionImage(QWidget* parent, TOptionLook look, bool checked) :
+    QWidget(parent),
+    FLook(look),
+    FChecked(checked)
 {
-    FTag = state;
+    setFixedSize(16, 16);
+}
+
+void TOptionImage::SetChecked(bool checked)
+{
+    FChecked = checked;
     update();
+}
+
+art::TSymbol TOptionImage::Symbol() const noexcept
+{
+    using art::TSymbol;
+    if (FLook == TOptionLook::TickBox)
+        return FChecked ? TSymbol::Ticked : TSymbol::Unticked;
+    return FChecked ? TSymbol::Chosen : TSymbol::NotChosen;
 }
 
 void TOptionImage::paintEvent(QPaintEvent*)
 {
-    if (FTag < 0 || FTag >= art::FilesPicCount)
-        return;
     QPainter p(this);
-    p.drawPixmap(0, 0, art::FilesPic(FTag, devicePixelRatioF()));
+    p.drawPixmap(0, 0, art::SymbolPicture(Symbol(), devicePixelRatioF()));
 }
 
 void TOptionImage::mousePressEvent(QMouseEvent* e)

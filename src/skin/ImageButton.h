@@ -1,25 +1,26 @@
-// The window's picture controls: image buttons drawn from LoadPic with a
-// pressed look, option images drawn from Files whose Tag is their state, and
-// plain click areas without a picture (the title-strip buttons).
+// The window's picture controls: image buttons with a pressed look, option
+// images that are checked or not, and plain click areas without a picture
+// (the title-strip buttons).
 #pragma once
+
+#include "skin/Artwork.h"
 
 #include <QPixmap>
 #include <QWidget>
 
 namespace zarlo {
 
-// A 20 by 20 button showing LoadPic picture Tag, and Tag + 1 while a mouse
-// button is held on it. A left press and release over the button emits
-// clicked() before the normal look comes back, so a button whose action opens
-// a dialog stays pressed until the dialog is closed.
+// A 20 by 20 button showing its picture, pressed in while a mouse button is
+// held on it. A left press and release over the button emits clicked()
+// before the normal look comes back, so a button whose action opens a dialog
+// stays pressed until the dialog is closed.
 class TImageButton : public QWidget {
     Q_OBJECT
 public:
-    TImageButton(QWidget* parent, int tag, const QString& hint = {});
-    int Tag() const noexcept { return FTag; }
+    TImageButton(QWidget* parent, art::TPicture picture, const QString& hint = {});
+    art::TPicture Picture() const noexcept { return FPicture; }
+    // True while the pressed look is shown.
     bool Pressed() const noexcept { return FPressed; }
-    // The LoadPic index now shown.
-    int ShownPicture() const noexcept { return FPressed ? FTag + 1 : FTag; }
 
 signals:
     void clicked();
@@ -30,20 +31,27 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    int FTag;
+    art::TPicture FPicture;
     bool FPressed = false;
     bool FLeftDown = false;
 };
 
-// A 16 by 16 option image showing Files picture Tag; Tag is its state
-// (3 on, 4 off for options; 5 chosen, 6 not chosen in a group).
+// How an option image looks: a box that is ticked or empty (an option on its
+// own), or a circle that is filled or empty (one entry of a group).
+enum class TOptionLook { TickBox, Round };
+
+// A 16 by 16 option image, checked or not. A click only emits clicked(); its
+// owner decides the new state (an option toggles, a group moves its choice).
 class TOptionImage : public QWidget {
     Q_OBJECT
 public:
-    TOptionImage(QWidget* parent, int state);
-    int Tag() const noexcept { return FTag; }
-    // Sets the state and redraws the picture of that index.
-    void SetTag(int state);
+    TOptionImage(QWidget* parent, TOptionLook look, bool checked = false);
+    TOptionLook Look() const noexcept { return FLook; }
+    bool Checked() const noexcept { return FChecked; }
+    // Sets the state and redraws.
+    void SetChecked(bool checked);
+    // The symbol shown for the look and state.
+    art::TSymbol Symbol() const noexcept;
 
 signals:
     void clicked();
@@ -54,7 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    int FTag;
+    TOptionLook FLook;
+    bool FChecked;
     bool FLeftDown = false;
 };
 

@@ -1,7 +1,9 @@
-#include "app/SkinWidgets.h"
+#include "skin/SkinWidgets.h"
 
 #include "library/ui/BrowsePlacement.h"
-#include "artwork/Skin.h"
+#include "skin/Skin.h"
+#include "library/LibraryFile.h"
+#include "library/FolderView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

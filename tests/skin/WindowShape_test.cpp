@@ -1,6 +1,6 @@
 // Window shape from skin pictures: runs of opaque pixels and the region built
 // from them in batches.
-#include "app/CFimage.h"
+#include "skin/WindowShape.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

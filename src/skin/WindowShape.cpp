@@ -1,4 +1,4 @@
-#include "app/CFimage.h"
+#include "skin/WindowShape.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The skin's shared constants: its colours, the window's size and designed
-// position, the page area, the height of a list row and the states of the
-// option pictures. Every drawing of the window takes them from here.
+// position and the page area. Every drawing of the window takes them from
+// here.
 #pragma once
 
-#include "artwork/Artwork.h"
+#include "skin/Artwork.h"
 
 #include <QColor>
 
@@ -22,9 +22,5 @@ using art::WindowWidth;
 
 // Where the window stands when nothing else is known.
 constexpr int DesignedLeft = 145, DesignedTop = 97;
-
-// The states of an option picture; each is the index of its picture in
-// FilesPic. Options are on or off; a group's entries are chosen or not.
-enum TOptionState { osOn = 3, osOff = 4, osChosen = 5, osNotChosen = 6 };
 
 } // namespace zarlo::skin
