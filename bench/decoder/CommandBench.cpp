@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "decoder/RunProgram.h"
 
 using namespace zarlo;

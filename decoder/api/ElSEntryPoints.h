@@ -6,7 +6,7 @@
 // Below the types, every entry point is described in list order: units,
 // the modes in which it may be called, what it returns on failure and with
 // which code, and the thread that calls it; as the module elamp.esp
-// (decoder/) meets it and the engine (player/ElSounds) relies on it.
+// (decoder/) meets it and the engine (src/player/PlayerEngine) relies on it.
 #pragma once
 
 #include <cstdint>

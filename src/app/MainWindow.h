@@ -11,7 +11,7 @@
 
 #include "app/AppState.h"
 #include "app/PageHost.h"
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 
 #include <QWidget>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "library/SongPath.h"
 
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "common/Paths.h"
 #include "media/MpegAnalysis.h"
 #include "library/LibraryFile.h"

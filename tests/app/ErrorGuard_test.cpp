@@ -5,7 +5,7 @@
 #include "common/FileReader.h"
 #include "common/Paths.h"
 #include "common/AtomicFile.h"
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 
 #include <gtest/gtest.h>
 #include <new>

@@ -12,7 +12,7 @@
 #include "common/Paths.h"
 #include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "app/FakeDialogs.h"
 #include "common/FileReader.h"
 #include "app/MainWindow.h"

@@ -15,7 +15,7 @@
 #include "common/Paths.h"
 #include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "support/FakeModule.h"
 #include "player/ui/Slider.h"
 

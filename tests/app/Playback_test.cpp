@@ -15,7 +15,7 @@
 #include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "app/FakeDialogs.h"
 #include "support/FakeModule.h"
 #include "common/FileReader.h"

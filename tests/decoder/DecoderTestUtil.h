@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "decoder/RunProgram.h"
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "support/SoundRecording.h"
 #include "support/TestSupport.h"
 

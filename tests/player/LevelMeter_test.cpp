@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "player/LevelMeter.h"
 
 namespace zarlo {

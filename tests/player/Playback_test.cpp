@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "library/LibraryFile.h"
 #include "player/Playback.h"
 #include "support/FakeModule.h"

@@ -6,7 +6,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/ShellOpen.h"
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
 #include "skin/Artwork.h"

@@ -160,7 +160,7 @@ public:
 
 protected:
     // Raise the events; Success arrives preset (see the procedures in
-    // ElSounds.cpp) and becomes false when the event has no handler.
+    // PlayerEngine.cpp) and becomes false when the event has no handler.
     virtual void DoOutputInit(bool& Success);
     virtual void DoOutputDone(bool& Success);
     virtual void DoOutput(const void* SampleData, int SBits, int Channels, int SampleRate, int Size, bool& Success);

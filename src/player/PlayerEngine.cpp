@@ -1,4 +1,4 @@
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 
 #include <stdexcept>
 

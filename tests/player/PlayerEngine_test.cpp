@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/ElSounds.h"
+#include "player/PlayerEngine.h"
 #include "support/FakeModule.h"
 
 namespace zarlo {
