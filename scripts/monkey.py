@@ -3,8 +3,8 @@
 
 Started by scripts/monkey.sh (which starts the test sound server). Sends
 clicks on the skin's buttons and the list, keys, typed text, slider and
-window drags, and answers the file dialogs with existing files, missing
-names, folders or Escape. Fails (exit 1) when the program is gone without a
+window drags, file drops (XDND, as a file manager sends them), and answers
+the file dialogs with existing files, missing names, folders or Escape. Fails (exit 1) when the program is gone without a
 clean exit, writes a sanitizer report, does not answer a ping of its window
 for 5 s, or shows a box that Return/Escape do not take away. Prints the seed
 and the count of every kind of action.
@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -75,12 +76,28 @@ class XClientMessage(ctypes.Structure):
                 ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
 
 
+class XSelectionRequest(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("owner", ctypes.c_ulong), ("requestor", ctypes.c_ulong),
+                ("selection", ctypes.c_ulong), ("target", ctypes.c_ulong), ("property", ctypes.c_ulong),
+                ("time", ctypes.c_ulong)]
+
+
+class XSelection(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("requestor", ctypes.c_ulong), ("selection", ctypes.c_ulong),
+                ("target", ctypes.c_ulong), ("property", ctypes.c_ulong), ("time", ctypes.c_ulong)]
+
+
 class XEvent(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("type", ctypes.c_int), ("xclient", XClientMessage), ("xselectionrequest", XSelectionRequest),
+                ("xselection", XSelection), ("pad", ctypes.c_long * 24)]
 
 
 class X:
     ClientMessage = 33
+    SelectionRequest = 30
+    SelectionNotify = 31
     StructureNotifyMask = 1 << 17
     SubstructureNotifyMask = 1 << 19
 
@@ -101,6 +118,13 @@ class X:
         self.lib.XTranslateCoordinates.argtypes = [
             ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        self.lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        self.lib.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        self.lib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                             ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        self.source = 0
         self.dpy = self.lib.XOpenDisplay(display.encode())
         if not self.dpy:
             raise Failure("cannot open display " + display)
@@ -109,6 +133,77 @@ class X:
         self.ping_atom = self.lib.XInternAtom(self.dpy, b"_NET_WM_PING", 0)
         self.lib.XSelectInput(self.dpy, self.root, self.StructureNotifyMask | self.SubstructureNotifyMask)
         self.token = 1000
+
+    def atom(self, name):
+        return self.lib.XInternAtom(self.dpy, name.encode(), 0)
+
+    def client_message(self, to, kind, data):
+        ev = XEvent()
+        ev.xclient.type = self.ClientMessage
+        ev.xclient.window = to
+        ev.xclient.message_type = self.atom(kind)
+        ev.xclient.format = 32
+        for i, v in enumerate(data):
+            ev.xclient.l[i] = v
+        self.lib.XSendEvent(self.dpy, to, 0, 0, ctypes.byref(ev))
+        self.lib.XFlush(self.dpy)
+
+    def drop_files(self, target, x, y, uris, timeout=5.0):
+        """Drops text/uri-list on the window target at root position x, y by
+        the drag-and-drop protocol a file manager speaks (XDND 5). Returns
+        what happened: "dropped", "refused" or "no answer"."""
+        if not self.source:
+            self.source = self.lib.XCreateSimpleWindow(self.dpy, self.root, 0, 0, 1, 1, 0, 0, 0)
+        uri_list = self.atom("text/uri-list")
+        payload = "".join(u + "\r\n" for u in uris).encode()
+        self.lib.XSetSelectionOwner(self.dpy, self.atom("XdndSelection"), self.source, 0)
+        self.client_message(target, "XdndEnter", [self.source, 5 << 24, uri_list, 0, 0])
+        self.client_message(target, "XdndPosition", [self.source, 0, (x << 16) | y, 0, self.atom("XdndActionCopy")])
+        status = self.wait_for("XdndStatus", uri_list, payload, timeout)
+        if status is None:
+            self.client_message(target, "XdndLeave", [self.source, 0, 0, 0, 0])
+            return "no answer"
+        if not status.l[1] & 1:
+            self.client_message(target, "XdndLeave", [self.source, 0, 0, 0, 0])
+            return "refused"
+        self.client_message(target, "XdndDrop", [self.source, 0, 0, 0, 0])
+        return "dropped" if self.wait_for("XdndFinished", uri_list, payload, timeout) else "no answer"
+
+    def wait_for(self, kind, uri_list, payload, timeout):
+        """Waits for the client message kind, handing out the dragged data to
+        whoever asks for it meanwhile."""
+        wanted = self.atom(kind)
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            while self.lib.XPending(self.dpy):
+                ev = XEvent()
+                self.lib.XNextEvent(self.dpy, ctypes.byref(ev))
+                if ev.type == self.ClientMessage and ev.xclient.message_type == wanted:
+                    return ev.xclient
+                if ev.type == self.SelectionRequest:
+                    self.answer_request(ev.xselectionrequest, uri_list, payload)
+            time.sleep(0.01)
+        return None
+
+    def answer_request(self, req, uri_list, payload):
+        reply = XEvent()
+        reply.xselection.type = self.SelectionNotify
+        reply.xselection.requestor = req.requestor
+        reply.xselection.selection = req.selection
+        reply.xselection.target = req.target
+        reply.xselection.time = req.time
+        reply.xselection.property = 0
+        if req.target == uri_list:
+            buf = ctypes.create_string_buffer(payload, len(payload))
+            self.lib.XChangeProperty(self.dpy, req.requestor, req.property, uri_list, 8, 0, buf, len(payload))
+            reply.xselection.property = req.property
+        elif req.target == self.atom("TARGETS"):
+            atoms = (ctypes.c_ulong * 2)(uri_list, self.atom("TARGETS"))
+            self.lib.XChangeProperty(self.dpy, req.requestor, req.property, self.atom("ATOM"), 32, 0,
+                                     ctypes.cast(atoms, ctypes.c_char_p), 2)
+            reply.xselection.property = req.property
+        self.lib.XSendEvent(self.dpy, req.requestor, 0, 0, ctypes.byref(reply))
+        self.lib.XFlush(self.dpy)
 
     def origin(self, window):
         x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
@@ -483,6 +578,22 @@ class Monkey:
             # the last one stored.
             self.click(CLOSE_MARK[0] + 6, CLOSE_MARK[1] + 6)
             self.count("close and start again")
+        elif roll < 0.97:
+            picked = self.rng.sample(self.songs, self.rng.randint(1, 5))
+            extra = self.rng.random()
+            if extra < 0.2:
+                picked.append(self.rng.choice(self.damaged))
+            elif extra < 0.3:
+                picked.append(self.rng.choice(self.folders))
+            elif extra < 0.4:
+                picked.append(os.path.join(self.out, "missing.mp3"))
+            x = LIST[0] + self.rng.randrange(LIST[2]) if self.rng.random() < 0.8 else self.rng.randrange(550)
+            y = LIST[1] + self.rng.randrange(LIST[3]) if self.rng.random() < 0.8 else self.rng.randrange(380)
+            px, py = self.point(x, y)
+            run(["xdotool", "mousemove", px, py])
+            result = self.x.drop_files(self.window, int(px), int(py),
+                                       ["file://" + urllib.parse.quote(p) for p in picked])
+            self.count(f"file drop: {result}", f"{len(picked)} at {x},{y}")
         else:
             self.click(PAGE[0] + 152 + 10, PAGE[1] + 190 + 10)  # Add file(s)
             self.count("click: Add file(s)")
