@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=${ZARLO_FUZZ_BUILD_DIR:-build-fuzz}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DZARLO_FUZZ=ON -DZARLO_GUI=OFF -DZARLO_TESTS=OFF -DZARLO_BENCH=OFF -DZARLO_WERROR=ON >/dev/null
 cmake --build "$build"
 
@@ -31,13 +31,13 @@ while read -r name corpus; do
   work=$scratch/$name
   mkdir -p "$work/corpus" "$work/artifacts"
   cp -r "$corpus/." "$work/corpus/"
-  cmd=("$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1
+  cmd=("$build/fuzz/$name" -max_total_time="$seconds" -timeout=10
        -artifact_prefix="$work/artifacts/" "$work/corpus")
   echo "== ${cmd[*]}  (seeds: ${corpus#"$PWD"/})"
   status=0
   "${cmd[@]}" >"$work/log" 2>&1 || status=$?
-  # The last lines say how far it came: runs, coverage, corpus size.
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$work/log" | tr '\n' ' '
+  # How far it came: coverage, corpus, runs.
+  grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs' "$work/log" | tr -s '\t\n' '  ' || true
   echo
   if [ $status -ne 0 ]; then
     echo "FAIL: $name exited with $status; its output and the input that failed:"

@@ -430,6 +430,7 @@ class Monkey:
 
     def answer_file_dialog(self, w, title):
         roll = self.rng.random()
+        run(["xdotool", "windowfocus", "--sync", str(w)])
         if roll < 0.2:
             self.count("dialog: Escape", title)
             self.key("Escape")
@@ -455,7 +456,6 @@ class Monkey:
         if self.args.verbose:
             print(f"           answer: {path}", flush=True)
         # The name field has the focus: replace its text, then Return.
-        run(["xdotool", "windowfocus", "--sync", str(w)])
         self.key("ctrl+a BackSpace")
         run(["xdotool", "type", "--delay", "2", path])
         self.key("Return")
