@@ -29,15 +29,16 @@ ROOT = os.path.dirname(HERE)
 # tables are the pages' button tables (src/app/pages/*.cpp) moved by that.
 PAGE = (57, 87)
 PANEL = (PAGE[0] + 23, PAGE[1] + 134)  # the player panel on the Browse page
-BUTTONS = {
-    # Browse page
+BROWSE_BUTTONS = {
     "bt11": (3, 168), "bt12": (409, 168), "Image1": (3, 190), "Image2": (40, 190),
     "Image21": (60, 190), "Image3": (104, 190), "Image15": (152, 190), "bt16": (172, 190),
     "Image5": (192, 190), "Image16": (212, 190), "btShowQ": (260, 190), "btClearSel": (280, 190),
     "Image7": (316, 190), "Image6": (336, 190), "Image10": (356, 190), "Image8": (389, 190),
     "Image9": (409, 190),
-    # Add/edit page, configuration page, export page, about page (their
-    # OK/Cancel share places with the Browse page's last buttons)
+}
+# The other pages: add/edit, configuration, export, about (their OK/Cancel
+# share places with the Browse page's last buttons).
+PAGE_BUTTONS = {
     "folderBT1": (404, 95), "folderBT2": (388, 143), "Image13": (410, 190), "Image12": (390, 190),
     # options: configuration op1..op5, export oph1..oph5
     "op1": (184, 49), "op2": (184, 67), "op3": (408, 31), "op4": (408, 49), "op5": (184, 31),
@@ -47,6 +48,7 @@ BUTTONS = {
     "eFolder1": (100, 106), "eFolder2": (100, 130), "eFolder3": (100, 154),
     "ope1": (172, 98), "ope2": (172, 122), "ope3": (172, 144), "eName": (68, 146),
 }
+DIALOG_BUTTONS = {"Image15", "Image6", "Image7", "folderBT1", "folderBT2"}
 PANEL_BUTTONS = {"bp1": (1, 11), "bp2": (21, 11), "bp3": (41, 11), "bp4": (61, 11), "btMini": (375, 0)}
 MARKS = {"btHelp": (447, 72), "btMin": (461, 72)}
 CLOSE_MARK = (475, 72, 13, 13)
@@ -124,6 +126,12 @@ class X:
         self.lib.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
         self.lib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
                                              ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XGetImage.restype = ctypes.c_void_p
+        self.lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.lib.XGetPixel.restype = ctypes.c_ulong
+        self.lib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.lib.XDestroyImage.argtypes = [ctypes.c_void_p]
         self.source = 0
         self.dpy = self.lib.XOpenDisplay(display.encode())
         if not self.dpy:
@@ -205,6 +213,15 @@ class X:
         self.lib.XSendEvent(self.dpy, req.requestor, 0, 0, ctypes.byref(reply))
         self.lib.XFlush(self.dpy)
 
+    def pixels(self, window, x, y, w, h):
+        """The window's pixels in a rectangle, every other one."""
+        img = self.lib.XGetImage(self.dpy, window, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not img:
+            return None
+        got = tuple(self.lib.XGetPixel(img, i, j) for j in range(0, h, 2) for i in range(0, w, 2))
+        self.lib.XDestroyImage(img)
+        return got
+
     def origin(self, window):
         x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
         self.lib.XTranslateCoordinates(self.dpy, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
@@ -259,6 +276,7 @@ class Monkey:
         self.worst_ping = 0.0
         self.began = time.monotonic()
         self.actions = 0
+        self.browse_look = None
 
     def count(self, what, detail=""):
         self.counts[what] = self.counts.get(what, 0) + 1
@@ -368,6 +386,10 @@ class Monkey:
         if self.args.verbose:
             print(f"  program started: process {self.proc.pid}, window {self.window}", flush=True)
         time.sleep(0.5)
+        if self.browse_look is None:
+            run(["xdotool", "mousemove", "0", "0"])
+            time.sleep(0.2)
+            self.browse_look = self.move_buttons()
         # Boxes at start-up (a settings file the last run left) are answered.
         self.handle_windows()
 
@@ -498,6 +520,30 @@ class Monkey:
 
     # --- actions -----------------------------------------------------------
 
+    # The Move up / Move down buttons are on the Browse page only; their
+    # pixels at the first start tell whether it is shown.
+    MOVE_BUTTONS = [(PAGE[0] + 3 + 2, PAGE[1] + 168 + 2), (PAGE[0] + 409 + 2, PAGE[1] + 168 + 2)]
+
+    def move_buttons(self):
+        return [self.x.pixels(self.window, x, y, 16, 16) for x, y in self.MOVE_BUTTONS]
+
+    def browse_shown(self):
+        if not self.browse_look:
+            return True
+        # A pointer over one of them lights it up: either one will do.
+        return any(a == b for a, b in zip(self.move_buttons(), self.browse_look))
+
+    def wait_for_dialog(self):
+        """After a button that opens a file dialog (on its page, with the
+        queue hidden): the dialog takes a moment to show."""
+        end = time.monotonic() + 2
+        while time.monotonic() < end and self.proc.poll() is None and not self.other_windows():
+            time.sleep(0.1)
+        if self.args.verbose and self.proc.poll() is None and not self.other_windows():
+            shot = os.path.join(self.work, f"no-dialog-{self.actions}.png")
+            subprocess.run(["import", "-window", "root", "-crop", "700x500+100+50", shot], stderr=subprocess.DEVNULL)
+            print(f"           no dialog: {shot}", flush=True)
+
     def point(self, x, y):
         ox, oy = self.x.origin(self.window)
         return str(ox + x), str(oy + y)
@@ -509,10 +555,15 @@ class Monkey:
     def act(self):
         roll = self.rng.random()
         if roll < 0.30:
-            name = self.rng.choice(sorted(BUTTONS))
-            x, y = BUTTONS[name]
+            # The Browse page is where most is; the others are a click away.
+            table = BROWSE_BUTTONS if self.rng.random() < 0.7 else PAGE_BUTTONS
+            name = self.rng.choice(sorted(table))
+            x, y = table[name]
             self.click(PAGE[0] + x + self.rng.randint(2, 14), PAGE[1] + y + self.rng.randint(2, 14))
-            self.count("click: page button/option/edit", name)
+            self.count("click: Browse page button" if table is BROWSE_BUTTONS else "click: other page's control",
+                       name)
+            if name in DIALOG_BUTTONS:
+                self.wait_for_dialog()
         elif roll < 0.40:
             name = self.rng.choice(sorted(PANEL_BUTTONS))
             x, y = PANEL_BUTTONS[name]
@@ -522,6 +573,12 @@ class Monkey:
             x, y = MARKS[self.rng.choice(sorted(MARKS))]
             self.click(x + 6, y + 6)
             self.count("click: title marks")
+        elif (roll < 0.50 or roll >= 0.97) and not self.browse_shown():
+            # OK or Cancel of the add/edit, configuration, export and about
+            # pages: back to the Browse page, where most is.
+            x, y = self.rng.choice([(390, 190), (410, 190)])
+            self.click(PAGE[0] + x + 10, PAGE[1] + y + 10)
+            self.count("click: OK/Cancel of another page")
         elif roll < 0.58:
             x = LIST[0] + self.rng.randrange(LIST[2])
             y = LIST[1] + self.rng.randrange(LIST[3])
@@ -597,6 +654,7 @@ class Monkey:
         else:
             self.click(PAGE[0] + 152 + 10, PAGE[1] + 190 + 10)  # Add file(s)
             self.count("click: Add file(s)")
+            self.wait_for_dialog()
 
     def run(self):
         print(f"monkey: seed {self.args.seed}, {self.args.seconds} s, program {self.args.bin_dir}/zarlo, "
