@@ -132,6 +132,9 @@ template <class... F>
 struct TOverload : F... {
     using F::operator()...;
 };
+// clang 14 deduces no template arguments for aggregates by itself.
+template <class... F>
+TOverload(F...) -> TOverload<F...>;
 
 // A stored number that is no decimal integer leaves the value as it was, so
 // one damaged line never turns into a default that the next shutdown stores.
