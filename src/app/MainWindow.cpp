@@ -4,6 +4,8 @@
 #include "app/pages/AddPage.h"
 #include "artwork/Artwork.h"
 #include "library/ui/BrowseList.h"
+#include "library/LibraryCharset.h"
+#include "common/Charset.h"
 #include "app/pages/BrowsePage.h"
 #include "app/CFimage.h"
 #include "app/pages/ConfigPage.h"
@@ -202,12 +204,15 @@ void TfmMain::LoadSettingsAndLastLibrary()
     if (!IsKnownCharset(s.TagCharset))
         ReportError("The character set \"" + s.TagCharset + "\" of the setting TAGCHARSET is not known here." +
                     "\nID3v1 tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8.");
+    if (!CanConvertFrom(s.LibCharset))
+        ReportError("The character set \"" + s.LibCharset + "\" of the setting LIBCHARSET is not known here." +
+                    "\nLibrary texts that are not valid UTF-8 are read as " + DefaultLibraryCharset + ".");
     // The last library is loaded again only when the user asked for it.
     if (!stored || !s.AutoLoad || s.LastLib.empty() || !FileExists(s.LastLib)) {
         s.LastLib.clear();
         return;
     }
-    const bool loaded = RunGuarded([&] { LoadLibrary(FState.MainGrid, s.LastLib); },
+    const bool loaded = RunGuarded([&] { LoadLibraryAsUtf8(FState.MainGrid, s.LastLib, s.LibCharset); },
                                    [this, &s](const std::string& text) {
                                        ReportError("The library \"" + s.LastLib + "\" could not be loaded: " + text);
                                    });

@@ -1,10 +1,10 @@
 #include "player/Playback.h"
 
-#include "library/SongPath.h"
+#include "library/SongLocation.h"
 
-#include "player/ElSounds.h"
 #include "common/FileIO.h"
 #include "media/mpegfile.h"
+#include "player/ElSounds.h"
 
 #include <chrono>
 #include <exception>
@@ -13,7 +13,7 @@ namespace zarlo {
 
 std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder)
 {
-    return ResolveSongPath(stored, s.AbsPath, s.AltDrive, appFolder);
+    return LocateSongFile(stored, s.AbsPath, s.AltDrive, appFolder);
 }
 
 TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(ui) {}

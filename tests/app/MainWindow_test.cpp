@@ -1,16 +1,16 @@
 // The main window on Qt's offscreen platform: start-up and shutdown with the
 // settings file, pages, image buttons, options, the library commands through
 // the real handlers, and folder navigation in the Browse list.
-#include "library/ui/BrowseList.h"
-#include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
-#include "support/MemoryLimit.h"
-#include "player/ui/Slider.h"
-#include "platform/TransitionImage.h"
 #include "app/WindowTest.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "platform/TransitionImage.h"
+#include "player/ui/Slider.h"
+#include "support/MemoryLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,13 +122,13 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 21u);
+    ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[20] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",
-                            "AUTOLOAD",   "AUTOCLOSE",  "APPATH",     "APLINE",        "LASTLIB",
-                            "ALTDRIVE",   "LASTX",      "LASTY",      "OWNER",         "VOLUME",
-                            "SAVETYPE",   "SAVEGRID",   "SAVENAME",   "ID3V2",         "TAGCHARSET"};
-    for (int i = 0; i < 20; ++i)
+    const char* keys[21] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
+                            "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
+                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
+                            "ID3V2",      "TAGCHARSET", "LIBCHARSET"};
+    for (int i = 0; i < 21; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");

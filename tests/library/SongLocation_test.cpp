@@ -34,7 +34,7 @@ TEST(ResolveSongPath, ReplacesTheFirstCharacterOnlyWithoutAbsolutePaths)
         {"D:\\a.mp3", false, "", "Ö:\\Zarlo\\", "Ö:\\a.mp3"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ResolveSongPath(c.Stored, c.AbsPath, c.AltDrive, c.AppFolder), c.Expected)
+        EXPECT_EQ(ResolveDriveLetterPath(c.Stored, c.AbsPath, c.AltDrive, c.AppFolder), c.Expected)
             << c.Stored << " / " << c.AltDrive;
 }
 

@@ -29,6 +29,6 @@ TEST(SongPath, ResolvesByTheTwoSettingsAndTheProgramsFolder)
         {"D:/m/a.mp3", false, "", "Ö:/zarlo/", "Ö:/m/a.mp3"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(ResolveSongPath(c.Stored, c.AbsPath, c.AltDrive, c.AppFolder), c.Expected)
+        EXPECT_EQ(ResolveDriveLetterPath(c.Stored, c.AbsPath, c.AltDrive, c.AppFolder), c.Expected)
             << c.Stored << " abs=" << c.AbsPath << " alt=" << c.AltDrive;
 }

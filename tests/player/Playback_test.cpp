@@ -442,15 +442,15 @@ TEST(PlaybackTexts, AlternativePlayersArgument)
         EXPECT_EQ(AlternativePlayerArgument(c.Line, c.Path), c.Argument) << c.Line;
 }
 
-TEST(PlaybackTexts, StoredSongPathsResolveWithTheDriveRule)
+TEST(PlaybackTexts, StoredSongPathsResolveWithTheVolumeRule)
 {
     TSettings s;
-    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "D:/M/a.mp3");
+    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "/app/"), "D:/M/a.mp3");
     s.AbsPath = false;
-    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "C:/M/a.mp3");
-    s.AltDrive = "e";
-    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "e:/M/a.mp3");
-    EXPECT_EQ(ResolveStoredSongPath("", s, "C:/app/"), "e");
+    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "/app/"), "/M/a.mp3");
+    s.AltDrive = "/srv/e";
+    EXPECT_EQ(ResolveStoredSongPath("D:\\M\\a.mp3", s, "/app/"), "/srv/e/M/a.mp3");
+    EXPECT_EQ(ResolveStoredSongPath("", s, "/app/"), "/srv/e");
 }
 
 TEST(PlayerPanelSlides, GeometryAndStepCounts)

@@ -1,9 +1,9 @@
-// Loading and storing the twenty settings.
+// Loading and storing the twenty-one settings.
 #include "common/FileIO.h"
-#include "support/MemoryLimit.h"
-#include "settings/Settings.h"
-#include "support/TestSupport.h"
 #include "common/cStd.h"
+#include "settings/Settings.h"
+#include "support/MemoryLimit.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,7 @@ TSettings Sample()
     s.SaveType = 2;
     s.SaveGrid = 3;
     s.SaveName = "/home/ana/out page.html";
+    s.LibCharset = "CP1250";
     return s;
 }
 
@@ -99,7 +100,8 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "SAVEGRID=3\r\n"
               "SAVENAME=/home/ana/out page.html\r\n"
               "ID3V2=True\r\n"
-              "TAGCHARSET=\r\n");
+              "TAGCHARSET=\r\n"
+              "LIBCHARSET=CP1250\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -183,7 +185,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.ApPath, "/usr/bin/player");
     EXPECT_EQ(back.Mp3LastDir, "");
     EXPECT_EQ(back.SaveName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 20u);
+    EXPECT_EQ(SettingsLines(s).size(), 21u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
@@ -285,17 +287,18 @@ TEST(Settings, StoreOntoAWriteProtectedFileIsRefusedAndKeepsTheBytes)
     EXPECT_EQ(ReadBytes(f), before);
 }
 
-TEST(Settings, TagKeysKeepTheReadingOnInOlderFilesAndRoundTrip)
+TEST(Settings, CharsetKeysKeepTheirDefaultsInOlderFilesAndRoundTrip)
 {
     struct TCase {
         const char* Text;
         bool ID3v2;
         const char* Charset;
+        const char* LibCharset = "CP1252";
     };
     const TCase cases[] = {
         {"[ZARLO]\r\nOWNER=True\r\n", true, ""}, // written before the keys existed
-        {"[ZARLO]\r\nID3V2=\r\n", true, ""},
-        {"[ZARLO]\r\nID3V2=False\r\nTAGCHARSET=CP1251\r\n", false, "CP1251"},
+        {"[ZARLO]\r\nID3V2=\r\nLIBCHARSET=\r\n", true, ""},
+        {"[ZARLO]\r\nID3V2=False\r\nTAGCHARSET=CP1251\r\nLIBCHARSET=CP1251\r\n", false, "CP1251", "CP1251"},
         {"[ZARLO]\r\nID3V2=yes\r\n", false, ""},
         {"[ZARLO]\r\nID3V2=True\r\nTAGCHARSET=ISO-8859-7\r\n", true, "ISO-8859-7"},
     };
@@ -305,6 +308,7 @@ TEST(Settings, TagKeysKeepTheReadingOnInOlderFilesAndRoundTrip)
         ApplySettingsText(c.Text, s);
         EXPECT_EQ(s.ID3v2, c.ID3v2);
         EXPECT_EQ(s.TagCharset, c.Charset);
+        EXPECT_EQ(s.LibCharset, c.LibCharset);
         TTempDir dir;
         StoreSettings(dir.File("zarlo.ini"), s);
         TSettings back = DefaultSettings("/opt/zarlo/");
@@ -312,5 +316,6 @@ TEST(Settings, TagKeysKeepTheReadingOnInOlderFilesAndRoundTrip)
         ASSERT_TRUE(LoadSettings(dir.File("zarlo.ini"), back));
         EXPECT_EQ(back.ID3v2, c.ID3v2);
         EXPECT_EQ(back.TagCharset, c.Charset);
+        EXPECT_EQ(back.LibCharset, c.LibCharset);
     }
 }

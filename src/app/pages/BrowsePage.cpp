@@ -96,7 +96,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         if (!stored)
             return std::nullopt;
         const auto lines =
-            SongDetailsLines(ResolveSongPath(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
+            SongDetailsLines(LocateSongFile(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
         if (!lines)
             return std::nullopt;
         QStringList out;
@@ -215,7 +215,7 @@ void TBrowsePage::Image6Click()
             ResetFolderPath(S.FolderPath);
             Host.RefreshView();
         });
-        if (LoadLibrary(S.MainGrid, *name))
+        if (LoadLibraryAsUtf8(S.MainGrid, *name, S.Settings.LibCharset))
             ResetFolderPath(S.FolderPath);
     }
     S.LibraryFileName = *name;
