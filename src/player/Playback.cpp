@@ -16,6 +16,8 @@ std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s,
     return LocateSongFile(stored, s.AbsPath, s.AltDrive, appFolder);
 }
 
+std::string MissingSongText(const std::string& path) { return "The song file \"" + path + "\" was not found."; }
+
 TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(ui) {}
 
 TElPlayer& TPlayback::Player() const
@@ -36,10 +38,14 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
 {
     if (!ListShown())
         return;
-    // Starting a song fails quietly: the reason is not shown to the user.
+    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
+    // Starting a song fails quietly, except for a song file that is not
+    // there: that is said with its path.
     try {
-        StartSong(table, row);
+        StartSong(path);
     } catch (const std::exception&) {
+        if (!FileExists(path))
+            Ui.ReportError(MissingSongText(path));
         if (FPlayingQueue || FPlayingRandom) {
             FAdvanceRequested = true;
         } else {
@@ -49,9 +55,8 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
     }
 }
 
-void TPlayback::StartSong(const TTextTable& table, int row)
+void TPlayback::StartSong(const std::string& path)
 {
-    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
     TElPlayer& p = Player();
     TSliderValue& position = Ui.PositionSlider();
     if (D.Settings.Owner) {

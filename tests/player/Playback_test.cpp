@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "player/ElSounds.h"
 #include "player/FakeModule.h"
 #include "player/Playback.h"
+#include "support/TestSupport.h"
 
 namespace zarlo {
 namespace {
@@ -52,6 +54,8 @@ public:
     void ViewRowsChanged() override { ++ViewChanges; }
     void RefreshView() override { ++Refreshes; }
     void CloseWindow() override { ++Closes; }
+    std::vector<std::string> Errors;
+    void ReportError(const std::string& text) override { Errors.push_back(text); }
     void OpenWithDefaultPlayer(const std::string& path) override { Opened.push_back(path); }
     void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder) override
@@ -206,6 +210,36 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOt
     Play.bp1Click(0);
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_FALSE(Play.AdvanceRequested());
+}
+
+TEST_F(PlaybackTest, AMissingSongFileIsNamedOnceAndQueuePlayGoesOn)
+{
+    test::TTempDir dir;
+    const std::string there = dir.File("b.mp3");
+    std::ofstream(there) << "x";
+    Settings.AbsPath = false;
+    Settings.AltDrive = dir.Path();
+    Library({{"A", "D:\\gone\\a.mp3", "y"}, {"B", "E:\\B.MP3", "y"}});
+    // The module cannot open what is not there; the second song is found
+    // under its other letter case.
+    S->results["ESOpen"] = 0;
+    S->results["ESLastError"] = 5;
+    Play.Image4Click(0);
+    Tick();
+    EXPECT_EQ(Ui.Errors, std::vector<std::string>{"The song file \"" + dir.Path() + "/gone/a.mp3\" was not found."});
+    EXPECT_TRUE(Play.AdvanceRequested());
+    S->results["ESOpen"] = 1;
+    Tick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{there});
+    EXPECT_EQ(Ui.Errors.size(), 1u);
+    EXPECT_EQ(Ui.Panel, TPanel::Full);
+
+    // A file that is there but fails to start is not reported.
+    Play.bp3Click();
+    Mode(0);
+    S->results["ESOpen"] = 0;
+    Play.bp1Click(1);
+    EXPECT_EQ(Ui.Errors.size(), 1u);
 }
 
 TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)

@@ -8,8 +8,8 @@
 // over the Browse list, and the level meter fed by the player's output.
 #pragma once
 
-#include "player/LevelMeter.h"
 #include "app/pages/Page.h"
+#include "player/LevelMeter.h"
 #include "player/Playback.h"
 
 #include <QEvent>
@@ -92,6 +92,7 @@ private:
     void OpenWithDefaultPlayer(const std::string& path) override;
     void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override;
+    void ReportError(const std::string& text) override { Host.ReportError(text); }
 
     TPlayback FPlayback;
     TLevelMeter FMeter;
