@@ -22,7 +22,8 @@ static bool Same(const TSettings& a, const TSettings& b)
            a.DefaultPlayer == b.DefaultPlayer && a.AbsPath == b.AbsPath && a.AutoLoad == b.AutoLoad &&
            a.AutoClose == b.AutoClose && a.ApPath == b.ApPath && a.ApLine == b.ApLine && a.LastLib == b.LastLib &&
            a.AltDrive == b.AltDrive && a.LastX == b.LastX && a.LastY == b.LastY && a.Owner == b.Owner &&
-           a.Volume == b.Volume && a.SaveType == b.SaveType && a.SaveGrid == b.SaveGrid && a.SaveName == b.SaveName;
+           a.Volume == b.Volume && a.SaveType == b.SaveType && a.SaveGrid == b.SaveGrid && a.SaveName == b.SaveName &&
+           a.LibCharset == b.LibCharset;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
