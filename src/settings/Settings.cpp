@@ -138,6 +138,8 @@ template <class... F>
 struct TOverload : F... {
     using F::operator()...;
 };
+template <class... F>
+TOverload(F...) -> TOverload<F...>; // clang before 17 does not deduce it
 
 // A stored number that is no decimal integer leaves the value as it was, so
 // one damaged line never turns into a default that the next shutdown stores.
