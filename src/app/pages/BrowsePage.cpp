@@ -13,6 +13,8 @@
 #include "app/SkinWidgets.h"
 #include "media/SongDetails.h"
 #include "library/SongPath.h"
+#include "library/LibraryCharset.h"
+#include "library/SongLocation.h"
 #include "platform/WorkProgress.h"
 
 #include <QFrame>
