@@ -18,14 +18,12 @@ static void Check(bool ok)
 
 static bool Same(const TSettings& a, const TSettings& b)
 {
-    return a.SongDialogFolder == b.SongDialogFolder && a.LibraryDialogFolder == b.LibraryDialogFolder &&
-           a.ListDialogFolder == b.ListDialogFolder && a.UseDesktopPlayer == b.UseDesktopPlayer &&
-           a.AbsPath == b.AbsPath && a.ReopenLastLibrary == b.ReopenLastLibrary &&
-           a.CloseAfterHandOff == b.CloseAfterHandOff && a.OtherPlayerPath == b.OtherPlayerPath &&
-           a.OtherPlayerArguments == b.OtherPlayerArguments && a.LastLibrary == b.LastLibrary &&
-           a.AltDrive == b.AltDrive && a.WindowLeft == b.WindowLeft && a.WindowTop == b.WindowTop &&
-           a.UseInternalPlayer == b.UseInternalPlayer && a.Volume == b.Volume && a.ExportFormat == b.ExportFormat &&
-           a.ExportSongs == b.ExportSongs && a.ExportFileName == b.ExportFileName;
+    return a.SongDialogFolder == b.SongDialogFolder && a.LibraryDialogFolder == b.LibraryDialogFolder && a.ListDialogFolder == b.ListDialogFolder &&
+           a.UseDesktopPlayer == b.UseDesktopPlayer && a.AbsPath == b.AbsPath && a.ReopenLastLibrary == b.ReopenLastLibrary &&
+           a.CloseAfterHandOff == b.CloseAfterHandOff && a.OtherPlayerPath == b.OtherPlayerPath && a.OtherPlayerArguments == b.OtherPlayerArguments && a.LastLibrary == b.LastLibrary &&
+           a.AltDrive == b.AltDrive && a.WindowLeft == b.WindowLeft && a.WindowTop == b.WindowTop && a.UseInternalPlayer == b.UseInternalPlayer &&
+           a.Volume == b.Volume && a.ExportFormat == b.ExportFormat && a.ExportSongs == b.ExportSongs && a.ExportFileName == b.ExportFileName &&
+           a.LibCharset == b.LibCharset;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,6 +4,10 @@
 #include "app/ErrorGuard.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
+#include "skin/Artwork.h"
+#include "library/ui/BrowseList.h"
+#include "library/LibraryCharset.h"
+#include "common/Charset.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
@@ -222,16 +226,18 @@ void TMainWindow::LoadSettingsAndLastLibrary()
     if (!IsKnownCharset(s.TagCharset))
         ReportError("The character set \"" + s.TagCharset + "\" of the setting TAGCHARSET is not known here." +
                     "\nID3v1 tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8.");
+    if (!CanConvertFrom(s.LibCharset))
+        ReportError("The character set \"" + s.LibCharset + "\" of the setting LIBCHARSET is not known here." +
+                    "\nLibrary texts that are not valid UTF-8 are read as " + DefaultLibraryCharset + ".");
     // The last library is loaded again only when the user asked for it.
     if (!stored || !s.ReopenLastLibrary || s.LastLibrary.empty() || !FileExists(s.LastLibrary)) {
         s.LastLibrary.clear();
         return;
     }
-    const bool loaded =
-        RunGuarded([&] { LoadLibrary(FState.Library, s.LastLibrary); },
-                   [this, &s](const std::string& text) {
-                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
-                   });
+    const bool loaded = RunGuarded([&] { LoadLibraryAsUtf8(FState.Library, s.LastLibrary, s.LibCharset); },
+                                   [this, &s](const std::string& text) {
+                                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
+                                   });
     // The file of a failed load stays as it is; without a current name a
     // later Save library asks for one instead of overwriting it.
     if (loaded)

@@ -5,6 +5,10 @@
 
 #include "common/TextTable.h"
 #include "library/SongPath.h"
+#include "common/Text.h"
+#include "library/LibraryFile.h"
+#include "library/FolderView.h"
+#include "library/SongLocation.h"
 
 #include <string>
 
@@ -18,14 +22,14 @@ struct TExportSource {
     const TTextTable& MainGrid; // the library: title, author, info, mark, path
     const TTextTable& QGrid;    // the queue: same columns; a row with no title is no song
     TExportRows Rows = erAll;
-    // ABSPATH, ALTDRIVE and the program's folder, for ResolveSongPath.
+    // ABSPATH, ALTDRIVE and the program's folder, for LocateSongFile.
     bool AbsPath = true;
     std::string AltDrive;
     std::string AppFolder;
 
     std::string Resolve(const std::string& storedPath) const
     {
-        return ResolveSongPath(storedPath, AbsPath, AltDrive, AppFolder);
+        return LocateSongFile(storedPath, AbsPath, AltDrive, AppFolder);
     }
 };
 

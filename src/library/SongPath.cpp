@@ -2,6 +2,8 @@
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
 
+#include "library/SongLocation.h"
+
 namespace zarlo {
 
 namespace {
@@ -25,8 +27,8 @@ size_t FirstCharLength(std::string_view text)
 
 } // namespace
 
-std::string ResolveSongPath(std::string_view stored, bool absPath, std::string_view altDrive,
-                            std::string_view appFolder)
+std::string ResolveDriveLetterPath(std::string_view stored, bool absPath, std::string_view altDrive,
+                                   std::string_view appFolder)
 {
     if (absPath)
         return std::string(stored);
@@ -34,6 +36,17 @@ std::string ResolveSongPath(std::string_view stored, bool absPath, std::string_v
     std::string out(drive);
     out += stored.substr(FirstCharLength(stored));
     return out;
+}
+
+std::string ResolveSongPath(std::string_view stored, bool absPath, std::string_view altDrive,
+                            std::string_view appFolder)
+{
+#ifdef _WIN32
+    return ResolveDriveLetterPath(stored, absPath, altDrive, appFolder);
+#else
+    (void)appFolder;
+    return ResolveOnVolume(stored, absPath, altDrive);
+#endif
 }
 
 std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row)

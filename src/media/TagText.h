@@ -5,17 +5,12 @@
 // encoders write Latin-1).
 #pragma once
 
+#include "common/Charset.h"
+
 #include <string>
 #include <string_view>
 
 namespace zarlo {
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing past U+10FFFF).
-bool IsValidUtf8(std::string_view bytes) noexcept;
-
-// Latin-1 bytes as UTF-8.
-std::string Latin1ToUtf8(std::string_view bytes);
 
 // True when charset names a character set this system can convert from
 // (an empty name is the default rule and always known).

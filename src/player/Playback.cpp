@@ -1,6 +1,6 @@
 #include "player/Playback.h"
 
-#include "library/SongPath.h"
+#include "library/SongLocation.h"
 
 #include "player/PlayerEngine.h"
 #include "common/Paths.h"
@@ -16,8 +16,10 @@ namespace zarlo {
 
 std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder)
 {
-    return ResolveSongPath(stored, s.AbsPath, s.AltDrive, appFolder);
+    return LocateSongFile(stored, s.AbsPath, s.AltDrive, appFolder);
 }
+
+std::string MissingSongText(const std::string& path) { return "The song file \"" + path + "\" was not found."; }
 
 TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(ui) {}
 
@@ -39,12 +41,14 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
 {
     if (!ListShown())
         return;
-    // The module refusing the song fails quietly: the reason is not shown to
-    // the user. Other failures (memory, the hand-off to another program)
-    // reach the error guard.
+    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
+    // Starting a song fails quietly, except for a song file that is not
+    // there: that is said with its path.
     try {
-        StartSong(table, row);
+        StartSong(path);
     } catch (const TElSException&) {
+        if (!FileExists(path))
+            Ui.ReportError(MissingSongText(path));
         if (FPlayingQueue || FPlayingRandom) {
             FAdvanceRequested = true;
         } else {
@@ -54,9 +58,8 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
     }
 }
 
-void TPlayback::StartSong(const TTextTable& table, int row)
+void TPlayback::StartSong(const std::string& path)
 {
-    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
     TElPlayer& p = Player();
     TSliderValue& position = Ui.PositionValue();
     if (D.Settings.UseInternalPlayer) {

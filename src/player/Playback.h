@@ -15,7 +15,6 @@
 #include "library/LibraryFile.h"
 #include "player/PlayQueue.h"
 #include "player/SliderValue.h"
-#include "common/TextTable.h"
 #include "settings/Settings.h"
 
 #include <random>
@@ -50,6 +49,8 @@ public:
     virtual void OpenWithDefaultPlayer(const std::string& path) = 0;
     virtual void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& workingFolder) = 0;
+    // Tells the user of a failure (a song file that is not there).
+    virtual void ReportError(const std::string& text) = 0;
 
 protected:
     ~IPlaybackUi() = default;
@@ -74,6 +75,9 @@ struct TPlaybackData {
 // character of the program's folder when ALTDRIVE is empty.
 std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder);
 
+// The message for a song whose file is not there.
+std::string MissingSongText(const std::string& path);
+
 class TPlayback {
 public:
     TPlayback(const TPlaybackData& data, IPlaybackUi& ui);
@@ -81,7 +85,8 @@ public:
     // Starts the song in column 4 of the table's row (the library or the
     // queue). Does nothing while the Browse list is hidden (an empty view).
     // A song that fails to start is skipped during continuous play (the next
-    // tick moves on); otherwise the panel folds and hides. Never throws.
+    // tick moves on); otherwise the panel folds and hides. When its file is
+    // not there, the UI is told so (MissingSongText). Never throws.
     void PlaySong(const TTextTable& table, int row);
 
     // The panel's commands. currentViewRow: the Browse list's current row.
@@ -128,7 +133,7 @@ private:
     TElPlayer& Player() const; // code 11 when the window has no player yet
     bool HasDecoder() const;
     bool ListShown() const;
-    void StartSong(const TTextTable& table, int row);
+    void StartSong(const std::string& path);
     void TakeNowPlaying(const TTextTable& table, int row);
     void EndOfSong();
     // Pause or Resume; a refusal because the song just ended (code 2) is

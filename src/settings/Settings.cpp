@@ -1,4 +1,4 @@
-// Loading and storing the twenty settings of the settings file.
+// Loading and storing the twenty-one settings of the settings file.
 #include "settings/Settings.h"
 
 #include "common/AtomicFile.h"
@@ -95,9 +95,15 @@ struct TKeptFlag {
     bool TSettings::*Member;
 };
 
-using TMember = std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag>;
+// A text that keeps its value when the key is absent or empty (a default
+// that files written before the key existed must not blank).
+struct TKeptText {
+    std::string TSettings::*Member;
+};
 
-// The twenty keys in the order they are written and read, each with the
+using TMember = std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag, TKeptText>;
+
+// The twenty-one keys in the order they are written and read, each with the
 // value it stands for.
 struct TField {
     const char* Key;
@@ -125,8 +131,9 @@ const TField Fields[] = {
     {"SAVENAME", &TSettings::ExportFileName},
     {"ID3V2", TKeptFlag{&TSettings::ID3v2}},
     {"TAGCHARSET", &TSettings::TagCharset},
+    {"LIBCHARSET", TKeptText{&TSettings::LibCharset}},
 };
-static_assert(std::size(Fields) == 20);
+static_assert(std::size(Fields) == 21);
 
 template <class... F>
 struct TOverload : F... {
@@ -180,6 +187,10 @@ void ApplySettingsText(std::string_view text, TSettings& s)
                            if (!v.empty())
                                s.*f.Member = TextToBool(v);
                        },
+                       [&](const TKeptText& f) {
+                           if (!v.empty())
+                               s.*f.Member = v;
+                       },
                    },
                    field.Member);
     }
@@ -218,6 +229,7 @@ std::vector<std::string> SettingsLines(const TSettings& s)
                                                return std::to_string(v >= 1 && v <= f.Count ? v : 1);
                                            },
                                            [&](const TKeptFlag& f) { return BoolToText(s.*f.Member); },
+                                           [&](const TKeptText& f) { return LineValue(s.*f.Member); },
                                        },
                                        field.Member);
         lines.push_back(std::string(field.Key) + "=" + value);

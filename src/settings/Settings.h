@@ -11,7 +11,7 @@
 
 namespace zarlo {
 
-// The twenty stored values, named by their key in the file.
+// The twenty-one stored values, named by their key in the file.
 struct TSettings {
     std::string SongDialogFolder, LibraryDialogFolder,
         ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
@@ -28,6 +28,9 @@ struct TSettings {
     // TAGCHARSET: the 8-bit character set of ID3v1 tags (an iconv name such
     // as "CP1251"); empty: UTF-8 when the bytes are valid UTF-8, else Latin-1.
     std::string TagCharset;
+    // LIBCHARSET: the 8-bit character set (an iconv name) of library texts
+    // that are not UTF-8, as older versions wrote them on Windows.
+    std::string LibCharset = "CP1252";
 };
 
 // Where the settings file is read at start-up and written at shutdown.
@@ -64,18 +67,19 @@ TSettings DefaultSettings(const std::string& appFolder);
 // gives 1, "2" gives 2, anything else 0; SAVEGRID likewise with "1".."3".
 // ID3V2 that is absent or empty keeps the value s held (files written before
 // the key existed keep the reading on); any other text but "True" is false.
+// LIBCHARSET that is absent or empty keeps the value s held.
 // Does not load the last library.
 bool LoadSettings(const std::string& fileName, TSettings& s);
 
 // The same over the file's text in memory.
 void ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty "KEY=value" lines, in order. A text value that holds CR or LF
+// The twenty-one "KEY=value" lines, in order. A text value that holds CR or LF
 // cannot be stored in a line and is written empty. SAVETYPE or SAVEGRID with
 // no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);
 
-// Writes "[ZARLO]" and the twenty lines, CR LF line ends, replacing the
+// Writes "[ZARLO]" and the twenty-one lines, CR LF line ends, replacing the
 // old file in one step (temporary file beside it, renamed over it). A
 // missing folder of the file is made first (mode 0700, as the user's
 // configuration folders are). Throws TFileError; the old file stays whole on

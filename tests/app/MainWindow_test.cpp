@@ -11,13 +11,9 @@
 #include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
-#include "app/FakeDialogs.h"
-#include "common/FileReader.h"
 #include "skin/ImageButton.h"
-#include "app/MainWindow.h"
 #include "support/MemoryLimit.h"
 #include "player/ui/Slider.h"
-#include "skin/ImageButton.h"
 #include "skin/TransitionImage.h"
 #include "support/MemoryLimit.h"
 
@@ -131,13 +127,13 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 21u);
+    ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[20] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",
-                            "AUTOLOAD",   "AUTOCLOSE",  "APPATH",     "APLINE",        "LASTLIB",
-                            "ALTDRIVE",   "LASTX",      "LASTY",      "OWNER",         "VOLUME",
-                            "SAVETYPE",   "SAVEGRID",   "SAVENAME",   "ID3V2",         "TAGCHARSET"};
-    for (int i = 0; i < 20; ++i)
+    const char* keys[21] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
+                            "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
+                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
+                            "ID3V2",      "TAGCHARSET", "LIBCHARSET"};
+    for (int i = 0; i < 21; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");

@@ -99,21 +99,15 @@ TEST(Playlist, LinesForEachChoiceOfRowsAndPaths)
          {"File1=D:/m/5.mp3", "File2=D:/m/2.mp3", "NumberOfEntries=2"}},
         {"empty queue", six, empty, erQueue, true, "", {"NumberOfEntries=0"}},
         {"no rows chosen", six, queue, erNone, true, "", {"NumberOfEntries=0"}},
-        {"alternative drive",
+        {"alternative folder",
          six,
          empty,
          erSelected,
          false,
-         "E",
-         {"File1=E:/m/2.mp3", "File2=E:/m/5.mp3", "NumberOfEntries=2"}},
-        {"program's drive", empty, empty, erAll, false, "", {"File1=/", "NumberOfEntries=1"}},
-        {"queue, program's drive",
-         six,
-         queue,
-         erQueue,
-         false,
-         "",
-         {"File1=/:/m/5.mp3", "File2=/:/m/2.mp3", "NumberOfEntries=2"}},
+         "/mnt/e/",
+         {"File1=/mnt/e/m/2.mp3", "File2=/mnt/e/m/5.mp3", "NumberOfEntries=2"}},
+        {"root for the blank row", empty, empty, erAll, false, "", {"File1=/", "NumberOfEntries=1"}},
+        {"queue, root", six, queue, erQueue, false, "", {"File1=/m/5.mp3", "File2=/m/2.mp3", "NumberOfEntries=2"}},
         {"a path with a line break is left out",
          newline,
          empty,
@@ -166,13 +160,15 @@ TEST(HtmlList, ScratchRowsForEachChoice)
          queue,
          erQueue,
          false,
-         {{"Five", "E", "5:00", "E:/m/5.mp3", ""}, {"", "", "", "", ""}, {"Two", "B", "2:00", "E:/m/2.mp3", ""}}},
+         {{"Five", "E", "5:00", "/mnt/e/m/5.mp3", ""},
+          {"", "", "", "", ""},
+          {"Two", "B", "2:00", "/mnt/e/m/2.mp3", ""}}},
         {"empty queue: one empty row", six, empty, erQueue, true, {{"", "", "", "", ""}}},
-        {"empty library", empty, empty, erAll, false, {{"", "", "", "E", ""}}},
+        {"empty library", empty, empty, erAll, false, {{"", "", "", "/mnt/e", ""}}},
         {"no rows chosen", six, queue, erNone, true, {{"", "", "", "", ""}}},
     };
     for (const TCase& c : cases) {
-        const TTextTable t = HtmlScratchTable({c.Main, c.Q, c.Rows, c.AbsPath, "E", AppDir});
+        const TTextTable t = HtmlScratchTable({c.Main, c.Q, c.Rows, c.AbsPath, "/mnt/e", AppDir});
         TRows rows;
         for (int r = 0; r < t.RowCount(); ++r)
             rows.push_back(t.Row(r));
@@ -181,7 +177,7 @@ TEST(HtmlList, ScratchRowsForEachChoice)
     // All songs: every library row, in order, with its resolved path.
     const TTextTable all = HtmlScratchTable({six, empty, erAll, false, "", AppDir});
     ASSERT_EQ(all.RowCount(), 6);
-    EXPECT_EQ(all.Row(5), (std::vector<std::string>{"Six", "F", "6:00", "/:/m/6.mp3", ""}));
+    EXPECT_EQ(all.Row(5), (std::vector<std::string>{"Six", "F", "6:00", "/m/6.mp3", ""}));
 }
 
 TEST(HtmlList, PageLineByLineWithEscapedCells)

@@ -34,7 +34,7 @@ TEST(SongPath, ResolvesByTheTwoSettingsAndTheProgramsFolder)
         {"D:\\a.mp3", false, "EF:", "C:\\", "EF::\\a.mp3"}, // a colon in it too
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(ResolveSongPath(c.Stored, c.AbsPath, c.AltDrive, c.AppFolder), c.Expected)
+        EXPECT_EQ(ResolveDriveLetterPath(c.Stored, c.AbsPath, c.AltDrive, c.AppFolder), c.Expected)
             << c.Stored << " abs=" << c.AbsPath << " alt=" << c.AltDrive << " app=" << c.AppFolder;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "library/LibraryFile.h"
 #include "player/Playback.h"
 #include "support/FakeModule.h"
+#include "support/TestSupport.h"
 
 namespace zarlo {
 namespace {
@@ -50,6 +52,8 @@ public:
     void ViewRowsChanged() override { ++ViewChanges; }
     void RefreshView() override { ++Refreshes; }
     void CloseWindow() override { ++Closes; }
+    std::vector<std::string> Errors;
+    void ReportError(const std::string& text) override { Errors.push_back(text); }
     void OpenWithDefaultPlayer(const std::string& path) override { Opened.push_back(path); }
     void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder) override
@@ -196,6 +200,36 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOt
     Play.Play(0);
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_FALSE(Play.AdvanceRequested());
+}
+
+TEST_F(PlaybackTest, AMissingSongFileIsNamedOnceAndQueuePlayGoesOn)
+{
+    test::TTempDir dir;
+    const std::string there = dir.File("b.mp3");
+    std::ofstream(there) << "x";
+    Settings.AbsPath = false;
+    Settings.AltDrive = dir.Path();
+    Library({{"A", "D:\\gone\\a.mp3", "y"}, {"B", "E:\\B.MP3", "y"}});
+    // The module cannot open what is not there; the second song is found
+    // under its other letter case.
+    S->results["ESOpen"] = 0;
+    S->results["ESLastError"] = 5;
+    Play.RequestQueuePlay(0);
+    Tick();
+    EXPECT_EQ(Ui.Errors, std::vector<std::string>{"The song file \"" + dir.Path() + "/gone/a.mp3\" was not found."});
+    EXPECT_TRUE(Play.AdvanceRequested());
+    S->results["ESOpen"] = 1;
+    Tick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{there});
+    EXPECT_EQ(Ui.Errors.size(), 1u);
+    EXPECT_EQ(Ui.Panel, TPanel::Full);
+
+    // A file that is there but fails to start is not reported.
+    Play.Stop();
+    Mode(0);
+    S->results["ESOpen"] = 0;
+    Play.Play(1);
+    EXPECT_EQ(Ui.Errors.size(), 1u);
 }
 
 TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)
@@ -432,15 +466,15 @@ TEST(PlaybackTexts, AlternativePlayersArgument)
         EXPECT_EQ(AlternativePlayerArgument(c.Line, c.Path), c.Argument) << c.Line;
 }
 
-TEST(PlaybackTexts, StoredSongPathsResolveWithTheDriveRule)
+TEST(PlaybackTexts, StoredSongPathsResolveWithTheVolumeRule)
 {
     TSettings s;
-    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "D:/M/a.mp3");
+    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "/app/"), "D:/M/a.mp3");
     s.AbsPath = false;
-    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "C:/M/a.mp3");
-    s.AltDrive = "e";
-    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "C:/app/"), "e:/M/a.mp3");
-    EXPECT_EQ(ResolveStoredSongPath("", s, "C:/app/"), "e");
+    EXPECT_EQ(ResolveStoredSongPath("D:/M/a.mp3", s, "/app/"), "/M/a.mp3");
+    s.AltDrive = "/srv/e";
+    EXPECT_EQ(ResolveStoredSongPath("D:\\M\\a.mp3", s, "/app/"), "/srv/e/M/a.mp3");
+    EXPECT_EQ(ResolveStoredSongPath("", s, "/app/"), "/srv/e");
 }
 
 TEST(PlayerPanelSlides, GeometryAndStepCounts)

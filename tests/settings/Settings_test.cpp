@@ -1,4 +1,4 @@
-// Loading and storing the twenty settings.
+// Loading and storing the twenty-one settings.
 #include "common/FileError.h"
 #include "common/Paths.h"
 #include "common/FileReader.h"
@@ -51,6 +51,7 @@ TSettings Sample()
     s.ExportFormat = 2;
     s.ExportSongs = 3;
     s.ExportFileName = "/home/ana/out page.html";
+    s.LibCharset = "CP1250";
     return s;
 }
 
@@ -101,7 +102,8 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "SAVEGRID=3\r\n"
               "SAVENAME=/home/ana/out page.html\r\n"
               "ID3V2=True\r\n"
-              "TAGCHARSET=\r\n");
+              "TAGCHARSET=\r\n"
+              "LIBCHARSET=CP1250\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -186,7 +188,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 20u);
+    EXPECT_EQ(SettingsLines(s).size(), 21u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
@@ -234,17 +236,18 @@ TEST(Settings, FileTooLargeForMemoryThrowsAndLeavesTheValuesAlone)
     EXPECT_EQ(out, "Not enough memory to load " + f + " / " + std::strerror(ENOMEM));
 }
 
-TEST(Settings, TagKeysKeepTheReadingOnInOlderFilesAndRoundTrip)
+TEST(Settings, CharsetKeysKeepTheirDefaultsInOlderFilesAndRoundTrip)
 {
     struct TCase {
         const char* Text;
         bool ID3v2;
         const char* Charset;
+        const char* LibCharset = "CP1252";
     };
     const TCase cases[] = {
         {"[ZARLO]\r\nOWNER=True\r\n", true, ""}, // written before the keys existed
-        {"[ZARLO]\r\nID3V2=\r\n", true, ""},
-        {"[ZARLO]\r\nID3V2=False\r\nTAGCHARSET=CP1251\r\n", false, "CP1251"},
+        {"[ZARLO]\r\nID3V2=\r\nLIBCHARSET=\r\n", true, ""},
+        {"[ZARLO]\r\nID3V2=False\r\nTAGCHARSET=CP1251\r\nLIBCHARSET=CP1251\r\n", false, "CP1251", "CP1251"},
         {"[ZARLO]\r\nID3V2=yes\r\n", false, ""},
         {"[ZARLO]\r\nID3V2=True\r\nTAGCHARSET=ISO-8859-7\r\n", true, "ISO-8859-7"},
     };
@@ -254,6 +257,7 @@ TEST(Settings, TagKeysKeepTheReadingOnInOlderFilesAndRoundTrip)
         ApplySettingsText(c.Text, s);
         EXPECT_EQ(s.ID3v2, c.ID3v2);
         EXPECT_EQ(s.TagCharset, c.Charset);
+        EXPECT_EQ(s.LibCharset, c.LibCharset);
         TTempDir dir;
         StoreSettings(dir.File("zarlo.ini"), s);
         TSettings back = DefaultSettings("/opt/zarlo/");
@@ -261,5 +265,6 @@ TEST(Settings, TagKeysKeepTheReadingOnInOlderFilesAndRoundTrip)
         ASSERT_TRUE(LoadSettings(dir.File("zarlo.ini"), back));
         EXPECT_EQ(back.ID3v2, c.ID3v2);
         EXPECT_EQ(back.TagCharset, c.Charset);
+        EXPECT_EQ(back.LibCharset, c.LibCharset);
     }
 }

@@ -17,6 +17,15 @@
 #include "app/ErrorGuard.h"
 #include "common/Paths.h"
 #include "platform/Fonts.h"
+#include "skin/ImageButton.h"
+#include "media/Import.h"
+#include "library/ListEditing.h"
+#include "app/pages/PlayerPanel.h"
+#include "skin/SkinWidgets.h"
+#include "media/SongDetails.h"
+#include "library/SongPath.h"
+#include "library/LibraryCharset.h"
+#include "library/SongLocation.h"
 #include "platform/WorkProgress.h"
 #include "skin/ImageButton.h"
 #include "skin/SkinWidgets.h"
@@ -105,7 +114,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         if (!stored)
             return std::nullopt;
         const auto lines =
-            SongDetailsLines(ResolveSongPath(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
+            SongDetailsLines(LocateSongFile(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
         if (!lines)
             return std::nullopt;
         QStringList out;
@@ -224,7 +233,7 @@ void TBrowsePage::LoadLibraryFile()
             ResetFolderPath(S.FolderPath);
             Host.RefreshView();
         });
-        if (LoadLibrary(S.Library, *name))
+        if (LoadLibraryAsUtf8(S.Library, *name, S.Settings.LibCharset))
             ResetFolderPath(S.FolderPath);
     }
     S.LibraryFileName = *name;

@@ -93,6 +93,7 @@ private:
     void OpenWithDefaultPlayer(const std::string& path) override;
     void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override;
+    void ReportError(const std::string& text) override { Host.ReportError(text); }
 
     TPlayback FPlayback;
     TLevelMeter FMeter;

@@ -1,0 +1,55 @@
+#include "library/LibraryCharset.h"
+
+#include "common/Charset.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
+#include "library/LibraryFile.h"
+#include "library/FolderView.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace zarlo {
+
+int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
+{
+    // The converter is opened on the first text that needs it: a library
+    // that is all UTF-8 costs one check per text.
+    std::optional<TCharsetConverter> conv;
+    int converted = 0;
+    const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
+    for (int r = 0; r < mainGrid.RowCount(); ++r) {
+        auto& row = mainGrid.Row(r);
+        for (int c = 0; c < cols; ++c) {
+            std::string& text = row[static_cast<size_t>(c)];
+            if (IsValidUtf8(text))
+                continue;
+            if (!conv) {
+                conv.emplace(charset);
+                if (!conv->Ok())
+                    conv.emplace(DefaultLibraryCharset);
+            }
+            text = conv->Ok() ? conv->Convert(text) : Latin1ToUtf8(text);
+            ++converted;
+        }
+    }
+    return converted;
+}
+
+bool LoadLibraryAsUtf8(TTextTable& mainGrid, const std::string& fileName, const std::string& charset)
+{
+    try {
+        if (!LoadLibrary(mainGrid, fileName))
+            return false;
+    } catch (const TFileError&) {
+        // A short last record: the complete records are in the table.
+        ConvertLibraryText(mainGrid, charset);
+        throw;
+    }
+    ConvertLibraryText(mainGrid, charset);
+    return true;
+}
+
+} // namespace zarlo
