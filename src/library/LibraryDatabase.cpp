@@ -36,7 +36,7 @@ constexpr const char* SelectSql =
 
 // Pages of 64 KiB: fewer pages and overflow chains for long texts; a bulk
 // build and a full scan both run faster than with the default 4 KiB.
-constexpr int PageSize = 65536;
+constexpr int PageSize = 4096;
 
 [[noreturn]] void Refuse(const std::string& fileName, const std::string& why)
 {
