@@ -3,9 +3,9 @@
 // written (the same rule that starts a song).
 #pragma once
 
+#include "common/cStd.h"
 #include "library/Library.h"
 #include "library/SongPath.h"
-#include "common/cStd.h"
 
 #include <string>
 
