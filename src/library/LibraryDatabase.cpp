@@ -344,7 +344,7 @@ TLibraryFormat LibraryFormatOfName(const std::string& fileName)
     return ext == ".zdb" ? TLibraryFormat::Database : TLibraryFormat::Records;
 }
 
-bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName)
+bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibraryFormat* format)
 {
     TFileReader file;
     if (!file.OpenExisting(fileName))
@@ -353,11 +353,16 @@ bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName)
     const size_t got = file.ReadAt(0, head, sizeof head);
     if (LooksLikeDatabase(std::string_view(head, got))) {
         ReadLibraryDatabase(mainGrid, file.ReadAll(), fileName);
+        if (format)
+            *format = TLibraryFormat::Database;
         return true;
     }
     if (LibraryFormatOfName(fileName) == TLibraryFormat::Database)
         Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
-    return LoadLibrary(mainGrid, fileName);
+    const bool loaded = LoadLibrary(mainGrid, fileName);
+    if (format && loaded)
+        *format = TLibraryFormat::Records;
+    return loaded;
 }
 
 int CountShortenedEntries(const TTextTable& mainGrid)

@@ -88,8 +88,10 @@ TLibraryFormat LibraryFormatOfName(const std::string& fileName);
 // file whose name ends in ".zdb" and holds no SQLite header is refused as
 // "not a Zarlo database" with the table unchanged (.zlb records would read
 // any bytes). Returns false, table untouched, when no regular file of that
-// name exists; failures throw TFileError.
-bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName);
+// name exists; failures throw TFileError. After a load, *format (when
+// given) holds the kind the file was: Save library on the loaded library
+// writes that kind back.
+bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibraryFormat* format = nullptr);
 
 // What a save did.
 struct TLibrarySaveResult {

@@ -214,9 +214,12 @@ TEST(LibraryDatabase, LoadRecognisesTheKindByContentNotByName)
     SaveLibraryDatabase(rich, dir.File("database-named.zlb"));
     std::filesystem::copy_file(DataDir + "three-records.zlb", dir.File("records-named.dat"));
     TTextTable t(LibraryColCount);
-    ASSERT_TRUE(LoadLibraryFile(t, dir.File("database-named.zlb")));
+    TLibraryFormat kind = TLibraryFormat::Records;
+    ASSERT_TRUE(LoadLibraryFile(t, dir.File("database-named.zlb"), &kind));
     EXPECT_EQ(Rows(t), Rows(rich));
-    ASSERT_TRUE(LoadLibraryFile(t, dir.File("records-named.dat")));
+    EXPECT_EQ(kind, TLibraryFormat::Database);
+    ASSERT_TRUE(LoadLibraryFile(t, dir.File("records-named.dat"), &kind));
+    EXPECT_EQ(kind, TLibraryFormat::Records);
     EXPECT_EQ(t.RowCount(), 3);
     EXPECT_EQ(t.Cell(lcTitle, 1), "Été");
     EXPECT_FALSE(LoadLibraryFile(t, dir.File("missing.zdb")));
