@@ -2,6 +2,10 @@
 
 #include "common/AtomicFile.h"
 #include "library/LibraryFile.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "export/ExportSongs.h"
 
 namespace zarlo {
 
@@ -29,48 +33,15 @@ constexpr const char* TailLines[] = {"</TABLE>", "</BODY>", "</HTML>"};
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr int ScratchColCount = 5;
-
-// Copies title, author and info of a source row and its resolved path into
-// a scratch row.
-void FillRow(TTextTable& scratch, int row, const TTextTable& from, int fromRow, const TExportSource& source)
-{
-    scratch.Cell(0, row) = from.Cell(lcTitle, fromRow);
-    scratch.Cell(1, row) = from.Cell(lcAuthor, fromRow);
-    scratch.Cell(2, row) = from.Cell(lcInfo, fromRow);
-    scratch.Cell(3, row) = source.Resolve(from.Cell(lcPath, fromRow));
-}
-
 } // namespace
 
-TTextTable HtmlScratchTable(const TExportSource& source)
+THtmlRows HtmlScratchTable(const TExportSource& source)
 {
-    TTextTable scratch(ScratchColCount);
-    const TTextTable& m = source.MainGrid;
-    const TTextTable& q = source.QGrid;
-    switch (source.Rows) {
-    case erAll:
-        scratch.SetRowCount(m.RowCount());
-        for (int r = 0; r < m.RowCount(); ++r)
-            FillRow(scratch, r, m, r, source);
-        break;
-    case erSelected: {
-        int filled = 0;
-        for (int r = 0; r < m.RowCount(); ++r)
-            if (IsMarked(m.Cell(lcMark, r))) {
-                scratch.SetRowCount(filled + 1);
-                FillRow(scratch, filled++, m, r, source);
-            }
-        break;
-    }
-    case erQueue:
-        scratch.SetRowCount(q.RowCount());
-        for (int r = 0; r < q.RowCount(); ++r)
-            if (!q.Cell(lcTitle, r).empty())
-                FillRow(scratch, r, q, r, source);
-        break;
-    case erNone: break;
-    }
+    THtmlRows scratch;
+    const TTextTable& table = ExportTable(source);
+    for (int r : ExportedRows(source))
+        scratch.push_back({table.Cell(lcTitle, r), table.Cell(lcAuthor, r), table.Cell(lcInfo, r),
+                           source.Resolve(table.Cell(lcPath, r))});
     return scratch;
 }
 
@@ -90,7 +61,7 @@ std::string HtmlEscape(std::string_view text)
     return out;
 }
 
-std::string HtmlListText(const TTextTable& scratch)
+std::string HtmlListText(const THtmlRows& scratch)
 {
     std::string text(Utf8ByteOrderMark);
     auto line = [&text](std::string_view l) {
@@ -99,10 +70,10 @@ std::string HtmlListText(const TTextTable& scratch)
     };
     for (const char* l : HeadLines)
         line(l);
-    for (int r = 0; r < scratch.RowCount(); ++r) {
+    for (const THtmlRow& row : scratch) {
         line("<TR>");
-        for (int c = 0; c < 4; ++c)
-            line("<TD>" + HtmlEscape(scratch.Cell(c, r)) + "</TD>");
+        for (const std::string& cell : row)
+            line("<TD>" + HtmlEscape(cell) + "</TD>");
         line("</TR>");
     }
     for (const char* l : TailLines)
@@ -110,7 +81,7 @@ std::string HtmlListText(const TTextTable& scratch)
     return text;
 }
 
-void WriteHtmlList(const std::string& fileName, const TTextTable& scratch)
+void WriteHtmlList(const std::string& fileName, const THtmlRows& scratch)
 {
     WriteFileAtomic(fileName, HtmlListText(scratch));
 }

@@ -7,30 +7,34 @@
 
 #include "export/ExportSource.h"
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarlo {
 
-// The scratch table of an export: five columns (title, author, info,
-// resolved path, and an unused fifth), at least one row.
-// erAll: one row per library row. erSelected: one row per library row whose
-// mark is exactly "y", or one empty row when none is. erQueue: one row per
-// queue row, empty for a queue row with no title. erNone: one empty row.
-TTextTable HtmlScratchTable(const TExportSource& source);
+// One row of the page's table: title, author, additional info and the
+// resolved file path of one song.
+using THtmlRow = std::array<std::string, 4>;
+// The scratch table of an export: one row per song that ExportedRows names,
+// in that order; no row when there is no song (the empty library, no
+// selection, an empty queue), so the page then shows an empty table.
+using THtmlRows = std::vector<THtmlRow>;
+THtmlRows HtmlScratchTable(const TExportSource& source);
 
 // text with "&", "<", ">" and the double quote replaced by "&amp;",
 // "&lt;", "&gt;" and "&quot;".
 std::string HtmlEscape(std::string_view text);
 
 // The bytes of the page: the byte-order mark, the fifteen head lines, six
-// lines per scratch row (cells 0..3 escaped), the three tail lines.
-std::string HtmlListText(const TTextTable& scratch);
+// lines per scratch row (its four cells escaped), the three tail lines.
+std::string HtmlListText(const THtmlRows& scratch);
 
 // Writes the page for the scratch table to fileName, replacing a file of
 // that name as a whole (temporary file beside it, renamed over it). A
 // failure throws TFileError with the system's text and leaves an old file
 // whole.
-void WriteHtmlList(const std::string& fileName, const TTextTable& scratch);
+void WriteHtmlList(const std::string& fileName, const THtmlRows& scratch);
 
 } // namespace zarlo

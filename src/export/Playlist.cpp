@@ -2,6 +2,10 @@
 
 #include "common/AtomicFile.h"
 #include "library/LibraryFile.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "export/ExportSongs.h"
 
 namespace zarlo {
 
@@ -9,22 +13,12 @@ std::vector<std::string> PlaylistLines(const TExportSource& source)
 {
     std::vector<std::string> lines;
     int count = 0;
-    auto add = [&](const std::string& storedPath) {
-        const std::string path = source.Resolve(storedPath);
+    const TTextTable& table = ExportTable(source);
+    for (int r : ExportedRows(source)) {
+        const std::string path = source.Resolve(table.Cell(lcPath, r));
         if (path.find_first_of("\r\n") != std::string::npos)
-            return;
+            continue;
         lines.push_back("File" + std::to_string(++count) + "=" + path);
-    };
-    if (source.Rows == erQueue) {
-        const TTextTable& q = source.QGrid;
-        for (int r = 0; r < q.RowCount(); ++r)
-            if (!q.Cell(lcTitle, r).empty())
-                add(q.Cell(lcPath, r));
-    } else if (source.Rows == erAll || source.Rows == erSelected) {
-        const TTextTable& m = source.MainGrid;
-        for (int r = 0; r < m.RowCount(); ++r)
-            if (source.Rows == erAll || IsMarked(m.Cell(lcMark, r)))
-                add(m.Cell(lcPath, r));
     }
     lines.push_back("NumberOfEntries=" + std::to_string(count));
     return lines;

@@ -11,9 +11,8 @@
 namespace zarlo {
 
 // The lines below "[playlist]": the File lines and NumberOfEntries.
-// erAll takes every library row (the empty library's one blank row too),
-// erSelected the rows whose mark is exactly "y", erQueue every queue row
-// with a title, erNone none. Each path is the resolved stored path. A path
+// The songs are the rows ExportedRows names (no File line for the empty
+// library, no selection or an empty queue). Each path is the resolved stored path. A path
 // holding CR or LF cannot stand on one line of the file; such a song is
 // left out, and the numbering has no gap.
 std::vector<std::string> PlaylistLines(const TExportSource& source);

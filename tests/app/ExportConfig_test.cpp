@@ -106,7 +106,7 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
         const char* Rows;
         const char* Name;
         std::string Expected; // the whole file, or its first bytes for HTML
-        int TableRows;        // HTML only: rows of the page's table
+        int TableRows;        // HTML only (oph5): rows of the page's table
     } cases[] = {
         {ctl::ExportAsPlaylist, ctl::ExportSelectedSongs, "sel.pls",
          "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n", 0},
@@ -114,7 +114,7 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
         {ctl::ExportAsPlaylist, ctl::ExportAllSongs, "all.m3u", "[playlist]\r\nFile1=D:/music/1.mp3\r\n", 0},
         {ctl::ExportAsHtml, ctl::ExportSelectedSongs, "sel.pls", Bom + "<HTML>\r\n<HEAD>\r\n",
          2},                                                                        // a .pls name still gets HTML
-        {ctl::ExportAsHtml, ctl::ExportQueue, "queue.html", Bom + "<HTML>\r\n", 1}, // the empty queue's one empty row
+        {ctl::ExportAsHtml, ctl::ExportQueue, "queue.html", Bom + "<HTML>\r\n", 0}, // the empty queue: no row
         {ctl::ExportAsHtml, ctl::ExportAllSongs, "all.htm", Bom + "<HTML>\r\n", 6},
     };
     TMainWindow& w = Start();
@@ -125,7 +125,7 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
         EXPECT_EQ(w.CurrentPage(), pgBrowse) << c.Name;
         const std::string text = ReadWholeFile(f);
         EXPECT_EQ(text.substr(0, c.Expected.size()), c.Expected) << c.Name;
-        if (c.TableRows) {
+        if (std::string(c.Format) == "oph5") {
             size_t rows = 0;
             for (size_t p = text.find("<TR>"); p != std::string::npos; p = text.find("<TR>", p + 1))
                 ++rows;

@@ -63,7 +63,8 @@ const std::string AppDir = "/opt/zarlo/";
 TEST(Playlist, LinesForEachChoiceOfRowsAndPaths)
 {
     const TTextTable six = Table(Six), none = Table({{"One", "A", "", "n", "D:/m/1.mp3"}}), empty = Table({}),
-                     queue = Table(Queue), newline = Table({{"a", "", "", "y", "D:/m/a\nFile9=x"}, Six[1]});
+                     queue = Table(Queue), newline = Table({{"a", "", "", "y", "D:/m/a\nFile9=x"}, Six[1]}),
+                     blankFirst = Table({{}, {" ", "", "", "", ""}, Six[1]}), randomLeft = Table({Queue[0], {}});
     struct TCase {
         const char* Name;
         const TTextTable& Main;
@@ -89,7 +90,8 @@ TEST(Playlist, LinesForEachChoiceOfRowsAndPaths)
          "",
          {"File1=D:/m/2.mp3", "File2=D:/m/5.mp3", "NumberOfEntries=2"}},
         {"none selected", none, empty, erSelected, true, "", {"NumberOfEntries=0"}},
-        {"empty library's blank row", empty, empty, erAll, true, "", {"File1=", "NumberOfEntries=1"}},
+        {"empty library: no song", empty, empty, erAll, true, "", {"NumberOfEntries=0"}},
+        {"blank rows are no songs", blankFirst, empty, erAll, true, "", {"File1=D:/m/2.mp3", "NumberOfEntries=1"}},
         {"queue skips untitled rows",
          six,
          queue,
@@ -106,7 +108,8 @@ TEST(Playlist, LinesForEachChoiceOfRowsAndPaths)
          false,
          "/mnt/e/",
          {"File1=/mnt/e/m/2.mp3", "File2=/mnt/e/m/5.mp3", "NumberOfEntries=2"}},
-        {"root for the blank row", empty, empty, erAll, false, "", {"File1=/", "NumberOfEntries=1"}},
+        {"root in place of the drive", none, empty, erAll, false, "", {"File1=/m/1.mp3", "NumberOfEntries=1"}},
+        {"queue left by random play", six, randomLeft, erQueue, true, "", {"File1=D:/m/5.mp3", "NumberOfEntries=1"}},
         {"queue, root", six, queue, erQueue, false, "", {"File1=/m/5.mp3", "File2=/m/2.mp3", "NumberOfEntries=2"}},
         {"a path with a line break is left out",
          newline,
@@ -138,52 +141,49 @@ TEST(Playlist, FileHoldsTheSectionAsTheSettingsFormatWritesItToANewFile)
 TEST(HtmlList, ScratchRowsForEachChoice)
 {
     const TTextTable six = Table(Six), none = Table({{"One", "A", "", "n", "D:/m/1.mp3"}}), empty = Table({}),
-                     queue = Table(Queue);
-    using TRows = std::vector<std::vector<std::string>>;
+                     queue = Table(Queue), randomLeft = Table({Queue[0], Queue[2], {}});
     struct TCase {
         const char* Name;
         const TTextTable& Main;
         const TTextTable& Q;
         TExportRows Rows;
         bool AbsPath;
-        TRows Expected;
+        THtmlRows Expected;
     } cases[] = {
         {"selected",
          six,
          empty,
          erSelected,
          true,
-         {{"Two", "B", "2:00", "D:/m/2.mp3", ""}, {"Five", "E", "5:00", "D:/m/5.mp3", ""}}},
-        {"none selected: one empty row", none, empty, erSelected, true, {{"", "", "", "", ""}}},
-        {"queue keeps an untitled row empty",
+         {{"Two", "B", "2:00", "D:/m/2.mp3"}, {"Five", "E", "5:00", "D:/m/5.mp3"}}},
+        {"none selected: no row", none, empty, erSelected, true, {}},
+        {"queue leaves out an untitled row",
          six,
          queue,
          erQueue,
          false,
-         {{"Five", "E", "5:00", "/mnt/e/m/5.mp3", ""},
-          {"", "", "", "", ""},
-          {"Two", "B", "2:00", "/mnt/e/m/2.mp3", ""}}},
-        {"empty queue: one empty row", six, empty, erQueue, true, {{"", "", "", "", ""}}},
-        {"empty library", empty, empty, erAll, false, {{"", "", "", "/mnt/e", ""}}},
-        {"no rows chosen", six, queue, erNone, true, {{"", "", "", "", ""}}},
+         {{"Five", "E", "5:00", "/mnt/e/m/5.mp3"}, {"Two", "B", "2:00", "/mnt/e/m/2.mp3"}}},
+        {"queue left by random play: no blank last row",
+         six,
+         randomLeft,
+         erQueue,
+         true,
+         {{"Five", "E", "5:00", "D:/m/5.mp3"}, {"Two", "B", "2:00", "D:/m/2.mp3"}}},
+        {"empty queue: no row", six, empty, erQueue, true, {}},
+        {"empty library: no row", empty, empty, erAll, false, {}},
+        {"no rows chosen", six, queue, erNone, true, {}},
     };
-    for (const TCase& c : cases) {
-        const TTextTable t = HtmlScratchTable({c.Main, c.Q, c.Rows, c.AbsPath, "/mnt/e", AppDir});
-        TRows rows;
-        for (int r = 0; r < t.RowCount(); ++r)
-            rows.push_back(t.Row(r));
-        EXPECT_EQ(rows, c.Expected) << c.Name;
-    }
+    for (const TCase& c : cases)
+        EXPECT_EQ(HtmlScratchTable({c.Main, c.Q, c.Rows, c.AbsPath, "/mnt/e", AppDir}), c.Expected) << c.Name;
     // All songs: every library row, in order, with its resolved path.
-    const TTextTable all = HtmlScratchTable({six, empty, erAll, false, "", AppDir});
-    ASSERT_EQ(all.RowCount(), 6);
-    EXPECT_EQ(all.Row(5), (std::vector<std::string>{"Six", "F", "6:00", "/m/6.mp3", ""}));
+    const THtmlRows all = HtmlScratchTable({six, empty, erAll, false, "", AppDir});
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[5], (THtmlRow{"Six", "F", "6:00", "/m/6.mp3"}));
 }
 
 TEST(HtmlList, PageLineByLineWithEscapedCells)
 {
-    TTextTable t(5, 2);
-    t.Row(0) = {"Rock & <Roll>", "\"Quoted\" Band", "3:05", "/m/Ünïcödé & co.mp3", "not written"};
+    const THtmlRows t = {{"Rock & <Roll>", "\"Quoted\" Band", "3:05", "/m/Ünïcödé & co.mp3"}};
     const std::string text = HtmlListText(t);
     ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     const std::string expected =
@@ -208,16 +208,13 @@ TEST(HtmlList, PageLineByLineWithEscapedCells)
         "<TD>3:05</TD>\r\n"
         "<TD>/m/Ünïcödé &amp; co.mp3</TD>\r\n"
         "</TR>\r\n"
-        "<TR>\r\n"
-        "<TD></TD>\r\n"
-        "<TD></TD>\r\n"
-        "<TD></TD>\r\n"
-        "<TD></TD>\r\n"
-        "</TR>\r\n"
         "</TABLE>\r\n"
         "</BODY>\r\n"
         "</HTML>\r\n";
     EXPECT_EQ(text.substr(3), expected);
+    // No song: the table has no row at all.
+    EXPECT_EQ(HtmlListText({}),
+              "\xEF\xBB\xBF" + expected.substr(0, expected.find("<TR>")) + "</TABLE>\r\n</BODY>\r\n</HTML>\r\n");
     EXPECT_EQ(HtmlEscape("a&amp;<>\"'b"), "a&amp;amp;&lt;&gt;&quot;'b");
 }
 

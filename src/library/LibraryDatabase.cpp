@@ -1,0 +1,409 @@
+// The library database (.zdb) on the system's SQLite, and the entry points
+// that pick the kind of library file (see LibraryDatabase.h).
+#include "library/LibraryDatabase.h"
+
+#include "common/FileReader.h"
+
+#include "common/FileError.h"
+
+#include "common/Paths.h"
+
+#include "common/AtomicFile.h"
+#include "library/LibraryFile.h"
+#include "library/FolderView.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace zarlo {
+
+namespace {
+
+constexpr const char* CreateTableSql =
+    "CREATE TABLE library("
+    "position INTEGER PRIMARY KEY,"
+    "title TEXT NOT NULL,"
+    "author TEXT NOT NULL,"
+    "info TEXT NOT NULL,"
+    "mark TEXT NOT NULL,"
+    "path TEXT NOT NULL,"
+    "folder1 TEXT NOT NULL,"
+    "folder2 TEXT NOT NULL,"
+    "folder3 TEXT NOT NULL)";
+constexpr const char* InsertSql = "INSERT INTO library VALUES(?,?,?,?,?,?,?,?,?)";
+constexpr const char* SelectSql =
+    "SELECT title, author, info, mark, path, folder1, folder2, folder3 FROM library ORDER BY position";
+
+// Pages of 64 KiB: fewer pages and overflow chains for long texts; a bulk
+// build and a full scan both run faster than with the default 4 KiB.
+constexpr int PageSize = 4096;
+
+[[noreturn]] void Refuse(const std::string& fileName, const std::string& why)
+{
+    throw TFileError(fileName + " " + why, 0);
+}
+
+[[noreturn]] void RefuseNotOurs(const std::string& fileName)
+{
+    Refuse(fileName, "is not a Zarlo database: it holds no Zarlo library table.");
+}
+
+[[noreturn]] void RefuseDamaged(const std::string& fileName, const std::string& detail)
+{
+    Refuse(fileName, "is a damaged Zarlo database and cannot be loaded (" + detail + ").");
+}
+
+// One connection, closed when the object goes.
+class TConnection {
+public:
+    TConnection() = default;
+    ~TConnection() { sqlite3_close_v2(FDb); }
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    // Opens a private in-memory database; false when SQLite has no memory.
+    bool OpenInMemory(const char* uri)
+    {
+        const int rc =
+            sqlite3_open_v2(uri, &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK)
+            return false;
+        // Nothing a file brings along (triggers, views, functions named in
+        // its schema) runs with the program's trust.
+        sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(FDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        return true;
+    }
+    sqlite3* Db() const noexcept { return FDb; }
+    std::string Error() const { return FDb ? sqlite3_errmsg(FDb) : "out of memory"; }
+    int ErrorCode() const noexcept { return FDb ? sqlite3_errcode(FDb) : SQLITE_NOMEM; }
+
+private:
+    sqlite3* FDb = nullptr;
+};
+
+// One prepared statement, finalised when the object goes.
+class TStatement {
+public:
+    TStatement(sqlite3* db, const char* sql) { FRc = sqlite3_prepare_v2(db, sql, -1, &FStmt, nullptr); }
+    ~TStatement() { sqlite3_finalize(FStmt); }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+    bool Ok() const noexcept { return FRc == SQLITE_OK && FStmt; }
+    sqlite3_stmt* Get() const noexcept { return FStmt; }
+
+private:
+    sqlite3_stmt* FStmt = nullptr;
+    int FRc;
+};
+
+uint32_t BigEndian(std::string_view bytes, size_t offset, size_t n)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return v;
+}
+
+// The checks the file header allows before SQLite looks at the bytes: a
+// file cut off inside its pages, or one whose size is no whole number of
+// pages, is refused as damaged (SQLite would read what is left of it and
+// might miss the cut).
+void CheckHeader(std::string_view bytes, const std::string& fileName)
+{
+    constexpr size_t HeaderSize = 100;
+    if (bytes.size() < HeaderSize)
+        RefuseDamaged(fileName, "the file is cut off inside its header");
+    uint32_t pageSize = BigEndian(bytes, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        RefuseDamaged(fileName, "its header names no valid page size");
+    if (bytes.size() % pageSize != 0)
+        RefuseDamaged(fileName, "the file ends inside a page");
+    // The page count in the header is valid when the change counter and the
+    // "valid for" number agree (every writer since 2010 keeps them so).
+    const uint32_t pages = BigEndian(bytes, 28, 4);
+    if (pages != 0 && BigEndian(bytes, 24, 4) == BigEndian(bytes, 92, 4) &&
+        static_cast<uint64_t>(pages) * pageSize > bytes.size())
+        RefuseDamaged(fileName, "the file is cut off: it holds " + std::to_string(bytes.size() / pageSize) +
+                                    " of its " + std::to_string(pages) + " pages");
+}
+
+[[noreturn]] void RaiseSqliteFailure(const TConnection& db, const std::string& fileName, bool loading)
+{
+    if (db.ErrorCode() == SQLITE_NOMEM || db.ErrorCode() == SQLITE_FULL || db.ErrorCode() == SQLITE_TOOBIG) {
+        if (loading)
+            RaiseNoMemory(fileName);
+        throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+    }
+    if (loading)
+        RefuseDamaged(fileName, db.Error());
+    throw TFileError("Cannot build the database for " + fileName + ": " + db.Error(), 0);
+}
+
+// The value of a one-number PRAGMA, or false when it cannot be read.
+bool ReadPragma(const TConnection& db, const char* sql, int64_t& value)
+{
+    TStatement st(db.Db(), sql);
+    if (!st.Ok() || sqlite3_step(st.Get()) != SQLITE_ROW)
+        return false;
+    value = sqlite3_column_int64(st.Get(), 0);
+    return true;
+}
+
+void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileName, size_t fileSize)
+{
+    // Room for the rows up front: the highest position tells how many there
+    // are, bounded by what the file can hold.
+    int64_t last = -1;
+    {
+        TStatement st(db.Db(), "SELECT max(position) FROM library");
+        if (st.Ok() && sqlite3_step(st.Get()) == SQLITE_ROW && sqlite3_column_type(st.Get(), 0) == SQLITE_INTEGER)
+            last = sqlite3_column_int64(st.Get(), 0);
+    }
+    if (last >= 0)
+        table.ReserveRows(static_cast<int>(std::min<int64_t>(last + 1, static_cast<int64_t>(fileSize / 16))));
+
+    TStatement st(db.Db(), SelectSql);
+    if (!st.Ok())
+        RefuseNotOurs(fileName); // a table named library without our columns
+    int rows = 0;
+    for (;;) {
+        const int rc = sqlite3_step(st.Get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            RaiseSqliteFailure(db, fileName, true);
+        if (rows == INT32_MAX - 1)
+            RaiseNoMemory(fileName);
+        const int r = rows == 0 ? 0 : table.AddRow();
+        ++rows;
+        auto& row = table.Row(r);
+        for (int f = 0; f < LibraryFieldCount; ++f) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), f));
+            const int size = sqlite3_column_bytes(st.Get(), f);
+            if (text)
+                row[static_cast<size_t>(f)].assign(text, static_cast<size_t>(size));
+            else if (sqlite3_errcode(db.Db()) == SQLITE_NOMEM)
+                RaiseNoMemory(fileName);
+        }
+    }
+}
+
+// Builds the database of the table in memory. The connection holds it until
+// it goes; Serialize gives its bytes without a copy.
+class TDatabaseBuilder {
+public:
+    TDatabaseBuilder(const TTextTable& mainGrid, const std::string& fileName)
+    {
+        // A private database of SQLite's in-memory file system: its pages
+        // lie in one block that Serialize hands out as the file's bytes.
+        if (!FDb.OpenInMemory("file:zarlo-library-save?vfs=memdb"))
+            throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+        // The in-memory file may grow as large as memory allows.
+        sqlite3_int64 limit = INT64_MAX;
+        sqlite3_file_control(FDb.Db(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
+        const std::string setup = "PRAGMA page_size=" + std::to_string(PageSize) +
+                                  ";PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
+                                  "PRAGMA application_id=" +
+                                  std::to_string(LibraryDatabaseApplicationId) +
+                                  ";PRAGMA user_version=" + std::to_string(LibraryDatabaseVersion) + ";" +
+                                  CreateTableSql + ";BEGIN";
+        if (sqlite3_exec(FDb.Db(), setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            RaiseSqliteFailure(FDb, fileName, false);
+        {
+            TStatement st(FDb.Db(), InsertSql);
+            if (!st.Ok())
+                RaiseSqliteFailure(FDb, fileName, false);
+            const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
+            for (int r = 0; r < mainGrid.RowCount(); ++r) {
+                const auto& row = mainGrid.Row(r);
+                sqlite3_bind_int64(st.Get(), 1, r);
+                for (int f = 0; f < LibraryFieldCount; ++f) {
+                    const std::string& text = f < cols ? row[static_cast<size_t>(f)] : Blank;
+                    sqlite3_bind_text64(st.Get(), f + 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+                }
+                if (sqlite3_step(st.Get()) != SQLITE_DONE)
+                    RaiseSqliteFailure(FDb, fileName, false);
+                sqlite3_reset(st.Get());
+            }
+        }
+        if (sqlite3_exec(FDb.Db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            RaiseSqliteFailure(FDb, fileName, false);
+        sqlite3_int64 size = 0;
+        FBytes = sqlite3_serialize(FDb.Db(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+        if (!FBytes)
+            throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+        FSize = static_cast<size_t>(size);
+    }
+    std::string_view Bytes() const noexcept { return {reinterpret_cast<const char*>(FBytes), FSize}; }
+
+private:
+    inline static const std::string Blank;
+    TConnection FDb;
+    unsigned char* FBytes = nullptr;
+    size_t FSize = 0;
+};
+
+} // namespace
+
+bool LooksLikeDatabase(std::string_view bytes) noexcept
+{
+    return bytes.substr(0, SqliteFileHeader.size()) == SqliteFileHeader;
+}
+
+void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std::string& fileName)
+{
+    if (!LooksLikeDatabase(bytes))
+        Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
+    CheckHeader(bytes, fileName);
+    try {
+        TConnection db;
+        if (!db.OpenInMemory(":memory:"))
+            RaiseNoMemory(fileName);
+        // SQLite reads the bytes where they are and never writes them.
+        auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+        const auto size = static_cast<sqlite3_int64>(bytes.size());
+        if (sqlite3_deserialize(db.Db(), "main", data, size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+            RaiseSqliteFailure(db, fileName, true);
+
+        // The schema first: a file SQLite cannot read at all is damaged.
+        int64_t version = 0, tables = 0;
+        if (!ReadPragma(db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='library'", tables))
+            RaiseSqliteFailure(db, fileName, true);
+        if (!ReadPragma(db, "PRAGMA user_version", version))
+            RaiseSqliteFailure(db, fileName, true);
+        if (version > LibraryDatabaseVersion)
+            Refuse(fileName, "was written by a newer version of Zarlo (database version " + std::to_string(version) +
+                                 "; this version reads up to " + std::to_string(LibraryDatabaseVersion) + ").");
+        if (tables != 1 || version < 1)
+            RefuseNotOurs(fileName);
+
+        TTextTable table(LibraryColCount);
+        ReadRows(db, table, fileName, bytes.size());
+        mainGrid = std::move(table);
+    } catch (const std::bad_alloc&) {
+        RaiseNoMemory(fileName);
+    } catch (const std::length_error&) {
+        RaiseNoMemory(fileName);
+    }
+}
+
+bool LoadLibraryDatabase(TTextTable& mainGrid, const std::string& fileName)
+{
+    TFileReader file; // reading only: read-only files load
+    if (!file.OpenExisting(fileName))
+        return false;
+    const std::string bytes = file.ReadAll();
+    ReadLibraryDatabase(mainGrid, bytes, fileName);
+    return true;
+}
+
+std::string EncodeLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName)
+{
+    try {
+        const TDatabaseBuilder db(mainGrid, fileName);
+        return std::string(db.Bytes());
+    } catch (const std::bad_alloc&) {
+        throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+    }
+}
+
+void SaveLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName)
+{
+    // The temporary file beside the target is created first: a folder that
+    // cannot take it fails before the database is built.
+    TAtomicFile file(fileName);
+    try {
+        const TDatabaseBuilder db(mainGrid, fileName);
+        file.Write(db.Bytes());
+    } catch (const std::bad_alloc&) {
+        throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+    }
+    file.Commit();
+}
+
+const char* LibraryFormatExtension(TLibraryFormat format) noexcept
+{
+    return format == TLibraryFormat::Database ? "zdb" : "zlb";
+}
+
+const char* LibraryFormatFilter(TLibraryFormat format) noexcept
+{
+    return format == TLibraryFormat::Database ? "Zarlo database (*.zdb)" : "Zarlo library (*.zlb)";
+}
+
+TLibraryFormat LibraryFormatOfName(const std::string& fileName)
+{
+    const std::string name = ExtractFileName(fileName);
+    if (name.size() < 4)
+        return TLibraryFormat::Records;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return ext == ".zdb" ? TLibraryFormat::Database : TLibraryFormat::Records;
+}
+
+bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibraryFormat* format)
+{
+    TFileReader file;
+    if (!file.OpenExisting(fileName))
+        return false;
+    char head[16];
+    const size_t got = file.ReadAt(0, head, sizeof head);
+    if (LooksLikeDatabase(std::string_view(head, got))) {
+        ReadLibraryDatabase(mainGrid, file.ReadAll(), fileName);
+        if (format)
+            *format = TLibraryFormat::Database;
+        return true;
+    }
+    if (LibraryFormatOfName(fileName) == TLibraryFormat::Database)
+        Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
+    const bool loaded = LoadLibrary(mainGrid, fileName);
+    if (format && loaded)
+        *format = TLibraryFormat::Records;
+    return loaded;
+}
+
+int CountShortenedEntries(const TTextTable& mainGrid)
+{
+    const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
+    int count = 0;
+    for (int r = 0; r < mainGrid.RowCount(); ++r) {
+        const auto& row = mainGrid.Row(r);
+        for (int f = 0; f < cols; ++f)
+            if (row[static_cast<size_t>(f)].size() > LibraryFieldCapacity[f]) {
+                ++count;
+                break;
+            }
+    }
+    return count;
+}
+
+TLibrarySaveResult SaveLibraryFile(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)
+{
+    TLibrarySaveResult result;
+    if (format == TLibraryFormat::Database) {
+        SaveLibraryDatabase(mainGrid, fileName);
+    } else {
+        SaveLibrary(mainGrid, fileName);
+        result.ShortenedEntries = CountShortenedEntries(mainGrid);
+    }
+    return result;
+}
+
+std::string ShortenedEntriesMessage(int shortenedEntries)
+{
+    const std::string count = std::to_string(shortenedEntries);
+    return (shortenedEntries == 1 ? "1 entry was" : count + " entries were") +
+           std::string(" shortened to fit the .zlb format. A Zarlo database (*.zdb) keeps every text whole.");
+}
+
+} // namespace zarlo

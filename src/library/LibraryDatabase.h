@@ -1,0 +1,121 @@
+// The library database (.zdb): the library table in a SQLite file that keeps
+// every text whole, and the entry points that load either kind of library
+// file (recognised by its content) and save in the kind the user chose.
+//
+// The database holds one table, library, with one row per library row:
+//
+//   position INTEGER PRIMARY KEY   the library row number, from 0
+//   title, author, info, mark, path, folder1, folder2, folder3   TEXT NOT NULL
+//
+// Texts are stored byte for byte as the table holds them (UTF-8), without a
+// length limit. PRAGMA user_version carries the layout's version
+// (LibraryDatabaseVersion); PRAGMA application_id marks the file as ours.
+//
+// A save builds the whole database in memory and writes it through the same
+// temporary-file-and-rename path as every other file the program writes: a
+// save that is killed or fails at any moment leaves the old file whole, and
+// the new one appears whole or not at all. No journal is ever left beside
+// the file.
+//
+// Functions here run on the user-interface thread; none of them locks.
+#pragma once
+
+#include "common/TextTable.h"
+
+#include "common/Text.h"
+
+#include <string>
+#include <string_view>
+
+namespace zarlo {
+
+// The version of the database layout this program writes and reads. A file
+// of a higher version is refused.
+constexpr int LibraryDatabaseVersion = 1;
+// PRAGMA application_id of our files ("ZRLO").
+constexpr int LibraryDatabaseApplicationId = 0x5A524C4F;
+
+// The first 16 bytes of every SQLite file.
+inline constexpr std::string_view SqliteFileHeader{"SQLite format 3\0", 16};
+
+// True when bytes start like a SQLite file.
+bool LooksLikeDatabase(std::string_view bytes) noexcept;
+
+// Replaces the table with the rows of the named database. Returns false,
+// table untouched, when no regular file of that name exists (as LoadLibrary).
+// A file that cannot be read throws TFileError with the system's text; a
+// file that is not a library database of ours, one of a newer version, or a
+// damaged or cut-off one throws TFileError with a text that names the file
+// and says which; content too large for memory throws "Not enough memory to
+// load " + the file name. In every failure the table stays as it was: the
+// rows are read into a table of their own that replaces mainGrid only when
+// all of them have been read. A database with no rows gives the empty
+// library. mainGrid becomes a table of LibraryColCount columns.
+bool LoadLibraryDatabase(TTextTable& mainGrid, const std::string& fileName);
+
+// The same for the bytes of a database file held in memory; fileName only
+// names the file in the messages.
+void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std::string& fileName);
+
+// The bytes of the database file for the table: every row, columns 0..7
+// whole. Throws TFileError("Not enough memory to save " + fileName, ENOMEM)
+// when they do not fit in memory.
+std::string EncodeLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName = "the library");
+
+// Writes every row of the table to the named database file, replacing any
+// file of that name as a whole (temporary file beside it, renamed over it;
+// a write-protected file is not replaced). A failure throws TFileError with
+// the system's text and leaves the old file whole. Changes nothing in memory.
+void SaveLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName);
+
+// ---- Entry points for the window's Load library and Save library ----------
+
+// The two kinds of library file.
+enum class TLibraryFormat {
+    Records,  // .zlb: fixed 534-byte records, texts cut to their fields
+    Database, // .zdb: the database above, texts whole
+};
+
+// The default extension and the save dialog's filter text of each kind.
+const char* LibraryFormatExtension(TLibraryFormat format) noexcept; // "zlb", "zdb"
+const char* LibraryFormatFilter(TLibraryFormat format) noexcept;    // "Zarlo library (*.zlb)", ...
+// The kind a file name's ending asks for: Database for ".zdb" (any letter
+// case), Records otherwise. Used only to preselect a kind for a save; loads
+// go by content.
+TLibraryFormat LibraryFormatOfName(const std::string& fileName);
+
+// Load library: the kind is recognised by content. A file that starts with
+// the SQLite header is loaded by LoadLibraryDatabase; any other file by
+// LoadLibrary (.zlb records, all of its rules and messages), except that a
+// file whose name ends in ".zdb" and holds no SQLite header is refused as
+// "not a Zarlo database" with the table unchanged (.zlb records would read
+// any bytes). Returns false, table untouched, when no regular file of that
+// name exists; failures throw TFileError. After a load, *format (when
+// given) holds the kind the file was: Save library on the loaded library
+// writes that kind back.
+bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibraryFormat* format = nullptr);
+
+// What a save did.
+struct TLibrarySaveResult {
+    // Entries (rows) of which at least one text did not fit in its field of
+    // a .zlb record and was cut; always 0 for a database.
+    int ShortenedEntries = 0;
+};
+
+// Save library: writes the table in the chosen kind (SaveLibrary for
+// Records, SaveLibraryDatabase for Database). Failures throw TFileError and
+// leave the old file whole. When ShortenedEntries is above 0 the window
+// tells the user (ShortenedEntriesMessage).
+TLibrarySaveResult SaveLibraryFile(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format);
+
+// The number of rows that a .zlb record cannot hold whole: a row counts once
+// when any of its columns 0..7 is longer (in bytes) than its field's
+// capacity, a path over 255 bytes included.
+int CountShortenedEntries(const TTextTable& mainGrid);
+
+// The message after a .zlb save that cut texts, e.g. "3 entries were
+// shortened to fit the .zlb format. A Zarlo database (*.zdb) keeps every
+// text whole." ("1 entry was ..." for one).
+std::string ShortenedEntriesMessage(int shortenedEntries);
+
+} // namespace zarlo
