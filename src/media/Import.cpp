@@ -1,9 +1,9 @@
 #include "media/Import.h"
 
 #include "common/FileIO.h"
+#include "common/cStd.h"
 #include "media/ID3v2Tag.h"
 #include "media/TagText.h"
-#include "common/cStd.h"
 #include "media/mpegfile.h"
 
 #include <optional>
@@ -55,7 +55,8 @@ std::string ImportFailureText(const std::string& path, const std::string& system
 }
 
 void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags)
+                 const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
+                 TTableChange* change)
 {
     page.Mode = emAdd;
     // Room for every new row at once: the row list grows by the new rows
@@ -68,7 +69,7 @@ void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const st
             // Among many files the user needs to know which one failed.
             throw TFileError(ImportFailureText(paths[i], e.what()), e.ErrorCode());
         }
-        CommitNewEntry(page, mainGrid);
+        CommitNewEntry(page, mainGrid, change);
         if (progress)
             progress(i + 1, paths.size());
     }
