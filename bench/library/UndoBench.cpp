@@ -89,12 +89,12 @@ void BM_UndoRedoDelete(benchmark::State& state)
         if (redo)
             s.History.Undo(s.Main);
         state.ResumeTiming();
-        const TUndoResult r = redo ? s.History.Redo(s.Main) : s.History.Undo(s.Main);
+        const std::optional<TUndoResult> r = redo ? s.History.Redo(s.Main) : s.History.Undo(s.Main);
         if (show) {
-            s.Path = NearestShownFolder(s.Main, r.Where);
+            s.Path = NearestShownFolder(s.Main, r->Where);
             BuildView(s.Main, s.Path, s.View);
         }
-        benchmark::DoNotOptimize(r.Rows.data());
+        benchmark::DoNotOptimize(r->Rows.data());
         state.PauseTiming();
         if (!redo)
             s.History.Redo(s.Main);

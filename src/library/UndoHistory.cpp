@@ -241,8 +241,10 @@ void TUndoHistory::DropOldest()
     --FDone;
 }
 
-TUndoResult TUndoHistory::Undo(TTextTable& table)
+std::optional<TUndoResult> TUndoHistory::Undo(TTextTable& table)
 {
+    if (!CanUndo())
+        return std::nullopt;
     TStep& step = FSteps[--FDone];
     TUndoResult result{step.Kind, step.Where, step.Change.Undo(table)};
     FBytes -= step.Bytes;
@@ -251,8 +253,10 @@ TUndoResult TUndoHistory::Undo(TTextTable& table)
     return result;
 }
 
-TUndoResult TUndoHistory::Redo(TTextTable& table)
+std::optional<TUndoResult> TUndoHistory::Redo(TTextTable& table)
 {
+    if (!CanRedo())
+        return std::nullopt;
     TStep& step = FSteps[FDone++];
     TUndoResult result{step.Kind, step.Where, step.Change.Redo(table)};
     FBytes -= step.Bytes;

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,10 +154,10 @@ public:
 
     bool CanUndo() const noexcept { return FDone > 0; }
     bool CanRedo() const noexcept { return FDone < FSteps.size(); }
-    // Undoes the newest step that is done / redoes the oldest undone step.
-    // Call only when CanUndo / CanRedo.
-    TUndoResult Undo(TTextTable& table);
-    TUndoResult Redo(TTextTable& table);
+    // Undoes the newest step that is done / redoes the oldest undone step;
+    // nothing (and no result) when there is none.
+    std::optional<TUndoResult> Undo(TTextTable& table);
+    std::optional<TUndoResult> Redo(TTextTable& table);
 
     // Forgets every step (New library, Load library); the saved state is the
     // present one.

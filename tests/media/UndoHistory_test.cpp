@@ -189,17 +189,21 @@ TEST(UndoHistory, EveryCommandUndoesToTheTableBeforeAndRedoesToTheTableAfter)
             TUndoHistory history;
             ASSERT_TRUE(history.Record(c.kind, c.where, std::move(change)));
             for (int round = 0; round < 2; ++round) {
-                const TUndoResult undone = history.Undo(lib);
+                const std::optional<TUndoResult> undone = history.Undo(lib);
+                ASSERT_TRUE(undone);
                 EXPECT_EQ(Rows(lib), before);
-                EXPECT_EQ(undone.Kind, c.kind);
-                EXPECT_EQ(undone.Where.Level, c.where.Level);
-                EXPECT_EQ(undone.Where.Caption[0], c.where.Caption[0]);
-                for (int row : undone.Rows)
+                EXPECT_EQ(undone->Kind, c.kind);
+                EXPECT_EQ(undone->Where.Level, c.where.Level);
+                EXPECT_EQ(undone->Where.Caption[0], c.where.Caption[0]);
+                for (int row : undone->Rows)
                     EXPECT_LT(row, lib.RowCount());
                 EXPECT_FALSE(history.CanUndo());
+                EXPECT_FALSE(history.Undo(lib)); // nothing more to undo: nothing happens
+                EXPECT_EQ(Rows(lib), before);
                 history.Redo(lib);
                 EXPECT_EQ(Rows(lib), after);
                 EXPECT_FALSE(history.CanRedo());
+                EXPECT_FALSE(history.Redo(lib));
             }
         }
     }
@@ -220,12 +224,13 @@ TEST(UndoHistory, UndoneDeleteNamesItsRowsAndFolder)
     ASSERT_EQ(lib.RowCount(), 3);
     TUndoHistory history;
     history.Record(TUndoKind::Delete, where, std::move(change));
-    const TUndoResult r = history.Undo(lib);
+    const std::optional<TUndoResult> r = history.Undo(lib);
+    ASSERT_TRUE(r);
     EXPECT_EQ(Rows(lib), before);
-    EXPECT_EQ(r.Rows, (std::vector<int>{1, 3, 5, 6}));
-    EXPECT_EQ(r.Where.Level, 2);
-    EXPECT_EQ(r.Where.Caption[1], "B");
-    EXPECT_TRUE(history.Redo(lib).Rows.empty()); // the rows are gone again
+    EXPECT_EQ(r->Rows, (std::vector<int>{1, 3, 5, 6}));
+    EXPECT_EQ(r->Where.Level, 2);
+    EXPECT_EQ(r->Where.Caption[1], "B");
+    EXPECT_TRUE(history.Redo(lib)->Rows.empty()); // the rows are gone again
     EXPECT_EQ(lib.RowCount(), 3);
 }
 
