@@ -2,15 +2,15 @@
 // platform): Edit item on song and folder rows, Move selected items, OK and
 // Cancel in each mode, Add file(s) through the dialog seam, files dropped on
 // the page area, an unreadable file, and the progress of a long import.
-#include "library/ui/BrowseList.h"
-#include "app/pages/BrowsePage.h"
-#include "platform/Dialogs.h"
-#include "platform/DropFiles.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
+#include "app/pages/BrowsePage.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
 
 #include <QApplication>
@@ -299,6 +299,8 @@ TEST_F(AddPageTest, RenameAtLevel1LeavesOtherParentsAndOtherCaseAlone)
         ClickButton("bt21");
         std::vector<TRow> expected = TreeLibrary;
         expected[2][6] = expected[3][6] = newName.toStdString();
+        if (newName.isEmpty()) // the level goes: Heavy moves up to close the gap
+            std::swap(expected[3][6], expected[3][7]);
         EXPECT_EQ(Rows(), expected); // "Jazz"'s Metal and "metal" stay
         EXPECT_EQ(w.FolderPath().Level, 1);
         EXPECT_EQ(w.FolderPanel(0)->text(), QString("Rock"));

@@ -1,16 +1,16 @@
 // The main window on Qt's offscreen platform: start-up and shutdown with the
 // settings file, pages, image buttons, options, the library commands through
 // the real handlers, and folder navigation in the Browse list.
-#include "library/ui/BrowseList.h"
-#include "platform/Dialogs.h"
 #include "app/FakeDialogs.h"
-#include "common/FileIO.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
-#include "support/MemoryLimit.h"
-#include "player/ui/Slider.h"
-#include "platform/TransitionImage.h"
 #include "app/WindowTest.h"
+#include "common/FileIO.h"
+#include "library/ui/BrowseList.h"
+#include "platform/Dialogs.h"
+#include "platform/TransitionImage.h"
+#include "player/ui/Slider.h"
+#include "support/MemoryLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, ABrokenLastLibraryIsReportedAndNotMadeTheCurrentFile)
     WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True", "LASTX=50", "LASTY=60"}));
     TfmMain& w = Start();
     ASSERT_EQ(w.PendingMessages().size(), 2u); // the module, then the library
-    EXPECT_NE(w.PendingMessages()[1].find("Read beyond end of file"), std::string::npos);
+    EXPECT_NE(w.PendingMessages()[1].find(lib + ": " + NotWholeRecordsText), std::string::npos);
     EXPECT_EQ(w.LibraryFileName(), "");
     EXPECT_EQ(w.pos(), QPoint(50, 60)); // the settings were still applied
     EXPECT_EQ(ReadWholeFile(lib).size(), 534u * 2 + 100);
@@ -408,8 +408,9 @@ TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTa
     Dialogs.Answers.push_back(shortLib);
     ClickButton("Image6");
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0], "Read beyond end of file");
-    EXPECT_EQ(w.LibraryFileName(), big); // name stays as it was
+    EXPECT_EQ(Dialogs.Errors[0], shortLib + ": " + NotWholeRecordsText);
+    EXPECT_EQ(w.LibraryFileName(), big);                                      // name stays as it was
+    EXPECT_EQ(w.MainGrid().RowCount(), static_cast<int>(TreeLibrary.size())); // and the library too
     for (int r = 0; r < w.ShowGrid().RowCount(); ++r) {
         const int link = ViewLibraryRow(w.ShowGrid(), r);
         EXPECT_LT(link, w.MainGrid().RowCount());
@@ -596,7 +597,7 @@ TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
         GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
     const std::string small = Path("small.zlb"), huge = Path("huge.zlb");
     WriteLibrary(small, TreeLibrary);
-    ASSERT_TRUE(MakeSparseFile(huge, int64_t{4} << 30));
+    ASSERT_TRUE(MakeSparseFile(huge, int64_t{8'100'000} * 534)); // 4.3 GB of blank records
     TfmMain& w = StartShown();
     Dialogs.Answers = {small};
     ClickButton("Image6");
