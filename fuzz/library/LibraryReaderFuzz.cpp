@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the library file reader as the content of a .zlb
-// file, then checks what a reader must guarantee: the row count, every field
-// within its capacity, a byte-exact round trip of what was read, and a folder
-// view built over the result at every level.
+// file, then checks what a reader must guarantee: a damaged file refused
+// with the table untouched, the row count, every field within its capacity,
+// a byte-exact round trip of what was read, and a folder view built over the
+// result at every level.
 #include "common/FileError.h"
 #include "common/TextTable.h"
 #include "library/FolderView.h"
@@ -22,42 +23,58 @@ static void Check(bool ok)
         std::abort();
 }
 
+// True when a record of the bytes holds a length byte above its field's
+// capacity (the second reason a reader refuses a file).
+static bool HasBadLength(std::string_view bytes)
+{
+    static constexpr size_t Offset[LibraryFieldCount] = {0, 51, 102, 123, 125, 381, 432, 483};
+    for (size_t rec = 0; rec + LibraryRecordSize <= bytes.size(); rec += LibraryRecordSize)
+        for (int f = 0; f < LibraryFieldCount; ++f)
+            if (static_cast<unsigned char>(bytes[rec + Offset[f]]) > LibraryFieldCapacity[f])
+                return true;
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    TTextTable grid(LibraryColCount);
-    bool shortLast = false;
+    // A table that a refused read must leave as it is.
+    TTextTable grid(LibraryColCount, 2);
+    grid.Cell(lcTitle, 1) = "before";
+    bool refused = false;
     try {
         ReadLibraryRecords(grid, bytes);
-    } catch (const TFileError& e) {
-        shortLast = true;
-        Check(std::string_view(e.what()) == ReadBeyondEndText);
+    } catch (const TFileError&) {
+        refused = true;
     }
-    Check(shortLast == (size % LibraryRecordSize != 0));
-    const size_t records = size / LibraryRecordSize;
-    Check(static_cast<size_t>(grid.RowCount()) ==
-          (records + (shortLast ? 1 : 0) > 0 ? records + (shortLast ? 1 : 0) : 1));
+    Check(refused == (size % LibraryRecordSize != 0 || HasBadLength(bytes)));
+    if (refused) {
+        Check(grid.RowCount() == 2 && grid.Cell(lcTitle, 1) == "before");
+        grid = TTextTable(LibraryColCount);
+    } else {
+        const size_t records = size / LibraryRecordSize;
+        Check(static_cast<size_t>(grid.RowCount()) == (records > 0 ? records : 1));
+    }
     for (int r = 0; r < grid.RowCount(); ++r) {
         for (int f = 0; f < LibraryFieldCount; ++f)
             Check(grid.Cell(f, r).size() <= LibraryFieldCapacity[f]);
         Check(grid.Cell(8, r).empty());
     }
 
-    // The file reader gives the same table as the reader of bytes in memory.
+    // The file reader gives the same result as the reader of bytes in memory.
     static const std::string file = "/tmp/zarlo-fuzz-library-" + std::to_string(::getpid()) + ".zlb";
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
         TTextTable loaded(LibraryColCount);
-        bool loadedShort = false;
+        bool loadRefused = false;
         try {
-            Check(LoadLibrary(loaded, file));
-        } catch (const TFileError& e) {
-            loadedShort = true;
-            Check(std::string_view(e.what()) == ReadBeyondEndText);
+            loaded = ReadLibraryFile(file);
+        } catch (const TFileError&) {
+            loadRefused = true;
         }
         std::remove(file.c_str());
-        Check(loadedShort == shortLast);
+        Check(loadRefused == refused);
         Check(loaded.RowCount() == grid.RowCount());
         for (int r = 0; r < grid.RowCount(); ++r)
             Check(loaded.Row(r) == grid.Row(r));

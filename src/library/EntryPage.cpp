@@ -90,58 +90,88 @@ bool SetUpMoveSelected(TEntryPage& page, const TFolderPath& path, bool queueShow
     return true;
 }
 
-void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid)
+void CloseFolderGaps(std::string folders[3])
 {
-    const int r = AppendEntry(mainGrid);
-    std::vector<std::string>& row = mainGrid.Row(r);
-    row[lcTitle] = page.Field[efTitle];
-    row[lcAuthor] = page.Field[efAuthor];
-    row[lcInfo] = page.Field[efAdd];
-    row[lcMark] = std::string(MarkNotSelected);
-    row[lcPath] = page.Field[efFilePath];
-    for (int i = 0; i < 3; ++i)
-        row[static_cast<size_t>(lcFolder1 + i)] = TrimBlanks(page.Field[efFolder1 + i], 2);
+    int filled = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (folders[i].empty())
+            continue;
+        if (filled != i)
+            folders[filled].swap(folders[i]);
+        ++filled;
+    }
 }
 
-void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path)
+namespace {
+
+// Sets the three folder cells of a row, the gaps closed.
+void SetFolders(TTextTable& mainGrid, int r, std::string folders[3], TTableChange* change)
+{
+    CloseFolderGaps(folders);
+    for (int i = 0; i < 3; ++i)
+        SetTableCell(mainGrid, r, lcFolder1 + i, std::move(folders[i]), change);
+}
+
+} // namespace
+
+void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid, TTableChange* change)
+{
+    const int r = LibraryIsEmpty(mainGrid) ? 0 : AddTableRow(mainGrid, change);
+    SetTableCell(mainGrid, r, lcTitle, page.Field[efTitle], change);
+    SetTableCell(mainGrid, r, lcAuthor, page.Field[efAuthor], change);
+    SetTableCell(mainGrid, r, lcInfo, page.Field[efAdd], change);
+    SetTableCell(mainGrid, r, lcMark, MarkNotSelected, change);
+    SetTableCell(mainGrid, r, lcPath, page.Field[efFilePath], change);
+    std::string folders[3];
+    for (int i = 0; i < 3; ++i)
+        folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
+    SetFolders(mainGrid, r, folders, change);
+}
+
+void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, TTableChange* change)
 {
     switch (page.Mode) {
-    case emAdd: CommitNewEntry(page, mainGrid); break;
+    case emAdd: CommitNewEntry(page, mainGrid, change); break;
     case emEdit: {
         const int r = page.EditedRow;
         if (r >= 0 && r < mainGrid.RowCount()) {
-            std::vector<std::string>& row = mainGrid.Row(r);
-            row[lcTitle] = page.Field[efTitle];
-            row[lcAuthor] = page.Field[efAuthor];
-            row[lcInfo] = page.Field[efAdd];
-            row[lcPath] = page.Field[efFilePath];
+            SetTableCell(mainGrid, r, lcTitle, page.Field[efTitle], change);
+            SetTableCell(mainGrid, r, lcAuthor, page.Field[efAuthor], change);
+            SetTableCell(mainGrid, r, lcInfo, page.Field[efAdd], change);
+            SetTableCell(mainGrid, r, lcPath, page.Field[efFilePath], change);
+            std::string folders[3];
             for (int i = 0; i < 3; ++i)
-                row[static_cast<size_t>(lcFolder1 + i)] = TrimBlanks(page.Field[efFolder1 + i], 2);
+                folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
+            SetFolders(mainGrid, r, folders, change);
         }
         ResetFolderPath(path);
         break;
     }
-    case emMove:
+    case emMove: {
+        std::string typed[3] = {page.Field[efFolder1], page.Field[efFolder2], page.Field[efFolder3]};
+        CloseFolderGaps(typed);
         for (int r = 0; r < mainGrid.RowCount(); ++r) {
-            std::vector<std::string>& row = mainGrid.Row(r);
-            if (!IsMarked(row[lcMark]))
+            if (!IsMarked(mainGrid.Cell(lcMark, r)))
                 continue;
             for (int i = 0; i < 3; ++i)
-                row[static_cast<size_t>(lcFolder1 + i)] = page.Field[efFolder1 + i];
+                SetTableCell(mainGrid, r, lcFolder1 + i, typed[i], change);
         }
         ResetFolderPath(path);
         break;
+    }
     case emRename: {
         const int level = RenameLevel(page.Layout);
         const std::string& newName = page.Field[efFolder1 + level - 1];
         for (int r = 0; r < mainGrid.RowCount(); ++r) {
-            std::vector<std::string>& row = mainGrid.Row(r);
+            const std::vector<std::string>& row = mainGrid.Row(r);
             bool inPath = true;
             for (int i = 0; i + 1 < level && inPath; ++i)
                 inPath = row[static_cast<size_t>(lcFolder1 + i)] == path.Caption[i];
-            std::string& folder = row[static_cast<size_t>(lcFolder1 + level - 1)];
-            if (inPath && folder == page.OldFolderName)
-                folder = newName;
+            if (!inPath || row[static_cast<size_t>(lcFolder1 + level - 1)] != page.OldFolderName)
+                continue;
+            std::string folders[3] = {row[lcFolder1], row[lcFolder2], row[lcFolder3]};
+            folders[level - 1] = newName;
+            SetFolders(mainGrid, r, folders, change);
         }
         break;
     }

@@ -8,6 +8,7 @@
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "library/UndoHistory.h"
 
 #include <cstdint>
 #include <string>
@@ -75,10 +76,19 @@ bool SetUpMoveSelected(TEntryPage& page, const TFolderPath& path, bool queueShow
 //           the path's captions exactly) whose folder at the renamed level
 //           is exactly the old name gets the new text as typed; the path
 //           stays. Entries under other parent folders keep their names.
-// The caller rebuilds the view afterwards. Nothing is validated.
-void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path);
+// No entry is left with an empty folder above a filled one, where no view
+// would show it: the folders below such a gap move up to close it (add,
+// edit and move); a folder renamed to nothing removes that level for its
+// entries, the folders below it moving up.
+// The caller rebuilds the view afterwards. Nothing is validated. Given a
+// change, the cells set are noted there (see UndoHistory.h).
+void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, TTableChange* change = nullptr);
 
 // The commit of the add mode alone (what an import runs for each file).
-void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid);
+void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid, TTableChange* change = nullptr);
+
+// The three folders with every empty one moved below the filled ones, the
+// filled ones keeping their order: ("", "Z", "") gives ("Z", "", "").
+void CloseFolderGaps(std::string folders[3]);
 
 } // namespace zarlo

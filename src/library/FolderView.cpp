@@ -159,11 +159,10 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
                 continue; // it sits below the current folder, not in it
             }
         }
-        bool here = true;
-        for (int i = level + 1; i < 3 && here; ++i)
-            here = row[static_cast<size_t>(lcFolder1 + i)].empty();
-        if (here)
-            songRows.push_back(r);
+        // An entry's folder ends at its first empty folder: one with a gap
+        // (from a file, "A", "", "C") shows as a song of "A", so no entry is
+        // out of every view.
+        songRows.push_back(r);
     }
 
     // Folder rows first, then song rows; the view's rows are reused, so a

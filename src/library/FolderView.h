@@ -38,7 +38,9 @@ inline constexpr const char* FolderMarker = "%FOLDER%";
 // the order of first occurrence, names that differ only in letter case merged
 // into the first spelling; then one song row per entry that sits exactly in
 // the current folder, in library order. An empty library or folder gives one
-// blank row. view is resized to ViewColCount columns if needed.
+// blank row. An entry sits in the folder its folders name down to its first
+// empty one: an entry with a gap, "A", "", "C", shows as a song of folder
+// "A". view is resized to ViewColCount columns if needed.
 //   folder row: name, "%FOLDER%", "", "n", ""
 //   song row:   title, author, info, mark, library row number in decimal
 void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view);

@@ -9,12 +9,16 @@
 #include "common/FileReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace zarlo {
 
@@ -32,92 +36,119 @@ bool LibraryIsEmpty(const TTextTable& mainGrid) { return TableIsEmpty(mainGrid, 
 
 namespace {
 
-// Sets columns 0..7 of a row from one complete record.
-void ReadRecord(const char* rec, std::vector<std::string>& row)
+// Sets columns 0..7 of a row from one complete record. Returns false, the
+// row partly set, when a length byte is above its field's capacity: that
+// only comes from a damaged or foreign file, and nothing outside the field
+// is read.
+bool ReadRecord(const char* rec, std::vector<std::string>& row)
 {
     for (int f = 0; f < LibraryFieldCount; ++f) {
         const char* field = rec + FieldOffset[f];
         size_t len = static_cast<unsigned char>(field[0]);
-        // A length above the capacity only comes from a damaged or foreign
-        // file: cut it, never read past the field.
         if (len > LibraryFieldCapacity[f])
-            len = LibraryFieldCapacity[f];
-        // A text ends at its first NUL byte: a damaged length byte that
-        // reaches into the field's unused (zeroed) bytes would otherwise give
-        // texts holding NULs.
+            return false;
+        // A text ends at its first NUL byte: a length byte that reaches into
+        // the field's unused (zeroed) bytes would otherwise give texts
+        // holding NULs.
         if (const void* nul = std::memchr(field + 1, 0, len))
             len = static_cast<size_t>(static_cast<const char*>(nul) - (field + 1));
         row[static_cast<size_t>(f)].assign(field + 1, len);
     }
+    return true;
+}
+
+[[noreturn]] void RaiseBadLength(size_t rowIndex)
+{
+    throw TFileError("record " + std::to_string(rowIndex + 1) + ": " + LengthBeyondFieldText, 0);
+}
+
+// The same failure with the file's name in front of its text.
+[[noreturn]] void RaiseForFile(const std::string& fileName, const TFileError& e)
+{
+    throw TFileError(fileName + ": " + e.what(), e.ErrorCode());
 }
 
 } // namespace
 
 void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes)
 {
-    const size_t complete = bytes.size() / LibraryRecordSize;
-    const bool shortLast = bytes.size() % LibraryRecordSize != 0;
-
-    // The rows are built in a table of their own and moved in at the end;
-    // the table has as many rows as records (plus the blank row after a short
-    // last record), so no surplus row is added and removed.
-    TTextTable table(LibraryColCount, static_cast<int>(complete + (shortLast ? 1 : 0)));
-    for (size_t r = 0; r < complete; ++r)
-        ReadRecord(bytes.data() + r * LibraryRecordSize, table.Row(static_cast<int>(r)));
+    if (bytes.size() % LibraryRecordSize != 0)
+        throw TFileError(NotWholeRecordsText, 0);
+    const size_t records = bytes.size() / LibraryRecordSize;
+    // The rows are built in a table of their own that replaces mainGrid only
+    // once every record has been read and checked.
+    TTextTable table(LibraryColCount, static_cast<int>(records));
+    for (size_t r = 0; r < records; ++r)
+        if (!ReadRecord(bytes.data() + r * LibraryRecordSize, table.Row(static_cast<int>(r))))
+            RaiseBadLength(r);
     mainGrid = std::move(table);
-    if (shortLast)
-        throw TFileError(ReadBeyondEndText, 0);
 }
 
-bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName)
+TTextTable ReadLibraryFile(const std::string& fileName)
 {
     TFileReader file; // reading only: read-only files load
-    if (!file.OpenExisting(fileName))
-        return false;
-
-    // The file is read in blocks of whole records that stay in the cache
-    // while they are parsed. The rows go into a table of their own that
-    // replaces mainGrid only once the whole file has been read, so a failure
-    // to read, or a file too large for memory, leaves mainGrid as it was.
     try {
-        const size_t expected = static_cast<size_t>(std::max<int64_t>(file.Size(), 0));
-        // Rows for the records the file's size promises (at most a million
-        // up front, whatever a damaged size claims); more are added as they
-        // come.
-        TTextTable table(LibraryColCount, static_cast<int>(std::min<size_t>(expected / LibraryRecordSize, 1 << 20)));
+        const int opened = file.Open(fileName);
+        if (opened == -1) {
+            // No regular file of that name: say why in the system's words.
+            struct stat st;
+            if (::stat(fileName.c_str(), &st) != 0)
+                TFileError::Raise(errno); // gone since it was chosen
+            if (S_ISDIR(st.st_mode))
+                TFileError::Raise(EISDIR);
+            throw TFileError(NotRegularFileText, 0); // a FIFO or a device
+        }
+        if (opened != 0)
+            TFileError::Raise(opened);
+
+        const int64_t size = file.Size();
+        if (size < 0 || static_cast<uint64_t>(size) % LibraryRecordSize != 0)
+            throw TFileError(NotWholeRecordsText, 0);
+        // The file is read in blocks of whole records that stay in the cache
+        // while they are parsed. Rows for the records the size promises are
+        // made up front (at most a million, whatever a damaged size claims);
+        // more are added as they come.
+        const size_t expected = static_cast<size_t>(size) / LibraryRecordSize;
+        TTextTable table(LibraryColCount, static_cast<int>(std::min<size_t>(expected, 1 << 20)));
         constexpr size_t BlockRecords = 2048; // about 1 MiB
         constexpr size_t BlockSize = BlockRecords * LibraryRecordSize;
         std::unique_ptr<char[]> block(new char[BlockSize]);
         size_t rows = 0;
         int64_t offset = 0;
-        bool shortLast = false;
         for (;;) {
-            size_t got = file.ReadAt(offset, block.get(), BlockSize);
+            const size_t got = file.ReadAt(offset, block.get(), BlockSize);
             offset += static_cast<int64_t>(got);
-            size_t records = got / LibraryRecordSize;
+            const size_t records = got / LibraryRecordSize;
             for (size_t i = 0; i < records; ++i, ++rows) {
                 if (rows >= static_cast<size_t>(table.RowCount()))
                     table.AddRow();
-                ReadRecord(block.get() + i * LibraryRecordSize, table.Row(static_cast<int>(rows)));
+                if (!ReadRecord(block.get() + i * LibraryRecordSize, table.Row(static_cast<int>(rows))))
+                    RaiseBadLength(rows);
             }
             if (got < BlockSize) {
-                shortLast = got % LibraryRecordSize != 0;
+                // The file changed size while it was read.
+                if (got % LibraryRecordSize != 0)
+                    throw TFileError(NotWholeRecordsText, 0);
                 break;
             }
         }
-        // A short last record leaves one blank row after the complete ones; a
-        // file without records leaves the empty library.
-        table.SetRowCount(static_cast<int>(rows + (shortLast ? 1 : 0)));
-        if (shortLast)
-            table.BlankRow(table.RowCount() - 1);
-        mainGrid = std::move(table);
-        if (shortLast)
-            throw TFileError(ReadBeyondEndText, 0);
+        // A file without records is the empty library (one blank row).
+        table.SetRowCount(static_cast<int>(rows));
+        return table;
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     } catch (const std::length_error&) {
         RaiseNoMemory(fileName);
+    } catch (const TFileError& e) {
+        RaiseForFile(fileName, e);
     }
+}
+
+bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName)
+{
+    if (!FileExists(fileName))
+        return false;
+    mainGrid = ReadLibraryFile(fileName);
     return true;
 }
 

@@ -50,26 +50,36 @@ inline bool IsMarked(std::string_view mark) noexcept { return mark == MarkSelect
 // only); rows below row 0 are not looked at.
 bool LibraryIsEmpty(const TTextTable& mainGrid);
 
-// Replaces the table with the records of the named file; the caller resets
-// the folder path and rebuilds the view.
-// Returns false, table untouched, when no regular file of that name exists.
-// The file is opened for reading only (a read-only file loads) and read in
-// blocks into a new table that replaces mainGrid only once the whole file has
-// been read: a file that cannot be opened or read throws TFileError with the
-// system's text and leaves the table as it was; so does a file whose records
-// do not fit in memory ("Not enough memory to load " + the file name).
-// A file whose size is not a multiple of 534 bytes: the complete records are
-// loaded, followed by one blank row, then TFileError(ReadBeyondEndText) is
-// thrown. A 0-byte file gives the empty library.
-// A length byte above its field's capacity (damaged or foreign files) is cut
-// to the capacity; nothing outside the record is ever read. A text ends at
-// its first NUL byte.
+// Why a library file is refused (the texts of the TFileError thrown). A
+// damaged length names its record, counted from 1: "record 12: a length
+// beyond its field".
+inline constexpr const char* NotWholeRecordsText = "not a library file: its size is not a whole number of records";
+inline constexpr const char* LengthBeyondFieldText = "a length beyond its field";
+inline constexpr const char* NotRegularFileText = "not a library file: not a regular file";
+
+// Reads and checks the whole named file and returns its table; nothing of
+// the caller's changes, so a failed load leaves the library, its view, its
+// file name and its changed state as they were. Every failure throws
+// TFileError whose text is the file's name, ": " and what is wrong:
+// NotWholeRecordsText when the size is not a multiple of 534 bytes (refused
+// whole), "record N: " + LengthBeyondFieldText for a length byte above its
+// field's capacity, NotRegularFileText for a FIFO or a device, or the
+// system's text (a folder, a file that is gone, a read error; ErrorCode() is
+// the errno). Records that do not fit in memory throw "Not enough memory to
+// load " + the file name. A 0-byte file gives the empty library. The file is
+// opened for reading only (a read-only file loads). A text ends at its first
+// NUL byte.
+TTextTable ReadLibraryFile(const std::string& fileName);
+
+// mainGrid = ReadLibraryFile(fileName), except that it returns false, table
+// untouched, when no regular file of that name exists. The caller resets the
+// folder path and rebuilds the view.
 bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName);
 
 // Replaces the table with the records held in bytes (the content of a library
-// file); same rules as LoadLibrary, including the short last record, which
-// throws TFileError(ReadBeyondEndText) after loading the complete records and
-// one blank row. mainGrid becomes a table of LibraryColCount columns.
+// file), checked as ReadLibraryFile checks a file; a failure throws
+// TFileError with the text alone (no file name) and leaves mainGrid as it
+// was. mainGrid becomes a table of LibraryColCount columns.
 void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes);
 
 // The bytes of the library file for the table: every row, columns 0..7 each

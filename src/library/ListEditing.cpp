@@ -1,6 +1,7 @@
 #include "library/ListEditing.h"
 #include "library/LibraryFile.h"
 
+#include <utility>
 #include <vector>
 
 namespace zarlo {
@@ -42,30 +43,31 @@ void DropRows(TTextTable& table, const std::vector<char>& drop)
 
 } // namespace
 
-bool ToggleMark(TTextTable& mainGrid, TTextTable& view, int row)
+bool ToggleMark(TTextTable& mainGrid, TTextTable& view, int row, TTableChange* change)
 {
     const int lib = LinkedRow(mainGrid, view, row);
     if (lib < 0)
         return false;
-    std::string& mark = view.Cell(vcMark, row);
-    mark = mark == MarkNotSelected ? MarkSelected : MarkNotSelected;
-    mainGrid.Cell(lcMark, lib) = mark;
+    std::string mark(view.Cell(vcMark, row) == MarkNotSelected ? MarkSelected : MarkNotSelected);
+    view.Cell(vcMark, row) = mark;
+    SetTableCell(mainGrid, lib, lcMark, std::move(mark), change);
     return true;
 }
 
-bool ClearSelection(TTextTable& mainGrid, bool queueShown)
+bool ClearSelection(TTextTable& mainGrid, bool queueShown, TTableChange* change)
 {
     // A mark written into the blank row of an empty library would make it
     // count as an entry: a ghost row saved with the library and pushing the
     // next added song to row 1.
     if (!LibraryIsEmpty(mainGrid)) {
         for (int r = 0; r < mainGrid.RowCount(); ++r)
-            mainGrid.Cell(lcMark, r) = MarkNotSelected;
+            SetTableCell(mainGrid, r, lcMark, MarkNotSelected, change);
     }
     return !queueShown;
 }
 
-bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int row, bool queueShown)
+bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int row, bool queueShown,
+                TTableChange* change)
 {
     if (queueShown || TableIsEmpty(view, 3) || row < 0 || row >= view.RowCount())
         return false;
@@ -92,7 +94,10 @@ bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int r
             drop[static_cast<size_t>(r)] = IsMarked(mainGrid.Cell(lcMark, r));
         drop[static_cast<size_t>(lib)] = 1;
     }
-    DropRows(mainGrid, drop);
+    if (change)
+        change->RemoveRows(mainGrid, drop); // the rows go into the change
+    else
+        DropRows(mainGrid, drop);
 
     BuildView(mainGrid, path, view);
     if (!ViewShowsRows(view)) {

@@ -3,11 +3,15 @@
 // selected song, or a folder with what is filed under it), and the moves of
 // the list's current row. Plain functions over the library table, the view
 // rows and the folder path; the Browse page reads its controls, calls them
-// and shows the result. Every function here is linear in the table.
+// and shows the result. Every function here is linear in the table. Given a
+// change, the functions that alter the table note there what they alter, for
+// the undo history.
 #pragma once
 
 #include "common/TextTable.h"
 #include "library/FolderView.h"
+#include "library/LibraryFile.h"
+#include "library/UndoHistory.h"
 
 namespace zarlo {
 
@@ -17,13 +21,13 @@ namespace zarlo {
 // Returns false, changing nothing, for a folder row, the blank row of an
 // empty view, a row that does not exist and a row whose link does not lead
 // into mainGrid.
-bool ToggleMark(TTextTable& mainGrid, TTextTable& view, int row);
+bool ToggleMark(TTextTable& mainGrid, TTextTable& view, int row, TTableChange* change = nullptr);
 
 // Sets every mark of the library to "n". Returns true when the view is to be
 // rebuilt to show it: not while the queue is shown (the folder view shows
 // the cleared marks at its next rebuild). An empty library is left as it is,
 // so it stays empty.
-bool ClearSelection(TTextTable& mainGrid, bool queueShown);
+bool ClearSelection(TTextTable& mainGrid, bool queueShown, TTableChange* change = nullptr);
 
 // Delete item for the current view row; no question is asked.
 //   Song row: its entry and every selected entry of the whole library, in
@@ -39,7 +43,8 @@ bool ClearSelection(TTextTable& mainGrid, bool queueShown);
 // Returns false, and changes nothing, while the queue is shown, when the
 // list is hidden (empty view), and for a row that does not exist or whose
 // link does not lead into mainGrid.
-bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int row, bool queueShown);
+bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int row, bool queueShown,
+                TTableChange* change = nullptr);
 
 // The list's current row after Move up and Move down: one row up or down,
 // staying on the first or last row. Nothing in the view or library moves.

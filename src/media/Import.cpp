@@ -4,9 +4,12 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "common/TextTable.h"
+#include "common/FileReader.h"
+#include "common/AtomicFile.h"
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
 #include "media/TagText.h"
+#include "media/MpegAnalysis.h"
 
 #include <optional>
 
@@ -57,7 +60,8 @@ std::string ImportFailureText(const std::string& path, const std::string& system
 }
 
 void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags)
+                 const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
+                 TTableChange* change)
 {
     page.Mode = emAdd;
     // Room for every new row at once: the row list grows by the new rows
@@ -70,7 +74,7 @@ void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const st
             // Among many files the user needs to know which one failed.
             throw TFileError(ImportFailureText(paths[i], e.what()), e.ErrorCode());
         }
-        CommitNewEntry(page, mainGrid);
+        CommitNewEntry(page, mainGrid, change);
         if (progress)
             progress(i + 1, paths.size());
     }

@@ -49,8 +49,10 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // read throws TFileError there: the entries of the paths before it stay in
 // the table, that path and the ones after it are not added. The error's text
 // is ImportFailureText of that path and the system's text; its code is the
-// system's error number.
+// system's error number. Given a change, the entries added are noted there
+// (one undo step for the whole import, also for the entries before a failure).
 void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress = {}, const TTagOptions& tags = {});
+                 const TFolderPath& folderPath, const TImportProgress& progress = {}, const TTagOptions& tags = {},
+                 TTableChange* change = nullptr);
 
 } // namespace zarlo

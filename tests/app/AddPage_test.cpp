@@ -306,6 +306,8 @@ TEST_F(AddPageTest, RenameAtLevel1LeavesOtherParentsAndOtherCaseAlone)
         ClickButton(ctl::CommitEntry);
         std::vector<TRow> expected = TreeLibrary;
         expected[2][6] = expected[3][6] = newName.toStdString();
+        if (newName.isEmpty()) // the level goes: Heavy moves up to close the gap
+            std::swap(expected[3][6], expected[3][7]);
         EXPECT_EQ(Rows(), expected); // "Jazz"'s Metal and "metal" stay
         EXPECT_EQ(w.FolderPath().Level, 1);
         EXPECT_EQ(w.FolderPanel(0)->text(), QString("Rock"));

@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, ABrokenLastLibraryIsReportedAndNotMadeTheCurrentFile)
     WriteText(Ini(), SettingsText({"LASTLIB=" + lib, "AUTOLOAD=True", "LASTX=50", "LASTY=60"}));
     TMainWindow& w = Start();
     ASSERT_EQ(w.PendingMessages().size(), 2u); // the module, then the library
-    EXPECT_NE(w.PendingMessages()[1].find("Read beyond end of file"), std::string::npos);
+    EXPECT_NE(w.PendingMessages()[1].find(lib + ": " + NotWholeRecordsText), std::string::npos);
     EXPECT_EQ(w.LibraryFileName(), "");
     EXPECT_EQ(w.pos(), QPoint(50, 60)); // the settings were still applied
     EXPECT_EQ(ReadWholeFile(lib).size(), 534u * 2 + 100);
@@ -430,8 +430,9 @@ TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTa
     Dialogs.Answers.push_back(shortLib);
     ClickButton(ctl::LoadLibrary);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0], "Read beyond end of file");
-    EXPECT_EQ(w.LibraryFileName(), big); // name stays as it was
+    EXPECT_EQ(Dialogs.Errors[0], shortLib + ": " + NotWholeRecordsText);
+    EXPECT_EQ(w.LibraryFileName(), big);                                    // name stays as it was
+    EXPECT_EQ(w.Library().RowCount(), static_cast<int>(TreeLibrary.size())); // and the library too
     for (int r = 0; r < w.ViewRows().RowCount(); ++r) {
         const int link = ViewLibraryRow(w.ViewRows(), r);
         EXPECT_LT(link, w.Library().RowCount());
@@ -618,7 +619,7 @@ TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
         GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
     const std::string small = Path("small.zlb"), huge = Path("huge.zlb");
     WriteLibrary(small, TreeLibrary);
-    ASSERT_TRUE(MakeSparseFile(huge, int64_t{4} << 30));
+    ASSERT_TRUE(MakeSparseFile(huge, int64_t{8'100'000} * 534)); // 4.3 GB of blank records
     TMainWindow& w = StartShown();
     Dialogs.Answers = {small};
     ClickButton(ctl::LoadLibrary);

@@ -2,6 +2,8 @@
 // library tables.
 #include "library/EntryPage.h"
 
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -166,8 +168,8 @@ TEST(EntryPage, MoveGivesSelectedEntriesTheFoldersAsTyped)
     std::vector<TRow> expected = Library;
     for (size_t r : {size_t(1), size_t(4)}) {
         expected[r][5] = " New ";
-        expected[r][6] = "";
-        expected[r][7] = "Sub ";
+        expected[r][6] = "Sub "; // the gap closed
+        expected[r][7] = "";
     }
     EXPECT_EQ(Rows(lib), expected);
     EXPECT_EQ(path.Level, 0);
@@ -196,7 +198,6 @@ TEST(EntryPage, RenameReachesOnlyTheFolderInTheCurrentPath)
         // Inside A, B becomes "C d ": not X's B, not A's b.
         {"level 2 inside A", {"A"}, 0, " C d ", {1, 4}, 2},
         {"level 1 at the top", {}, 0, "Z", {1, 3, 4}, 1},
-        {"to an empty text", {"A"}, 0, "", {1, 4}, 2},
         {"level 3 inside A, B", {"A", "B"}, 0, "D", {4}, 3},
     };
     for (const Case& c : cases) {
@@ -214,5 +215,81 @@ TEST(EntryPage, RenameReachesOnlyTheFolderInTheCurrentPath)
             expected[r][static_cast<size_t>(4 + c.level)] = c.newName;
         EXPECT_EQ(Rows(lib), expected);
         EXPECT_EQ(path.Level, static_cast<int>(c.path.size())); // the path stays
+    }
+}
+
+TEST(EntryPage, NoCommitLeavesAnEmptyFolderAboveAFilledOne)
+{
+    // Each commit would leave a gap; the folders below it move up, and the
+    // entries changed are shown by some view.
+    struct Case {
+        const char* what;
+        std::vector<std::string> path;
+        std::string viewTitle; // the row edited or renamed; "" for a move
+        std::string folders[3];
+        std::vector<std::pair<size_t, TRow>> changed;
+    } cases[] = {
+        {"rename a level-2 folder to nothing",
+         {"A"},
+         "B",
+         {"A", "", ""},
+         {{1, {"In B", "B", "2:00", "y", "/m/ab.mp3", "A", "", ""}},
+          {4, {"Deep", "E", "5:00", "y", "/m/abc.mp3", "A", "C", ""}}}},
+        {"rename a level-1 folder to nothing",
+         {},
+         "X",
+         {"", "", ""},
+         {{2, {"Other B", "C", "3:00", "n", "/m/xb.mp3", "B", "", ""}}}},
+        {"move the selected songs to \"\", \"Z\", \"\"",
+         {},
+         "",
+         {"", "Z", ""},
+         {{1, {"In B", "B", "2:00", "y", "/m/ab.mp3", "Z", "", ""}},
+          {4, {"Deep", "E", "5:00", "y", "/m/abc.mp3", "Z", "", ""}}}},
+        {"edit to folder 1 empty, folder 2 filled",
+         {"A", "B"},
+         "In B",
+         {" ", "Q", ""},
+         {{1, {"In B", "B", "2:00", "y", "/m/ab.mp3", "Q", "", ""}}}},
+        {"edit to folders 1 and 3",
+         {},
+         "Top",
+         {"P", "", "R"},
+         {{0, {"Top", "A", "1:00", "n", "/m/top.mp3", "P", "R", ""}}}},
+        {"add with folder 2 alone", {}, "", {"", "Q", ""}, {{5, {"New", "", "", "n", "", "Q", "", ""}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTextTable lib = Table(Library);
+        TFolderPath path = PathOf(c.path);
+        TEntryPage page;
+        if (std::string(c.what).rfind("add", 0) == 0) {
+            page.Mode = emAdd;
+            page.Field[efTitle] = "New";
+        } else if (c.viewTitle.empty()) {
+            ASSERT_TRUE(SetUpMoveSelected(page, path, false));
+        } else {
+            TTextTable view(ViewColCount);
+            BuildView(lib, path, view);
+            int row = 0;
+            while (row < view.RowCount() && view.Cell(vcTitle, row) != c.viewTitle)
+                ++row;
+            ASSERT_TRUE(SetUpEditItem(page, lib, view, row, path, false));
+        }
+        for (int i = 0; i < 3; ++i)
+            if (page.Layout == elAll || page.Layout == elFolders || page.Layout == elFolder1 + i)
+                page.Field[efFolder1 + i] = c.folders[i];
+        CommitEntryPage(page, lib, path);
+        std::vector<TRow> expected = Library;
+        for (const auto& [r, row] : c.changed) {
+            if (r == expected.size())
+                expected.push_back(row);
+            else
+                expected[r] = row;
+        }
+        EXPECT_EQ(Rows(lib), expected);
+        const std::set<int> shown = test::ShownRows(lib);
+        for (const auto& [r, row] : c.changed)
+            EXPECT_EQ(shown.count(static_cast<int>(r)), 1u) << "row " << r << " is in no view";
     }
 }

@@ -61,8 +61,8 @@ const TTextTable Music = Library({
     {"e2", "c", "\xC3\xA9t\xC3\xA9", "", ""}, // "été": merged into "Été"
     {"r3", "a", "Rock", "Live", "1999"},
     {"r4", "a", "Rock", "Live", ""},
-    {"orphan2", "x", "", "Lost", ""},     // blank folder 1: in no view
-    {"orphan3", "x", "Rock", "", "Deep"}, // blank folder 2: in no view
+    {"orphan2", "x", "", "Lost", ""},     // blank folder 1: a song of the top level
+    {"orphan3", "x", "Rock", "", "Deep"}, // blank folder 2: a song of Rock
     {"top2", "a", "", "", ""},
     {"r5", "a", "Rock", "Studio", ""},
     {"blank", "a", "  ", "", ""}, // a name of blanks is a folder
@@ -78,8 +78,9 @@ TEST(FolderView, EveryLevelListsFoldersInFirstOccurrenceThenSongsInLibraryOrder)
         std::vector<std::string> path;
         std::vector<std::string> rows;
     } cases[] = {
-        {{}, {"F:Rock", "F:Jazz", "F:\xC3\x89t\xC3\xA9", "F:  ", "S:top1#0", "S:top2#10", "F:Hidden Gem"}},
-        {{"Rock"}, {"F:Live", "F:Studio", "S:r1#1"}},
+        {{}, {"F:Rock", "F:Jazz", "F:\xC3\x89t\xC3\xA9", "F:  ", "S:top1#0", "S:orphan2#8", "S:top2#10",
+          "F:Hidden Gem"}},
+        {{"Rock"}, {"F:Live", "F:Studio", "S:r1#1", "S:orphan3#9"}},
         {{"rock"}, {"F:Live"}}, // only entries spelled exactly so
         {{"\xC3\xA9t\xC3\xA9"}, {"S:e2#5"}},
         {{"Rock", "Live"}, {"F:1999", "S:r4#7"}},
@@ -109,20 +110,20 @@ TEST(FolderView, RowsCarryTheirColumnsAndFolderRowsTheirMarker)
     ASSERT_EQ(view.Row(0), (std::vector<std::string>{"r3", "a", "1:00", "n", "6"}));
     ResetFolderPath(path);
     BuildView(Music, path, view);
-    ASSERT_GE(view.RowCount(), 6);
+    ASSERT_GE(view.RowCount(), 8);
     EXPECT_EQ(view.Row(0), (std::vector<std::string>{"Rock", "%FOLDER%", "", "n", ""}));
     EXPECT_EQ(view.Row(4), (std::vector<std::string>{"top1", "a", "1:00", "n", "0"}));
-    EXPECT_EQ(view.Row(5), (std::vector<std::string>{"top2", "a", "1:00", "n", "10"}));
+    EXPECT_EQ(view.Row(6), (std::vector<std::string>{"top2", "a", "1:00", "n", "10"}));
     // A song whose author is the folder marker counts as a folder row, and
     // entering it opens a folder named after its title.
-    EXPECT_TRUE(IsFolderRow(view, 6));
-    EXPECT_EQ(ViewLibraryRow(view, 6), 14);
-    ASSERT_TRUE(EnterFolder(path, view.Cell(0, 6)));
+    EXPECT_TRUE(IsFolderRow(view, 7));
+    EXPECT_EQ(ViewLibraryRow(view, 7), 14);
+    ASSERT_TRUE(EnterFolder(path, view.Cell(0, 7)));
     BuildView(Music, path, view);
     EXPECT_EQ(Describe(view), (std::vector<std::string>{"S:#"}));
 }
 
-TEST(FolderView, EntriesWithAGapInTheirFoldersAreInNoView)
+TEST(FolderView, EntriesWithAGapInTheirFoldersShowInTheirLastFolderBeforeIt)
 {
     // Walk every folder of the tree and collect the library rows shown.
     std::set<int> shown;
@@ -143,8 +144,9 @@ TEST(FolderView, EntriesWithAGapInTheirFoldersAreInNoView)
         }
     }
     // Not shown: r2 and e2, whose folder spellings were merged into an
-    // earlier one; orphan2 and orphan3. Shown: "blank", in folder "  ".
-    std::set<int> expected = {0, 1, 2, 4, 6, 7, 10, 11, 12, 13, 14};
+    // earlier one. Shown: "blank", in folder "  "; orphan2 and orphan3, as
+    // songs of the folder before their gap.
+    std::set<int> expected = {0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     EXPECT_EQ(shown, expected);
 }
 
@@ -264,8 +266,13 @@ TTextTable ReferenceView(const TTextTable& lib, const TFolderPath& path)
             last = view.AddRow();
         }
     }
+    // Songs: the entries inside the path with no folder at the level below
+    // it (whatever follows that gap).
     for (int r = 0; r < lib.RowCount(); ++r) {
-        if (lib.Cell(lcFolder1, r) != cap[0] || lib.Cell(lcFolder2, r) != cap[1] || lib.Cell(lcFolder3, r) != cap[2])
+        bool here = true;
+        for (int i = 0; i < path.Level; ++i)
+            here = here && lib.Cell(lcFolder1 + i, r) == cap[i];
+        if (!here || (path.Level < 3 && !lib.Cell(lcFolder1 + path.Level, r).empty()))
             continue;
         view.Row(last) = {lib.Cell(0, r), lib.Cell(1, r), lib.Cell(2, r), lib.Cell(3, r), std::to_string(r)};
         last = view.AddRow();

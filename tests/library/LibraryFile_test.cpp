@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -122,7 +124,8 @@ TEST(LibraryFile, FieldsSurviveUpToCapacityAndAreCutBeyondIt)
 TEST(LibraryFile, LargeFilesLoadWholeAcrossReadBlocks)
 {
     // Files are read in blocks of 2,048 records: sizes around and across
-    // block ends, with and without a short last record.
+    // block ends; a short last record refuses the whole file, also past the
+    // first block.
     TTempDir dir;
     const std::string f = dir.File("large.zlb");
     for (int n : {2047, 2048, 2049, 4100}) {
@@ -138,11 +141,10 @@ TEST(LibraryFile, LargeFilesLoadWholeAcrossReadBlocks)
         EXPECT_EQ(t.Cell(lcTitle, n - 1), "title " + std::to_string(n - 1));
         EXPECT_EQ(EncodeLibrary(t), ReadBytes(f)) << n << " records";
 
-        WriteBytes(f, ReadBytes(f) + std::string(533, 'x'));
+        const std::string whole = ReadBytes(f);
+        WriteBytes(f, whole + std::string(533, 'x'));
         EXPECT_THROW(LoadLibrary(t, f), TFileError);
-        ASSERT_EQ(t.RowCount(), n + 1);
-        EXPECT_EQ(t.Cell(lcFolder3, n - 1), std::to_string((n - 1) * 7));
-        EXPECT_EQ(RowOf(t, n), TRow{});
+        EXPECT_EQ(EncodeLibrary(t), whole);
     }
 }
 
@@ -168,19 +170,61 @@ TEST(LibraryFile, EmptyLibrarySavesOneBlankRecordAndLoadsBackEmpty)
     EXPECT_TRUE(LibraryIsEmpty(back));
 }
 
-TEST(LibraryFile, ShortLastRecordLoadsCompleteRecordsThenReportsReadBeyondEnd)
+TEST(LibraryFile, DamagedFilesAreRefusedWholeAndTheTableStays)
 {
-    TTextTable t = MakeTable({ThreeRecords[2]});
-    try {
-        LoadLibrary(t, DataDir + "short-last.zlb"); // 2 records + 100 bytes
-        FAIL() << "no error for a short last record";
-    } catch (const TFileError& e) {
-        EXPECT_STREQ(e.what(), "Read beyond end of file");
+    TTempDir dir;
+    TTextTable good(LibraryColCount, 20);
+    for (int r = 0; r < 20; ++r)
+        good.Cell(lcTitle, r) = "song " + std::to_string(r);
+    const std::string bytes = EncodeLibrary(good);
+    std::string badLength = bytes;
+    badLength[11 * LibraryRecordSize + 381] = 51; // folder 1 of the 12th record
+    std::mt19937 rng(7);
+    std::string noise(3 * LibraryRecordSize, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(rng());
+    noise[0] = 51; // a title length beyond its field, whatever the rest
+
+    std::filesystem::create_directory(dir.File("folder.zlb"));
+    struct Case {
+        const char* name;
+        std::string content; // written unless the name is a folder or missing
+        std::string error;
+    } cases[] = {
+        {"cut.zlb", bytes.substr(0, 5 * LibraryRecordSize + 100), NotWholeRecordsText},
+        {"short-by-one.zlb", bytes.substr(0, bytes.size() - 1), NotWholeRecordsText},
+        {"noise.zlb", noise.substr(0, noise.size() - 7), NotWholeRecordsText},
+        {"noise-records.zlb", noise, std::string("record 1: ") + LengthBeyondFieldText},
+        {"length.zlb", badLength, std::string("record 12: ") + LengthBeyondFieldText},
+        {"folder.zlb", "", std::strerror(EISDIR)},
+        {"vanished.zlb", "", std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f = dir.File(c.name);
+        if (!c.content.empty())
+            WriteBytes(f, c.content);
+        TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+        try {
+            t = ReadLibraryFile(f);
+            ADD_FAILURE() << "loaded";
+        } catch (const TFileError& e) {
+            EXPECT_EQ(e.what(), f + ": " + c.error);
+        }
+        ASSERT_EQ(t.RowCount(), 2);
+        EXPECT_EQ(RowOf(t, 1), ThreeRecords[1]);
+        if (!c.content.empty()) {
+            // LoadLibrary, and the reader of bytes, refuse it the same way.
+            EXPECT_THROW(LoadLibrary(t, f), TFileError);
+            try {
+                ReadLibraryRecords(t, c.content);
+                ADD_FAILURE() << "read";
+            } catch (const TFileError& e) {
+                EXPECT_EQ(e.what(), c.error);
+            }
+            EXPECT_EQ(RowOf(t, 0), ThreeRecords[0]);
+        }
     }
-    ASSERT_EQ(t.RowCount(), 3);
-    EXPECT_EQ(RowOf(t, 0), ThreeRecords[0]);
-    EXPECT_EQ(RowOf(t, 1), ThreeRecords[1]);
-    EXPECT_EQ(RowOf(t, 2), TRow{});
 }
 
 TEST(LibraryFile, BlankFirstRecordLoadsEveryRowButCountsAsEmpty)
@@ -197,14 +241,12 @@ TEST(LibraryFile, BlankFirstRecordLoadsEveryRowButCountsAsEmpty)
     EXPECT_EQ(t.RowCount(), 3);
 }
 
-TEST(LibraryFile, LengthByteAboveCapacityIsCutToTheField)
+TEST(LibraryFile, LengthByteAboveCapacityRefusesTheFile)
 {
     // Title length 255 over a 50-byte field, author 51, mark 2.
-    TTextTable t(LibraryColCount);
-    ASSERT_TRUE(LoadLibrary(t, DataDir + "damaged-lengths.zlb"));
-    ASSERT_EQ(t.RowCount(), 1);
-    EXPECT_EQ(RowOf(t, 0),
-              (TRow{std::string(50, 'T'), std::string(50, 'A'), "info", "y", "/p/q.mp3", "F1", "F2", "F3"}));
+    TTextTable t = MakeTable({ThreeRecords[2]});
+    EXPECT_THROW(LoadLibrary(t, DataDir + "damaged-lengths.zlb"), TFileError);
+    EXPECT_EQ(RowOf(t, 0), ThreeRecords[2]);
 
     // Every field at length 255 in a record that is the last bytes of the
     // buffer: nothing past the record is read (the sanitizers would say).
@@ -213,9 +255,8 @@ TEST(LibraryFile, LengthByteAboveCapacityIsCutToTheField)
         rec[off] = '\xFF';
     auto heap = std::make_unique<char[]>(rec.size());
     std::memcpy(heap.get(), rec.data(), rec.size());
-    ReadLibraryRecords(t, std::string_view(heap.get(), rec.size()));
-    for (int c = 0; c < LibraryFieldCount; ++c)
-        EXPECT_EQ(t.Cell(c, 0).size(), LibraryFieldCapacity[c]);
+    EXPECT_THROW(ReadLibraryRecords(t, std::string_view(heap.get(), rec.size())), TFileError);
+    EXPECT_EQ(RowOf(t, 0), ThreeRecords[2]);
 }
 
 TEST(LibraryFile, TextsEndAtTheirFirstNulByte)
@@ -250,7 +291,7 @@ TEST(LibraryFile, FileTooLargeForMemoryThrowsTheUsualErrorAndLeavesTheTable)
         GTEST_SKIP() << "sanitizers reserve more address space than the limit";
     TTempDir dir;
     const std::string f = dir.File("huge.zlb");
-    ASSERT_TRUE(MakeSparseFile(f, int64_t{4} << 30));
+    ASSERT_TRUE(MakeSparseFile(f, int64_t{8'100'000} * LibraryRecordSize)); // 4.3 GB of blank records
     const std::string out = RunWithAddressSpaceLimit(uint64_t{1} << 30, [&] {
         TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
         std::string text;
@@ -319,7 +360,7 @@ TEST(LibraryFile, ReadOnlyLibraryLoadsAndUnreadableOneReportsTheSystemText)
             LoadLibrary(kept, locked);
             return 3;
         } catch (const TFileError& e) {
-            if (e.ErrorCode() != EACCES || std::string(e.what()) != std::strerror(EACCES))
+            if (e.ErrorCode() != EACCES || std::string(e.what()) != locked + ": " + std::strerror(EACCES))
                 return 4;
         }
         return kept.RowCount() == 1 && kept.Cell(lcTitle, 0) == "kept" ? 0 : 5;

@@ -1,0 +1,204 @@
+// Undo and redo of changes to the library table.
+//
+// A change is recorded while it is made: the editing functions (ToggleMark,
+// ClearSelection, DeleteItem, CommitEntryPage, CommitNewEntry, ImportFiles)
+// take an optional TTableChange* and note in it what they alter, as they
+// alter it. A change holds only the other side of what changed: the previous
+// text of each changed cell, the rows a delete took out (moved, not copied),
+// the place of rows added at the end. Undoing and redoing swap those with
+// the table, so an undone change holds the new texts and the added rows
+// instead, and the table plus its history never hold a row twice.
+//
+// The window keeps one TUndoHistory beside the library table:
+//
+//   TTableChange change;
+//   const TFolderPath where = path;          // before the command moves it
+//   DeleteItem(mainGrid, view, path, row, queueShown, &change);
+//   history.Record(TUndoKind::Delete, where, std::move(change));
+//
+// Record ignores a change that altered nothing. Undo and Redo apply the
+// newest step (or the newest undone one) to the table and say where it took
+// place and which rows it touched, for the window to show that folder
+// (NearestShownFolder) and to bring those rows into sight. New library and
+// Load library call Clear; Save library calls MarkSaved, and IsAtSaved tells
+// whether the table is as it was when last loaded or saved.
+//
+// Plain C++ over the table; everything runs on the user-interface thread.
+#pragma once
+
+#include "library/LibraryFile.h"
+
+#include "library/FolderView.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zarlo {
+
+// What a change to the library table is made of. Every part, applied, swaps
+// what it holds with the table, so applying the parts in reverse order
+// undoes the change and applying them again in order redoes it.
+class TTableChange {
+public:
+    TTableChange() = default;
+    TTableChange(TTableChange&&) noexcept = default;
+    TTableChange& operator=(TTableChange&&) noexcept = default;
+    TTableChange(const TTableChange&) = delete;
+    TTableChange& operator=(const TTableChange&) = delete;
+
+    // Sets a cell, keeping its previous text; a text equal to the cell's is
+    // no change. Cells of rows this change added are not kept (undoing the
+    // change takes those rows out whole).
+    void SetCell(TTextTable& table, int row, int col, std::string text);
+    // Adds one blank row at the end (TTextTable::AddRow) and returns it.
+    int AddRow(TTextTable& table);
+    // Takes out every row whose flag is set (drop has one flag per row),
+    // keeping the order of the rest; the rows taken out are kept here, with
+    // the places they held. With no row left the table is one blank row.
+    // Returns the count taken out.
+    size_t RemoveRows(TTextTable& table, const std::vector<char>& drop);
+
+    // True when nothing was changed.
+    bool Empty() const noexcept { return FParts.empty(); }
+    // Memory this change holds, in bytes (an estimate from the capacities).
+    size_t Bytes() const noexcept;
+
+    // Applies the change backwards (the table was as after it) or forwards
+    // (the table was as before it). Returns the rows it touched, in
+    // ascending order, as they are in the table afterwards: the cells set,
+    // the rows back in the table (added or undeleted); rows that left the
+    // table are not listed.
+    std::vector<int> Undo(TTextTable& table);
+    std::vector<int> Redo(TTextTable& table);
+
+private:
+    enum class TPartKind : uint8_t { Cells, Appended, Removed };
+    struct TCell {
+        int Row;
+        int Col;
+        std::string Text; // the text the cell does not hold now
+    };
+    struct TPart {
+        explicit TPart(TPartKind kind) : Kind(kind) {}
+        TPartKind Kind;
+        // Appended: rows [First, First + count) were added at the end.
+        // Removed: the places, ascending, the rows held in the table with
+        // them in it.
+        int First = 0;
+        std::vector<int> Places;
+        // Cells: the cells set, in the order they were set.
+        std::vector<TCell> Cells;
+        // The rows out of the table: the added rows after an undo, the
+        // removed rows after a redo (or the change itself).
+        std::vector<std::vector<std::string>> Rows;
+        size_t Count = 0;       // rows added or removed
+        bool InTable = false;   // Appended/Removed: the rows are in the table
+        bool BlankLeft = false; // Removed every row: one blank row was left
+    };
+    std::vector<TPart> FParts;
+    int FAddedFrom = -1; // first row this change added, -1 when none
+
+    static void Swap(TPart& part, TTextTable& table, bool backwards, std::vector<int>& touched);
+};
+
+// Sets a cell through change when there is one, else directly; for the
+// editing functions whose recording is optional.
+inline void SetTableCell(TTextTable& table, int row, int col, std::string text, TTableChange* change)
+{
+    if (change)
+        change->SetCell(table, row, col, std::move(text));
+    else
+        table.Cell(col, row) = std::move(text);
+}
+inline int AddTableRow(TTextTable& table, TTableChange* change)
+{
+    return change ? change->AddRow(table) : table.AddRow();
+}
+
+// The kind of command a step undoes; the window may show it in a menu.
+enum class TUndoKind : uint8_t { Add, Import, Edit, Move, Rename, Delete, ClearSelection, ToggleMark };
+
+// The result of an undo or a redo, for the window to show: the folder path
+// that was current when the change was made and the table rows it touched as
+// they are now (ascending; may be empty, e.g. after redoing a delete).
+struct TUndoResult {
+    TUndoKind Kind;
+    TFolderPath Where;
+    std::vector<int> Rows;
+};
+
+// The steps that can be undone and redone, oldest first. It keeps at most
+// MaxSteps steps and MaxBytes bytes of steps: recording a step past either
+// drops the oldest steps, never the newest; a step larger than MaxBytes on
+// its own is not kept and clears the history (no older step can be undone
+// past it). Undo and redo only move data between the table and a step, so
+// they do not trim.
+class TUndoHistory {
+public:
+    static constexpr size_t DefaultMaxSteps = 100;
+    static constexpr size_t DefaultMaxBytes = size_t{64} << 20;
+
+    explicit TUndoHistory(size_t maxSteps = DefaultMaxSteps, size_t maxBytes = DefaultMaxBytes) :
+        FMaxSteps(maxSteps),
+        FMaxBytes(maxBytes)
+    {
+    }
+
+    // Adds a change made at folder path where as the newest step; the steps
+    // that were undone go. Returns false, keeping nothing, for an empty change
+    // (the undone steps stay then).
+    bool Record(TUndoKind kind, const TFolderPath& where, TTableChange&& change);
+
+    bool CanUndo() const noexcept { return FDone > 0; }
+    bool CanRedo() const noexcept { return FDone < FSteps.size(); }
+    // Undoes the newest step that is done / redoes the oldest undone step;
+    // nothing (and no result) when there is none.
+    std::optional<TUndoResult> Undo(TTextTable& table);
+    std::optional<TUndoResult> Redo(TTextTable& table);
+
+    // Forgets every step (New library, Load library); the saved state is the
+    // present one.
+    void Clear();
+    // The table is now as in its file (Save library).
+    void MarkSaved() noexcept { FSavedId = CurrentId(); }
+    // True when undos and redos have brought the table back to the state
+    // last marked saved (or cleared).
+    bool IsAtSaved() const noexcept { return FSavedId == CurrentId(); }
+
+    size_t StepCount() const noexcept { return FSteps.size(); }
+    size_t DoneCount() const noexcept { return FDone; }
+    size_t Bytes() const noexcept { return FBytes; }
+    size_t MaxSteps() const noexcept { return FMaxSteps; }
+    size_t MaxBytes() const noexcept { return FMaxBytes; }
+
+private:
+    struct TStep {
+        uint64_t Id;
+        TUndoKind Kind;
+        TFolderPath Where;
+        TTableChange Change;
+        size_t Bytes;
+    };
+    std::deque<TStep> FSteps;
+    size_t FDone = 0; // steps [0, FDone) are done, the rest undone
+    size_t FBytes = 0;
+    size_t FMaxSteps, FMaxBytes;
+    uint64_t FNextId = 1;
+    uint64_t FSavedId = 0; // 0: the state with no step done
+
+    uint64_t CurrentId() const noexcept { return FDone > 0 ? FSteps[FDone - 1].Id : 0; }
+    void DropOldest();
+    static size_t StepBytes(const TStep& step) noexcept;
+};
+
+// The folder path to show after an undo or a redo: path itself when its
+// folder still has entries, else the deepest of its parent folders that
+// does, else the top level.
+TFolderPath NearestShownFolder(const TTextTable& mainGrid, const TFolderPath& path);
+
+} // namespace zarlo
