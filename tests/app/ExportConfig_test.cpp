@@ -327,7 +327,7 @@ TEST_F(ExportConfigTest, ConfigOkStoresEachOptionAndTheFileHoldsItAtClose)
     }
 }
 
-TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedDriveLetterTakesTheProgramsDrive)
+TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedAlternativeFolderStandsForTheRoot)
 {
     WriteText(Ini(), SettingsText({"ABSPATH=True", "ALTDRIVE=E", "APLINE=-q ###", "DEFAULTPLAYER=True", "AUTOLOAD=True",
                                    "OWNER=True"}));
@@ -354,9 +354,9 @@ TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedDriveLetterTakesT
     EXPECT_EQ(w.Settings().AltDrive, "");
     FillLibrary(w.Library());
     Export(ctl::ExportAsPlaylist, ctl::ExportSelectedSongs, Path("drive.pls"));
-    // The program's folder begins with "/": that is its drive letter here.
+    // No alternative folder: the root stands in for the stored volume.
     EXPECT_EQ(ReadWholeFile(Path("drive.pls")),
-              "[playlist]\r\nFile1=/:/music/2.mp3\r\nFile2=/:/music/5.mp3\r\nNumberOfEntries=2\r\n");
+              "[playlist]\r\nFile1=/music/2.mp3\r\nFile2=/music/5.mp3\r\nNumberOfEntries=2\r\n");
     w.close();
     EXPECT_EQ(Setting("ALTDRIVE"), "");
     EXPECT_EQ(Setting("ABSPATH"), "False");

@@ -165,7 +165,8 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
                                    "LASTY=30",         "OWNER=False",
                                    "VOLUME=1234",      "SAVETYPE=2",
                                    "SAVEGRID=3",       "SAVENAME=/out/list.html",
-                                   "ID3V2=False",      "TAGCHARSET=CP1251"}));
+                                   "ID3V2=False",      "TAGCHARSET=CP1251",
+                                   "LIBCHARSET=CP1252"}));
     TMainWindow& w = Start();
     EXPECT_EQ(w.LibraryFileName(), lib);
     EXPECT_EQ(w.Library().RowCount(), 5);
