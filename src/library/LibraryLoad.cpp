@@ -14,8 +14,9 @@ namespace zarlo {
 
 namespace {
 
-// The loaders' texts start with the file's name, followed by ": " or " ";
-// the part after it says what is wrong.
+// The loaders' texts start with the file's name, followed by ": " and what
+// is wrong, or by " " and a sentence about the file ("... is a damaged Zarlo
+// database ..."), which then speaks of "it".
 std::string WithoutFileName(const std::string& fileName, const std::string& what)
 {
     if (!fileName.empty() && what.size() > fileName.size() + 1 && what.compare(0, fileName.size(), fileName) == 0) {
@@ -23,18 +24,17 @@ std::string WithoutFileName(const std::string& fileName, const std::string& what
         if (rest.compare(0, 2, ": ") == 0)
             return rest.substr(2);
         if (rest[0] == ' ')
-            return rest.substr(1);
+            return "it" + rest;
     }
     return what;
 }
 
 bool EndsWithNoCase(const std::string& s, const std::string& end)
 {
-    return s.size() >= end.size() && std::equal(end.begin(), end.end(), s.end() - static_cast<long>(end.size()),
-                                                [](char a, char b) {
-                                                    return std::tolower(static_cast<unsigned char>(a)) ==
-                                                           std::tolower(static_cast<unsigned char>(b));
-                                                });
+    return s.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), s.end() - static_cast<long>(end.size()), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& charset)

@@ -28,7 +28,8 @@ struct TLoadedLibrary {
 TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset);
 
 // "Could not load the library <file>: <what>". A what that starts with the
-// file's name (the loaders' own texts) is not given it twice.
+// file's name (the loaders' own texts) is not given it twice: "<file>: x"
+// gives "x", "<file> is x" gives "it is x".
 std::string LoadFailureText(const std::string& fileName, const std::string& what);
 // "Could not save the library to <file>: <what>", the same way.
 std::string SaveFailureText(const std::string& fileName, const std::string& what);

@@ -42,7 +42,8 @@ std::string LoadFailure(const std::string& fileName)
 TEST(LibraryLoad, EitherKindLoadsByContentWith8BitRecordTextsMadeUtf8)
 {
     TTempDir dir;
-    const std::string longTitle = std::string(60, 'T') + " \xD0\x96\xE4\xB8\xAD\xF0\x9F\x8E\xB5"; // Cyrillic, CJK, emoji
+    const std::string longTitle =
+        std::string(60, 'T') + " \xD0\x96\xE4\xB8\xAD\xF0\x9F\x8E\xB5"; // Cyrillic, CJK, emoji
     const std::string longPath = "/m/" + std::string(600, 'p') + ".mp3";
     const std::string db = dir.File("whole.zlb"); // a database whatever its name says
     SaveLibraryDatabase(OneRow(longTitle, longPath), db);
@@ -79,8 +80,8 @@ TEST(LibraryLoad, EveryRefusedFileIsNamedWithTheOperationAndWhatIsWrong)
     } cases[] = {
         {dir.File("cut.zlb"), NotWholeRecordsText},
         {dir.File("length.zlb"), std::string("record 1: ") + LengthBeyondFieldText},
-        {dir.File("random.zdb"), "is not a Zarlo database: it is no SQLite file."},
-        {dir.File("truncated.zdb"), "is a damaged Zarlo database"},
+        {dir.File("random.zdb"), "it is not a Zarlo database: it is no SQLite file."},
+        {dir.File("truncated.zdb"), "it is a damaged Zarlo database"},
         {dir.File("fifo.zlb"), NotRegularFileText},
         {"/dev/null", NotRegularFileText},
         {dir.File("folder.zlb"), "Is a directory"},
@@ -124,7 +125,8 @@ TEST(LibraryLoad, SaveGoesToTheChosenKindWithItsExtensionAndFailuresNameTheFile)
             WriteAnyLibrary(OneRow("A", "/m/a.mp3"), nowhere, format);
             ADD_FAILURE() << "saved into a missing folder";
         } catch (const TFileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Could not save the library to " + nowhere + ": No such file or directory");
+            EXPECT_EQ(std::string(e.what()),
+                      "Could not save the library to " + nowhere + ": No such file or directory");
         }
     }
     const TSmallFileSystem small(dir.File("small"));

@@ -1,7 +1,5 @@
 #include "library/ui/BrowseList.h"
 
-#include "skin/Artwork.h"
-#include "skin/Skin.h"
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
