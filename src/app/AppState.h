@@ -4,14 +4,14 @@
 // one and outlives its pages; each page holds a reference.
 #pragma once
 
-#include "common/Text.h"
-#include "common/TextTable.h"
 #include "library/EntryPage.h"
-#include "library/FolderView.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
+#include "library/FolderView.h"
 #include "media/ID3v1Tag.h"
 #include "settings/Settings.h"
+#include "common/TextTable.h"
+#include "common/Text.h"
 
 #include <string>
 
