@@ -7,6 +7,7 @@
 
 #include "common/TextTable.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryFile.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ namespace zarlo {
 // A library read from a file: its table and the kind the file was (Save
 // library on it writes that kind back).
 struct TLoadedLibrary {
-    TTextTable Table;
+    TTextTable Table{LibraryColCount};
     TLibraryFormat Format = TLibraryFormat::Records;
 };
 

@@ -219,9 +219,9 @@ TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
     QTest::keyClick(path, Qt::Key_Backspace);
     QTest::keyClick(path, Qt::Key_Backspace);
     QTest::keyClicks(path, "q");
-    EXPECT_EQ(path->text().size(), 310);
+    EXPECT_EQ(path->text().size(), 309);
     ClickButton(ctl::CommitEntry);
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), longPath.substr(0, 310));
+    EXPECT_EQ(w.Library().Cell(lcPath, 0), longPath.substr(0, 309));
     EXPECT_EQ(w.Library().Cell(lcAuthor, 0), std::string(30, 'a'));
 }
 

@@ -82,6 +82,9 @@ TEST_F(LibraryFilesTest, SaveAsTurnsALibraryIntoEitherKindAndTheNewNameBecomesCu
     // Ctrl+Shift+S on the Browse page: back to a database, kept whole.
     Dialogs.Answers = {Path("again")};
     Dialogs.Filters = {ZdbFilter};
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.List()->setFocus();
     QTest::keyClick(w.List(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(Dialogs.SaveAsked.size(), 2u);
     EXPECT_EQ(Dialogs.SaveAsked[1].Filter, ZlbFilter + ";;" + ZdbFilter + ";;All files (*)");
