@@ -5,6 +5,7 @@
 #pragma once
 
 #include "library/EntryPage.h"
+#include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "library/FolderView.h"
 #include "media/ID3v1Tag.h"
@@ -28,6 +29,8 @@ struct TAppState {
     TTextTable Queue{LibraryColCount};   // the play queue
     TFolderPath FolderPath;
     std::string LibraryFileName; // empty: the library has no file yet
+    // The kind of the library's file: Save library writes it back as such.
+    TLibraryFormat LibraryFormat = TLibraryFormat::Records;
     TSettings Settings;
     // The Browse list shows the queue instead of the folder view.
     bool QueueShown = false;

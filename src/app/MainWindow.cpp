@@ -7,6 +7,7 @@
 #include "skin/Artwork.h"
 #include "library/ui/BrowseList.h"
 #include "library/LibraryCharset.h"
+#include "library/LibraryLoad.h"
 #include "common/Charset.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
@@ -230,19 +231,23 @@ void TMainWindow::LoadSettingsAndLastLibrary()
         ReportError("The character set \"" + s.LibCharset + "\" of the setting LIBCHARSET is not known here." +
                     "\nLibrary texts that are not valid UTF-8 are read as " + DefaultLibraryCharset + ".");
     // The last library is loaded again only when the user asked for it.
-    if (!stored || !s.ReopenLastLibrary || s.LastLibrary.empty() || !FileExists(s.LastLibrary)) {
+    if (!stored || !s.ReopenLastLibrary || s.LastLibrary.empty()) {
         s.LastLibrary.clear();
         return;
     }
-    const bool loaded = RunGuarded([&] { LoadLibraryAsUtf8(FState.Library, s.LastLibrary, s.LibCharset); },
-                                   [this, &s](const std::string& text) {
-                                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
-                                   });
-    // The file of a failed load stays as it is; without a current name a
-    // later Save library asks for one instead of overwriting it.
-    if (loaded)
-        FState.LibraryFileName = s.LastLibrary;
-    else
+    // A last library that cannot be loaded (gone, no regular file, damaged)
+    // is reported; the file stays as it is, and without a current name a
+    // later Save library asks for one instead of overwriting it. LASTLIB is
+    // then stored empty, so the report comes once.
+    RunGuarded(
+        [&] {
+            TLoadedLibrary loaded = ReadAnyLibrary(s.LastLibrary, s.LibCharset);
+            FState.Library = std::move(loaded.Table);
+            FState.LibraryFormat = loaded.Format;
+            FState.LibraryFileName = s.LastLibrary;
+        },
+        [this](const std::string& text) { ReportError(text); });
+    if (FState.LibraryFileName.empty())
         s.LastLibrary.clear();
 }
 

@@ -19,9 +19,10 @@ namespace zarlo {
 enum TEntryField { efFilePath = 0, efTitle, efAuthor, efAdd, efFolder1, efFolder2, efFolder3 };
 constexpr int EntryFieldCount = 7;
 
-// What the user may type into each field (characters); a text the program
-// puts into a field stays whole and is committed whole.
-constexpr int EntryFieldLimit[EntryFieldCount] = {50, 30, 25, 5, 30, 30, 30};
+// What the user may type into each field (characters; the file name takes
+// as many as a path of the library file holds); a text the program puts into
+// a field stays whole and is committed whole.
+constexpr int EntryFieldLimit[EntryFieldCount] = {255, 30, 25, 5, 30, 30, 30};
 
 // The eight labels l1..l8: one per field, and l5 "(by default song
 // duration)" beside the info field.

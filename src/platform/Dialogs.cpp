@@ -18,8 +18,12 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogReque
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.DefaultSuffix.empty())
         dlg.setDefaultSuffix(QString::fromLocal8Bit(request.DefaultSuffix));
+    if (request.ChosenFilter && !request.ChosenFilter->empty())
+        dlg.selectNameFilter(QString::fromLocal8Bit(*request.ChosenFilter));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
+    if (request.ChosenFilter)
+        *request.ChosenFilter = dlg.selectedNameFilter().toLocal8Bit().toStdString();
     return dlg.selectedFiles().first().toLocal8Bit().toStdString();
 }
 

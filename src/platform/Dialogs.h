@@ -16,6 +16,9 @@ struct TFileDialogRequest {
     std::string StartFolder;   // empty: the dialog's own default folder
     std::string Filter;        // Qt filter text, ";;" between entries
     std::string DefaultSuffix; // without the dot, e.g. "zlb"
+    // Save dialog: the filter shown first (when it names one of Filter's
+    // entries) and, once accepted, the filter the user had chosen.
+    std::string* ChosenFilter = nullptr;
 };
 
 class TDialogs {

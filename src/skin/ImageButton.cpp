@@ -34,8 +34,10 @@ void TImageButton::mouseReleaseEvent(QMouseEvent* e)
     const bool click = FLeftDown && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     if (e->button() == Qt::LeftButton)
         FLeftDown = false;
-    if (click)
+    if (click) {
+        FClickModifiers = e->modifiers();
         emit clicked();
+    }
     FPressed = false;
     update();
     e->accept();

@@ -21,6 +21,9 @@ public:
     art::TPicture Picture() const noexcept { return FPicture; }
     // True while the pressed look is shown.
     bool Pressed() const noexcept { return FPressed; }
+    // The keyboard modifiers held at the release of the last click (Shift
+    // with a click asks some buttons for a variant of their command).
+    Qt::KeyboardModifiers ClickModifiers() const noexcept { return FClickModifiers; }
 
 signals:
     void clicked();
@@ -34,6 +37,7 @@ private:
     art::TPicture FPicture;
     bool FPressed = false;
     bool FLeftDown = false;
+    Qt::KeyboardModifiers FClickModifiers;
 };
 
 // How an option image looks: a box that is ticked or empty (an option on its

@@ -4,14 +4,13 @@
 // the page area, an unreadable file, and the progress of a long import.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "skin/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
 #include "app/pages/BrowsePage.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
@@ -206,7 +205,7 @@ TEST_F(AddPageTest, EditASongInsideLevel2KeepsItsMarkAndReturnsToTheTop)
 
 TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
 {
-    const std::string longPath = "/music/" + std::string(60, 'p') + ".mp3"; // 71 characters
+    const std::string longPath = "/music/" + std::string(300, 'p') + ".mp3"; // 311 characters
     TMainWindow& w = Start({{"Song", std::string(30, 'a'), "12:34", "n", longPath, "", "", ""}});
     ClickButton(ctl::EditItem);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
@@ -216,14 +215,30 @@ TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
     path->setFocus();
     path->end(false);
     QTest::keyClicks(path, "x");
-    EXPECT_EQ(path->text().size(), 71);
+    EXPECT_EQ(path->text().size(), 311);
     QTest::keyClick(path, Qt::Key_Backspace);
     QTest::keyClick(path, Qt::Key_Backspace);
     QTest::keyClicks(path, "q");
-    EXPECT_EQ(path->text().size(), 69);
+    EXPECT_EQ(path->text().size(), 309);
     ClickButton(ctl::CommitEntry);
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), longPath.substr(0, 69));
+    EXPECT_EQ(w.Library().Cell(lcPath, 0), longPath.substr(0, 309));
     EXPECT_EQ(w.Library().Cell(lcAuthor, 0), std::string(30, 'a'));
+}
+
+TEST_F(AddPageTest, TheFileNameFieldTakesAPastedPathOf255Characters)
+{
+    Start({{"Song", "A", "1:00", "n", "/m/a.mp3", "", "", ""}});
+    ClickButton(ctl::EditItem);
+    QLineEdit* path = Edit(ctl::EntryFileName);
+    const QString fits = "/" + QString(254, QChar(0x00E9)); // 255 characters, 509 bytes
+    for (const auto& [pasted, kept] : {std::pair{fits + "x", QString()}, std::pair{fits, fits}}) {
+        path->clear();
+        path->insert(pasted); // as a paste: one change, refused whole when too long
+        EXPECT_EQ(path->text(), kept) << pasted.size();
+    }
+    path->end(false);
+    QTest::keyClicks(path, "x"); // typing stops at 255 too
+    EXPECT_EQ(path->text(), fits);
 }
 
 TEST_F(AddPageTest, CancelChangesNothing)

@@ -10,7 +10,9 @@
 #include "platform/Dialogs.h"
 #include "skin/ImageButton.h"
 
+#include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -294,7 +296,9 @@ TEST_F(BrowseEditTest, SongDetailsShowOnceThePointerRestsOnASongIcon)
     EXPECT_EQ(box->Lines(), (QStringList{"Version : 1.0", "Duration : 0 min 1 sec", "Sample rate : 44100 Hz",
                                          "Mode : Joint-Stereo"}));
     EXPECT_EQ(box->parentWidget(), &w);
-    EXPECT_EQ(box->geometry(), QRect(QPoint(78, Viewport()->mapTo(&w, real.bottomLeft()).y() + 1 + 2), QSize(121, 57)));
+    EXPECT_EQ(box->pos(), QPoint(78, Viewport()->mapTo(&w, real.bottomLeft()).y() + 1 + 2));
+    EXPECT_EQ(box->height(), 57);
+    EXPECT_GE(box->width(), 121);
     EXPECT_EQ(w.HoverCol(), 0);
     EXPECT_EQ(w.HoverRow(), 1);
 
@@ -328,4 +332,59 @@ TEST_F(BrowseEditTest, SongDetailsShowOnceThePointerRestsOnASongIcon)
     MoveInWindow(QPoint(20, 200)); // the window's background, left of the page
     EXPECT_FALSE(BoxShown());
     EXPECT_EQ(w.HoverCol(), -1);
+}
+
+// Run again with only DejaVu installed and at pixel ratio 2 (see the
+// CMakeLists): what the fonts draw depends on both.
+TEST_F(BrowseEditTest, DurationsAndSongDetailsShowWholeInTheFontsAtHand)
+{
+    TMainWindow& w = Start({
+        {"Short", "A", "4:10", "n", "/m/1.mp3", "", "", ""},
+        {"Ten minutes", "B", "10:00", "n", "/m/2.mp3", "", "", ""},
+        {"An hour", "C", "59:59", "n", "/m/3.mp3", "", "", ""},
+    });
+    const QString family = QFontInfo(List()->font()).family();
+    for (qreal dpr : {1.0, 2.0}) {
+        QImage img(Viewport()->size() * dpr, QImage::Format_ARGB32);
+        img.setDevicePixelRatio(dpr);
+        Viewport()->render(&img);
+        // Each info cell looks exactly like its text drawn whole on the row's
+        // colour, 2 pixels in from the cell's corner.
+        const struct {
+            int Row;
+            QString Text;
+            QColor Ground;
+        } cells[] = {{1, "10:00", OddColour}, {2, "59:59", EvenColour}};
+        for (const auto& c : cells) {
+            const QRect cell = Cell(c.Row, vcInfo);
+            QImage whole(cell.size() * dpr, QImage::Format_ARGB32);
+            whole.setDevicePixelRatio(dpr);
+            whole.fill(c.Ground);
+            QPainter p(&whole);
+            p.setFont(List()->font());
+            p.setPen(Qt::black);
+            p.drawText(QRect(QPoint(2, 2), cell.size() - QSize(2, 2)),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, c.Text);
+            p.end();
+            const QImage shown = img.copy(QRect(cell.topLeft() * dpr, cell.size() * dpr));
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), whole)
+                << c.Text.toStdString() << " at dpr " << dpr << " in " << family.toStdString() << ", "
+                << QFontMetrics(List()->font()).horizontalAdvance(c.Text) << " px in a cell of " << cell.width();
+        }
+    }
+
+    // The details box grows from its place to its longest line.
+    auto* box = new TSongDetailsBox(&w);
+    box->move(78, 40);
+    const QStringList lines = {"Version : 2.5", "Duration : 4 min 10 sec", "Sample rate : 44100 Hz",
+                               "Mode : Joint-Stereo", "A fifth line"};
+    box->SetLines(lines);
+    EXPECT_EQ(box->pos(), QPoint(78, 40));
+    EXPECT_GE(box->width(), 121);
+    EXPECT_EQ(box->height(), 5 * 13 + 4);
+    for (const QString& l : lines)
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(l), box->width() - 4)
+            << l.toStdString() << " in " << QFontInfo(box->font()).family().toStdString();
+    box->SetLines(lines.mid(0, 1));
+    EXPECT_EQ(box->size(), QSize(121, 57)); // short lines: the designed size
 }

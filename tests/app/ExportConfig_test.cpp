@@ -4,14 +4,12 @@
 // controls.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "common/FileReader.h"
-#include "skin/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "platform/Dialogs.h"
 #include "skin/ImageButton.h"
 
@@ -366,7 +364,7 @@ TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedAlternativeFolder
 TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
 {
     TMainWindow& w = Start();
-    for (int page : {pgConfig, pgHtml}) {
+    for (int page : {pgConfig, pgHtml, pgAdd}) {
         QWidget* p = w.Pages()->widget(page);
         const QList<QLabel*> labels = p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         ASSERT_FALSE(labels.isEmpty());

@@ -16,6 +16,9 @@ class TFakeDialogs : public TDialogs {
 public:
     std::deque<std::optional<std::string>> Answers; // open and save dialogs, in turn
     std::deque<std::vector<std::string>> Picks;     // the multi-file dialog
+    // Filters the user picks in save dialogs that offer a choice, in turn;
+    // none left: the preselected one stays.
+    std::deque<std::string> Filters;
     std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked;
     std::vector<std::string> Errors, Messages;
     // Runs as an open dialog comes up: a test may throw from it.
@@ -31,6 +34,10 @@ public:
     std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override
     {
         SaveAsked.push_back(request);
+        if (request.ChosenFilter && !Filters.empty()) {
+            *request.ChosenFilter = Filters.front();
+            Filters.pop_front();
+        }
         return Next();
     }
     std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) override

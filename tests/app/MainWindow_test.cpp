@@ -5,15 +5,14 @@
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
-#include "skin/ImageButton.h"
-#include "support/MemoryLimit.h"
 #include "player/ui/Slider.h"
+#include "skin/ImageButton.h"
 #include "skin/TransitionImage.h"
 #include "support/MemoryLimit.h"
 
@@ -401,22 +400,6 @@ TEST_F(MainWindowTest, NewLoadAndSaveLibraryThroughTheButtons)
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
-TEST_F(MainWindowTest, LoadingAMissingNameKeepsTheTableAndMakesItTheCurrentFile)
-{
-    const std::string lib = Path("songs.zlb");
-    WriteLibrary(lib, TreeLibrary);
-    TMainWindow& w = StartShown();
-    Dialogs.Answers.push_back(lib);
-    ClickButton(ctl::LoadLibrary);
-    const std::string typed = Path("typed.zlb");
-    Dialogs.Answers.push_back(typed);
-    ClickButton(ctl::LoadLibrary);
-    EXPECT_EQ(w.Library().RowCount(), 5);
-    EXPECT_EQ(w.LibraryFileName(), typed);
-    ClickButton(ctl::SaveLibrary);
-    EXPECT_EQ(ReadWholeFile(typed).size(), 5u * 534);
-}
-
 TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTable)
 {
     const std::string big = Path("big.zlb");
@@ -431,8 +414,8 @@ TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTa
     Dialogs.Answers.push_back(shortLib);
     ClickButton(ctl::LoadLibrary);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0], shortLib + ": " + NotWholeRecordsText);
-    EXPECT_EQ(w.LibraryFileName(), big);                                    // name stays as it was
+    EXPECT_EQ(Dialogs.Errors[0], "Could not load the library " + shortLib + ": " + NotWholeRecordsText);
+    EXPECT_EQ(w.LibraryFileName(), big);                                     // name stays as it was
     EXPECT_EQ(w.Library().RowCount(), static_cast<int>(TreeLibrary.size())); // and the library too
     for (int r = 0; r < w.ViewRows().RowCount(); ++r) {
         const int link = ViewLibraryRow(w.ViewRows(), r);
@@ -645,5 +628,5 @@ TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
             return "no load after the failure";
         return Dialogs.Errors[0];
     });
-    EXPECT_EQ(seen, "Not enough memory to load " + huge);
+    EXPECT_EQ(seen, "Could not load the library " + huge + ": not enough memory to hold it");
 }

@@ -86,7 +86,15 @@ TAddPage::TAddPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::
         l->setObjectName(QString::fromLatin1(d.LabelName));
         FLabels[FieldLabel[f]] = l;
     }
-    FLabels[4] = AddLabel(this, {"(by default song duration)", 201, 83});
+    // A font wider than the design's moves the fields right of their
+    // labels (the long ones keep their right edge); the note beside the info
+    // field keeps its 8-pixel distance to it.
+    TLabelledControl column[EntryFieldCount];
+    for (int f = 0; f < EntryFieldCount; ++f)
+        column[f] = {FLabels[FieldLabel[f]], FEdits[f], Fields[f].Edit.Width > 200};
+    KeepClearOfLabels(column);
+    const int noteX = FEdits[efAdd]->geometry().right() + 1 + 8;
+    FLabels[4] = AddLabel(this, {"(by default song duration)", noteX, 83});
     FLabels[4]->setObjectName(QString::fromLatin1(ctl::EntryLabels[4]));
     AddButtons<TAddPage>(this, Buttons);
     SetEntryLayout(S.Entry.Layout);

@@ -25,13 +25,16 @@
 #include "media/SongDetails.h"
 #include "library/SongPath.h"
 #include "library/LibraryCharset.h"
+#include "library/LibraryLoad.h"
 #include "library/SongLocation.h"
 #include "platform/WorkProgress.h"
 #include "skin/ImageButton.h"
 #include "skin/SkinWidgets.h"
 
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 
 namespace zarlo {
 
@@ -39,8 +42,9 @@ namespace {
 
 using art::TPicture;
 
-// Filters of the library dialogs: the program's library files, then all.
-const char* const LibraryFilter = "ZARLO Library (*.zlb);;All files (*)";
+// Filters of the load dialog: the program's library files of both kinds,
+// then all. The save dialog offers each kind on its own (LibrarySaveFilters).
+const char* const LibraryFilter = "ZARLO Library (*.zlb *.zdb);;All files (*)";
 // Filters of the song dialog: MP3 files first, then all.
 const char* const SongFilter = "MP3 (*.mp3);;All files (*)";
 
@@ -59,7 +63,7 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
     {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, "Move selected items", &TBrowsePage::MoveSelected},
     {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, "Show/hide queue list", &TBrowsePage::ToggleQueueView},
     {ctl::ClearSelection, 280, 190, TPicture::ClearSelection, "Clear selection", &TBrowsePage::ClearSelection},
-    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, "Save library", &TBrowsePage::SaveLibraryFile},
+    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, "Save library", &TBrowsePage::SaveLibraryClicked},
     {ctl::LoadLibrary, 336, 190, TPicture::ChooseFile, "Load library", &TBrowsePage::LoadLibraryFile},
     {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, "New Library", &TBrowsePage::NewLibrary},
     {ctl::ShowConfigPage, 389, 190, TPicture::Configure, "Configure", &TBrowsePage::ShowConfigPage},
@@ -145,6 +149,11 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         ArrangeBrowseList();
     };
 
+    // Save library as from the keyboard, while this page is shown.
+    auto* saveAs = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    saveAs->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveAs, &QShortcut::activated, this, [this] { Guard([this] { SaveLibraryAs(); }); });
+
     // Files dropped on the page area while this page is shown are imported;
     // the other pages take no drops.
     FDropTarget = new TDropFiles(this);
@@ -225,35 +234,54 @@ void TBrowsePage::LoadLibraryFile()
         Host.Dialogs().OpenFileName({"Load library", S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
     if (!name)
         return;
-    {
-        // A failed load may leave part of the file in the table: the view is
-        // rebuilt from the top so no row leads into rows that are gone. The
-        // name and the dialogs' folder stay as they were.
-        const TOnFailure rebuild([this] {
-            ResetFolderPath(S.FolderPath);
-            Host.RefreshView();
-        });
-        if (LoadLibraryAsUtf8(S.Library, *name, S.Settings.LibCharset))
-            ResetFolderPath(S.FolderPath);
-    }
+    // The file is read and checked whole before anything changes: a failure
+    // leaves the library, its view, its name and its kind as they were.
+    TLoadedLibrary loaded = ReadAnyLibrary(*name, S.Settings.LibCharset);
+    S.Library = std::move(loaded.Table);
+    S.LibraryFormat = loaded.Format;
     S.LibraryFileName = *name;
     S.Settings.LibraryDialogFolder = ExtractFilePath(*name);
+    ResetFolderPath(S.FolderPath);
     Host.RefreshView();
+}
+
+void TBrowsePage::SaveLibraryClicked()
+{
+    const auto* button = findChild<TImageButton*>(QString::fromLatin1(ctl::SaveLibrary));
+    if (button && button->ClickModifiers().testFlag(Qt::ShiftModifier))
+        SaveLibraryAs();
+    else
+        SaveLibraryFile();
 }
 
 void TBrowsePage::SaveLibraryFile()
 {
-    if (!S.LibraryFileName.empty()) {
-        SaveLibrary(S.Library, S.LibraryFileName);
-        return;
-    }
-    const std::optional<std::string> name =
-        Host.Dialogs().SaveFileName({"Save library", S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
+    if (S.LibraryFileName.empty())
+        SaveLibraryAs();
+    else
+        WriteLibrary(S.LibraryFileName, S.LibraryFormat);
+}
+
+void TBrowsePage::SaveLibraryAs()
+{
+    std::string filter = LibraryFormatFilter(S.LibraryFormat);
+    const std::optional<std::string> name = Host.Dialogs().SaveFileName(
+        {"Save library", S.Settings.LibraryDialogFolder, LibrarySaveFilters(S.LibraryFormat), "", &filter});
     if (!name)
         return;
-    SaveLibrary(S.Library, *name);
-    S.Settings.LibraryDialogFolder = ExtractFilePath(*name);
-    S.LibraryFileName = *name;
+    const TLibrarySaveTarget target = LibrarySaveTarget(*name, filter);
+    WriteLibrary(target.FileName, target.Format);
+    // The file written becomes the library's file (and LASTLIB at close).
+    S.Settings.LibraryDialogFolder = ExtractFilePath(target.FileName);
+    S.LibraryFileName = target.FileName;
+    S.LibraryFormat = target.Format;
+}
+
+void TBrowsePage::WriteLibrary(const std::string& fileName, TLibraryFormat format)
+{
+    const TLibrarySaveResult result = WriteAnyLibrary(S.Library, fileName, format);
+    if (result.ShortenedEntries > 0)
+        Host.Dialogs().ShowMessage(ShortenedEntriesMessage(result.ShortenedEntries));
 }
 
 void TBrowsePage::ToggleCurrentMark()

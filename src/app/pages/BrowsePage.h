@@ -43,10 +43,14 @@ public:
     int HoverRow() const;
 
     // Library commands: an empty library without a file name; a library
-    // file loaded or saved (asking for the name where there is none).
+    // file loaded or saved (asking for the name where there is none; Save
+    // library as always asks, offering both kinds). A click on Save library
+    // with Shift held is Save library as.
     void NewLibrary();
     void LoadLibraryFile();
+    void SaveLibraryClicked();
     void SaveLibraryFile();
+    void SaveLibraryAs();
     // Page commands.
     void ShowConfigPage() { Host.ShowPage(pgConfig); }
     void ShowAboutPage() { Host.ShowPage(pgAbout); }
@@ -75,6 +79,10 @@ public:
     TDropFiles* DropTarget() const noexcept { return FDropTarget; }
 
 private:
+    // Writes the library to the file in that kind; tells the user when a
+    // .zlb file could not hold every text whole.
+    void WriteLibrary(const std::string& fileName, TLibraryFormat format);
+
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;
     TFolderPanel* FFolderPanels[3] = {};

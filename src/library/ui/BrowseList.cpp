@@ -1,7 +1,5 @@
 #include "library/ui/BrowseList.h"
 
-#include "skin/Artwork.h"
-#include "skin/Skin.h"
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
@@ -89,12 +87,14 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     // the list is rendered into).
     const QPaintDevice* target = p->paintEngine() ? p->paintEngine()->paintDevice() : nullptr;
     const qreal dpr = target ? target->devicePixelRatioF() : FList->devicePixelRatioF();
+    // A text that fits the cell is drawn whole; the gap is kept only after
+    // an ellipsis. (The info column is 36 pixels: "10:00" needs 32 of its
+    // 34 right of the margin in DejaVu Sans.)
     auto text = [&](int dx, const std::string& s) {
         QString t = QString::fromLocal8Bit(s);
-        const int room = r.width() - dx - TextGap;
         const QFontMetrics fm(option.font);
-        if (fm.horizontalAdvance(t) > room)
-            t = fm.elidedText(t, Qt::ElideRight, std::max(room, 0));
+        if (fm.horizontalAdvance(t) > r.width() - dx)
+            t = fm.elidedText(t, Qt::ElideRight, std::max(r.width() - dx - TextGap, 0));
         p->drawText(r.adjusted(dx, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
     };
     // Icons are drawn on a transparent ground: the row colour shows through

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace zarlo {
 
 TSongDetailsBox::TSongDetailsBox(QWidget* parent) : QWidget(parent)
@@ -17,6 +19,13 @@ TSongDetailsBox::TSongDetailsBox(QWidget* parent) : QWidget(parent)
 void TSongDetailsBox::SetLines(const QStringList& lines)
 {
     FLines = lines;
+    // At least the designed size; wider and taller from its top left corner
+    // when a line or the count of lines needs it, so every line shows whole.
+    int widest = 0;
+    for (const QString& l : FLines)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(l));
+    resize(std::max<int>(BoxWidth, widest + 2 * TextInset),
+           std::max<int>(BoxHeight, static_cast<int>(FLines.size()) * ItemHeight + 2 * TextInset));
     update();
 }
 
@@ -26,9 +35,9 @@ void TSongDetailsBox::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::white);
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1)); // flat, one-pixel border
-    const int inner = width() - 4;
+    const int inner = width() - 2 * TextInset;
     for (int i = 0; i < FLines.size(); ++i) {
-        const QRect line(2, 2 + i * ItemHeight, inner, ItemHeight);
+        const QRect line(TextInset, TextInset + i * ItemHeight, inner, ItemHeight);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    fontMetrics().elidedText(FLines[i], Qt::ElideRight, inner));
     }

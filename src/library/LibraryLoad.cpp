@@ -1,0 +1,116 @@
+#include "library/LibraryLoad.h"
+
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "library/LibraryCharset.h"
+#include "library/LibraryFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace zarlo {
+
+namespace {
+
+// The loaders' texts start with the file's name, followed by ": " and what
+// is wrong, or by " " and a sentence about the file ("... is a damaged Zarlo
+// database ..."), which then speaks of "it".
+std::string WithoutFileName(const std::string& fileName, const std::string& what)
+{
+    if (!fileName.empty() && what.size() > fileName.size() + 1 && what.compare(0, fileName.size(), fileName) == 0) {
+        std::string rest = what.substr(fileName.size());
+        if (rest.compare(0, 2, ": ") == 0)
+            return rest.substr(2);
+        if (rest[0] == ' ')
+            return "it" + rest;
+    }
+    return what;
+}
+
+bool EndsWithNoCase(const std::string& s, const std::string& end)
+{
+    return s.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), s.end() - static_cast<long>(end.size()), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& charset)
+{
+    // Only a regular file is opened: a FIFO would block the window, a
+    // device could be endless.
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0)
+        TFileError::Raise(errno);
+    if (S_ISDIR(st.st_mode))
+        TFileError::Raise(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        throw TFileError(NotRegularFileText, 0);
+
+    TLoadedLibrary loaded;
+    TTextTable table(LibraryColCount);
+    // LoadLibraryFile reads either kind whole into the table it is given,
+    // which is ours: it returns false only when the file has gone since.
+    if (!LoadLibraryFile(table, fileName, &loaded.Format))
+        TFileError::Raise(ENOENT);
+    if (loaded.Format == TLibraryFormat::Records)
+        ConvertLibraryText(table, charset);
+    loaded.Table = std::move(table);
+    return loaded;
+}
+
+} // namespace
+
+std::string LoadFailureText(const std::string& fileName, const std::string& what)
+{
+    return "Could not load the library " + fileName + ": " + WithoutFileName(fileName, what);
+}
+
+std::string SaveFailureText(const std::string& fileName, const std::string& what)
+{
+    return "Could not save the library to " + fileName + ": " + WithoutFileName(fileName, what);
+}
+
+TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset)
+{
+    try {
+        return ReadChecked(fileName, charset);
+    } catch (const TFileError& e) {
+        if (e.ErrorCode() == ENOMEM)
+            throw TFileError(LoadFailureText(fileName, "not enough memory to hold it"), ENOMEM);
+        throw TFileError(LoadFailureText(fileName, e.what()), e.ErrorCode());
+    }
+}
+
+std::string LibrarySaveFilters(TLibraryFormat preferred)
+{
+    const TLibraryFormat other =
+        preferred == TLibraryFormat::Database ? TLibraryFormat::Records : TLibraryFormat::Database;
+    return std::string(LibraryFormatFilter(preferred)) + ";;" + LibraryFormatFilter(other) + ";;All files (*)";
+}
+
+TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::string& chosenFilter)
+{
+    for (const TLibraryFormat format : {TLibraryFormat::Records, TLibraryFormat::Database}) {
+        if (chosenFilter != LibraryFormatFilter(format))
+            continue;
+        const std::string ext = std::string(".") + LibraryFormatExtension(format);
+        return {EndsWithNoCase(typedName, ext) ? typedName : typedName + ext, format};
+    }
+    return {typedName, LibraryFormatOfName(typedName)};
+}
+
+TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)
+{
+    try {
+        return SaveLibraryFile(mainGrid, fileName, format);
+    } catch (const TFileError& e) {
+        if (e.ErrorCode() == ENOMEM)
+            throw TFileError(SaveFailureText(fileName, "not enough memory to write it"), ENOMEM);
+        throw TFileError(SaveFailureText(fileName, e.what()), e.ErrorCode());
+    }
+}
+
+} // namespace zarlo
