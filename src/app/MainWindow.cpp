@@ -4,23 +4,16 @@
 #include "app/ErrorGuard.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
-#include "skin/Artwork.h"
-#include "library/ui/BrowseList.h"
-#include "library/LibraryCharset.h"
-#include "common/Charset.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
-#include "common/FileReader.h"
-#include "common/Paths.h"
-#include "platform/Fonts.h"
-#include "skin/ImageButton.h"
-#include "player/ui/MediaKeys.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/Charset.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "library/LibraryCharset.h"
 #include "library/ui/BrowseList.h"
 #include "media/TagText.h"
 #include "platform/Dialogs.h"
@@ -93,7 +86,8 @@ TMainWindow::~TMainWindow()
 
 void TMainWindow::BuildWindow()
 {
-    setWindowTitle(QStringLiteral("Zarlo"));
+    // The mark after the name shows while the library has unsaved changes.
+    setWindowTitle(QStringLiteral("Zarlo[*]"));
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     SetPageBackground(this);
     setFixedSize(skin::WindowWidth, skin::WindowHeight);
@@ -234,10 +228,11 @@ void TMainWindow::LoadSettingsAndLastLibrary()
         s.LastLibrary.clear();
         return;
     }
-    const bool loaded = RunGuarded([&] { LoadLibraryAsUtf8(FState.Library, s.LastLibrary, s.LibCharset); },
-                                   [this, &s](const std::string& text) {
-                                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
-                                   });
+    const bool loaded =
+        RunGuarded([&] { LoadLibraryAsUtf8(FState.Library, s.LastLibrary, s.LibCharset); },
+                   [this, &s](const std::string& text) {
+                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
+                   });
     // The file of a failed load stays as it is; without a current name a
     // later Save library asks for one instead of overwriting it.
     if (loaded)
@@ -281,6 +276,15 @@ TSettings TMainWindow::CurrentSettings() const
 void TMainWindow::closeEvent(QCloseEvent* e)
 {
     if (!FClosed) {
+        // Unsaved changes to the library: the user may save them, drop them
+        // or keep the window open. A save that fails keeps it open too.
+        bool goOn = false;
+        RunGuarded([this, &goOn] { goOn = FBrowse->ConfirmDiscardChanges(); },
+                   [this](const std::string& text) { ReportError(text); });
+        if (!goOn) {
+            e->ignore();
+            return;
+        }
         FClosed = true;
         FAbout->SetActive(false);
         FPlayer.UnloadModule();

@@ -4,7 +4,6 @@
 // state names, and OK commits what the fields hold.
 #pragma once
 
-#include "library/EntryPage.h"
 #include "app/pages/Page.h"
 #include "library/EntryPage.h"
 

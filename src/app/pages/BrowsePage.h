@@ -5,6 +5,9 @@
 
 #include "app/pages/Page.h"
 
+#include "library/UndoHistory.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,16 @@ public:
     void NewLibrary();
     void LoadLibraryFile();
     void SaveLibraryFile();
+    // Before the library's unsaved changes go (New library, Load library,
+    // closing the window): asks whether to save them first. True when the
+    // command may go on: nothing to save, Discard, or Save and the library
+    // saved; false for Cancel and for a save dialog cancelled.
+    bool ConfirmDiscardChanges();
+    // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: the last library change taken back
+    // or made again, its folder shown with the rows it touched in sight.
+    // Nothing while the queue is shown.
+    void UndoChange();
+    void RedoChange();
     // Page commands.
     void ShowConfigPage() { Host.ShowPage(pgConfig); }
     void ShowAboutPage() { Host.ShowPage(pgAbout); }
@@ -75,6 +88,8 @@ public:
     TDropFiles* DropTarget() const noexcept { return FDropTarget; }
 
 private:
+    void ShowUndoneChange(const std::optional<TUndoResult>& result);
+
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;
     TFolderPanel* FFolderPanels[3] = {};
