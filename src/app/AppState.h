@@ -1,18 +1,18 @@
 // The state the window's pages share: the library table, the rows of the
 // folder view, the folder path, the library's file name, the settings, the
-// queue, the player, the Add page's entry, the tag reader and the undo
-// history of the library. TMainWindow owns
-// one and outlives its pages; each page holds a reference.
+// queue, the player, the Add page's entry, the tag reader and the library's
+// undo history. TMainWindow owns one and outlives its pages; each page holds
+// a reference.
 #pragma once
 
-#include "common/Text.h"
-#include "common/TextTable.h"
 #include "library/EntryPage.h"
-#include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "library/FolderView.h"
 #include "library/UndoHistory.h"
 #include "media/ID3v1Tag.h"
 #include "settings/Settings.h"
+#include "common/TextTable.h"
+#include "common/Text.h"
 
 #include <string>
 

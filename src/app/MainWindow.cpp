@@ -4,16 +4,23 @@
 #include "app/ErrorGuard.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
+#include "skin/Artwork.h"
+#include "library/ui/BrowseList.h"
+#include "library/LibraryCharset.h"
+#include "common/Charset.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
-#include "app/pages/PlayerPanel.h"
-#include "common/AtomicFile.h"
-#include "common/Charset.h"
-#include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
-#include "library/LibraryCharset.h"
+#include "platform/Fonts.h"
+#include "skin/ImageButton.h"
+#include "player/ui/MediaKeys.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileReader.h"
+#include "common/FileError.h"
+#include "common/Paths.h"
+#include "common/AtomicFile.h"
 #include "library/ui/BrowseList.h"
 #include "media/TagText.h"
 #include "platform/Dialogs.h"
@@ -228,11 +235,10 @@ void TMainWindow::LoadSettingsAndLastLibrary()
         s.LastLibrary.clear();
         return;
     }
-    const bool loaded =
-        RunGuarded([&] { LoadLibraryAsUtf8(FState.Library, s.LastLibrary, s.LibCharset); },
-                   [this, &s](const std::string& text) {
-                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
-                   });
+    const bool loaded = RunGuarded([&] { LoadLibraryAsUtf8(FState.Library, s.LastLibrary, s.LibCharset); },
+                                   [this, &s](const std::string& text) {
+                                       ReportError("The library \"" + s.LastLibrary + "\" could not be loaded: " + text);
+                                   });
     // The file of a failed load stays as it is; without a current name a
     // later Save library asks for one instead of overwriting it.
     if (loaded)

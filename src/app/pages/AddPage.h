@@ -4,6 +4,7 @@
 // state names, and OK commits what the fields hold.
 #pragma once
 
+#include "library/EntryPage.h"
 #include "app/pages/Page.h"
 #include "library/EntryPage.h"
 

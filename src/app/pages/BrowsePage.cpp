@@ -3,27 +3,36 @@
 
 #include "app/ErrorGuard.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/AtomicFile.h"
-#include "common/FileError.h"
 #include "common/FileReader.h"
+#include "common/FileError.h"
 #include "common/Paths.h"
-#include "library/LibraryCharset.h"
+#include "common/AtomicFile.h"
 #include "library/ListEditing.h"
-#include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
 #include "media/Import.h"
 #include "media/SongDetails.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
+#include "app/ErrorGuard.h"
+#include "common/Paths.h"
 #include "platform/Fonts.h"
+#include "skin/ImageButton.h"
+#include "media/Import.h"
+#include "library/ListEditing.h"
+#include "app/pages/PlayerPanel.h"
+#include "skin/SkinWidgets.h"
+#include "media/SongDetails.h"
+#include "library/SongPath.h"
+#include "library/LibraryCharset.h"
+#include "library/SongLocation.h"
 #include "platform/WorkProgress.h"
 #include "skin/ImageButton.h"
 #include "skin/SkinWidgets.h"
 
 #include <QFrame>
-#include <QKeySequence>
 #include <QLabel>
+#include <QKeySequence>
 #include <QShortcut>
 #include <set>
 
