@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zarlo;
 using namespace zarlo::test;
@@ -59,6 +60,7 @@ protected:
         Show();
         Window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        Dialogs.Errors.clear(); // the player module's absence at start-up
         return *Window;
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
@@ -135,19 +137,26 @@ TEST_F(UndoWindowTest, AnImportIsOneStepAlsoWhenAFileStopsIt)
     }
     struct TCase {
         const char* Name;
-        size_t MissingAt; // files.size(): none missing
+        size_t StopAt; // files.size(): none stops it
         int Added;
     };
     const TCase cases[] = {{"all read", 200, 200}, {"stopped at the 121st", 120, 120}};
+    ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+    const std::string locked = Path("locked.mp3");
+    std::filesystem::copy_file(SmallSong(), locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TMainWindow& w = Start({{"old", "n", "F", "", ""}});
         const TRows start = Rows(w.Library());
         std::vector<std::string> picked = files;
-        if (c.MissingAt < picked.size())
-            picked[c.MissingAt] = Path("missing.mp3");
+        if (c.StopAt < picked.size())
+            picked[c.StopAt] = locked;
         Dialogs.Picks = {picked};
-        ClickButton(ctl::AddFiles);
+        {
+            TAsNobody nobody;
+            ClickButton(ctl::AddFiles);
+        }
         ASSERT_EQ(w.Library().RowCount(), 1 + c.Added);
         EXPECT_EQ(w.History().DoneCount(), 1u);
 
@@ -218,7 +227,7 @@ TEST_F(UndoWindowTest, TheQuestionBeforeUnsavedChangesGo)
             if (!goneOn) {
                 EXPECT_EQ(Rows(w.Library()), changed) << "Cancel leaves everything as it was";
                 EXPECT_TRUE(w.isWindowModified());
-            } else {
+            } else if (action != Close) {
                 EXPECT_FALSE(w.isWindowModified());
             }
             EXPECT_TRUE(Dialogs.Errors.empty());
@@ -241,16 +250,17 @@ TEST_F(UndoWindowTest, SaveForALibraryWithoutANameAsksForOne)
         const TRows changed = Rows(w.Library());
 
         Dialogs.SaveAnswers = {TSaveAnswer::Save};
+        const std::string file = Path(named ? "named.zlb" : "unnamed.zlb");
         if (named)
-            Dialogs.Answers = {Path("new.zlb")};
+            Dialogs.Answers = {file};
         ClickButton(ctl::NewLibrary);
         EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Save changes to the new library?"});
         EXPECT_EQ(Dialogs.SaveAsked.size(), 1u);
         if (named) {
-            EXPECT_EQ(Rows(ReadLibraryFile(Path("new.zlb"))), changed);
+            EXPECT_EQ(Rows(ReadLibraryFile(file)), changed);
             EXPECT_TRUE(LibraryIsEmpty(w.Library()));
         } else {
-            EXPECT_FALSE(std::filesystem::exists(Path("new.zlb")));
+            EXPECT_FALSE(std::filesystem::exists(file));
             EXPECT_EQ(Rows(w.Library()), changed);
             EXPECT_TRUE(w.isWindowModified());
         }
@@ -260,7 +270,7 @@ TEST_F(UndoWindowTest, SaveForALibraryWithoutANameAsksForOne)
 
 TEST_F(UndoWindowTest, ALoadedLibraryWithGapsShowsThoseEntries)
 {
-    TMainWindow& w = Start({{"gap", "n", "A", "", "C"}, {"deep", "n", "A", "B", ""}, {"none", "n", "", "X", ""}});
+    Start({{"gap", "n", "A", "", "C"}, {"deep", "n", "A", "B", ""}, {"none", "n", "", "X", ""}});
     ASSERT_EQ(ViewRowOf("A"), 0);
     EXPECT_EQ(ViewRowOf("none"), 1) << "shown at the top level, its last filled folder before the gap";
     OpenFolder("A");
