@@ -1,13 +1,15 @@
 // The state the window's pages share: the library table, the rows of the
 // folder view, the folder path, the library's file name, the settings, the
-// queue, the player, the Add page's entry and the tag reader. TMainWindow owns
-// one and outlives its pages; each page holds a reference.
+// queue, the player, the Add page's entry, the tag reader and the library's
+// undo history. TMainWindow owns one and outlives its pages; each page holds
+// a reference.
 #pragma once
 
 #include "library/EntryPage.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "library/FolderView.h"
+#include "library/UndoHistory.h"
 #include "media/ID3v1Tag.h"
 #include "settings/Settings.h"
 #include "common/TextTable.h"
@@ -31,6 +33,11 @@ struct TAppState {
     std::string LibraryFileName; // empty: the library has no file yet
     // The kind of the library's file: Save library writes it back as such.
     TLibraryFormat LibraryFormat = TLibraryFormat::Records;
+    // The changes to Library that can be undone and redone. It also knows
+    // whether the library is as it was last loaded, saved or made new: the
+    // window's "changed" state (the title's mark) follows it.
+    TUndoHistory History;
+    bool LibraryChanged() const noexcept { return !History.IsAtSaved(); }
     TSettings Settings;
     // The Browse list shows the queue instead of the folder view.
     bool QueueShown = false;

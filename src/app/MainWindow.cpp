@@ -94,7 +94,8 @@ TMainWindow::~TMainWindow()
 
 void TMainWindow::BuildWindow()
 {
-    setWindowTitle(QStringLiteral("Zarlo"));
+    // The mark after the name shows while the library has unsaved changes.
+    setWindowTitle(QStringLiteral("Zarlo[*]"));
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     SetPageBackground(this);
     setFixedSize(skin::WindowWidth, skin::WindowHeight);
@@ -286,6 +287,15 @@ TSettings TMainWindow::CurrentSettings() const
 void TMainWindow::closeEvent(QCloseEvent* e)
 {
     if (!FClosed) {
+        // Unsaved changes to the library: the user may save them, drop them
+        // or keep the window open. A save that fails keeps it open too.
+        bool goOn = false;
+        RunGuarded([this, &goOn] { goOn = FBrowse->ConfirmDiscardChanges(); },
+                   [this](const std::string& text) { ReportError(text); });
+        if (!goOn) {
+            e->ignore();
+            return;
+        }
         FClosed = true;
         FAbout->SetActive(false);
         FPlayer.UnloadModule();

@@ -61,6 +61,7 @@ public:
     const TTextTable& ViewRows() const noexcept { return FState.ViewRows; }
     const TFolderPath& FolderPath() const noexcept { return FState.FolderPath; }
     const std::string& LibraryFileName() const noexcept { return FState.LibraryFileName; }
+    const TUndoHistory& History() const noexcept { return FState.History; }
     const TSettings& Settings() const noexcept { return FState.Settings; }
     // The settings as they would be stored now (window position, volume,
     // export choices and name taken from the controls).

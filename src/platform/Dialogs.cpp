@@ -70,4 +70,19 @@ void TQtDialogs::ShowError(const std::string& text) { RunMessageBox(FParent, QMe
 
 void TQtDialogs::ShowMessage(const std::string& text) { RunMessageBox(FParent, QMessageBox::Information, text); }
 
+TSaveAnswer TQtDialogs::AskSaveChanges(const std::string& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Zarlo"), QString(),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, FParent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromLocal8Bit(question));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return TSaveAnswer::Save;
+    case QMessageBox::Discard: return TSaveAnswer::Discard;
+    default: return TSaveAnswer::Cancel;
+    }
+}
+
 } // namespace zarlo

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace zarlo {
 
+// The answers to a question before unsaved changes go.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
 struct TFileDialogRequest {
     std::string Title;
     std::string StartFolder;   // empty: the dialog's own default folder
@@ -37,6 +40,9 @@ public:
     // A notice that asks the user to do something first (no failure).
     // Without an override it is shown as a failure report is.
     virtual void ShowMessage(const std::string& text) { ShowError(text); }
+    // Asks the question (e.g. "Save changes to x.zlb?") with the answers
+    // Save, Discard and Cancel; closing the box is Cancel.
+    virtual TSaveAnswer AskSaveChanges(const std::string& question) = 0;
 };
 
 // The real dialogs, owned by the given parent window.
@@ -48,6 +54,7 @@ public:
     std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    TSaveAnswer AskSaveChanges(const std::string& question) override;
 
 private:
     QWidget* FParent;

@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 using namespace zarlo;
+using zarlo::test::TAsNobody;
 using zarlo::test::TWindowTest;
 
 namespace {
@@ -55,27 +56,6 @@ const std::vector<TRow> TreeLibrary = {
 };
 
 std::string Song(const char* fixture) { return std::string(ZARLO_TEST_DATA) + "/media/" + fixture; }
-
-// While alive, the process acts as an unprivileged user (when it runs as
-// root), so a file of mode 000 really cannot be opened.
-class TAsNobody {
-public:
-    TAsNobody()
-    {
-        if (::geteuid() == 0)
-            FSwitched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~TAsNobody()
-    {
-        if (FSwitched) {
-            [[maybe_unused]] int a = ::seteuid(0);
-            [[maybe_unused]] int b = ::setegid(0);
-        }
-    }
-
-private:
-    bool FSwitched = false;
-};
 
 class AddPageTest : public TWindowTest {
 protected:

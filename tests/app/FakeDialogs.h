@@ -1,5 +1,7 @@
 // Answers the window's dialogs as a user would, and records what was asked
-// and what was shown. Unanswered file dialogs are cancelled.
+// and what was shown. Unanswered file dialogs are cancelled; an unanswered
+// question before unsaved changes go is answered Discard, as the window
+// behaved before it asked.
 #pragma once
 
 #include "platform/Dialogs.h"
@@ -21,6 +23,8 @@ public:
     std::deque<std::string> Filters;
     std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked;
     std::vector<std::string> Errors, Messages;
+    std::deque<TSaveAnswer> SaveAnswers; // questions before changes go, in turn
+    std::vector<std::string> Questions;
     // Runs as an open dialog comes up: a test may throw from it.
     std::function<void()> OnOpen;
 
@@ -51,6 +55,15 @@ public:
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    TSaveAnswer AskSaveChanges(const std::string& question) override
+    {
+        Questions.push_back(question);
+        if (SaveAnswers.empty())
+            return TSaveAnswer::Discard;
+        const TSaveAnswer a = SaveAnswers.front();
+        SaveAnswers.pop_front();
+        return a;
+    }
 
 private:
     std::optional<std::string> Next()

@@ -149,6 +149,37 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     (void)w;
 }
 
+TEST_F(PlaybackWindowTest, UndoAndRedoWhileASongOfTheLibraryPlaysLeaveItPlaying)
+{
+    UseFakeModule();
+    const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
+    TMainWindow& w = Start({{"Song A", a}, {"Song B", b}});
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    DoubleClickRow(0);
+    S->results["ESGetPlayerMode"] = 4;
+    ASSERT_EQ(Played(), std::vector<std::string>{a});
+
+    // The playing song's own entry deleted and brought back, then deleted again.
+    w.List()->setFocus();
+    w.List()->SetCurrentRow(0);
+    Click(ctl::DeleteItem);
+    ASSERT_EQ(w.Library().RowCount(), 1);
+    QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.Library().RowCount(), 2);
+    QTest::keyClick(w.List(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(w.Library().RowCount(), 1);
+    QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.Library().RowCount(), 2);
+
+    EXPECT_TRUE(S->CallsOf("ESStop").empty());
+    EXPECT_TRUE(S->CallsOf("ESPause").empty());
+    EXPECT_EQ(Played(), std::vector<std::string>{a});
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_TRUE(Panel().PositionTick().isActive());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
 TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCompact)
 {
     UseFakeModule();

@@ -139,7 +139,11 @@ void TAddPage::CommitEntry()
 {
     for (int f = 0; f < EntryFieldCount; ++f)
         S.Entry.Field[f] = ToLocal(FEdits[f]->text());
-    CommitEntryPage(S.Entry, S.Library, S.FolderPath);
+    // One undo step, made at the folder path shown before the commit (edit
+    // and move go back to the top level).
+    static constexpr TUndoKind Kinds[] = {TUndoKind::Add, TUndoKind::Edit, TUndoKind::Move, TUndoKind::Rename};
+    const TUndoKind kind = S.Entry.Mode >= emAdd && S.Entry.Mode <= emRename ? Kinds[S.Entry.Mode] : TUndoKind::Edit;
+    ChangeLibrary(kind, [this](TTableChange* change) { CommitEntryPage(S.Entry, S.Library, S.FolderPath, change); });
     Host.RefreshView();
     Host.ShowPage(pgBrowse);
 }

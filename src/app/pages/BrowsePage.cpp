@@ -34,7 +34,9 @@
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
+#include <QKeySequence>
 #include <QShortcut>
+#include <set>
 
 namespace zarlo {
 
@@ -153,6 +155,17 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     auto* saveAs = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
     saveAs->setContext(Qt::WidgetWithChildrenShortcut);
     connect(saveAs, &QShortcut::activated, this, [this] { Guard([this] { SaveLibraryAs(); }); });
+    // Undo and redo keys: the shortcuts of a hidden page do not fire, so
+    // they work on this page alone.
+    const auto addKey = [this](QKeySequence key, void (TBrowsePage::*handler)()) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &TBrowsePage::UndoChange);
+    addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TBrowsePage::RedoChange);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &TBrowsePage::RedoChange);
 
     // Files dropped on the page area while this page is shown are imported;
     // the other pages take no drops.
@@ -222,14 +235,20 @@ void TBrowsePage::GoUpOneFolder()
 
 void TBrowsePage::NewLibrary()
 {
+    if (!ConfirmDiscardChanges())
+        return;
     S.LibraryFileName.clear();
     S.Library.Clear();
+    S.History.Clear();
+    ShowLibraryChanged();
     ResetFolderPath(S.FolderPath);
     Host.RefreshView();
 }
 
 void TBrowsePage::LoadLibraryFile()
 {
+    if (!ConfirmDiscardChanges())
+        return;
     const std::optional<std::string> name =
         Host.Dialogs().OpenFileName({"Load library", S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
     if (!name)
@@ -242,6 +261,8 @@ void TBrowsePage::LoadLibraryFile()
     S.LibraryFileName = *name;
     S.Settings.LibraryDialogFolder = ExtractFilePath(*name);
     ResetFolderPath(S.FolderPath);
+    S.History.Clear();
+    ShowLibraryChanged();
     Host.RefreshView();
 }
 
@@ -280,20 +301,94 @@ void TBrowsePage::SaveLibraryAs()
 void TBrowsePage::WriteLibrary(const std::string& fileName, TLibraryFormat format)
 {
     const TLibrarySaveResult result = WriteAnyLibrary(S.Library, fileName, format);
+    S.History.MarkSaved();
+    ShowLibraryChanged();
     if (result.ShortenedEntries > 0)
         Host.Dialogs().ShowMessage(ShortenedEntriesMessage(result.ShortenedEntries));
+}
+
+bool TBrowsePage::ConfirmDiscardChanges()
+{
+    if (!S.LibraryChanged())
+        return true;
+    const std::string question = S.LibraryFileName.empty() ? std::string("Save changes to the new library?")
+                                                           : "Save changes to " + S.LibraryFileName + "?";
+    switch (Host.Dialogs().AskSaveChanges(question)) {
+    case TSaveAnswer::Discard: return true;
+    case TSaveAnswer::Save:
+        // A failed save throws on to the command's guard, which stops it; a
+        // cancelled save dialog leaves the changes unsaved.
+        SaveLibraryFile();
+        return !S.LibraryChanged();
+    case TSaveAnswer::Cancel: break;
+    }
+    return false;
+}
+
+void TBrowsePage::UndoChange()
+{
+    if (!S.QueueShown && !FImporting)
+        ShowUndoneChange(S.History.Undo(S.Library));
+}
+
+void TBrowsePage::RedoChange()
+{
+    if (!S.QueueShown && !FImporting)
+        ShowUndoneChange(S.History.Redo(S.Library));
+}
+
+void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
+{
+    if (!result)
+        return;
+    ShowLibraryChanged();
+    S.FolderPath = NearestShownFolder(S.Library, result->Where);
+    RefreshView();
+    FList->ForgetHoverCell();
+    // The first view row that shows a touched row: its song row, or the
+    // folder row it lies below.
+    const int level = S.FolderPath.Level;
+    std::set<int> touched(result->Rows.begin(), result->Rows.end());
+    std::vector<std::string> folders; // names one level down holding a touched row
+    for (int r : result->Rows) {
+        if (r < 0 || r >= S.Library.RowCount() || level >= 3)
+            continue;
+        bool inside = true;
+        for (int i = 0; i < level && inside; ++i)
+            inside = S.Library.Cell(lcFolder1 + i, r) == S.FolderPath.Caption[i];
+        if (inside && !S.Library.Cell(lcFolder1 + level, r).empty())
+            folders.push_back(S.Library.Cell(lcFolder1 + level, r));
+    }
+    for (int v = 0; v < S.ViewRows.RowCount(); ++v) {
+        bool hit = touched.count(ViewLibraryRow(S.ViewRows, v)) > 0;
+        if (!hit && IsFolderRow(S.ViewRows, v))
+            for (const std::string& f : folders)
+                hit = hit || SameTextIgnoreCase(f, S.ViewRows.Cell(vcTitle, v));
+        if (hit) {
+            FList->SetCurrentRow(v);
+            FList->scrollTo(FList->model()->index(v, 0));
+            ShowRowInfo(v);
+            return;
+        }
+    }
 }
 
 void TBrowsePage::ToggleCurrentMark()
 {
     const int row = FList->CurrentRow();
-    if (ToggleMark(S.Library, S.ViewRows, row))
+    bool changed = false;
+    ChangeLibrary(TUndoKind::ToggleMark,
+                  [&](TTableChange* change) { changed = ToggleMark(S.Library, S.ViewRows, row, change); });
+    if (changed)
         FList->Model().RowChanged(row);
 }
 
 void TBrowsePage::ClearSelection()
 {
-    if (zarlo::ClearSelection(S.Library, S.QueueShown))
+    bool changed = false;
+    ChangeLibrary(TUndoKind::ClearSelection,
+                  [&](TTableChange* change) { changed = zarlo::ClearSelection(S.Library, S.QueueShown, change); });
+    if (changed)
         Host.RefreshView();
 }
 
@@ -301,7 +396,11 @@ void TBrowsePage::DeleteItem()
 {
     // The core rebuilds the view (and goes back to the top level when the
     // folder has become empty); it is shown as it stands.
-    if (zarlo::DeleteItem(S.Library, S.ViewRows, S.FolderPath, FList->CurrentRow(), S.QueueShown))
+    bool changed = false;
+    ChangeLibrary(TUndoKind::Delete, [&](TTableChange* change) {
+        changed = zarlo::DeleteItem(S.Library, S.ViewRows, S.FolderPath, FList->CurrentRow(), S.QueueShown, change);
+    });
+    if (changed)
         ShowView();
 }
 
@@ -348,16 +447,20 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
     FDropTarget->SetAccept(false);
     {
         // The view is rebuilt once, when the last file is in or when one
-        // could not be read (the files before it stay added).
+        // could not be read (the files before it stay added, and are one
+        // undo step with the rest).
         const TOnFailure rebuild([this] {
             FImporting = false;
             FDropTarget->SetAccept(true);
             Host.RefreshView();
         });
-        TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
-        ImportFiles(S.Entry, S.Library, S.MP3, paths, S.FolderPath,
-                    [&progress](size_t done, size_t) { progress.Step(done); },
-                    {S.Settings.ID3v2, S.Settings.TagCharset});
+        ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
+            TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
+            ImportFiles(
+                S.Entry, S.Library, S.MP3, paths, S.FolderPath,
+                [&progress](size_t done, size_t) { progress.Step(done); }, {S.Settings.ID3v2, S.Settings.TagCharset},
+                change);
+        });
     }
     FImporting = false;
     FDropTarget->SetAccept(true);

@@ -5,6 +5,9 @@
 
 #include "app/pages/Page.h"
 
+#include "library/UndoHistory.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,16 @@ public:
     void SaveLibraryClicked();
     void SaveLibraryFile();
     void SaveLibraryAs();
+    // Before the library's unsaved changes go (New library, Load library,
+    // closing the window): asks whether to save them first. True when the
+    // command may go on: nothing to save, Discard, or Save and the library
+    // saved; false for Cancel and for a save dialog cancelled.
+    bool ConfirmDiscardChanges();
+    // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: the last library change taken back
+    // or made again, its folder shown with the rows it touched in sight.
+    // Nothing while the queue is shown.
+    void UndoChange();
+    void RedoChange();
     // Page commands.
     void ShowConfigPage() { Host.ShowPage(pgConfig); }
     void ShowAboutPage() { Host.ShowPage(pgAbout); }
@@ -82,6 +95,7 @@ private:
     // Writes the library to the file in that kind; tells the user when a
     // .zlb file could not hold every text whole.
     void WriteLibrary(const std::string& fileName, TLibraryFormat format);
+    void ShowUndoneChange(const std::optional<TUndoResult>& result);
 
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;

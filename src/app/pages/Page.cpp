@@ -35,6 +35,33 @@ void TPage::Guard(const std::function<void()>& handler)
     RunGuarded(handler, [this](const std::string& text) { Host.ReportError(text); });
 }
 
+void TPage::ChangeLibrary(TUndoKind kind, const std::function<void(TTableChange*)>& edit)
+{
+    const TFolderPath where = S.FolderPath;
+    TTableChange change;
+    {
+        const TOnFailure keep([&] {
+            // Runs while the failure is on its way to the error guard: a
+            // failure of its own (no memory left) must not escape.
+            try {
+                S.History.Record(kind, where, std::move(change));
+            } catch (...) {
+                S.History.Clear();
+            }
+            ShowLibraryChanged();
+        });
+        edit(&change);
+    }
+    S.History.Record(kind, where, std::move(change));
+    ShowLibraryChanged();
+}
+
+void TPage::ShowLibraryChanged()
+{
+    if (QWidget* w = window())
+        w->setWindowModified(S.LibraryChanged());
+}
+
 QLabel* TPage::AddLabel(QWidget* parent, const TLabelDef& def)
 {
     auto* l = new QLabel(QString::fromUtf8(def.Text), parent);

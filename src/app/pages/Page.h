@@ -70,6 +70,13 @@ public:
 protected:
     // Runs a handler through the error guard; failures reach the host.
     void Guard(const std::function<void()>& handler);
+    // Runs edit, which changes the library and notes what it alters in the
+    // change it is given, and keeps that as one undo step made at the folder
+    // path current before it; also when edit stops partway by an exception
+    // (what it changed up to there is one step). Shows the "changed" state.
+    void ChangeLibrary(TUndoKind kind, const std::function<void(TTableChange*)>& edit);
+    // The window's title mark after the library's "changed" state.
+    void ShowLibraryChanged();
 
     QLabel* AddLabel(QWidget* parent, const TLabelDef& def);
     void AddLabels(QWidget* parent, std::span<const TLabelDef> defs);
