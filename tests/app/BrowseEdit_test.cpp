@@ -382,8 +382,8 @@ TEST_F(BrowseEditTest, DurationsAndSongDetailsShowWholeInTheFontsAtHand)
     EXPECT_EQ(box->pos(), QPoint(78, 40));
     EXPECT_GE(box->width(), 121);
     EXPECT_EQ(box->height(), 5 * 13 + 4);
-    for (const QString& l : lines)
-        EXPECT_LE(box->fontMetrics().horizontalAdvance(l), box->width() - 4)
+    for (const QString& l : lines) // as the box paints them
+        EXPECT_EQ(box->fontMetrics().elidedText(l, Qt::ElideRight, box->width() - 4), l)
             << l.toStdString() << " in " << QFontInfo(box->font()).family().toStdString();
     box->SetLines(lines.mid(0, 1));
     EXPECT_EQ(box->size(), QSize(121, 57)); // short lines: the designed size

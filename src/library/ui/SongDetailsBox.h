@@ -23,8 +23,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void FitToLines();
+
     QStringList FLines;
 };
 
