@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,23 @@ TEST_F(UndoWindowTest, DeleteWithSelectionInThreeFoldersIsUndoneAndRedoneByKeys)
     Undo();
     EXPECT_EQ(Rows(w.Library()), deleted);
     EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(UndoWindowTest, AnUndoneRenameBringsTheFolderRowIntoSight)
+{
+    TMainWindow& w = Start({{"t", "n", "", "", ""}, {"a", "n", "A", "", ""}, {"b", "n", "B", "", ""}});
+    w.List()->SetCurrentRow(ViewRowOf("B"));
+    ClickButton(ctl::EditItem);
+    ASSERT_EQ(w.CurrentPage(), pgAdd);
+    w.Edit(QString::fromLatin1(ctl::EntryFolder1))->setText("Z");
+    ClickButton(ctl::CommitEntry);
+    ASSERT_EQ(ViewRowOf("B"), -1);
+    w.List()->SetCurrentRow(0);
+
+    Undo();
+    ASSERT_EQ(ViewRowOf("B"), 1);
+    EXPECT_EQ(w.List()->CurrentRow(), 1);
+    EXPECT_EQ(w.Library().Cell(lcFolder1, 2), "B");
 }
 
 TEST_F(UndoWindowTest, AnImportIsOneStepAlsoWhenAFileStopsIt)

@@ -349,7 +349,7 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
     // folder row it lies below.
     const int level = S.FolderPath.Level;
     std::set<int> touched(result->Rows.begin(), result->Rows.end());
-    std::vector<std::string> folders; // names one level down holding a touched row
+    std::set<std::string> folders; // names one level down holding a touched row, case folded
     for (int r : result->Rows) {
         if (r < 0 || r >= S.Library.RowCount() || level >= 3)
             continue;
@@ -357,13 +357,11 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
         for (int i = 0; i < level && inside; ++i)
             inside = S.Library.Cell(lcFolder1 + i, r) == S.FolderPath.Caption[i];
         if (inside && !S.Library.Cell(lcFolder1 + level, r).empty())
-            folders.push_back(S.Library.Cell(lcFolder1 + level, r));
+            folders.insert(FoldCase(S.Library.Cell(lcFolder1 + level, r)));
     }
     for (int v = 0; v < S.ViewRows.RowCount(); ++v) {
-        bool hit = touched.count(ViewLibraryRow(S.ViewRows, v)) > 0;
-        if (!hit && IsFolderRow(S.ViewRows, v))
-            for (const std::string& f : folders)
-                hit = hit || SameTextIgnoreCase(f, S.ViewRows.Cell(vcTitle, v));
+        const bool hit = touched.count(ViewLibraryRow(S.ViewRows, v)) > 0 ||
+                         (IsFolderRow(S.ViewRows, v) && folders.count(FoldCase(S.ViewRows.Cell(vcTitle, v))) > 0);
         if (hit) {
             FList->SetCurrentRow(v);
             FList->scrollTo(FList->model()->index(v, 0));
