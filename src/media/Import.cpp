@@ -1,15 +1,14 @@
 #include "media/Import.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileError.h"
+#include "common/FileReader.h"
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "common/TextTable.h"
-#include "common/FileReader.h"
-#include "common/AtomicFile.h"
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
 #include "media/TagText.h"
-#include "media/MpegAnalysis.h"
 
 #include <optional>
 
@@ -59,10 +58,25 @@ std::string ImportFailureText(const std::string& path, const std::string& system
     return "The file \"" + path + "\" could not be read: " + systemText;
 }
 
-void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
-                 TTableChange* change)
+std::string NoStreamMessage(const TImportResult& result)
 {
+    if (result.WithoutStream == 0)
+        return {};
+    std::string text = result.WithoutStream == 1 ? "1 file has" : std::to_string(result.WithoutStream) + " files have";
+    text += " no MPEG audio stream and " + std::string(result.WithoutStream == 1 ? "was" : "were") +
+            " added without a play time:";
+    for (const std::string& name : result.FirstWithoutStream)
+        text += "\n" + name;
+    if (result.WithoutStream > result.FirstWithoutStream.size())
+        text += "\nand " + std::to_string(result.WithoutStream - result.FirstWithoutStream.size()) + " more.";
+    return text;
+}
+
+TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+                          const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
+                          TTableChange* change)
+{
+    TImportResult result;
     page.Mode = emAdd;
     // Room for every new row at once: the row list grows by the new rows
     // only, instead of doubling.
@@ -74,10 +88,13 @@ void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const st
             // Among many files the user needs to know which one failed.
             throw TFileError(ImportFailureText(paths[i], e.what()), e.ErrorCode());
         }
+        if (page.Field[efAdd].empty() && result.WithoutStream++ < TImportResult::NamesKept)
+            result.FirstWithoutStream.push_back(paths[i]);
         CommitNewEntry(page, mainGrid, change);
         if (progress)
             progress(i + 1, paths.size());
     }
+    return result;
 }
 
 } // namespace zarlo

@@ -40,6 +40,19 @@ void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
 // The message of a file that stopped an import.
 std::string ImportFailureText(const std::string& path, const std::string& systemText);
 
+// What an import could not use: the files added without a play time because
+// no MPEG audio stream was found in them (empty, other data, cut short, or
+// gone), their count and the first few names, in list order.
+struct TImportResult {
+    static constexpr size_t NamesKept = 5;
+    size_t WithoutStream = 0;
+    std::vector<std::string> FirstWithoutStream; // at most NamesKept
+};
+
+// The one message for the files an import added without a play time; ""
+// when there were none.
+std::string NoStreamMessage(const TImportResult& result);
+
 // Called after each imported file with the count done and the count of all.
 using TImportProgress = std::function<void(size_t done, size_t total)>;
 
@@ -51,8 +64,9 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // is ImportFailureText of that path and the system's text; its code is the
 // system's error number. Given a change, the entries added are noted there
 // (one undo step for the whole import, also for the entries before a failure).
-void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress = {}, const TTagOptions& tags = {},
-                 TTableChange* change = nullptr);
+// Returns the files that were added without a play time.
+TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+                          const TFolderPath& folderPath, const TImportProgress& progress = {},
+                          const TTagOptions& tags = {}, TTableChange* change = nullptr);
 
 } // namespace zarlo
