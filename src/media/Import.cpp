@@ -14,7 +14,7 @@
 
 namespace zarlo {
 
-void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
+bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags)
 {
     page.Field[efFolder1].clear();
@@ -51,6 +51,7 @@ void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     if (level >= 2)
         page.Field[efFolder2] = folderPath.Caption[1];
     page.Field[efFolder1] = level >= 1 ? folderPath.Caption[0] : genre;
+    return result == 0 && data.FileLength > 0;
 }
 
 std::string ImportFailureText(const std::string& path, const std::string& systemText)
@@ -60,15 +61,16 @@ std::string ImportFailureText(const std::string& path, const std::string& system
 
 std::string NoStreamMessage(const TImportResult& result)
 {
-    if (result.WithoutStream == 0)
+    const size_t n = result.WithoutStream;
+    if (n == 0)
         return {};
-    std::string text = result.WithoutStream == 1 ? "1 file has" : std::to_string(result.WithoutStream) + " files have";
-    text += " no MPEG audio stream and " + std::string(result.WithoutStream == 1 ? "was" : "were") +
-            " added without a play time:";
+    std::string text =
+        n == 1 ? "1 file has no MPEG audio stream and was added without its play time:"
+               : std::to_string(n) + " files have no MPEG audio stream and were added without their play time:";
     for (const std::string& name : result.FirstWithoutStream)
         text += "\n" + name;
-    if (result.WithoutStream > result.FirstWithoutStream.size())
-        text += "\nand " + std::to_string(result.WithoutStream - result.FirstWithoutStream.size()) + " more.";
+    if (n > result.FirstWithoutStream.size())
+        text += "\nand " + std::to_string(n - result.FirstWithoutStream.size()) + " more.";
     return text;
 }
 
@@ -82,13 +84,14 @@ TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3,
     // only, instead of doubling.
     mainGrid.ReserveRows(mainGrid.RowCount() + static_cast<int>(paths.size()));
     for (size_t i = 0; i < paths.size(); ++i) {
+        bool stream = false;
         try {
-            FillEntryFromFile(page, mp3, paths[i], folderPath, tags);
+            stream = FillEntryFromFile(page, mp3, paths[i], folderPath, tags);
         } catch (const TFileError& e) {
             // Among many files the user needs to know which one failed.
             throw TFileError(ImportFailureText(paths[i], e.what()), e.ErrorCode());
         }
-        if (page.Field[efAdd].empty() && result.WithoutStream++ < TImportResult::NamesKept)
+        if (!stream && result.WithoutStream++ < TImportResult::NamesKept)
             result.FirstWithoutStream.push_back(paths[i]);
         CommitNewEntry(page, mainGrid, change);
         if (progress)

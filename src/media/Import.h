@@ -33,16 +33,18 @@ struct TTagOptions {
 // genre from that tag instead (when tags.ReadID3v2). A missing file or a
 // folder gives an entry too (name as title, genre "Other", no time). A file
 // that exists but cannot be opened or read throws TFileError with the
-// system's text; the fields are then left partly filled.
-void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
+// system's text; the fields are then left partly filled. Returns whether
+// the analysis found an MPEG audio stream (a file of 5 bytes or less has
+// none, though its play time reads "0:0").
+bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags = {});
 
 // The message of a file that stopped an import.
 std::string ImportFailureText(const std::string& path, const std::string& systemText);
 
-// What an import could not use: the files added without a play time because
-// no MPEG audio stream was found in them (empty, other data, cut short, or
-// gone), their count and the first few names, in list order.
+// What an import could not use: the files in which no MPEG audio stream was
+// found (empty, other data, cut short, or gone), added without their play
+// time; their count and the first few names, in list order.
 struct TImportResult {
     static constexpr size_t NamesKept = 5;
     size_t WithoutStream = 0;

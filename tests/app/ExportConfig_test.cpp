@@ -4,14 +4,12 @@
 // controls.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
-#include "common/FileReader.h"
-#include "skin/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "platform/Dialogs.h"
 #include "skin/ImageButton.h"
 

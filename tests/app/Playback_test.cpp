@@ -9,19 +9,17 @@
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
 #include "player/PlayerEngine.h"
-#include "app/FakeDialogs.h"
-#include "support/FakeModule.h"
-#include "common/FileReader.h"
 #include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
 #include "skin/ImageButton.h"
+#include "support/FakeModule.h"
 #include "support/SoundRecording.h"
 
 #include <QLabel>
@@ -270,8 +268,8 @@ TEST_F(PlaybackWindowTest, AnOtherPlayerThatCannotBeStartedIsReportedWithItsReas
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Program);
         Dialogs.Errors.clear();
-        Start({{"Song", Path("song.mp3")}}, {"OWNER=False", "DEFAULTPLAYER=False", "AUTOCLOSE=True",
-                                             "APPATH=" + c.Program, "APLINE=###"});
+        Start({{"Song", Path("song.mp3")}},
+              {"OWNER=False", "DEFAULTPLAYER=False", "AUTOCLOSE=True", "APPATH=" + c.Program, "APLINE=###"});
         QCoreApplication::processEvents();
         Dialogs.Errors.clear(); // the start-up's note on the module
         DoubleClickRow(0);
