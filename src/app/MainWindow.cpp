@@ -12,16 +12,13 @@
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
-#include "common/FileReader.h"
-#include "common/Paths.h"
-#include "platform/Fonts.h"
-#include "skin/ImageButton.h"
-#include "player/ui/MediaKeys.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/Charset.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "library/LibraryCharset.h"
 #include "library/ui/BrowseList.h"
 #include "media/TagText.h"
 #include "platform/Dialogs.h"
@@ -178,6 +175,7 @@ void TMainWindow::StartUp()
     // The folder panels start blank and hidden: the top level.
     ResetFolderPath(FState.FolderPath);
     LoadSettingsAndLastLibrary();
+    RemoveLeftoverTemps();
     ApplySettingsToControls();
     RefreshView();
     FCreating = false;
@@ -252,6 +250,18 @@ void TMainWindow::LoadSettingsAndLastLibrary()
         s.LastLibrary.clear();
 }
 
+void TMainWindow::RemoveLeftoverTemps()
+{
+    // A save killed midway left its hidden temporary file beside the file it
+    // was to replace; the files this run reads and writes are cleared of
+    // theirs now, not only at their next save.
+    RemoveLeftoverTemp(FState.SettingsPlace.ReadFile);
+    if (FState.SettingsPlace.WriteFile != FState.SettingsPlace.ReadFile)
+        RemoveLeftoverTemp(FState.SettingsPlace.WriteFile);
+    if (!FState.LibraryFileName.empty())
+        RemoveLeftoverTemp(FState.LibraryFileName);
+}
+
 void TMainWindow::ApplySettingsToControls()
 {
     PlaceWindow(FState.Settings.WindowLeft, FState.Settings.WindowTop);
@@ -299,10 +309,15 @@ void TMainWindow::closeEvent(QCloseEvent* e)
         FClosed = true;
         FAbout->SetActive(false);
         FPlayer.UnloadModule();
-        // A settings file that cannot be written is not worth a question at
-        // shutdown; the old file stays whole.
+        // A settings file that cannot be written is said before the window
+        // goes, with the place the settings were meant for; the old file
+        // stays whole.
         if (!FSettingsUnreadable)
-            RunGuarded([this] { StoreSettings(SettingsFile(), CurrentSettings()); }, [](const std::string&) {});
+            RunGuarded([this] { StoreSettings(SettingsFile(), CurrentSettings()); },
+                       [this](const std::string& text) {
+                           FDialogs->ShowError("Could not save the settings to " + SettingsFile() + ": " + text +
+                                               ".\nThe settings of this session were not kept.");
+                       });
     }
     e->accept();
 }

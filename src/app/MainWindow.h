@@ -110,6 +110,7 @@ private:
     void StartPlayer();
     void PaintBackground();
     void LoadSettingsAndLastLibrary();
+    void RemoveLeftoverTemps();
     void ApplySettingsToControls();
     void PlaceWindow(int x, int y);
     void OnPageChanged(int page);

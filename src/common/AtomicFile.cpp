@@ -262,6 +262,20 @@ void TAtomicFile::Commit()
     SyncFolder(FFileName);
 }
 
+bool RemoveLeftoverTemp(const std::string& fileName) noexcept
+{
+    try {
+        const std::string tempName = TempNameFor(SaveTarget(fileName));
+        struct stat st;
+        if (::lstat(tempName.c_str(), &st) != 0)
+            return false;
+        RemoveStale(tempName);
+        return ::lstat(tempName.c_str(), &st) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 void WriteFileAtomic(const std::string& fileName, std::string_view bytes)
 {
     TAtomicFile file(fileName);

@@ -26,6 +26,14 @@ void WriteFileAtomic(const std::string& fileName, std::string_view bytes);
 // Each target has one temporary file, hidden beside it and locked while a
 // save runs: one left by a killed save is replaced by the next save, and a
 // save while another one of the same file runs fails with EBUSY.
+// Removes the temporary file a save of fileName left when it was killed
+// midway: only the file of that exact name, only a regular file, and not
+// while a save in progress holds it. Returns true when such a file was
+// removed; anything else (no file, a busy one, one that is no save's, a
+// folder that cannot be written) leaves everything as it was and returns
+// false. Never throws.
+bool RemoveLeftoverTemp(const std::string& fileName) noexcept;
+
 class TAtomicFile {
 public:
     explicit TAtomicFile(const std::string& fileName);

@@ -1,21 +1,20 @@
 #include "media/Import.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileError.h"
+#include "common/FileReader.h"
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "common/TextTable.h"
-#include "common/FileReader.h"
-#include "common/AtomicFile.h"
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
 #include "media/TagText.h"
-#include "media/MpegAnalysis.h"
 
 #include <optional>
 
 namespace zarlo {
 
-void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
+bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags)
 {
     page.Field[efFolder1].clear();
@@ -52,6 +51,7 @@ void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     if (level >= 2)
         page.Field[efFolder2] = folderPath.Caption[1];
     page.Field[efFolder1] = level >= 1 ? folderPath.Caption[0] : genre;
+    return result == 0 && data.FileLength > 0;
 }
 
 std::string ImportFailureText(const std::string& path, const std::string& systemText)
@@ -59,25 +59,45 @@ std::string ImportFailureText(const std::string& path, const std::string& system
     return "The file \"" + path + "\" could not be read: " + systemText;
 }
 
-void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
-                 TTableChange* change)
+std::string NoStreamMessage(const TImportResult& result)
 {
+    const size_t n = result.WithoutStream;
+    if (n == 0)
+        return {};
+    std::string text =
+        n == 1 ? "1 file has no MPEG audio stream and was added without its play time:"
+               : std::to_string(n) + " files have no MPEG audio stream and were added without their play time:";
+    for (const std::string& name : result.FirstWithoutStream)
+        text += "\n" + name;
+    if (n > result.FirstWithoutStream.size())
+        text += "\nand " + std::to_string(n - result.FirstWithoutStream.size()) + " more.";
+    return text;
+}
+
+TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+                          const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
+                          TTableChange* change)
+{
+    TImportResult result;
     page.Mode = emAdd;
     // Room for every new row at once: the row list grows by the new rows
     // only, instead of doubling.
     mainGrid.ReserveRows(mainGrid.RowCount() + static_cast<int>(paths.size()));
     for (size_t i = 0; i < paths.size(); ++i) {
+        bool stream = false;
         try {
-            FillEntryFromFile(page, mp3, paths[i], folderPath, tags);
+            stream = FillEntryFromFile(page, mp3, paths[i], folderPath, tags);
         } catch (const TFileError& e) {
             // Among many files the user needs to know which one failed.
             throw TFileError(ImportFailureText(paths[i], e.what()), e.ErrorCode());
         }
+        if (!stream && result.WithoutStream++ < TImportResult::NamesKept)
+            result.FirstWithoutStream.push_back(paths[i]);
         CommitNewEntry(page, mainGrid, change);
         if (progress)
             progress(i + 1, paths.size());
     }
+    return result;
 }
 
 } // namespace zarlo

@@ -33,12 +33,27 @@ struct TTagOptions {
 // genre from that tag instead (when tags.ReadID3v2). A missing file or a
 // folder gives an entry too (name as title, genre "Other", no time). A file
 // that exists but cannot be opened or read throws TFileError with the
-// system's text; the fields are then left partly filled.
-void FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
+// system's text; the fields are then left partly filled. Returns whether
+// the analysis found an MPEG audio stream (a file of 5 bytes or less has
+// none, though its play time reads "0:0").
+bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags = {});
 
 // The message of a file that stopped an import.
 std::string ImportFailureText(const std::string& path, const std::string& systemText);
+
+// What an import could not use: the files in which no MPEG audio stream was
+// found (empty, other data, cut short, or gone), added without their play
+// time; their count and the first few names, in list order.
+struct TImportResult {
+    static constexpr size_t NamesKept = 5;
+    size_t WithoutStream = 0;
+    std::vector<std::string> FirstWithoutStream; // at most NamesKept
+};
+
+// The one message for the files an import added without a play time; ""
+// when there were none.
+std::string NoStreamMessage(const TImportResult& result);
 
 // Called after each imported file with the count done and the count of all.
 using TImportProgress = std::function<void(size_t done, size_t total)>;
@@ -51,8 +66,9 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // is ImportFailureText of that path and the system's text; its code is the
 // system's error number. Given a change, the entries added are noted there
 // (one undo step for the whole import, also for the entries before a failure).
-void ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
-                 const TFolderPath& folderPath, const TImportProgress& progress = {}, const TTagOptions& tags = {},
-                 TTableChange* change = nullptr);
+// Returns the files that were added without a play time.
+TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+                          const TFolderPath& folderPath, const TImportProgress& progress = {},
+                          const TTagOptions& tags = {}, TTableChange* change = nullptr);
 
 } // namespace zarlo

@@ -5,19 +5,80 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarlo {
 
-bool ShellOpenDocument(const std::string& fileName)
+namespace {
+
+void SetReason(std::string* reason, const std::string& text)
 {
-    if (!FileExists(fileName))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(fileName)));
+    if (reason)
+        *reason = text;
 }
 
-bool StartProgram(const std::string& program, const QStringList& arguments, const std::string& workingFolder)
+// Why the program file cannot be run, in the system's words; "" when it
+// looks runnable. A name without a folder is looked up in PATH by the start
+// itself, so it is not checked here.
+std::string ProgramFileProblem(const std::string& program)
 {
-    return QProcess::startDetached(QString::fromLocal8Bit(program), arguments, QString::fromLocal8Bit(workingFolder));
+    if (program.find('/') == std::string::npos)
+        return {};
+    struct stat st;
+    if (::stat(program.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return std::strerror(EACCES);
+    if (::access(program.c_str(), X_OK) != 0)
+        return std::strerror(errno);
+    return {};
+}
+
+} // namespace
+
+bool ShellOpenDocument(const std::string& fileName, std::string* reason)
+{
+    if (!FileExists(fileName)) {
+        SetReason(reason, std::strerror(ENOENT));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(fileName)))) {
+        SetReason(reason, "the desktop has no program for this kind of file, or it could not be started");
+        return false;
+    }
+    return true;
+}
+
+bool StartProgram(const std::string& program, const QStringList& arguments, const std::string& workingFolder,
+                  std::string* reason)
+{
+    if (program.empty()) {
+        SetReason(reason, "no program is chosen");
+        return false;
+    }
+    if (std::string problem = ProgramFileProblem(program); !problem.empty()) {
+        SetReason(reason, problem);
+        return false;
+    }
+    struct stat st;
+    if (!workingFolder.empty() && (::stat(workingFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        SetReason(reason, "its folder \"" + workingFolder + "\" cannot be entered");
+        return false;
+    }
+    QProcess process;
+    process.setProgram(QString::fromLocal8Bit(program));
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QString::fromLocal8Bit(workingFolder));
+    if (process.startDetached())
+        return true;
+    const QString text = process.errorString();
+    SetReason(reason, text.isEmpty() ? std::string("the system could not start it") : text.toLocal8Bit().toStdString());
+    return false;
 }
 
 } // namespace zarlo

@@ -2,13 +2,13 @@
 
 #include "library/SongLocation.h"
 
-#include "player/PlayerEngine.h"
-#include "common/Paths.h"
-#include "media/MpegAnalysis.h"
-#include "library/LibraryFile.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "library/LibraryFile.h"
+#include "media/MpegAnalysis.h"
+#include "player/PlayerEngine.h"
 
 #include <chrono>
 
@@ -88,12 +88,14 @@ void TPlayback::StartSong(const std::string& path)
     // Another program plays the song; not while the built-in one plays.
     if (p.PlayerMode() == esModePlaying)
         return;
-    if (D.Settings.UseDesktopPlayer)
-        Ui.OpenWithDefaultPlayer(path);
-    else
-        Ui.StartProgram(D.Settings.OtherPlayerPath, {AlternativePlayerArgument(D.Settings.OtherPlayerArguments, path)},
-                        ExtractFilePath(D.Settings.OtherPlayerPath));
-    if (D.Settings.CloseAfterHandOff)
+    const bool started = D.Settings.UseDesktopPlayer
+                             ? Ui.OpenWithDefaultPlayer(path)
+                             : Ui.StartProgram(D.Settings.OtherPlayerPath,
+                                               {AlternativePlayerArgument(D.Settings.OtherPlayerArguments, path)},
+                                               ExtractFilePath(D.Settings.OtherPlayerPath));
+    // A player that did not start leaves the window open, with the message
+    // in front of it: nothing plays the song elsewhere.
+    if (started && D.Settings.CloseAfterHandOff)
         Ui.CloseWindow();
 }
 

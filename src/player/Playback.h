@@ -9,9 +9,9 @@
 // the built-in player plays; the loop tick always).
 #pragma once
 
-#include "library/FolderView.h"
-#include "common/TextTable.h"
 #include "common/Text.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
 #include "library/LibraryFile.h"
 #include "player/PlayQueue.h"
 #include "player/SliderValue.h"
@@ -45,9 +45,10 @@ public:
     // Closes the window the normal way (the settings are written).
     virtual void CloseWindow() = 0;
     // The desktop's default player for a song file; a program started
-    // directly with an argument list, in a working folder.
-    virtual void OpenWithDefaultPlayer(const std::string& path) = 0;
-    virtual void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+    // directly with an argument list, in a working folder. Each returns
+    // false when nothing could be started, after telling the user why.
+    virtual bool OpenWithDefaultPlayer(const std::string& path) = 0;
+    virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& workingFolder) = 0;
     // Tells the user of a failure (a song file that is not there).
     virtual void ReportError(const std::string& text) = 0;

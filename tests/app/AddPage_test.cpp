@@ -32,6 +32,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -363,6 +364,49 @@ TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
     ASSERT_EQ(w.CurrentPage(), pgAdd);
     EXPECT_FALSE(DropAt(w.Pages()->mapTo(&w, QPoint(30, 185)), {a}));
     EXPECT_EQ(w.Library().RowCount(), 8);
+}
+
+TEST_F(AddPageTest, FilesWithoutAStreamAreAddedWithoutATimeAndListedInOneMessage)
+{
+    // Empty, random bytes, and a song cut off inside its first frame.
+    std::ofstream(Path("empty.mp3"));
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::ofstream(Path("noise.mp3"), std::ios::binary) << noise;
+    std::filesystem::copy_file(Song("m1-l3-cbr128-js.mp3"), Path("cut.mp3"));
+    std::filesystem::resize_file(Path("cut.mp3"), 100);
+    std::vector<std::string> picked = {Path("empty.mp3"), Song("m1-l3-cbr128-js.mp3"), Path("noise.mp3"),
+                                       Path("cut.mp3")};
+    for (int i = 0; i < 4; ++i) {
+        picked.push_back(Path("empty" + std::to_string(i) + ".mp3"));
+        std::ofstream(picked.back());
+    }
+    TMainWindow& w = Start({});
+    Dialogs.Picks = {picked};
+    ClickButton(ctl::AddFiles);
+    ASSERT_EQ(w.Library().RowCount(), 8);
+    // As files are added: a file of 5 bytes or less reads "0:0", one with
+    // bytes but no frame gets no time.
+    const char* times[8] = {"0:0", "0:1", "", "", "0:0", "0:0", "0:0", "0:0"};
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(w.Library().Cell(lcInfo, r), times[r]) << r;
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    ASSERT_EQ(Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(Dialogs.Messages[0], "7 files have no MPEG audio stream and were added without their play time:\n" +
+                                       picked[0] + "\n" + picked[2] + "\n" + picked[3] + "\n" + picked[4] + "\n" +
+                                       picked[5] + "\nand 2 more.");
+
+    // A drop tells the same; songs with a stream say nothing.
+    Dialogs.Messages.clear();
+    const QPoint overList = w.List()->mapTo(&w, QPoint(20, 5));
+    ASSERT_TRUE(DropAt(overList, {Song("m1-l3-cbr128-js.mp3"), Path("noise.mp3")}));
+    ASSERT_EQ(Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(Dialogs.Messages[0],
+              "1 file has no MPEG audio stream and was added without its play time:\n" + Path("noise.mp3"));
+    ASSERT_TRUE(DropAt(overList, {Song("m1-l3-cbr128-js.mp3")}));
+    EXPECT_EQ(Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(w.Library().RowCount(), 11);
 }
 
 TEST_F(AddPageTest, AnUnreadableFileStopsTheImportWithTheSystemsMessage)

@@ -251,17 +251,18 @@ TEST_F(ExportConfigTest, AFailedWriteIsShownTheOldFileStaysAndThePageStays)
         std::string File;
         const char* Format;
         int Error;
+        std::string Operation; // as the message names it
     } cases[] = {
-        {ro + "/list.out", ctl::ExportAsPlaylist, EROFS},
-        {ro + "/list.out", ctl::ExportAsHtml, EROFS},
-        {full + "/list.out", ctl::ExportAsPlaylist, ENOSPC},
-        {full + "/list.out", ctl::ExportAsHtml, ENOSPC},
+        {ro + "/list.out", ctl::ExportAsPlaylist, EROFS, "the playlist"},
+        {ro + "/list.out", ctl::ExportAsHtml, EROFS, "the HTML file"},
+        {full + "/list.out", ctl::ExportAsPlaylist, ENOSPC, "the playlist"},
+        {full + "/list.out", ctl::ExportAsHtml, ENOSPC, "the HTML file"},
     };
     for (const TCase& c : cases) {
         Dialogs.Errors.clear();
         Export(c.Format, ctl::ExportAllSongs, c.File);
         ASSERT_EQ(Dialogs.Errors.size(), 1u) << c.File << " " << c.Format;
-        EXPECT_EQ(Dialogs.Errors[0], std::strerror(c.Error));
+        EXPECT_EQ(Dialogs.Errors[0], "Could not save " + c.Operation + " to " + c.File + ": " + std::strerror(c.Error));
         EXPECT_EQ(w.CurrentPage(), pgHtml);
         EXPECT_EQ(ReadWholeFile(c.File), "old list\r\n");
         EXPECT_EQ(w.Settings().ListDialogFolder, before);

@@ -9,26 +9,26 @@
 #include "app/MainWindow.h"
 #include "app/WindowTest.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/ui/BrowseList.h"
 #include "platform/Dialogs.h"
 #include "player/PlayerEngine.h"
-#include "app/FakeDialogs.h"
-#include "support/FakeModule.h"
-#include "common/FileReader.h"
 #include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
 #include "skin/ImageButton.h"
+#include "support/FakeModule.h"
 #include "support/SoundRecording.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -282,6 +282,35 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothing
     EXPECT_FALSE(FileExists(Path("pwned2")));
     EXPECT_FALSE(Panel().isVisible());
     EXPECT_TRUE(Played().empty());
+}
+
+TEST_F(PlaybackWindowTest, AnOtherPlayerThatCannotBeStartedIsReportedWithItsReasonAndTheWindowStays)
+{
+    UseFakeModule();
+    std::filesystem::create_directory(Path("folder"));
+    std::ofstream(Path("not-a-program")) << "#!/bin/sh\n"; // no execute bit
+    const struct {
+        std::string Program, Reason;
+    } cases[] = {
+        {Path("missing/player"), std::strerror(ENOENT)},
+        {Path("not-a-program"), std::strerror(EACCES)},
+        {Path("folder"), std::strerror(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        Dialogs.Errors.clear();
+        Start({{"Song", Path("song.mp3")}},
+              {"OWNER=False", "DEFAULTPLAYER=False", "AUTOCLOSE=True", "APPATH=" + c.Program, "APLINE=###"});
+        QCoreApplication::processEvents();
+        Dialogs.Errors.clear(); // the start-up's note on the module
+        DoubleClickRow(0);
+        ASSERT_EQ(Dialogs.Errors.size(), 1u);
+        EXPECT_EQ(Dialogs.Errors[0],
+                  "The alternative player \"" + c.Program + "\" could not be started: " + c.Reason + ".");
+        EXPECT_TRUE(Window->isVisible()) << "AUTOCLOSE closes only after a hand-off";
+        Window->close();
+        Window.reset();
+    }
 }
 
 TEST(PlayerWidgets, SliderFollowsTheHandAndReportsTheRelease)

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "player/PlayerEngine.h"
 #include "library/LibraryFile.h"
 #include "player/Playback.h"
+#include "player/PlayerEngine.h"
 #include "support/FakeModule.h"
 #include "support/TestSupport.h"
 
@@ -54,13 +54,20 @@ public:
     void CloseWindow() override { ++Closes; }
     std::vector<std::string> Errors;
     void ReportError(const std::string& text) override { Errors.push_back(text); }
-    void OpenWithDefaultPlayer(const std::string& path) override { Opened.push_back(path); }
-    void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+    // What the hand-offs answer: false stands for a player that could not be started.
+    bool HandOffWorks = true;
+    bool OpenWithDefaultPlayer(const std::string& path) override
+    {
+        Opened.push_back(path);
+        return HandOffWorks;
+    }
+    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder) override
     {
         std::vector<std::string> call{program, folder};
         call.insert(call.end(), arguments.begin(), arguments.end());
         Started.push_back(call);
+        return HandOffWorks;
     }
 };
 
@@ -286,6 +293,12 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Mode(4);
     Play.Play(0);
     EXPECT_EQ(Ui.Opened.size(), 1u);
+    EXPECT_EQ(Ui.Closes, 1);
+    // A player that could not be started leaves the window open.
+    Mode(0);
+    Ui.HandOffWorks = false;
+    Play.Play(1);
+    EXPECT_EQ(Ui.Opened.size(), 2u);
     EXPECT_EQ(Ui.Closes, 1);
 }
 

@@ -3,19 +3,19 @@
 
 #include "app/ErrorGuard.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "library/LibraryCharset.h"
 #include "library/ListEditing.h"
+#include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
 #include "media/Import.h"
 #include "media/SongDetails.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
-#include "app/ErrorGuard.h"
-#include "common/Paths.h"
 #include "platform/Fonts.h"
 #include "skin/ImageButton.h"
 #include "media/Import.h"
@@ -443,6 +443,7 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
     // While files are added, further drops are refused.
     FImporting = true;
     FDropTarget->SetAccept(false);
+    TImportResult result;
     {
         // The view is rebuilt once, when the last file is in or when one
         // could not be read (the files before it stay added, and are one
@@ -454,7 +455,7 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
         });
         ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
             TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
-            ImportFiles(
+            result = ImportFiles(
                 S.Entry, S.Library, S.MP3, paths, S.FolderPath,
                 [&progress](size_t done, size_t) { progress.Step(done); }, {S.Settings.ID3v2, S.Settings.TagCharset},
                 change);
@@ -463,6 +464,9 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
     FImporting = false;
     FDropTarget->SetAccept(true);
     Host.RefreshView();
+    // The files are in; one message says which of them gave no play time.
+    if (const std::string text = NoStreamMessage(result); !text.empty())
+        Host.Dialogs().ShowMessage(text);
 }
 
 } // namespace zarlo

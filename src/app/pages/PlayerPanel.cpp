@@ -233,15 +233,26 @@ void TPlayerPanel::ViewRowsChanged()
 
 void TPlayerPanel::CloseWindow() { window()->close(); }
 
-void TPlayerPanel::OpenWithDefaultPlayer(const std::string& path) { ShellOpenDocument(path); }
+bool TPlayerPanel::OpenWithDefaultPlayer(const std::string& path)
+{
+    std::string reason;
+    if (ShellOpenDocument(path, &reason))
+        return true;
+    Host.ReportError("The song \"" + path + "\" could not be opened with the desktop's player: " + reason + ".");
+    return false;
+}
 
-void TPlayerPanel::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+bool TPlayerPanel::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::string& workingFolder)
 {
     QStringList args;
     for (const std::string& a : arguments)
         args << FromLocal(a);
-    zarlo::StartProgram(program, args, workingFolder);
+    std::string reason;
+    if (zarlo::StartProgram(program, args, workingFolder, &reason))
+        return true;
+    Host.ReportError("The alternative player \"" + program + "\" could not be started: " + reason + ".");
+    return false;
 }
 
 // ---------------------------------------------------------------------------

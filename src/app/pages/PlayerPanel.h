@@ -90,8 +90,8 @@ private:
     void ViewRowsChanged() override;
     void RefreshView() override { Host.RefreshView(); }
     void CloseWindow() override;
-    void OpenWithDefaultPlayer(const std::string& path) override;
-    void StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+    bool OpenWithDefaultPlayer(const std::string& path) override;
+    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override;
     void ReportError(const std::string& text) override { Host.ReportError(text); }
 
