@@ -2,13 +2,13 @@
 
 #include "library/SongLocation.h"
 
-#include "player/PlayerEngine.h"
-#include "common/Paths.h"
-#include "media/MpegAnalysis.h"
-#include "library/LibraryFile.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
+#include "library/LibraryFile.h"
+#include "media/MpegAnalysis.h"
+#include "player/PlayerEngine.h"
 
 #include <chrono>
 
@@ -48,7 +48,7 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
         StartSong(path);
     } catch (const TElSException&) {
         if (!FileExists(path))
-            Ui.ReportError(MissingSongText(path));
+            ReportMissingSong(path);
         if (FPlayingQueue || FPlayingRandom) {
             FAdvanceRequested = true;
         } else {
@@ -56,6 +56,20 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
             Ui.HidePlayerPanel();
         }
     }
+}
+
+void TPlayback::ReportMissingSong(const std::string& path)
+{
+    const std::string text = MissingSongText(path);
+    Ui.SetNowPlaying(text);
+    // One box per play command. The box is modal: the loop tick still runs
+    // under it, and continuous play may pass many missing songs; those are
+    // only noted on the "Now playing" line. Marked before the box comes up,
+    // so a tick inside it cannot bring a second one.
+    if (FMissingReported)
+        return;
+    FMissingReported = true;
+    Ui.ReportError(text);
 }
 
 void TPlayback::StartSong(const std::string& path)
@@ -101,9 +115,12 @@ void TPlayback::TakeNowPlaying(const TTextTable& table, int row)
 {
     FNowPlayingTitle = table.Cell(lcTitle, row);
     FNowPlayingAuthor = table.Cell(lcAuthor, row);
+    // The file the song is played from, not the stored path (which may
+    // name another disk or letter case); a song that cannot be analysed
+    // shows no length rather than the one of the song before.
     TMPEGData data;
-    if (AnalyzeMPEGFile(data, table.Cell(lcPath, row)) != -1)
-        FNowPlayingDuration = data.Duration;
+    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
+    FNowPlayingDuration = AnalyzeMPEGFile(data, path) != -1 ? data.Duration : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -122,6 +139,7 @@ void TPlayback::Play(int currentViewRow)
     const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
     if (row < 0 || row >= D.Library.RowCount())
         return;
+    FMissingReported = false;
     TakeNowPlaying(D.Library, row);
     PlaySong(D.Library, row);
 }
@@ -168,6 +186,7 @@ void TPlayback::RequestNextSong() { FAdvanceRequested = true; }
 
 void TPlayback::NextSong()
 {
+    FMissingReported = false;
     RequestNextSong();
     MoveOnIfRequested();
 }
@@ -248,6 +267,7 @@ void TPlayback::RequestQueuePlay(int currentViewRow)
     FPlayingQueue = true;
     FPlayingRandom = false;
     FAdvanceRequested = true;
+    FMissingReported = false;
 }
 
 void TPlayback::RequestRandomPlay()
@@ -256,6 +276,7 @@ void TPlayback::RequestRandomPlay()
     FPlayingQueue = false;
     FPlayingRandom = true;
     FAdvanceRequested = true;
+    FMissingReported = false;
 }
 
 void TPlayback::PlaySelection(int currentViewRow)

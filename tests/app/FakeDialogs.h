@@ -16,7 +16,8 @@ class TFakeDialogs : public TDialogs {
 public:
     std::deque<std::optional<std::string>> Answers; // open and save dialogs, in turn
     std::deque<std::vector<std::string>> Picks;     // the multi-file dialog
-    std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked;
+    std::deque<std::optional<std::string>> Folders; // the folder dialog
+    std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked, FolderAsked;
     std::vector<std::string> Errors, Messages;
     // Runs as an open dialog comes up: a test may throw from it.
     std::function<void()> OnOpen;
@@ -41,6 +42,15 @@ public:
         std::vector<std::string> p = Picks.front();
         Picks.pop_front();
         return p;
+    }
+    std::optional<std::string> ChooseFolder(const TFileDialogRequest& request) override
+    {
+        FolderAsked.push_back(request);
+        if (Folders.empty())
+            return std::nullopt;
+        auto f = Folders.front();
+        Folders.pop_front();
+        return f;
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
