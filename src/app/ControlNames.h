@@ -84,8 +84,10 @@ inline constexpr const char* CloseAfterHandOff = "op4";
 inline constexpr const char* UseInternalPlayer = "op5";
 inline constexpr const char* OtherPlayerPath = "ope1";
 inline constexpr const char* OtherPlayerArguments = "ope2";
+// ALTDRIVE: a drive letter on Windows, the alternative music folder elsewhere.
 inline constexpr const char* SongDrive = "ope3";
 inline constexpr const char* BrowseForOtherPlayer = "folderBT1";
+inline constexpr const char* BrowseForMusicFolder = "musicFolderBT";
 inline constexpr const char* CancelConfig = "Image12";
 inline constexpr const char* ApplyConfig = "Image13";
 

@@ -75,11 +75,26 @@ std::string FoldLetterCase(std::string_view s)
     return out;
 }
 
-const TCaseLookup::TNames* TCaseLookup::Folder(const std::string& folder)
+const TCaseLookup::TNames* TCaseLookup::Folder(const std::string& folder, bool recheck)
 {
     auto [it, added] = FFolders.try_emplace(folder);
-    if (!added)
-        return it->second.get();
+    TFolder& f = it->second;
+    struct stat st {};
+    if (!added) {
+        if (!recheck)
+            return f.Names.get();
+        const bool there = ::stat(folder.c_str(), &st) == 0;
+        if (there && st.st_mtim.tv_sec == f.ChangedSec && st.st_mtim.tv_nsec == f.ChangedNsec)
+            return f.Names.get();
+        if (!there && f.ChangedSec == -1)
+            return f.Names.get();
+    } else if (::stat(folder.c_str(), &st) != 0) {
+        st = {};
+        st.st_mtim.tv_sec = st.st_mtim.tv_nsec = -1;
+    }
+    f.ChangedSec = st.st_mtim.tv_sec;
+    f.ChangedNsec = st.st_mtim.tv_nsec;
+    f.Names.reset();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return nullptr;
@@ -92,8 +107,8 @@ const TCaseLookup::TNames* TCaseLookup::Folder(const std::string& folder)
     ::closedir(dir);
     for (auto& entry : *names)
         std::sort(entry.second.begin(), entry.second.end());
-    it->second = std::move(names);
-    return it->second.get();
+    f.Names = std::move(names);
+    return f.Names.get();
 }
 
 std::optional<std::string> TCaseLookup::Find(const std::string& path)
@@ -113,8 +128,15 @@ std::optional<std::string> TCaseLookup::Find(const std::string& path)
             continue;
         std::string_view chosen = part;
         if (part != "." && part != "..") {
-            if (const TNames* names = Folder(out.empty() ? std::string(".") : out)) {
-                const auto it = names->find(FoldLetterCase(part));
+            const std::string folder = out.empty() ? std::string(".") : out;
+            const std::string folded = FoldLetterCase(part);
+            const TNames* names = Folder(folder, false);
+            // A name not known yet: the folder may have changed since it
+            // was read.
+            if (names && names->find(folded) == names->end())
+                names = Folder(folder, true);
+            if (names) {
+                const auto it = names->find(folded);
                 if (it == names->end())
                     return std::nullopt;
                 if (!std::binary_search(it->second.begin(), it->second.end(), part)) {

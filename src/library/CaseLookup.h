@@ -26,8 +26,9 @@ public:
     // spelling wins, and among several others the one first in byte order;
     // nothing when there is none. A folder that cannot be read is passed
     // with the part's own spelling. "." and ".." parts are kept as they are.
-    // A folder's names are read once: files added to a folder after it was
-    // read are found by their exact spelling only. Safe from any thread.
+    // A folder's names are kept once read; a part not among them has the
+    // folder read again when it changed since (a disk mounted, a folder
+    // copied in while the program runs). Safe from any thread.
     std::optional<std::string> Find(const std::string& path);
 
     // Forgets every folder read.
@@ -40,10 +41,15 @@ private:
     // A folder's names by their folded spelling, each list in byte order;
     // null for a folder that could not be read.
     using TNames = std::unordered_map<std::string, std::vector<std::string>>;
-    const TNames* Folder(const std::string& folder);
+    struct TFolder {
+        std::unique_ptr<TNames> Names;
+        long long ChangedSec = -1, ChangedNsec = -1; // the folder's change time when read
+    };
+    // recheck: read the folder again when its change time moved.
+    const TNames* Folder(const std::string& folder, bool recheck);
 
     std::mutex FLock;
-    std::unordered_map<std::string, std::unique_ptr<TNames>> FFolders;
+    std::unordered_map<std::string, TFolder> FFolders;
 };
 
 // The program's lookup, whose folders stay known while the program runs.

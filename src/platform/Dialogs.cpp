@@ -53,6 +53,17 @@ std::vector<std::string> TQtDialogs::OpenFileNames(const TFileDialogRequest& req
     return names;
 }
 
+std::optional<std::string> TQtDialogs::ChooseFolder(const TFileDialogRequest& request)
+{
+    QFileDialog dlg(FParent, QString::fromLocal8Bit(request.Title), QString::fromLocal8Bit(request.StartFolder));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().first().toLocal8Bit().toStdString();
+}
+
 namespace {
 
 void RunMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)

@@ -35,6 +35,9 @@ public:
     // Several existing files picked at once, in the dialog's order; an
     // empty list when the user cancelled.
     virtual std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) = 0;
+    // An existing folder, or nullopt when the user cancelled. Filter and
+    // DefaultSuffix of the request are not used.
+    virtual std::optional<std::string> ChooseFolder(const TFileDialogRequest& request) = 0;
     // A failure report (the system's text of a file error, a module error).
     virtual void ShowError(const std::string& text) = 0;
     // A notice that asks the user to do something first (no failure).
@@ -52,6 +55,7 @@ public:
     std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override;
     std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override;
     std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) override;
+    std::optional<std::string> ChooseFolder(const TFileDialogRequest& request) override;
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     TSaveAnswer AskSaveChanges(const std::string& question) override;

@@ -48,7 +48,7 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
         StartSong(path);
     } catch (const TElSException&) {
         if (!FileExists(path))
-            Ui.ReportError(MissingSongText(path));
+            ReportMissingSong(path);
         if (FPlayingQueue || FPlayingRandom) {
             FAdvanceRequested = true;
         } else {
@@ -56,6 +56,20 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
             Ui.HidePlayerPanel();
         }
     }
+}
+
+void TPlayback::ReportMissingSong(const std::string& path)
+{
+    const std::string text = MissingSongText(path);
+    Ui.SetNowPlaying(text);
+    // One box per play command. The box is modal: the loop tick still runs
+    // under it, and continuous play may pass many missing songs; those are
+    // only noted on the "Now playing" line. Marked before the box comes up,
+    // so a tick inside it cannot bring a second one.
+    if (FMissingReported)
+        return;
+    FMissingReported = true;
+    Ui.ReportError(text);
 }
 
 void TPlayback::StartSong(const std::string& path)
@@ -103,9 +117,12 @@ void TPlayback::TakeNowPlaying(const TTextTable& table, int row)
 {
     FNowPlayingTitle = table.Cell(lcTitle, row);
     FNowPlayingAuthor = table.Cell(lcAuthor, row);
+    // The file the song is played from, not the stored path (which may
+    // name another disk or letter case); a song that cannot be analysed
+    // shows no length rather than the one of the song before.
     TMPEGData data;
-    if (AnalyzeMPEGFile(data, table.Cell(lcPath, row)) != -1)
-        FNowPlayingDuration = data.Duration;
+    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
+    FNowPlayingDuration = AnalyzeMPEGFile(data, path) != -1 ? data.Duration : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -124,6 +141,7 @@ void TPlayback::Play(int currentViewRow)
     const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
     if (row < 0 || row >= D.Library.RowCount())
         return;
+    FMissingReported = false;
     TakeNowPlaying(D.Library, row);
     PlaySong(D.Library, row);
 }
@@ -170,6 +188,7 @@ void TPlayback::RequestNextSong() { FAdvanceRequested = true; }
 
 void TPlayback::NextSong()
 {
+    FMissingReported = false;
     RequestNextSong();
     MoveOnIfRequested();
 }
@@ -250,6 +269,7 @@ void TPlayback::RequestQueuePlay(int currentViewRow)
     FPlayingQueue = true;
     FPlayingRandom = false;
     FAdvanceRequested = true;
+    FMissingReported = false;
 }
 
 void TPlayback::RequestRandomPlay()
@@ -258,6 +278,7 @@ void TPlayback::RequestRandomPlay()
     FPlayingQueue = false;
     FPlayingRandom = true;
     FAdvanceRequested = true;
+    FMissingReported = false;
 }
 
 void TPlayback::PlaySelection(int currentViewRow)

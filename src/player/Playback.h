@@ -71,9 +71,9 @@ struct TPlaybackData {
     const std::string& AppFolder;
 };
 
-// The file path a stored song path stands for: unchanged with ABSPATH; else
-// its first character (the drive) replaced by ALTDRIVE, or by the first
-// character of the program's folder when ALTDRIVE is empty.
+// The file a stored song path is played from: LocateSongFile with the
+// settings' ABSPATH and ALTDRIVE (the stored path unchanged with ABSPATH;
+// else moved to the alternative drive or folder, found ignoring letter case).
 std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder);
 
 // The message for a song whose file is not there.
@@ -87,7 +87,10 @@ public:
     // queue). Does nothing while the Browse list is hidden (an empty view).
     // A song that fails to start is skipped during continuous play (the next
     // tick moves on); otherwise the panel folds and hides. When its file is
-    // not there, the UI is told so (MissingSongText). Never throws.
+    // not there, the "Now playing" line says so (MissingSongText), and so
+    // does the UI's error report, once per play command (Play, NextSong,
+    // queue or random play): continuous play over many missing songs brings
+    // one box, not one per song. Never throws.
     void PlaySong(const TTextTable& table, int row);
 
     // The panel's commands. currentViewRow: the Browse list's current row.
@@ -136,6 +139,7 @@ private:
     bool ListShown() const;
     void StartSong(const std::string& path);
     void TakeNowPlaying(const TTextTable& table, int row);
+    void ReportMissingSong(const std::string& path);
     void EndOfSong();
     // Pause or Resume; a refusal because the song just ended (code 2) is
     // taken as the end of the song.
@@ -152,6 +156,7 @@ private:
     std::string FNowPlayingAuthor;
     int FNowPlayingDuration = 0;
     int FSongsStarted = 0;
+    bool FMissingReported = false; // a missing song was reported since the last play command
     std::mt19937 FRandom;
 };
 

@@ -78,6 +78,7 @@ protected:
     void ClickOption(const char* name) { Click(Window->Option(QString::fromLatin1(name))); }
     bool Checked(const char* name) const { return Window->Option(QString::fromLatin1(name))->Checked(); }
     QLineEdit* Edit(const char* name) const { return Window->Edit(QString::fromLatin1(name)); }
+    TImageButton* Button(const char* name) const { return Window->Button(QString::fromLatin1(name)); }
     std::string Setting(const std::string& key) const { return IniKeyValue(ReadWholeFile(Ini()), key); }
 
     // Opens the export page, chooses the two options, names the file and
@@ -326,22 +327,54 @@ TEST_F(ExportConfigTest, ConfigOkStoresEachOptionAndTheFileHoldsItAtClose)
     }
 }
 
-TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndAClearedAlternativeFolderStandsForTheRoot)
+TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndTheMusicFolderIsAnAbsoluteFolderOrTheRoot)
 {
     WriteText(Ini(), SettingsText({"ABSPATH=True", "ALTDRIVE=E", "APLINE=-q ###", "DEFAULTPLAYER=True", "AUTOLOAD=True",
                                    "OWNER=True"}));
     TMainWindow& w = Start();
     ClickButton(ctl::ShowConfigPage);
     EXPECT_EQ(Edit(ctl::OtherPlayerArguments)->text(), QString("-q ###"));
-    EXPECT_EQ(Edit(ctl::SongDrive)->text(), QString("E"));
-    Edit(ctl::SongDrive)->clear();
-    QTest::keyClicks(Edit(ctl::SongDrive), "FG");
-    EXPECT_EQ(Edit(ctl::SongDrive)->text(), QString("F")); // one character only
+    // A drive letter from a settings file written on Windows names no
+    // folder here: shown as the empty value it stands for.
+    EXPECT_EQ(Edit(ctl::SongDrive)->text(), QString(""));
+    // A folder of up to 255 characters, beside its own Browse button.
+    const QString longFolder = "/" + QString(300, QChar('m'));
+    QTest::keyClicks(Edit(ctl::SongDrive), longFolder);
+    EXPECT_EQ(Edit(ctl::SongDrive)->text(), longFolder.left(255));
+    const QRect edit = Edit(ctl::SongDrive)->geometry(), browse = Button(ctl::BrowseForMusicFolder)->geometry();
+    EXPECT_EQ(edit.right(), Edit(ctl::OtherPlayerPath)->geometry().right()) << "as wide as the player's path";
+    EXPECT_GT(browse.left(), edit.right());
+    EXPECT_TRUE(browse.top() <= edit.bottom() && edit.top() <= browse.bottom()) << "on the edit's line";
+    EXPECT_EQ(browse.size(), Button(ctl::BrowseForOtherPlayer)->size());
+
+    // Browse starts in the folder the edit names; a cancel keeps it.
+    Edit(ctl::SongDrive)->setText("/srv");
+    Dialogs.Folders = {std::string("/media/ann/USB 1/Müsic"), std::nullopt};
+    ClickButton(ctl::BrowseForMusicFolder);
+    ASSERT_EQ(Dialogs.FolderAsked.size(), 1u);
+    EXPECT_EQ(Dialogs.FolderAsked[0].StartFolder, "/srv");
+    EXPECT_EQ(Edit(ctl::SongDrive)->text(), QString("/media/ann/USB 1/Müsic"));
+    ClickButton(ctl::BrowseForMusicFolder);
+    EXPECT_EQ(Dialogs.FolderAsked[1].StartFolder, "/media/ann/USB 1/Müsic");
+    EXPECT_EQ(Edit(ctl::SongDrive)->text(), QString("/media/ann/USB 1/Müsic"));
+
+    // A typed folder that is not absolute is refused with a message; the
+    // page stays and nothing is stored.
+    Edit(ctl::SongDrive)->setText("Music");
+    ClickButton(ctl::ApplyConfig);
+    ASSERT_EQ(Dialogs.Messages.size(), 1u);
+    EXPECT_NE(Dialogs.Messages[0].find("\"Music\" is not an absolute folder"), std::string::npos)
+        << Dialogs.Messages[0];
+    EXPECT_EQ(w.CurrentPage(), pgConfig);
+    EXPECT_EQ(w.Settings().AltDrive, "E");
+
+    Edit(ctl::SongDrive)->setText("/media/ann/USB 1/Müsic");
     Dialogs.Answers.push_back("/opt/player/run me");
     ClickButton(ctl::BrowseForOtherPlayer);
     Edit(ctl::OtherPlayerArguments)->setText(" --title \"###\" ");
     ClickButton(ctl::ApplyConfig);
-    EXPECT_EQ(w.Settings().AltDrive, "F");
+    EXPECT_EQ(w.CurrentPage(), pgBrowse);
+    EXPECT_EQ(w.Settings().AltDrive, "/media/ann/USB 1/Müsic");
     EXPECT_EQ(w.Settings().OtherPlayerPath, "/opt/player/run me");
     EXPECT_EQ(w.Settings().OtherPlayerArguments, " --title \"###\" ");
 

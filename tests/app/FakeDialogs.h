@@ -21,7 +21,8 @@ public:
     // Filters the user picks in save dialogs that offer a choice, in turn;
     // none left: the preselected one stays.
     std::deque<std::string> Filters;
-    std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked;
+    std::deque<std::optional<std::string>> Folders; // the folder dialog
+    std::vector<TFileDialogRequest> OpenAsked, SaveAsked, PickAsked, FolderAsked;
     std::vector<std::string> Errors, Messages;
     std::deque<TSaveAnswer> SaveAnswers; // questions before changes go, in turn
     std::vector<std::string> Questions;
@@ -52,6 +53,15 @@ public:
         std::vector<std::string> p = Picks.front();
         Picks.pop_front();
         return p;
+    }
+    std::optional<std::string> ChooseFolder(const TFileDialogRequest& request) override
+    {
+        FolderAsked.push_back(request);
+        if (Folders.empty())
+            return std::nullopt;
+        auto f = Folders.front();
+        Folders.pop_front();
+        return f;
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }

@@ -1,13 +1,13 @@
 // Song locations on Linux: the stored volume replaced by a folder, names
 // found ignoring letter case, and 8-bit texts of libraries written on Windows.
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/CaseLookup.h"
-#include "library/LibraryFile.h"
 #include "library/FolderView.h"
 #include "library/LibraryCharset.h"
+#include "library/LibraryFile.h"
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "support/TestSupport.h"
@@ -120,15 +120,20 @@ TEST(CaseLookup, FindsNamesFolderByFolderAndAnExactSpellingWins)
     for (const auto& c : cases)
         EXPECT_EQ(lookup.Find(c.Path), c.Found) << c.Path;
 
-    // Folders once read are kept: a name added later is found by its exact
-    // spelling at once, by another spelling after the cache is cleared.
+    // Folders once read are kept; a name not among them has its folder read
+    // again when the folder changed since: a file or a whole tree (a disk
+    // mounted) added while the program runs is found under any spelling.
     const size_t read = lookup.FoldersRead();
     EXPECT_EQ(lookup.Find(d + "/MUSIC/café/01 song.mp3"), d + "/Music/Café/01 Song.mp3");
     EXPECT_EQ(lookup.FoldersRead(), read);
     Touch(d + "/Music/Café/New.mp3");
     EXPECT_EQ(lookup.Find(d + "/Music/Café/New.mp3"), d + "/Music/Café/New.mp3");
-    EXPECT_EQ(lookup.Find(d + "/music/café/new.mp3"), std::nullopt);
+    EXPECT_EQ(lookup.Find(d + "/music/café/new.mp3"), d + "/Music/Café/New.mp3");
+    Touch(d + "/Later/Disk/Song.mp3");
+    EXPECT_EQ(lookup.Find(d + "/LATER/disk/song.MP3"), d + "/Later/Disk/Song.mp3");
+    EXPECT_EQ(lookup.Find(d + "/later/disk/gone.mp3"), std::nullopt);
     lookup.Clear();
+    EXPECT_EQ(lookup.FoldersRead(), 0u);
     EXPECT_EQ(lookup.Find(d + "/music/café/new.mp3"), d + "/Music/Café/New.mp3");
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +55,18 @@ public:
     void RefreshView() override { ++Refreshes; }
     void CloseWindow() override { ++Closes; }
     std::vector<std::string> Errors;
-    void ReportError(const std::string& text) override { Errors.push_back(text); }
+    // Runs while an error report is up, as timers do under a modal box.
+    std::function<void()> WhileReported;
+    int ReportDepth = 0, DeepestReport = 0;
+    void ReportError(const std::string& text) override
+    {
+        Errors.push_back(text);
+        ++ReportDepth;
+        DeepestReport = std::max(DeepestReport, ReportDepth);
+        if (WhileReported)
+            WhileReported();
+        --ReportDepth;
+    }
     // What the hand-offs answer: false stands for a player that could not be started.
     bool HandOffWorks = true;
     bool OpenWithDefaultPlayer(const std::string& path) override
@@ -209,21 +222,34 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOt
     EXPECT_FALSE(Play.AdvanceRequested());
 }
 
-TEST_F(PlaybackTest, AMissingSongFileIsNamedOnceAndQueuePlayGoesOn)
+TEST_F(PlaybackTest, MissingSongFilesBringOneBoxPerPlayCommandAndQueuePlayGoesOn)
 {
     test::TTempDir dir;
     const std::string there = dir.File("b.mp3");
     std::ofstream(there) << "x";
     Settings.AbsPath = false;
     Settings.AltDrive = dir.Path();
-    Library({{"A", "D:\\gone\\a.mp3", "y"}, {"B", "E:\\B.MP3", "y"}});
-    // The module cannot open what is not there; the second song is found
-    // under its other letter case.
+    auto missing = [&](const std::string& rest) { return MissingSongText(dir.Path() + rest); };
+    // Three missing songs, then one found under its other letter case.
+    Library({{"A", "D:\\gone\\a.mp3", "y"},
+             {"C", "D:\\gone\\c.mp3", "y"},
+             {"D", "D:\\gone\\d.mp3", "y"},
+             {"B", "E:\\B.MP3", "y"}});
+    // The module cannot open what is not there.
     S->results["ESOpen"] = 0;
     S->results["ESLastError"] = 5;
+    // The loop tick keeps running under the modal box.
+    Ui.WhileReported = [&] {
+        for (int i = 0; i < 5; ++i)
+            Play.MoveOnIfRequested();
+    };
     Play.RequestQueuePlay(0);
     Tick();
-    EXPECT_EQ(Ui.Errors, std::vector<std::string>{"The song file \"" + dir.Path() + "/gone/a.mp3\" was not found."});
+    Tick();
+    Tick();
+    EXPECT_EQ(Ui.Errors, std::vector<std::string>{missing("/gone/a.mp3")});
+    EXPECT_EQ(Ui.DeepestReport, 1);
+    EXPECT_EQ(Ui.NowPlaying, missing("/gone/d.mp3")) << "later missing songs are noted on the line";
     EXPECT_TRUE(Play.AdvanceRequested());
     S->results["ESOpen"] = 1;
     Tick();
@@ -231,12 +257,40 @@ TEST_F(PlaybackTest, AMissingSongFileIsNamedOnceAndQueuePlayGoesOn)
     EXPECT_EQ(Ui.Errors.size(), 1u);
     EXPECT_EQ(Ui.Panel, TPanel::Full);
 
-    // A file that is there but fails to start is not reported.
+    // A new play command reports again, once.
+    S->results["ESOpen"] = 0;
+    Play.RequestQueuePlay(0);
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    EXPECT_EQ(Ui.Errors, (std::vector<std::string>{missing("/gone/a.mp3"), missing("/gone/a.mp3")}));
     Play.Stop();
     Mode(0);
-    S->results["ESOpen"] = 0;
     Play.Play(1);
-    EXPECT_EQ(Ui.Errors.size(), 1u);
+    EXPECT_EQ(Ui.Errors.back(), missing("/gone/c.mp3"));
+    EXPECT_EQ(Ui.Errors.size(), 3u);
+
+    // A file that is there but fails to start is not reported.
+    Play.Play(3);
+    EXPECT_EQ(Ui.Errors.size(), 3u);
+}
+
+TEST_F(PlaybackTest, TheNowPlayingLengthComesFromTheFileFoundForTheStoredPath)
+{
+    // A real two-second song under another folder and letter case than the
+    // stored Windows path names.
+    test::TTempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/Music/Tones");
+    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/tone2s.mp3",
+                               dir.Path() + "/Music/Tones/Tone2s.mp3");
+    Library({{"Tone", "D:\\MUSIC\\tones\\TONE2S.MP3", "y"}, {"Gone", "D:\\Music\\none.mp3", "y"}});
+    Settings.AbsPath = false;
+    Settings.AltDrive = dir.Path();
+    Play.Play(0);
+    EXPECT_EQ(Opened(), std::vector<std::string>{dir.Path() + "/Music/Tones/Tone2s.mp3"});
+    EXPECT_EQ(Play.NowPlayingDuration(), 2);
+    // A song that cannot be analysed shows no length, not the last one's.
+    Play.Play(1);
+    EXPECT_EQ(Play.NowPlayingDuration(), 0);
 }
 
 TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)

@@ -24,19 +24,37 @@ constexpr TOptionDef Options[5] = {
 
 constexpr TLabelDef Heading{"Configuration", 170, 8, true};
 
+// The third edit holds ALTDRIVE: on Windows the drive letter that replaces
+// a stored path's own; elsewhere the folder that replaces a stored path's
+// volume (see ResolveOnVolume), picked with a Browse button of its own.
+#ifdef _WIN32
+constexpr const char* SongDriveLabel = "Alternative drive letter";
+constexpr int SongDriveWidth = 25;
+constexpr int SongDriveLength = 1;
+#else
+constexpr const char* SongDriveLabel = "Alternative music folder";
+constexpr int SongDriveWidth = 233;
+constexpr int SongDriveLength = 255;
+#endif
+
 // In the order of FEdits: ope1..ope3.
 constexpr TLabelDef EditLabels[3] = {
     {"Alternative player file name", 9, 99},
     {"Alternative player command line", 9, 123},
-    {"Alternative drive letter", 9, 145},
+    {SongDriveLabel, 9, 145},
 };
 
-constexpr TEditDef Edits[3] = {
-    {ctl::OtherPlayerPath, 168, 96, 233}, {ctl::OtherPlayerArguments, 168, 120, 233}, {ctl::SongDrive, 168, 142, 25}};
+constexpr TEditDef Edits[3] = {{ctl::OtherPlayerPath, 168, 96, 233},
+                               {ctl::OtherPlayerArguments, 168, 120, 233},
+                               {ctl::SongDrive, 168, 142, SongDriveWidth}};
 
 constexpr TButtonDef<TConfigPage> Buttons[] = {
     {ctl::BrowseForOtherPlayer, 404, 95, TPicture::ChooseFile, "Browse for the player program",
      &TConfigPage::BrowseForOtherPlayer},
+#ifndef _WIN32
+    {ctl::BrowseForMusicFolder, 404, 141, TPicture::ChooseFile, "Browse for the music folder",
+     &TConfigPage::BrowseForMusicFolder},
+#endif
     {ctl::CancelConfig, 390, 190, TPicture::Cancel, nullptr, &TConfigPage::BackToBrowse},
     {ctl::ApplyConfig, 410, 190, TPicture::Ok, nullptr, &TConfigPage::ApplyConfig},
 };
@@ -50,6 +68,17 @@ constexpr const char* ExeSuffix = "exe";
 constexpr const char* ExeFilter = "All files (*)";
 constexpr const char* ExeSuffix = "";
 #endif
+
+#ifdef _WIN32
+constexpr bool Windows = true;
+#else
+constexpr bool Windows = false;
+#endif
+
+// A folder value for the music folder edit: absolute, or nothing. A value
+// that names no absolute folder (a drive letter from a settings file written
+// on Windows) stands for the root and is shown as the empty value it means.
+bool IsMusicFolder(const std::string& value) { return !value.empty() && value[0] == '/'; }
 
 } // namespace
 
@@ -69,7 +98,7 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         editLabels[i] = AddLabel(this, EditLabels[i]);
         FEdits[i] = AddEdit(this, Edits[i]);
     }
-    FEdits[2]->setMaxLength(1);
+    FEdits[2]->setMaxLength(SongDriveLength);
     AddButtons<TConfigPage>(this, Buttons);
 
     // Each label whole, with a gap before its control, in any font.
@@ -77,7 +106,7 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         {optionLabels[4], FOptions[4]}, {optionLabels[0], FOptions[0]}, {optionLabels[1], FOptions[1]}};
     const TLabelledControl right[] = {{optionLabels[2], FOptions[2]}, {optionLabels[3], FOptions[3]}};
     const TLabelledControl edits[] = {
-        {editLabels[0], FEdits[0], true}, {editLabels[1], FEdits[1], true}, {editLabels[2], FEdits[2]}};
+        {editLabels[0], FEdits[0], true}, {editLabels[1], FEdits[1], true}, {editLabels[2], FEdits[2], !Windows}};
     KeepClearOfLabels(left);
     KeepClearOfLabels(right);
     KeepClearOfLabels(edits);
@@ -92,7 +121,7 @@ void TConfigPage::PageShown()
         FOptions[i]->SetChecked(values[i]);
     FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
     FEdits[1]->setText(FromLocal(s.OtherPlayerArguments));
-    FEdits[2]->setText(FromLocal(s.AltDrive));
+    FEdits[2]->setText(Windows || IsMusicFolder(s.AltDrive) ? FromLocal(s.AltDrive) : QString());
 }
 
 void TConfigPage::BrowseForOtherPlayer()
@@ -105,16 +134,35 @@ void TConfigPage::BrowseForOtherPlayer()
         FEdits[0]->setText(FromLocal(*name));
 }
 
+void TConfigPage::BrowseForMusicFolder()
+{
+    // Starts in the folder the edit names, when it names one.
+    const std::string current = ToLocal(FEdits[2]->text());
+    const std::optional<std::string> folder =
+        Host.Dialogs().ChooseFolder({"Alternative music folder", IsMusicFolder(current) ? current : "", "", ""});
+    if (folder)
+        FEdits[2]->setText(FromLocal(*folder));
+}
+
 void TConfigPage::ApplyConfig()
 {
     TSettings& s = S.Settings;
+    const std::string songDrive = ToLocal(FEdits[2]->text());
+    // A typed folder that is not absolute would silently stand for the
+    // root: the user is asked for an absolute one and the page stays.
+    if (!Windows && !songDrive.empty() && !IsMusicFolder(songDrive)) {
+        Host.Dialogs().ShowMessage("The alternative music folder \"" + songDrive +
+                                   "\" is not an absolute folder. Choose a folder starting with \"/\", or leave it "
+                                   "empty for the root.");
+        return;
+    }
     bool* values[5] = {&s.UseDesktopPlayer, &s.AbsPath, &s.ReopenLastLibrary, &s.CloseAfterHandOff,
                        &s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         *values[i] = FOptions[i]->Checked();
     s.OtherPlayerPath = ToLocal(FEdits[0]->text());
     s.OtherPlayerArguments = ToLocal(FEdits[1]->text());
-    s.AltDrive = ToLocal(FEdits[2]->text());
+    s.AltDrive = songDrive;
     Host.ShowPage(pgBrowse);
 }
 

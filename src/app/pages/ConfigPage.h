@@ -16,6 +16,8 @@ public:
 
     // Picks the other player's program file into its edit.
     void BrowseForOtherPlayer();
+    // Picks the alternative music folder into its edit (not on Windows).
+    void BrowseForMusicFolder();
     // OK: the options and edits become the settings; then Browse.
     void ApplyConfig();
 
@@ -23,7 +25,7 @@ private:
     void ToggleOption(TOptionImage* sender);
 
     TOptionImage* FOptions[5] = {}; // in the order of the Options table
-    QLineEdit* FEdits[3] = {};      // the other player's path and arguments, the song drive
+    QLineEdit* FEdits[3] = {};      // the other player's path and arguments, the song drive or music folder
 };
 
 } // namespace zarlo
