@@ -294,4 +294,13 @@ TFolderPath NearestShownFolder(const TTextTable& mainGrid, const TFolderPath& pa
     return shown;
 }
 
+void TUndoHistory::RecordOrClear(TUndoKind kind, const TFolderPath& where, TTableChange&& change) noexcept
+{
+    try {
+        Record(kind, where, std::move(change));
+    } catch (...) {
+        Clear();
+    }
+}
+
 } // namespace zarlo

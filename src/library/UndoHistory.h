@@ -153,6 +153,10 @@ public:
     // that were undone go. Returns false, keeping nothing, for an empty change
     // (the undone steps stay then).
     bool Record(TUndoKind kind, const TFolderPath& where, TTableChange&& change);
+    // Record for the failure path of a command: when keeping the step itself
+    // fails (no memory left), the history is cleared instead, since the table
+    // no longer matches the steps; never throws.
+    void RecordOrClear(TUndoKind kind, const TFolderPath& where, TTableChange&& change) noexcept;
 
     bool CanUndo() const noexcept { return FDone > 0; }
     bool CanRedo() const noexcept { return FDone < FSteps.size(); }

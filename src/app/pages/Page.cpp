@@ -43,11 +43,7 @@ void TPage::ChangeLibrary(TUndoKind kind, const std::function<void(TTableChange*
         const TOnFailure keep([&] {
             // Runs while the failure is on its way to the error guard: a
             // failure of its own (no memory left) must not escape.
-            try {
-                S.History.Record(kind, where, std::move(change));
-            } catch (...) {
-                S.History.Clear();
-            }
+            S.History.RecordOrClear(kind, where, std::move(change));
             ShowLibraryChanged();
         });
         edit(&change);
