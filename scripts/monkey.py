@@ -680,12 +680,21 @@ class Monkey:
                 last_ping = time.monotonic()
         # At the end the close mark: the program must end with 0 and write
         # nothing a sanitizer says (leaks are reported at exit).
+        # A box that asks whether to save the changes may be answered with
+        # Escape (cancel: the program rightly stays), and a box that was
+        # opening as the mark was clicked takes the click: like a user, close
+        # again once the boxes are gone. The program must end within 20 s.
         self.click(CLOSE_MARK[0] + 6, CLOSE_MARK[1] + 6)
         deadline = time.monotonic() + 20
+        next_close = time.monotonic() + 2
         while self.check_alive():
             self.handle_windows()
             if time.monotonic() > deadline:
                 raise Failure("the program did not end within 20 s of the close mark")
+            if time.monotonic() > next_close and self.check_alive() and not self.other_windows():
+                self.click(CLOSE_MARK[0] + 6, CLOSE_MARK[1] + 6)
+                self.count("close mark again at the end")
+                next_close = time.monotonic() + 2
             time.sleep(0.1)
 
     def stop(self):
