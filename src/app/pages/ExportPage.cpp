@@ -2,11 +2,9 @@
 #include "app/ControlNames.h"
 
 #include "common/AtomicFile.h"
-#include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
-#include "export/HtmlList.h"
-#include "export/Playlist.h"
+#include "export/SaveList.h"
 #include "platform/Dialogs.h"
 #include "skin/ImageButton.h"
 
@@ -133,17 +131,7 @@ void TExportPage::SaveList()
     // from the name's extension.
     const std::string fileName = ToLocal(FFileName->text());
     const TExportSource source{S.Library, S.Queue, rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
-    try {
-        if (playlist)
-            WritePlaylist(fileName, source);
-        else
-            WriteHtmlList(fileName, HtmlScratchTable(source));
-    } catch (const TFileError& e) {
-        // The system's text alone does not say which save failed, nor where.
-        throw TFileError(std::string("Could not save the ") + (playlist ? "playlist" : "HTML file") + " to " +
-                             fileName + ": " + e.what(),
-                         e.ErrorCode());
-    }
+    SaveSongList(fileName, source, playlist ? TListFormat::Playlist : TListFormat::Html);
     // Only a written file moves the dialog's starting folder and leaves the
     // page; a failure has been reported by the guard and the page stays.
     S.Settings.ListDialogFolder = ExtractFilePath(fileName);
