@@ -2,13 +2,13 @@
 // library file: whole texts round trip to the byte, .zlb saves count what
 // they cut, loads go by content, and every refused or failed load or save
 // leaves the table and the old file whole (also a save killed at random).
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
-#include "library/LibraryFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/FolderView.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +143,28 @@ TEST(LibraryDatabase, WholeTextsRoundTripToTheByteAndAfterEdits)
     ASSERT_TRUE(LoadLibraryFile(again, f));
     EXPECT_EQ(again.RowCount(), 1);
     EXPECT_TRUE(LibraryIsEmpty(again));
+}
+
+TEST(LibraryDatabase, LibrariesOfEverySizeRoundTripInOrder)
+{
+    // Rows are stored by batches, and large libraries get larger pages: the
+    // sizes around a batch and past the page switch, each row distinct.
+    TTempDir dir;
+    const std::string f = dir.File("sizes.zdb");
+    for (int n : {63, 64, 65, 129, 4096, 4097 + 130}) {
+        SCOPED_TRACE(n);
+        TTextTable t(LibraryColCount, n);
+        for (int r = 0; r < n; ++r) {
+            t.Cell(lcTitle, r) = "Song " + std::to_string(r);
+            t.Cell(lcPath, r) = "/m/" + std::to_string(r % 7) + "/" + std::to_string(r) + ".mp3";
+            t.Cell(lcFolder3, r) = r % 2 ? Cyrillic : "";
+        }
+        SaveLibraryDatabase(t, f);
+        EXPECT_EQ(IntegrityCheck(f), "ok");
+        TTextTable back(LibraryColCount);
+        ASSERT_TRUE(LoadLibraryFile(back, f));
+        EXPECT_EQ(Rows(back), Rows(t));
+    }
 }
 
 TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
