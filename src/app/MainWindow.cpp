@@ -4,11 +4,6 @@
 #include "app/ErrorGuard.h"
 #include "app/pages/AboutPage.h"
 #include "app/pages/AddPage.h"
-#include "skin/Artwork.h"
-#include "library/ui/BrowseList.h"
-#include "library/LibraryCharset.h"
-#include "library/LibraryLoad.h"
-#include "common/Charset.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
@@ -19,6 +14,7 @@
 #include "common/FileReader.h"
 #include "common/Paths.h"
 #include "library/LibraryCharset.h"
+#include "library/LibraryLoad.h"
 #include "library/ui/BrowseList.h"
 #include "media/TagText.h"
 #include "platform/Dialogs.h"
@@ -26,6 +22,7 @@
 #include "platform/ShellOpen.h"
 #include "player/ui/MediaKeys.h"
 #include "player/ui/Slider.h"
+#include "settings/DialogFolders.h"
 #include "skin/Artwork.h"
 #include "skin/ImageButton.h"
 #include "skin/Skin.h"
@@ -40,6 +37,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace zarlo {
 
@@ -175,6 +173,7 @@ void TMainWindow::StartUp()
     // The folder panels start blank and hidden: the top level.
     ResetFolderPath(FState.FolderPath);
     LoadSettingsAndLastLibrary();
+    SettleDialogFolders(FState.Settings, FState.AppFolder);
     RemoveLeftoverTemps();
     ApplySettingsToControls();
     RefreshView();
@@ -213,7 +212,8 @@ void TMainWindow::LoadSettingsAndLastLibrary()
     s = DefaultSettings(FState.AppFolder);
     bool stored = false;
     const std::string& fileName = FState.SettingsPlace.ReadFile;
-    RunGuarded([&] { stored = LoadSettings(fileName, s); },
+    std::vector<std::string> reset;
+    RunGuarded([&] { stored = LoadSettings(fileName, s, &reset); },
                [this, &fileName](const std::string& text) {
                    // Keep the defaults for this run and leave the file alone
                    // at shutdown, so the stored values are not lost.
@@ -221,6 +221,15 @@ void TMainWindow::LoadSettingsAndLastLibrary()
                    ReportError("The settings file \"" + fileName + "\" could not be read: " + text +
                                ".\nThe program starts with its default settings and will not overwrite the file.");
                });
+    // Values that could not be read took their defaults; said once, so a
+    // damaged file never silently switches a feature off.
+    if (!reset.empty()) {
+        std::string keys;
+        for (const std::string& k : reset)
+            keys += (keys.empty() ? "" : ", ") + k;
+        ReportError("Some settings in \"" + fileName + "\" could not be read and take their default values: " + keys +
+                    ".");
+    }
     // An unknown tag character set is said once; tags are then read by the
     // default rule (the setting itself stays as the user wrote it).
     if (!IsKnownCharset(s.TagCharset))
@@ -269,26 +278,55 @@ void TMainWindow::ApplySettingsToControls()
     FExport->LoadFromSettings(FState.Settings);
 }
 
+QPoint PlaceOnScreen(const QRect& wanted, const QRect& area)
+{
+    // The right and bottom edges are pulled in first, so a window larger
+    // than the area keeps its title strip (top left) on screen.
+    const int x = std::max(area.left(), std::min(wanted.x(), area.right() + 1 - wanted.width()));
+    const int y = std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - wanted.height()));
+    return {x, y};
+}
+
 void TMainWindow::PlaceWindow(int x, int y)
 {
-    // A stored position that puts the window outside every screen gives way
-    // to the designed one, so the window can always be reached.
-    const QRect wanted(x, y, skin::WindowWidth, skin::WindowHeight);
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        onScreen = onScreen || s->geometry().intersects(wanted);
-    if (onScreen)
-        move(x, y);
-    else
-        move(skin::DesignedLeft, skin::DesignedTop);
+    // The window goes onto the screen that holds most of it at the stored
+    // position, within that screen's available area (inside panels and at
+    // any scale). A position outside every screen gives way to the designed
+    // one on the primary screen, so the window can always be reached.
+    QRect wanted(x, y, skin::WindowWidth, skin::WindowHeight);
+    const QScreen* target = nullptr;
+    qint64 best = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect common = s->geometry().intersected(wanted);
+        const qint64 size = qint64{common.width()} * common.height();
+        if (!common.isEmpty() && size > best) {
+            best = size;
+            target = s;
+        }
+    }
+    if (!target) {
+        wanted.moveTo(skin::DesignedLeft, skin::DesignedTop);
+        target = QGuiApplication::primaryScreen();
+    }
+    move(target ? PlaceOnScreen(wanted, target->availableGeometry()) : wanted.topLeft());
+    // Until the user moves the window, the stored position is kept as it
+    // was: a position pulled onto a smaller screen or a larger scale comes
+    // back on the next start with the screen the user left it on.
+    FStoredPosition = QPoint(x, y);
+    FPlacedPosition = pos();
 }
 
 TSettings TMainWindow::CurrentSettings() const
 {
     TSettings s = FState.Settings;
     s.LastLibrary = FState.LibraryFileName;
-    s.WindowLeft = pos().x();
-    s.WindowTop = pos().y();
+    if (pos() != FPlacedPosition) {
+        s.WindowLeft = pos().x();
+        s.WindowTop = pos().y();
+    } else {
+        s.WindowLeft = FStoredPosition.x();
+        s.WindowTop = FStoredPosition.y();
+    }
     FBrowse->PlayerPanel()->StoreToSettings(s);
     FExport->StoreToSettings(s);
     return s;

@@ -13,6 +13,8 @@
 #include "app/PageHost.h"
 #include "player/PlayerEngine.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -47,6 +49,11 @@ struct TStartOptions {
     // Dialogs and message boxes; null: the real Qt ones.
     TDialogs* Dialogs = nullptr;
 };
+
+// The top-left corner for a window of wanted's size as near wanted's as
+// fits within area (a screen's available geometry); top left of the area
+// when the window is larger.
+QPoint PlaceOnScreen(const QRect& wanted, const QRect& area);
 
 class TMainWindow : public QWidget, private IPageHost {
     Q_OBJECT
@@ -130,6 +137,8 @@ private:
     bool FClosed = false;
     bool FCreating = true;
     std::vector<std::string> FPendingMessages;
+    // The position read from the settings and where the window was put for it.
+    QPoint FStoredPosition, FPlacedPosition;
 
     TBackground* FBackground = nullptr;
     QStackedWidget* FPages = nullptr;

@@ -135,6 +135,11 @@ const TField Fields[] = {
 };
 static_assert(std::size(Fields) == 21);
 
+bool IsKnownKey(std::string_view key)
+{
+    return std::any_of(std::begin(Fields), std::end(Fields), [&](const TField& f) { return key == f.Key; });
+}
+
 template <class... F>
 struct TOverload : F... {
     using F::operator()...;
@@ -143,26 +148,101 @@ struct TOverload : F... {
 template <class... F>
 TOverload(F...) -> TOverload<F...>;
 
-// A stored number that is no decimal integer leaves the value as it was, so
-// one damaged line never turns into a default that the next shutdown stores.
-void ReadNumber(const std::string& v, const TNumber& f, TSettings& s)
+// A stored number that is no decimal integer, or lies outside its range,
+// cannot be read: the value stays as it was.
+bool ReadNumber(const std::string& v, const TNumber& f, TSettings& s)
 {
     int n;
-    if (TryStrToInt(v, n))
-        s.*f.Member = n;
-    s.*f.Member = std::clamp(s.*f.Member, f.Min, f.Max);
+    if (!TryStrToInt(v, n) || n < f.Min || n > f.Max)
+        return false;
+    s.*f.Member = n;
+    return true;
 }
 
-// "1" or an empty value is choice 1, "2" .. "<count>" their number, anything
-// else no choice (0).
-int ReadChoice(const std::string& v, int count)
+// "1" or an empty value is choice 1, "2" .. "<count>" their number; anything
+// else cannot be read and leaves the choice as it was.
+bool ReadChoice(const std::string& v, int count, int& choice)
 {
-    if (v.empty())
-        return 1;
     for (int i = 1; i <= count; ++i)
-        if (v == std::to_string(i))
-            return i;
-    return 0;
+        if (v == std::to_string(i) || (i == 1 && v.empty())) {
+            choice = i;
+            return true;
+        }
+    return false;
+}
+
+// "True" or "False"; anything else cannot be read.
+bool ReadFlag(const std::string& v, bool& flag)
+{
+    if (v != "True" && v != "False")
+        return false;
+    flag = v == "True";
+    return true;
+}
+
+// Bytes no settings text holds: the C0 controls but tab, and DEL. Line
+// breaks never reach a value.
+bool HoldsControlBytes(std::string_view v)
+{
+    return std::any_of(v.begin(), v.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F;
+    });
+}
+
+bool ReadText(const std::string& v, std::string& text)
+{
+    if (HoldsControlBytes(v))
+        return false;
+    text = v;
+    return true;
+}
+
+// Whether a line begins with key and its '=' (IniKeyValue's rule, for the
+// presence test).
+bool HasKeyLine(std::string_view text, std::string_view key)
+{
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end - pos > key.size() && text.substr(pos, key.size()) == key)
+            return true;
+        pos = text.find_first_not_of("\r\n", end);
+        if (pos == std::string_view::npos)
+            break;
+    }
+    return false;
+}
+
+bool IsKnownKey(std::string_view key);
+
+// The lines "KEY=value" whose key (capitals, digits, '_', '/', '.', '-')
+// this version does not know, first occurrence of each, without control
+// bytes.
+std::vector<std::string> UnknownKeyLines(std::string_view text)
+{
+    std::vector<std::string> lines, seen;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        const size_t eq = line.find('=');
+        const std::string_view key = line.substr(0, eq == std::string_view::npos ? 0 : eq);
+        const bool wellFormed = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '/' || c == '.' || c == '-';
+        });
+        if (wellFormed && !IsKnownKey(key) && !HoldsControlBytes(line) &&
+            std::find(seen.begin(), seen.end(), key) == seen.end()) {
+            seen.emplace_back(key);
+            lines.emplace_back(line);
+        }
+        pos = text.find_first_not_of("\r\n", end);
+        if (pos == std::string_view::npos)
+            break;
+    }
+    return lines;
 }
 
 // A value is one line: a text holding a line break would split it and could
@@ -174,29 +254,44 @@ std::string LineValue(const std::string& text)
 
 } // namespace
 
-void ApplySettingsText(std::string_view text, TSettings& s)
+std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s)
 {
-    for (const auto& field : Fields) {
-        const std::string v = IniKeyValue(text, field.Key);
-        std::visit(TOverload{
-                       [&](std::string TSettings::*m) { s.*m = v; },
-                       [&](bool TSettings::*m) { s.*m = TextToBool(v); },
-                       [&](const TNumber& f) { ReadNumber(v, f, s); },
-                       [&](const TChoice& f) { s.*f.Member = ReadChoice(v, f.Count); },
-                       [&](const TKeptFlag& f) {
-                           if (!v.empty())
-                               s.*f.Member = TextToBool(v);
-                       },
-                       [&](const TKeptText& f) {
-                           if (!v.empty())
-                               s.*f.Member = v;
-                       },
-                   },
-                   field.Member);
+    // A write cut short leaves its last line without a line end: that line's
+    // value may be cut as well, so it is not read.
+    const bool cut = text.empty() || (text.back() != '\n' && text.back() != '\r');
+    if (cut) {
+        const size_t lastBreak = text.find_last_of("\r\n");
+        text = text.substr(0, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
     }
+    const bool headed = text.substr(0, 7) == "[ZARLO]";
+    const bool damaged = cut || !headed;
+    std::vector<std::string> reset;
+    for (const auto& field : Fields) {
+        if (!HasKeyLine(text, field.Key)) {
+            if (damaged)
+                reset.emplace_back(field.Key);
+            continue;
+        }
+        const std::string v = IniKeyValue(text, field.Key);
+        const bool read = std::visit(TOverload{
+                                         [&](std::string TSettings::*m) { return ReadText(v, s.*m); },
+                                         [&](bool TSettings::*m) { return ReadFlag(v, s.*m); },
+                                         [&](const TNumber& f) { return ReadNumber(v, f, s); },
+                                         [&](const TChoice& f) { return ReadChoice(v, f.Count, s.*f.Member); },
+                                         [&](const TKeptFlag& f) { return v.empty() || ReadFlag(v, s.*f.Member); },
+                                         [&](const TKeptText& f) { return v.empty() || ReadText(v, s.*f.Member); },
+                                     },
+                                     field.Member);
+        if (!read)
+            reset.emplace_back(field.Key);
+    }
+    // Without its section line the text may be anything: nothing of it is
+    // kept as a newer version's key.
+    s.NewerKeys = headed ? UnknownKeyLines(text) : std::vector<std::string>();
+    return reset;
 }
 
-bool LoadSettings(const std::string& fileName, TSettings& s)
+bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::string>* resetKeys)
 {
     TFileReader file;
     if (!file.OpenExisting(fileName))
@@ -205,19 +300,22 @@ bool LoadSettings(const std::string& fileName, TSettings& s)
     // in, so a file that cannot be read or does not fit in memory throws
     // with s untouched.
     TSettings loaded = s;
+    std::vector<std::string> reset;
     try {
-        ApplySettingsText(file.ReadAll(), loaded);
+        reset = ApplySettingsText(file.ReadAll(), loaded);
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     }
     s = std::move(loaded);
+    if (resetKeys)
+        *resetKeys = std::move(reset);
     return true;
 }
 
 std::vector<std::string> SettingsLines(const TSettings& s)
 {
     std::vector<std::string> lines;
-    lines.reserve(std::size(Fields));
+    lines.reserve(std::size(Fields) + s.NewerKeys.size());
     for (const auto& field : Fields) {
         // A choice with none chosen (or out of range) is stored as choice 1.
         std::string value = std::visit(TOverload{
@@ -234,6 +332,8 @@ std::vector<std::string> SettingsLines(const TSettings& s)
                                        field.Member);
         lines.push_back(std::string(field.Key) + "=" + value);
     }
+    for (const std::string& line : s.NewerKeys)
+        lines.push_back(line);
     return lines;
 }
 

@@ -31,6 +31,10 @@ struct TSettings {
     // LIBCHARSET: the 8-bit character set (an iconv name) of library texts
     // that are not UTF-8, as older versions wrote them on Windows.
     std::string LibCharset = "CP1252";
+    // "KEY=value" lines of keys this version does not know (written by a
+    // newer one), in the file's order: written back after the known keys,
+    // so going back to an older version loses nothing.
+    std::vector<std::string> NewerKeys;
 };
 
 // Where the settings file is read at start-up and written at shutdown.
@@ -60,26 +64,32 @@ TSettings DefaultSettings(const std::string& appFolder);
 // Returns false, s untouched, when the file does not exist. Throws TFileError
 // when it exists but cannot be read or does not fit in memory ("Not enough
 // memory to load " + the file name); s stays untouched and a caller should
-// then not overwrite the file at shutdown.
-// A missing key gives empty text, false, or choice 1 for SAVETYPE and
-// SAVEGRID. LASTX, LASTY or VOLUME that is no decimal integer (or is absent)
-// keeps the value s held; VOLUME is limited to 0..65535. SAVETYPE "1" or ""
-// gives 1, "2" gives 2, anything else 0; SAVEGRID likewise with "1".."3".
-// ID3V2 that is absent or empty keeps the value s held (files written before
-// the key existed keep the reading on); any other text but "True" is false.
-// LIBCHARSET that is absent or empty keeps the value s held.
+// then not overwrite the file at shutdown. The keys whose value could not be
+// read (see ApplySettingsText) are put in resetKeys, in the file's key order.
 // Does not load the last library.
-bool LoadSettings(const std::string& fileName, TSettings& s);
+bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::string>* resetKeys = nullptr);
 
-// The same over the file's text in memory.
-void ApplySettingsText(std::string_view text, TSettings& s);
+// The same over the file's text in memory; returns the keys reset.
+// A key that is absent keeps the value s held (files written before the key
+// existed). A value that cannot be read keeps it too and its key is
+// returned: a flag other than "True" or "False" (an empty ID3V2 is kept
+// quietly), a number that is no decimal integer or lies outside its range
+// (LASTX, LASTY, VOLUME 0..65535), a choice other than "" (choice 1) and
+// "1".."2" for SAVETYPE, "1".."3" for SAVEGRID, a text holding control
+// bytes (an empty LIBCHARSET is kept quietly).
+// A damaged file (one that does not begin with the "[ZARLO]" line, or whose
+// last line has no line end: a cut write) has its absent keys returned as
+// well, and its cut last line is not read. Lines of keys not known here
+// (without control bytes) are kept in s.NewerKeys, from a file that begins
+// with its section line.
+std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty-one "KEY=value" lines, in order. A text value that holds CR or LF
-// cannot be stored in a line and is written empty. SAVETYPE or SAVEGRID with
+// The twenty-one "KEY=value" lines, in order, then s.NewerKeys. A text value
+// that holds CR or LF cannot be stored in a line and is written empty. SAVETYPE or SAVEGRID with
 // no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);
 
-// Writes "[ZARLO]" and the twenty-one lines, CR LF line ends, replacing the
+// Writes "[ZARLO]" and the lines of SettingsLines, CR LF line ends, replacing the
 // old file in one step (temporary file beside it, renamed over it). A
 // missing folder of the file is made first (mode 0700, as the user's
 // configuration folders are). Throws TFileError; the old file stays whole on

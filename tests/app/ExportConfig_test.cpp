@@ -174,8 +174,8 @@ TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
     } cases[] = {
         {"SAVETYPE=", "SAVEGRID=", {true, false, false, true, false}},
         {"SAVETYPE=2", "SAVEGRID=2", {false, true, false, false, true}},
-        {"SAVETYPE=3", "SAVEGRID=9", {false, false, false, false, false}},
-        {"SAVETYPE=x", "", {true, false, false, false, false}}, // an absent key is the first choice
+        {"SAVETYPE=3", "SAVEGRID=9", {true, false, false, true, false}}, // unreadable: the defaults
+        {"SAVETYPE=x", "", {true, false, false, true, false}},           // an absent key is the first choice
     };
     for (const TCase& c : cases) {
         WriteText(Ini(), SettingsText({c.ExportFormat, c.ExportSongs, "SAVENAME=" + Path("x.pls")}));
@@ -190,8 +190,13 @@ TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
 
 TEST_F(ExportConfigTest, AMissingChoiceOrNameIsAskedForInsteadOfWriting)
 {
-    WriteText(Ini(), SettingsText({"ABSPATH=True", "SAVETYPE=3", "SAVEGRID=9", "SAVENAME="}));
+    WriteText(Ini(), SettingsText({"ABSPATH=True", "SAVENAME="}));
     TMainWindow& w = Start();
+    // A stored choice is always one of the options; none chosen is the
+    // page's own state.
+    for (const char* name :
+         {ctl::ExportAllSongs, ctl::ExportSelectedSongs, ctl::ExportQueue, ctl::ExportAsPlaylist, ctl::ExportAsHtml})
+        w.Option(QString::fromLatin1(name))->SetChecked(false);
     FillLibrary(w.Library());
     ClickButton(ctl::ShowExportPage);
     ClickButton(ctl::SaveList); // no format

@@ -8,6 +8,7 @@
 #include "app/pages/PlayerPanel.h"
 #include "library/ui/BrowseList.h"
 #include "skin/ImageButton.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace zarlo::test {
 
@@ -39,6 +41,16 @@ public:
 private:
     bool FSwitched = false;
 };
+
+// Writes a settings file of the given "KEY=value" lines under its section
+// line, CR LF line ends, as the program writes it.
+inline void WriteSettingsFile(const std::string& fileName, const std::vector<std::string>& lines)
+{
+    std::string text = "[ZARLO]\r\n";
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    WriteBytes(fileName, text);
+}
 
 class TWindowTest : public ::testing::Test {
 protected:

@@ -18,31 +18,6 @@ using namespace zarlo::test;
 
 namespace {
 
-// Sets an environment variable (or unsets it, for nullopt) for one scope.
-class TEnvVar {
-public:
-    TEnvVar(const char* name, const std::optional<std::string>& value) : FName(name)
-    {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~TEnvVar()
-    {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
-
 // A program folder, a home folder and an XDG configuration folder under one
 // temporary folder; home and XDG are open to the user the child runs as.
 struct TFolders {

@@ -1,16 +1,17 @@
 // Loading and storing the twenty-one settings.
-#include "common/FileError.h"
-#include "common/Paths.h"
-#include "common/FileReader.h"
 #include "common/AtomicFile.h"
-#include "common/TextTable.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "common/Text.h"
+#include "common/TextTable.h"
 #include "settings/Settings.h"
 #include "support/MemoryLimit.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,56 +118,139 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
     EXPECT_EQ(Dump(back), Dump(d));
 }
 
-TEST(Settings, AbsentKeysGiveEmptyFalseOrChoiceOneButKeepNumbers)
+TEST(Settings, AbsentKeysKeepWhatTheyHeldWithoutAWord)
 {
     TTempDir dir;
     const std::string f = dir.File("zarlo.ini");
     WriteBytes(f, "[ZARLO]\r\n");
     TSettings s = Sample();
-    ASSERT_TRUE(LoadSettings(f, s));
-    EXPECT_EQ(s.SongDialogFolder + s.LibraryDialogFolder + s.ListDialogFolder + s.OtherPlayerPath +
-                  s.OtherPlayerArguments + s.LastLibrary + s.AltDrive + s.ExportFileName,
-              "");
-    EXPECT_FALSE(s.UseDesktopPlayer || s.AbsPath || s.ReopenLastLibrary || s.CloseAfterHandOff || s.UseInternalPlayer);
-    EXPECT_EQ(s.ExportFormat, 1);
-    EXPECT_EQ(s.ExportSongs, 1);
-    // No value to convert: the numbers keep what they held.
-    EXPECT_EQ(s.WindowLeft, -20);
-    EXPECT_EQ(s.WindowTop, 1200);
-    EXPECT_EQ(s.Volume, 0);
+    std::vector<std::string> reset = {"stale"};
+    ASSERT_TRUE(LoadSettings(f, s, &reset));
+    EXPECT_EQ(Dump(s), Dump(Sample()));
+    EXPECT_TRUE(reset.empty());
 }
 
-TEST(Settings, DamagedValuesKeepTheirDefaultAndLaterKeysStillRead)
+// Every key of a whole file given a value that cannot be read: that key
+// alone takes its default and is named, the other keys are read as written.
+TEST(Settings, EachUnreadableValueTakesItsKeysDefaultAndIsNamed)
 {
-    struct TCase {
-        const char* lines;
-        int lastX, lastY, volume, saveType, saveGrid;
-    } cases[] = {
-        {"LASTX=abc\r\nLASTY=\r\nVOLUME=12x\r\n", 145, 97, 65535, 1, 1},
-        {"LASTX= 5\r\nLASTY=99999999999\r\nVOLUME=\r\n", 145, 97, 65535, 1, 1},
-        {"LASTX=-3\r\nLASTY=+4\r\nVOLUME=70000\r\n", -3, 4, 65535, 1, 1},
-        {"VOLUME=-5\r\nSAVETYPE=\r\nSAVEGRID=\r\n", 145, 97, 0, 1, 1},
-        {"SAVETYPE=2\r\nSAVEGRID=2\r\n", 145, 97, 65535, 2, 2},
-        {"SAVETYPE=3\r\nSAVEGRID=4\r\n", 145, 97, 65535, 0, 0},
-        {"SAVETYPE=02\r\nSAVEGRID= 3\r\n", 145, 97, 65535, 0, 0},
+    struct TKey {
+        const char* Key;
+        const char* OutOfRange; // null: a text, any value goes
+        bool BlankIsUnreadable;
     };
-    for (const auto& c : cases) {
-        // The damaged lines come first; keys of every kind follow them.
-        std::string text =
-            std::string(c.lines) + "OWNER=False\r\nSAVENAME=x.pls\r\nDEFAULTPLAYER=true\r\nABSPATH=True\r\n";
-        TSettings s = DefaultSettings("/opt/zarlo/");
-        ApplySettingsText(text, s);
-        EXPECT_EQ(s.WindowLeft, c.lastX) << c.lines;
-        EXPECT_EQ(s.WindowTop, c.lastY) << c.lines;
-        EXPECT_EQ(s.Volume, c.volume) << c.lines;
-        EXPECT_EQ(s.ExportFormat, c.saveType) << c.lines;
-        EXPECT_EQ(s.ExportSongs, c.saveGrid) << c.lines;
-        EXPECT_FALSE(s.UseInternalPlayer) << c.lines;
-        EXPECT_EQ(s.ExportFileName, "x.pls") << c.lines;
-        EXPECT_FALSE(s.UseDesktopPlayer) << "only \"True\" is true";
-        EXPECT_TRUE(s.AbsPath);
+    const TKey keys[] = {
+        {"MP3LASTDIR", nullptr, false},  {"S/LLASTDIR", nullptr, false}, {"PLSLASTDIR", nullptr, false},
+        {"DEFAULTPLAYER", "true", true}, {"ABSPATH", "1", true},         {"AUTOLOAD", "Yes", true},
+        {"AUTOCLOSE", "TRUE", true},     {"APPATH", nullptr, false},     {"APLINE", nullptr, false},
+        {"LASTLIB", nullptr, false},     {"ALTDRIVE", nullptr, false},   {"LASTX", "99999999999", true},
+        {"LASTY", "-2147483649", true},  {"OWNER", "False ", true},      {"VOLUME", "65536", true},
+        {"VOLUME", "-1", true},          {"SAVETYPE", "3", false},       {"SAVEGRID", "0", false},
+        {"SAVENAME", nullptr, false},    {"ID3V2", "yes", false},        {"TAGCHARSET", nullptr, false},
+        {"LIBCHARSET", nullptr, false},
+    };
+    const std::vector<std::string> sample = SettingsLines(Sample());
+    const std::vector<std::string> defaults = SettingsLines(DefaultSettings("/opt/zarlo/"));
+    const std::string garbage("\x01\xfe\x7f\x00zz", 6);
+    for (const TKey& k : keys) {
+        const size_t i = std::find_if(sample.begin(), sample.end(),
+                                      [&](const std::string& l) { return l.rfind(std::string(k.Key) + "=", 0) == 0; }) -
+                         sample.begin();
+        ASSERT_LT(i, sample.size()) << k.Key;
+        std::vector<std::pair<std::string, bool>> values = {{garbage, true}, {"", k.BlankIsUnreadable}};
+        if (k.OutOfRange)
+            values.emplace_back(k.OutOfRange, true);
+        for (const auto& [value, unreadable] : values) {
+            SCOPED_TRACE(std::string(k.Key) + "=" + value);
+            std::vector<std::string> lines = sample;
+            lines[i] = std::string(k.Key) + "=" + value;
+            std::string text = "[ZARLO]\r\n";
+            for (const std::string& l : lines)
+                text += l + "\r\n";
+            TSettings s = DefaultSettings("/opt/zarlo/");
+            const std::vector<std::string> reset = ApplySettingsText(text, s);
+            const std::vector<std::string> got = SettingsLines(s);
+            for (size_t j = 0; j < got.size(); ++j) {
+                if (j != i) {
+                    EXPECT_EQ(got[j], sample[j]);
+                }
+            }
+            if (unreadable) {
+                EXPECT_EQ(reset, std::vector<std::string>{k.Key});
+                EXPECT_EQ(got[i], defaults[i]);
+            } else {
+                EXPECT_TRUE(reset.empty());
+            }
+        }
     }
-    // No choice is stored as choice 1, a value that reads back as itself.
+}
+
+TEST(Settings, ADamagedFileNamesItsMissingKeysAndReadsNoCutLine)
+{
+    std::string random(600, '\0');
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string whole = [] {
+        std::string t = "[ZARLO]\r\n";
+        for (const std::string& l : SettingsLines(Sample()))
+            t += l + "\r\n";
+        return t;
+    }();
+    const size_t owner = whole.find("OWNER=False");
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        size_t Reset; // how many keys are named
+        bool InternalPlayer;
+    } cases[] = {
+        {"random bytes", random, 21, true},
+        {"empty", "", 21, true},
+        {"cut inside OWNER", whole.substr(0, owner + 8), 8, true},
+        // Cut at a line end, it looks like an older version's file: the keys
+        // after OWNER keep their defaults without a word.
+        {"cut after OWNER's line", whole.substr(0, owner + 13), 0, false},
+        {"no section line", whole.substr(9), 0, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettings s = DefaultSettings("/opt/zarlo/");
+        const std::vector<std::string> reset = ApplySettingsText(c.Text, s);
+        EXPECT_EQ(reset.size(), c.Reset);
+        EXPECT_EQ(s.UseInternalPlayer, c.InternalPlayer);
+        EXPECT_TRUE(s.NewerKeys.empty());
+    }
+    // Cut inside OWNER's line: the keys before it were read, those after not.
+    TSettings s = DefaultSettings("/opt/zarlo/");
+    const auto reset = ApplySettingsText(whole.substr(0, owner + 8), s);
+    EXPECT_EQ(reset.front(), "OWNER");
+    EXPECT_EQ(s.OtherPlayerPath, "/usr/bin/player");
+    EXPECT_EQ(s.Volume, 65535);
+}
+
+TEST(Settings, KeysOfANewerVersionAreWrittenBackAsTheyWere)
+{
+    TTempDir dir;
+    const std::string f = dir.File("zarlo.ini");
+    WriteBytes(f,
+               "[ZARLO]\r\nOWNER=True\r\nFUTURE_MODE=on=off\r\nVOLUME=7\r\nFUTURE_MODE=second\r\n"
+               "LATER/PATH=/home/ana/x y\r\nnot a key\r\n[OTHER]\r\n");
+    TSettings s = DefaultSettings("/opt/zarlo/");
+    std::vector<std::string> reset;
+    ASSERT_TRUE(LoadSettings(f, s, &reset));
+    EXPECT_TRUE(reset.empty());
+    EXPECT_EQ(s.NewerKeys, (std::vector<std::string>{"FUTURE_MODE=on=off", "LATER/PATH=/home/ana/x y"}));
+    StoreSettings(f, s);
+    const std::string text = ReadBytes(f);
+    EXPECT_NE(text.find("LIBCHARSET=CP1252\r\nFUTURE_MODE=on=off\r\nLATER/PATH=/home/ana/x y\r\n"), std::string::npos)
+        << text;
+    TSettings back = DefaultSettings("/opt/zarlo/");
+    ASSERT_TRUE(LoadSettings(f, back, &reset));
+    EXPECT_EQ(back.NewerKeys, s.NewerKeys);
+    EXPECT_EQ(back.Volume, 7);
+}
+
+TEST(Settings, NoChoiceIsStoredAsChoiceOne)
+{
     TSettings s;
     s.ExportFormat = 0;
     s.ExportSongs = 0;
@@ -248,7 +332,7 @@ TEST(Settings, CharsetKeysKeepTheirDefaultsInOlderFilesAndRoundTrip)
         {"[ZARLO]\r\nOWNER=True\r\n", true, ""}, // written before the keys existed
         {"[ZARLO]\r\nID3V2=\r\nLIBCHARSET=\r\n", true, ""},
         {"[ZARLO]\r\nID3V2=False\r\nTAGCHARSET=CP1251\r\nLIBCHARSET=CP1251\r\n", false, "CP1251", "CP1251"},
-        {"[ZARLO]\r\nID3V2=yes\r\n", false, ""},
+        {"[ZARLO]\r\nID3V2=yes\r\n", true, ""}, // unreadable: the default
         {"[ZARLO]\r\nID3V2=True\r\nTAGCHARSET=ISO-8859-7\r\n", true, "ISO-8859-7"},
     };
     for (const TCase& c : cases) {

@@ -5,15 +5,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
 
 namespace zarlo::test {
+
+// Sets an environment variable (or unsets it, for nullopt) for one scope.
+class TEnvVar {
+public:
+    TEnvVar(const char* name, const std::optional<std::string>& value) : FName(name)
+    {
+        if (const char* old = std::getenv(name))
+            FOld = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~TEnvVar()
+    {
+        if (FOld)
+            ::setenv(FName, FOld->c_str(), 1);
+        else
+            ::unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
 
 // A fresh folder under the system's temporary folder, open to every user
 // (so a child running as another user can reach it), removed at the end.
