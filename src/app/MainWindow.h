@@ -66,6 +66,7 @@ public:
     const TTextTable& Library() const noexcept { return FState.Library; }
     TTextTable& Library() noexcept { return FState.Library; }
     const TTextTable& ViewRows() const noexcept { return FState.ViewRows; }
+    const TTextTable& Queue() const noexcept { return FState.Queue; }
     const TFolderPath& FolderPath() const noexcept { return FState.FolderPath; }
     const std::string& LibraryFileName() const noexcept { return FState.LibraryFileName; }
     const TUndoHistory& History() const noexcept { return FState.History; }
@@ -96,6 +97,11 @@ public:
     TTransitionImage* BannerImage(int i) const;
     QTimer& BannerTick();
     void NextBannerPage();
+
+    // Opens files handed to the program (GivenFiles.h): MP3 files are added
+    // to the library and the first is played, a library is loaded, a PLS
+    // playlist's songs play as the queue. Failures are told to the user.
+    void OpenGivenFiles(const std::vector<std::string>& paths);
 
     // Start-up problems not yet shown to the user: they are shown once the
     // window is on screen, so the message stands in front of it.

@@ -287,6 +287,19 @@ void TPlayback::PlaySelection(int currentViewRow)
     MoveOnIfRequested();
 }
 
+void TPlayback::PlayQueue(const TTextTable& songs, bool showQueue)
+{
+    D.Queue = songs;
+    FQueueIndex = 0;
+    FPlayingQueue = true;
+    FPlayingRandom = false;
+    FAdvanceRequested = true;
+    FMissingReported = false;
+    if (showQueue)
+        ShowQueue(true);
+    MoveOnIfRequested();
+}
+
 void TPlayback::PlayRandom()
 {
     RequestRandomPlay();

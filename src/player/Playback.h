@@ -116,6 +116,10 @@ public:
     void RequestNextSong();
     void MoveOnIfRequested();
     void PlaySelection(int currentViewRow);
+    // The rows of songs (library rows) become the queue and play from the
+    // first, as Play file(s) plays a selection; with showQueue the Browse
+    // list shows the queue (as Show/hide queue list does).
+    void PlayQueue(const TTextTable& songs, bool showQueue);
     void PlayRandom();
     void NextSong();
     // Shows the queue in the Browse list, or the folder view again.

@@ -5,18 +5,15 @@
 // and stops, and the window's player panel follows each command.
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
+#include "app/ToneSongs.h"
 #include "app/WindowTest.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/ui/BrowseList.h"
 #include "player/PlayerEngine.h"
-#include "app/FakeDialogs.h"
-#include "common/FileReader.h"
-#include "app/MainWindow.h"
-#include "app/pages/PlayerPanel.h"
 #include "player/ui/Slider.h"
 #include "support/SoundRecording.h"
 
@@ -40,31 +37,11 @@ namespace {
 
 bool Have(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
 
-// Runs a program to its end while the window goes on answering the bus.
-std::string RunProgram(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForStarted(5000)) << program.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000))
-        << program.toStdString() << " " << args.join(' ').toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
-}
+std::string RunProgram(const QString& program, const QStringList& args) { return zarlo::test::RunToEnd(program, args); }
 
 std::string Ctl(const QStringList& args)
 {
     return RunProgram(QStringLiteral("playerctl"), QStringList{"-p", "zarlo"} + args);
-}
-
-// Zero crossings per second of the left channel of 44.1 kHz stereo in
-// [from, to).
-double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to)
-{
-    int crossings = 0;
-    for (size_t f = from + 1; f < to; ++f)
-        if ((s[(f - 1) * 2] < 0) != (s[f * 2] < 0))
-            ++crossings;
-    return crossings / 2.0 / (double(to - from) / 44100.0);
 }
 
 class MediaKeysOnTheBus : public zarlo::test::TWindowTest {
@@ -80,10 +57,7 @@ protected:
     // A 30 s sine song.
     void MakeSong(const std::string& name, int hertz)
     {
-        const QString wav = QString::fromStdString(Path(name + ".wav"));
-        RunProgram(QStringLiteral("sox"),
-                   {"-n", "-r", "44100", "-c", "2", wav, "synth", "30", "sine", QString::number(hertz), "vol", "0.5"});
-        RunProgram(QStringLiteral("lame"), {"--quiet", "-b", "128", wav, QString::fromStdString(Path(name + ".mp3"))});
+        zarlo::test::MakeToneSong(Path(name), hertz, 30);
         ASSERT_TRUE(FileExists(Path(name + ".mp3")));
     }
     // Records the sink's monitor; the short latency also brings the null
@@ -216,20 +190,8 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
 
     // The sound server got the first song's tone, then the second's.
     Recorder->Stop();
-    std::ifstream in(Path("rec.raw"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
     // Each 100 ms of the recording: silence, the first tone, the second.
-    const size_t window = 4410;
-    std::string heard;
-    for (size_t f = 0; f + window <= s.size() / 2; f += window) {
-        int loudest = 0;
-        for (size_t i = f; i < f + window; ++i)
-            loudest = std::max(loudest, std::abs(int(s[i * 2])));
-        const double hz = Frequency(s, f, f + window);
-        heard += loudest < 200 ? '.' : std::abs(hz - 440) < 15 ? 'A' : std::abs(hz - 1000) < 25 ? 'B' : '?';
-    }
+    const std::string heard = zarlo::test::HeardTones(Path("rec.raw"), {{440, 'A'}, {1000, 'B'}});
     const size_t firstA = heard.find('A'), lastA = heard.rfind('A'), firstB = heard.find('B');
     ASSERT_NE(firstA, std::string::npos) << heard;
     ASSERT_NE(firstB, std::string::npos) << heard;

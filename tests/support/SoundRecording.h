@@ -2,15 +2,23 @@
 // monitor writes raw 44100 Hz stereo 16-bit samples to a file.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zarlo::test {
 
@@ -66,5 +74,41 @@ private:
     pid_t FPid = -1;
     bool FReady = false;
 };
+
+// Zero crossings per second of the left channel of 44.1 kHz stereo in
+// [from, to).
+inline double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to)
+{
+    int crossings = 0;
+    for (size_t f = from + 1; f < to; ++f)
+        if ((s[(f - 1) * 2] < 0) != (s[f * 2] < 0))
+            ++crossings;
+    return crossings / 2.0 / (double(to - from) / 44100.0);
+}
+
+// A recording (raw 44100 Hz stereo 16-bit) told 100 ms a letter: '.' for
+// silence, the letter of the tone heard (its frequency within 3.5 %), '?'
+// for anything else.
+inline std::string HeardTones(const std::string& rawFile, const std::vector<std::pair<double, char>>& tones)
+{
+    std::ifstream in(rawFile, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const size_t window = 4410;
+    std::string heard;
+    for (size_t f = 0; f + window <= s.size() / 2; f += window) {
+        int loudest = 0;
+        for (size_t i = f; i < f + window; ++i)
+            loudest = std::max(loudest, std::abs(int(s[i * 2])));
+        const double hz = Frequency(s, f, f + window);
+        char letter = loudest < 200 ? '.' : '?';
+        for (const auto& [toneHz, toneLetter] : tones)
+            if (loudest >= 200 && std::abs(hz - toneHz) < toneHz * 0.035)
+                letter = toneLetter;
+        heard += letter;
+    }
+    return heard;
+}
 
 } // namespace zarlo::test

@@ -253,13 +253,24 @@ void TBrowsePage::LoadLibraryFile()
         Host.Dialogs().OpenFileName({"Load library", S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
     if (!name)
         return;
+    ReadLibraryFile(*name);
+}
+
+void TBrowsePage::LoadLibraryNamed(const std::string& fileName)
+{
+    if (ConfirmDiscardChanges())
+        ReadLibraryFile(fileName);
+}
+
+void TBrowsePage::ReadLibraryFile(const std::string& name)
+{
     // The file is read and checked whole before anything changes: a failure
     // leaves the library, its view, its name and its kind as they were.
-    TLoadedLibrary loaded = ReadAnyLibrary(*name, S.Settings.LibCharset);
+    TLoadedLibrary loaded = ReadAnyLibrary(name, S.Settings.LibCharset);
     S.Library = std::move(loaded.Table);
     S.LibraryFormat = loaded.Format;
-    S.LibraryFileName = *name;
-    S.Settings.LibraryDialogFolder = ExtractFilePath(*name);
+    S.LibraryFileName = name;
+    S.Settings.LibraryDialogFolder = ExtractFilePath(name);
     ResetFolderPath(S.FolderPath);
     S.History.Clear();
     ShowLibraryChanged();

@@ -51,6 +51,9 @@ public:
     // with Shift held is Save library as.
     void NewLibrary();
     void LoadLibraryFile();
+    // Loads the named library (a file given on the command line), asking
+    // first about unsaved changes as Load library does.
+    void LoadLibraryNamed(const std::string& fileName);
     void SaveLibraryClicked();
     void SaveLibraryFile();
     void SaveLibraryAs();
@@ -92,6 +95,7 @@ public:
     TDropFiles* DropTarget() const noexcept { return FDropTarget; }
 
 private:
+    void ReadLibraryFile(const std::string& fileName);
     // Writes the library to the file in that kind; tells the user when a
     // .zlb file could not hold every text whole.
     void WriteLibrary(const std::string& fileName, TLibraryFormat format);

@@ -1,0 +1,93 @@
+#include "export/PlaylistReader.h"
+
+#include "common/FileReader.h"
+#include "common/Paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace zarlo {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string DecodePercent(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::string& playlistFolder)
+{
+    std::map<long, std::string> byNumber;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!StartsWithNoCase(line, "file"))
+            continue;
+        const size_t eq = line.find('=');
+        const std::string_view digits = line.substr(4, eq == std::string_view::npos ? 0 : eq - 4);
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const long number = std::stol(std::string(digits));
+        std::string_view value = line.substr(eq + 1);
+        if (number < 1 || value.empty() || byNumber.count(number))
+            continue;
+        std::string path;
+        if (StartsWithNoCase(value, "file://")) {
+            value.remove_prefix(7);
+            // file://host/path: only the local host's files are files here.
+            if (StartsWithNoCase(value, "localhost/"))
+                value.remove_prefix(9);
+            if (value.empty() || value[0] != '/')
+                continue;
+            path = DecodePercent(value);
+        } else if (value.find("://") != std::string_view::npos) {
+            continue;
+        } else {
+            path = value[0] == '/' ? std::string(value) : playlistFolder + std::string(value);
+        }
+        byNumber.emplace(number, std::move(path));
+    }
+    std::vector<std::string> paths;
+    paths.reserve(byNumber.size());
+    for (auto& [number, path] : byNumber)
+        paths.push_back(std::move(path));
+    return paths;
+}
+
+std::vector<std::string> ReadPlaylistSongs(const std::string& fileName)
+{
+    return PlaylistSongPaths(ReadWholeFile(fileName), ExtractFilePath(fileName));
+}
+
+} // namespace zarlo
