@@ -20,6 +20,9 @@ PACKAGES=(
   dbus-daemon playerctl libglib2.0-bin
   # installation and the Debian package
   desktop-file-utils dpkg-dev file
+  # the library file types as the desktop sees them (xdg-mime reads the
+  # file type database through File::MimeInfo's mimetype)
+  shared-mime-info xdg-utils libfile-mimeinfo-perl
   # comparison peer used by the benchmarks only
   libtag1-dev
 )

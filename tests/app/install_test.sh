@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$1
 
-for tool in xvfb-run xdotool desktop-file-validate identify; do
+for tool in xvfb-run xdotool desktop-file-validate identify update-mime-database xdg-mime sqlite3; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -29,7 +29,9 @@ app="$prefix/lib/zarlo"
 entry="$prefix/share/applications/zarlo.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
-grep -qx 'Icon=zarlo' "$entry" && grep -qx 'Exec=zarlo' "$entry" || fail "entry's Icon or Exec"
+grep -qx 'Icon=zarlo' "$entry" && grep -qx 'Exec=zarlo %F' "$entry" || fail "entry's Icon or Exec"
+grep -qx 'MimeType=audio/mpeg;audio/x-scpls;application/x-zarlo-library;application/x-zarlo-database;' "$entry" \
+  || fail "entry's MimeType"
 grep -qx 'Categories=AudioVideo;Audio;Player;' "$entry" || fail "entry's categories"
 icons="$prefix/share/icons/hicolor"
 grep -q '<svg' "$icons/scalable/apps/zarlo.svg" || fail "no scalable icon"
@@ -39,9 +41,27 @@ for n in 16 22 24 32 48 64 128 256; do
 done
 # Nothing but these lands under the prefix.
 extra=$(cd "$prefix" && find . -type f -o -type l | sort | grep -v -e '^./lib/zarlo/' -e '^./bin/zarlo$' \
-  -e '^./share/applications/zarlo.desktop$' -e '^./share/icons/hicolor/.*/apps/zarlo\.\(png\|svg\)$' || true)
+  -e '^./share/applications/zarlo.desktop$' -e '^./share/icons/hicolor/.*/apps/zarlo\.\(png\|svg\)$' \
+  -e '^./share/mime/packages/zarlo.xml$' || true)
 [ -z "$extra" ] || fail "unexpected files installed: $extra"
 echo "tree, menu entry and icons: ok"
+
+# --- the library file types, as the desktop sees them once the file type
+# database of the prefix is built: by name, and a library database also by
+# its content (SQLite with the application id "ZRLO"); other SQLite files
+# stay what they are.
+update-mime-database "$prefix/share/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log"; fail "update-mime-database"; }
+sqlite3 "$work/songs.zdb" "PRAGMA application_id=1515342927; CREATE TABLE t(a);"
+cp "$work/songs.zdb" "$work/no-extension"
+sqlite3 "$work/other.sqlite3" "CREATE TABLE t(a);"
+printf 'records' >"$work/songs.zlb"
+mime_of() { XDG_DATA_HOME="$work/data-home" XDG_DATA_DIRS="$prefix/share:/usr/share" xdg-mime query filetype "$1"; }
+for pair in songs.zdb:application/x-zarlo-database no-extension:application/x-zarlo-database \
+            songs.zlb:application/x-zarlo-library other.sqlite3:application/vnd.sqlite3; do
+  got=$(mime_of "$work/${pair%%:*}")
+  [ "$got" = "${pair#*:}" ] || fail "${pair%%:*} is $got, not ${pair#*:}"
+  echo "${pair%%:*}: $got"
+done
 
 # --- the installed program with an unwritable folder
 mkdir -p "$work/home" "$work/xdg"

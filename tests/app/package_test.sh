@@ -33,6 +33,7 @@ done
 contents=$(dpkg-deb --contents "$deb")
 for f in ./usr/lib/zarlo/zarlo ./usr/lib/zarlo/elamp.esp ./usr/lib/zarlo/help/index.html \
          ./usr/share/applications/zarlo.desktop ./usr/share/icons/hicolor/scalable/apps/zarlo.svg \
+         ./usr/share/mime/packages/zarlo.xml \
          ./usr/share/icons/hicolor/16x16/apps/zarlo.png ./usr/share/icons/hicolor/256x256/apps/zarlo.png; do
   echo "$contents" | grep -q " $f\$" || fail "$f not in the package"
 done

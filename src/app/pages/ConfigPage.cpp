@@ -13,9 +13,16 @@ namespace {
 
 using art::TPicture;
 
+// The first option hands songs to the system's own player for MP3 files.
+#ifdef _WIN32
+constexpr const char* DesktopPlayerLabel = "Use default windows MP3 player";
+#else
+constexpr const char* DesktopPlayerLabel = "Use the desktop's default MP3 player";
+#endif
+
 // In the order of FOptions.
 constexpr TOptionDef Options[5] = {
-    {ctl::UseDesktopPlayer, "Use default windows MP3 player", 9, 51, 184, 49},
+    {ctl::UseDesktopPlayer, DesktopPlayerLabel, 9, 51, 184, 49},
     {ctl::AbsolutePaths, "Use absolute file paths", 9, 69, 184, 67},
     {ctl::ReopenLastLibrary, "Load last library on start-up", 233, 33, 408, 31},
     {ctl::CloseAfterHandOff, "Close ZARLO on play", 233, 51, 408, 49},

@@ -14,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace zarlo {
 
@@ -25,6 +26,8 @@ constexpr int TextGap = 3;
 // right of it, 2 pixels below the hovered row.
 constexpr int IconLeft = 2, IconRight = 16;
 constexpr int DetailsLeft = 18, DetailsBelowRow = 2;
+// Where a cell's text starts: right of the icon in the title column.
+constexpr int TitleTextLeft = 20, TextLeft = 2;
 } // namespace
 
 int TBrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FView.RowCount(); }
@@ -102,12 +105,12 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     switch (col) {
     case vcTitle:
         p->drawPixmap(r.left() + 1, r.top() + 1, Icon(folder ? art::TSymbol::Folder : art::TSymbol::Song, dpr));
-        text(20, FView.Cell(vcTitle, row));
+        text(TitleTextLeft, FView.Cell(vcTitle, row));
         break;
     case vcAuthor:
     case vcInfo:
         if (!folder)
-            text(2, FView.Cell(col, row));
+            text(TextLeft, FView.Cell(col, row));
         break;
     case vcMark:
         if (IsMarked(FView.Cell(vcMark, row)))
@@ -118,11 +121,29 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->restore();
 }
 
+QString TBrowseDelegate::CutText(const QModelIndex& index, const QFont& font, int cellWidth) const
+{
+    const int row = index.row(), col = index.column();
+    if (row < 0 || row >= FView.RowCount())
+        return {};
+    const bool folder = IsFolderRow(FView, row);
+    int left;
+    if (col == vcTitle)
+        left = TitleTextLeft;
+    else if ((col == vcAuthor || col == vcInfo) && !folder)
+        left = TextLeft;
+    else
+        return {};
+    const QString t = QString::fromLocal8Bit(FView.Cell(col, row));
+    return QFontMetrics(font).horizontalAdvance(t) > cellWidth - left ? t : QString();
+}
+
 TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(parent), FView(view)
 {
     FModel = new TBrowseModel(view, this);
     setModel(FModel);
-    setItemDelegate(new TBrowseDelegate(view, this));
+    FDelegate = new TBrowseDelegate(view, this);
+    setItemDelegate(FDelegate);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -230,6 +251,22 @@ void TBrowseList::keyPressEvent(QKeyEvent* e)
     default: QTableView::keyPressEvent(e); return;
     }
     e->accept();
+}
+
+bool TBrowseList::viewportEvent(QEvent* e)
+{
+    if (e->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(e);
+    // A text cut short in its cell shows whole in a tool tip; one that fits
+    // shows none.
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const QModelIndex index = indexAt(help->pos());
+    const QString whole = index.isValid() ? FDelegate->CutText(index, font(), visualRect(index).width()) : QString();
+    if (whole.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), whole, viewport(), visualRect(index));
+    return true;
 }
 
 void TBrowseList::mouseMoveEvent(QMouseEvent* e)

@@ -50,6 +50,9 @@ class TBrowseDelegate : public QStyledItemDelegate {
 public:
     TBrowseDelegate(const TTextTable& view, QTableView* list);
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The whole text of a cell that paint cuts short in that font and cell
+    // width; empty when it fits or the cell shows no text.
+    QString CutText(const QModelIndex& index, const QFont& font, int cellWidth) const;
 
 private:
     const TTextTable& FView;
@@ -99,6 +102,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // Tool tips: the whole text of a cell cut short.
+    bool viewportEvent(QEvent* e) override;
 
 private:
     void Hover(const QPoint& at);
@@ -106,6 +111,7 @@ private:
 
     const TTextTable& FView;
     TBrowseModel* FModel;
+    TBrowseDelegate* FDelegate;
     TSongDetailsBox* FDetails = nullptr;
     int FHoverCol = -1, FHoverRow = -1;
 };
