@@ -11,6 +11,9 @@
 #include "library/LibraryFile.h"
 #include "media/Import.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace zarlo {
 
 namespace {
@@ -27,6 +30,13 @@ std::string FileListText(const std::string& heading, const std::vector<std::stri
 
 void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
 {
+    // While an import runs (its progress lets events through) or a dialog or
+    // box waits for an answer, the library must not change under them: the
+    // files are opened once they are done.
+    if (FBrowse->Importing() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(250, this, [this, paths] { OpenGivenFiles(paths); });
+        return;
+    }
     // The window comes to the front for the files (a later start of the
     // program gives its files here).
     if (isMinimized())

@@ -93,6 +93,7 @@ public:
     // progress and take no other command meanwhile.
     void ImportSongFiles(const std::vector<std::string>& paths);
     TDropFiles* DropTarget() const noexcept { return FDropTarget; }
+    bool Importing() const noexcept { return FImporting; }
 
 private:
     void ReadLibraryFile(const std::string& fileName);
