@@ -76,17 +76,18 @@ std::string UserMusicFolder()
     return WithSlash(home);
 }
 
+std::string DialogStartFolder(const std::string& remembered, const std::string& appFolder)
+{
+    if (!remembered.empty() &&
+        (WithSlash(remembered) != WithSlash(appFolder) || ::access(appFolder.c_str(), W_OK) == 0))
+        return remembered;
+    return UserMusicFolder();
+}
+
 void SettleDialogFolders(TSettings& s, const std::string& appFolder)
 {
-    const bool ownFolderWritable = ::access(appFolder.c_str(), W_OK) == 0;
-    std::string music;
-    for (std::string* folder : {&s.SongDialogFolder, &s.LibraryDialogFolder, &s.ListDialogFolder}) {
-        if (!folder->empty() && (ownFolderWritable || WithSlash(*folder) != WithSlash(appFolder)))
-            continue;
-        if (music.empty())
-            music = UserMusicFolder();
-        *folder = music;
-    }
+    for (std::string* folder : {&s.SongDialogFolder, &s.LibraryDialogFolder, &s.ListDialogFolder})
+        *folder = DialogStartFolder(*folder, appFolder);
 }
 
 } // namespace zarlo

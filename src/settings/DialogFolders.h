@@ -13,9 +13,12 @@ namespace zarlo {
 // home folder; "" when no home folder is known either.
 std::string UserMusicFolder();
 
-// The three dialog start folders of s that are empty, or that are appFolder
+// Where a file dialog starts: remembered, unless it is empty or is appFolder
 // while appFolder cannot be written (an installed program's own folder holds
-// no music), become UserMusicFolder(). Others stay as the user left them.
+// no music); then UserMusicFolder().
+std::string DialogStartFolder(const std::string& remembered, const std::string& appFolder);
+
+// The three dialog start folders of s, each made DialogStartFolder of itself.
 void SettleDialogFolders(TSettings& s, const std::string& appFolder);
 
 } // namespace zarlo

@@ -116,6 +116,12 @@ TEST_F(StartupPlacesTest, DialogsStartInTheMusicFolderWhenTheRememberedOneIsOfNo
             EXPECT_EQ(Dialogs.PickAsked[0].StartFolder, c.Expected);
             EXPECT_EQ(Dialogs.OpenAsked[0].StartFolder, c.Expected);
             EXPECT_EQ(w.Settings().ListDialogFolder, c.Expected);
+            // The other player's program is looked for in the program's
+            // folder, or in the music folder when installed.
+            Click(w.Button(QString::fromLatin1(ctl::ShowConfigPage)));
+            Click(w.Button(QString::fromLatin1(ctl::BrowseForOtherPlayer)));
+            ASSERT_EQ(Dialogs.OpenAsked.size(), 2u);
+            EXPECT_EQ(Dialogs.OpenAsked[1].StartFolder, c.Installed ? music : app);
             w.close();
         }
         if (mounted)

@@ -2,6 +2,7 @@
 #include "app/ControlNames.h"
 
 #include "platform/Dialogs.h"
+#include "settings/DialogFolders.h"
 #include "skin/ImageButton.h"
 
 #include <QLabel>
@@ -133,10 +134,11 @@ void TConfigPage::PageShown()
 
 void TConfigPage::BrowseForOtherPlayer()
 {
-    // Starts in the program's folder each time; the pick reaches the
+    // Starts in the program's folder each time (the music folder when that
+    // cannot be written: an installed program); the pick reaches the
     // settings only through OK.
-    const std::optional<std::string> name =
-        Host.Dialogs().OpenFileName({"Alternative player", S.AppFolder, ExeFilter, ExeSuffix});
+    const std::optional<std::string> name = Host.Dialogs().OpenFileName(
+        {"Alternative player", DialogStartFolder(S.AppFolder, S.AppFolder), ExeFilter, ExeSuffix});
     if (name)
         FEdits[0]->setText(FromLocal(*name));
 }
