@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev libgl-dev
   libmpg123-dev mpg123
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libtag1-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
@@ -23,8 +23,6 @@ PACKAGES=(
   # the library file types as the desktop sees them (xdg-mime reads the
   # file type database through File::MimeInfo's mimetype)
   shared-mime-info xdg-utils libfile-mimeinfo-perl
-  # comparison peer used by the benchmarks only
-  libtag1-dev
 )
 
 missing=()
