@@ -36,14 +36,27 @@ void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int curr
         qGrid.SetRowCount(qGrid.RowCount() - 1);
 }
 
+namespace {
+// A path as the file system tells paths apart: letter case counts on
+// Linux, where two files may differ only in it; not on Windows.
+std::string PathKey(const std::string& path)
+{
+#ifdef _WIN32
+    return FoldCase(path);
+#else
+    return path;
+#endif
+}
+} // namespace
+
 int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng)
 {
     std::unordered_set<std::string> played;
     for (int r = 0; r < qGrid.RowCount(); ++r)
-        played.insert(FoldCase(qGrid.Cell(lcPath, r)));
+        played.insert(PathKey(qGrid.Cell(lcPath, r)));
     std::vector<int> open;
     for (int r = 0; r < mainGrid.RowCount(); ++r)
-        if (!played.contains(FoldCase(mainGrid.Cell(lcPath, r))))
+        if (!played.contains(PathKey(mainGrid.Cell(lcPath, r))))
             open.push_back(r);
     if (open.empty())
         return -1;

@@ -17,8 +17,9 @@ namespace zarlo {
 void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int currentViewRow, bool queueShown,
                     TTextTable& qGrid);
 
-// Random play's pick: a library row whose stored path (ignoring letter case)
-// is in no queue row, the blank last row included; each such row is equally
+// Random play's pick: a library row whose stored path is in no queue row
+// (paths compared as the file system does: exactly on Linux, ignoring
+// letter case on Windows), the blank last row included; each such row is equally
 // likely. -1 when no such row is left.
 int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng);
 

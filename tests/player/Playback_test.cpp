@@ -377,8 +377,8 @@ TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
 
 TEST_F(PlaybackTest, RandomPlayEndsWhenNoUnplayedPathIsLeft)
 {
-    // The same path twice (letter case aside): the count test is never met.
-    Library({{"A", "/m/a.mp3"}, {"A again", "/M/A.MP3"}});
+    // The same path twice: the count test is never met.
+    Library({{"A", "/m/a.mp3"}, {"A again", "/m/a.mp3"}});
     Play.RequestRandomPlay();
     Play.RequestNextSong();
     Tick();
@@ -386,6 +386,22 @@ TEST_F(PlaybackTest, RandomPlayEndsWhenNoUnplayedPathIsLeft)
     Play.MoveOnIfRequested();
     EXPECT_FALSE(Play.PlayingRandom());
     EXPECT_EQ(Opened().size(), 1u);
+}
+
+TEST_F(PlaybackTest, RandomPlayTellsPathsApartByLetterCaseOnLinux)
+{
+    // Two files that differ only in letter case are two songs on Linux.
+    Library({{"A", "/m/a.mp3"}, {"A upper", "/m/A.mp3"}, {"B", "/m/b.mp3"}});
+    Play.RequestRandomPlay();
+    for (int i = 0; i < 4; ++i) {
+        Play.RequestNextSong();
+        Tick();
+    }
+    const std::vector<std::string> opened = Opened();
+    EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),
+              (std::set<std::string>{"/m/a.mp3", "/m/A.mp3", "/m/b.mp3"}));
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_FALSE(Play.PlayingRandom());
 }
 
 TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
