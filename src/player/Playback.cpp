@@ -220,8 +220,7 @@ void TPlayback::EndOfSong()
     position.SetValue(0);
     Ui.SetPositionTickRunning(false);
     position.SetEnabled(false);
-    // The decoder may report the end before the tick saw the thumb reach
-    // the song's length; continuous play moves on all the same.
+    // The decoder's end is the song's end, wherever the thumb stands.
     if (FPlayingQueue || FPlayingRandom)
         FAdvanceRequested = true;
     Player().InitStream();
@@ -229,8 +228,11 @@ void TPlayback::EndOfSong()
 
 void TPlayback::OnPositionMoved()
 {
+    // Only the hand moving the thumb to the end asks for the next song. The
+    // tick's whole seconds reach the length up to a second before the song's
+    // last sample: the song ends when the decoder says so (EndOfSong).
     const TSliderValue& position = Ui.PositionValue();
-    if (position.Value() >= position.Max() && (FPlayingQueue || FPlayingRandom))
+    if (position.Tracking() && position.Value() >= position.Max() && (FPlayingQueue || FPlayingRandom))
         FAdvanceRequested = true;
 }
 

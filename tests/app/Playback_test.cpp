@@ -7,6 +7,7 @@
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
+#include "app/PlaybackWindow.h"
 #include "app/WindowTest.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/AtomicFile.h"
@@ -43,75 +44,8 @@ using zarlo::test::TRecording;
 
 namespace {
 
-using TQuietDialogs = zarlo::test::TFakeDialogs;
-
-struct TSong {
-    std::string Title, Path, Mark = "n";
-};
-
-std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
-
-class PlaybackWindowTest : public zarlo::test::TWindowTest {
-protected:
-    zarlo::test::TFakeModule Fake; // unloaded after the window
-    TFakeScript* S = nullptr;
-
-    ~PlaybackWindowTest() override { Window.reset(); }
-
-    // The fake module in the program's folder, its script reset: nothing
-    // open, songs of 2 s.
-    void UseFakeModule()
-    {
-        ASSERT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
-        S = &Fake.Script();
-        S->results["ESGetPlayerMode"] = 0;
-        S->results["ESGetSize"] = 2000;
-    }
-    // Starts the window over a library of songs at the top level; the
-    // built-in player is on unless settings lines say otherwise.
-    TMainWindow& Start(const std::vector<TSong>& songs, const std::vector<std::string>& settings = {})
-    {
-        TTextTable t(LibraryColCount);
-        for (const TSong& s : songs) {
-            const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = s.Title;
-            t.Cell(lcPath, r) = s.Path;
-            t.Cell(lcMark, r) = s.Mark;
-        }
-        SaveLibrary(t, Path("songs.zlb"));
-        std::map<std::string, std::string> keys{
-            {"AUTOLOAD", "True"}, {"LASTLIB", Path("songs.zlb")}, {"OWNER", "True"}, {"DEFAULTPLAYER", "True"}};
-        for (const std::string& l : settings)
-            keys[l.substr(0, l.find('='))] = l.substr(l.find('=') + 1);
-        std::string ini = "[ZARLO]\r\n";
-        for (const auto& [key, value] : keys)
-            ini += key + "=" + value + "\r\n";
-        std::ofstream(Path("zarlo.ini"), std::ios::binary) << ini;
-        Create();
-        Window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        return *Window;
-    }
-    void Click(const char* name)
-    {
-        QWidget* w = Window->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr) << name;
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
-    }
-    std::vector<std::string> Played() const
-    {
-        std::vector<std::string> names;
-        std::string input;
-        for (const std::string& c : S->calls) {
-            if (c.rfind("ESSetInputName(", 0) == 0)
-                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
-            else if (c.rfind("ESPlay(", 0) == 0)
-                names.push_back(input);
-        }
-        return names;
-    }
-    bool Shown(const char* name) const { return Window->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); }
-};
+using zarlo::test::Fixture;
+using zarlo::test::PlaybackWindowTest;
 
 TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
 {
@@ -140,8 +74,12 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     // The end of the song moves on by itself; Stop after the last folds the
     // panel away.
     S->results["ESGetPos"] = 2000;
+    QTest::qWait(1100);
+    EXPECT_EQ(Played().size(), 1u) << "the thumb at the length is not yet the end";
+    S->results["ESGetPlayerMode"] = 3;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Played().size() == 2; }, 3000));
     EXPECT_EQ(Played()[1], b);
+    S->results["ESGetPlayerMode"] = 4;
     Click(ctl::Stop);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);

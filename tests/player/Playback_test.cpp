@@ -169,8 +169,13 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     EXPECT_EQ(Play.SongsStarted(), 1);
     EXPECT_EQ(S->CallsOf("ESSetBuffers").back(), "ESSetBuffers(1,4,16000)");
 
-    // The tick puts the thumb at the song's length: the next song follows.
+    // The tick puts the thumb at the song's length: the song still plays
+    // its last part; the decoder's end moves on.
     S->results["ESGetPos"] = 200400;
+    Play.OnPositionTick();
+    EXPECT_EQ(Ui.Position.Value(), 200);
+    EXPECT_FALSE(Play.AdvanceRequested()) << "the thumb's whole seconds are not the end of the song";
+    Mode(3);
     Play.OnPositionTick();
     EXPECT_TRUE(Play.AdvanceRequested());
     Tick();
