@@ -123,4 +123,39 @@ TEST_F(PlaybackSoundTest, EverySongOfTheQueueIsHeardToItsLastSample)
     EXPECT_GT(high.First, low.Last) << "the second song follows the first";
 }
 
+// The loudest sample of the recording, either channel.
+int Peak(const std::vector<std::int16_t>& s)
+{
+    int peak = 0;
+    for (std::int16_t v : s)
+        peak = std::max(peak, std::abs(int(v)));
+    return peak;
+}
+
+TEST_F(PlaybackSoundTest, AStoredVolumeOf0PlaysSilenceAndIsStoredAgain)
+{
+    for (const int volume : {0, 65535}) {
+        SCOPED_TRACE(volume);
+        const std::string raw = Path("rec" + std::to_string(volume) + ".raw");
+        TRecording rec(SinkMonitor(), raw, Rate * 4 / 5);
+        ASSERT_TRUE(rec.Ready());
+        TMainWindow& w = Start({{"Tone", Fixture("decoder/tone2s.mp3")}}, {"VOLUME=" + std::to_string(volume)});
+        ASSERT_TRUE(w.Player()->Initialized());
+        DoubleClickRow(0);
+        // Past the first position ticks, which show the module's volume.
+        QTest::qWait(1500);
+        rec.Stop();
+        EXPECT_EQ(Panel().VolumeSlider()->value(), volume);
+        EXPECT_TRUE(w.close());
+        EXPECT_NE(ReadWholeFile(Ini()).find("VOLUME=" + std::to_string(volume) + "\r\n"), std::string::npos);
+        Window.reset();
+        const int peak = Peak(ReadRecording(raw));
+        std::printf("VOLUME=%d: loudest sample %d\n", volume, peak);
+        if (volume == 0)
+            EXPECT_LT(peak, 50);
+        else
+            EXPECT_GT(peak, 10000);
+    }
+}
+
 } // namespace
