@@ -4,9 +4,11 @@
 #include "library/FolderView.h"
 #include "common/TextTable.h"
 #include "common/Text.h"
+#include "common/CommandLine.h"
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 namespace zarlo {
 
@@ -100,12 +102,34 @@ std::string NowPlayingLine(const std::string& title, int durationSeconds, int pe
            FormatDurationColon(durationSeconds);
 }
 
-std::string AlternativePlayerArgument(const std::string& apLine, const std::string& path)
+TPlayerArguments AlternativePlayerArguments(const std::string& apLine, const std::string& path)
 {
-    const size_t mark = apLine.find("###");
-    if (mark == std::string::npos)
-        return path;
-    return apLine.substr(0, mark) + path + apLine.substr(mark + 3);
+    TSplitCommandLine split = SplitCommandLine(apLine);
+    if (!split.Error.empty())
+        return {{}, split.Error};
+    bool marked = false;
+    for (std::string& word : split.Words) {
+        // Left to right over the word as written: a "###" that the path
+        // itself holds is not replaced again.
+        std::string out;
+        size_t from = 0;
+        for (size_t mark; (mark = word.find("###", from)) != std::string::npos; from = mark + 3) {
+            out.append(word, from, mark - from);
+            out += path;
+            marked = true;
+        }
+        out.append(word, from);
+        word = std::move(out);
+    }
+    if (!marked)
+        split.Words.push_back(path);
+    return {std::move(split.Words), {}};
+}
+
+std::string PlayerLineErrorText(const std::string& apLine, const std::string& error)
+{
+    return "The alternative player command line \"" + apLine + "\" cannot be used: " + error +
+           ". Close the quote, or put a backslash before it.";
 }
 
 std::vector<TPanelGeometry> FoldSteps()

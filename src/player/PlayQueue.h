@@ -37,10 +37,19 @@ int PositionPercent(int value, int max);
 // percent, rounded like the percentage; both as minutes:seconds.
 std::string NowPlayingLine(const std::string& title, int durationSeconds, int percent);
 
-// The one argument the alternative player receives: apLine with its first
-// "###" replaced by the song's path, or the path alone when apLine is empty
-// or has no "###".
-std::string AlternativePlayerArgument(const std::string& apLine, const std::string& path);
+// The alternative player's arguments: apLine split into words as a shell
+// splits them (SplitCommandLine, no shell started), then every "###" in a
+// word replaced by the song's path, which is never split or interpreted; a
+// line without "###" gets the path as its last argument. Error: why apLine
+// cannot be split (an unbalanced quote), the arguments then empty.
+struct TPlayerArguments {
+    std::vector<std::string> Arguments;
+    std::string Error;
+};
+TPlayerArguments AlternativePlayerArguments(const std::string& apLine, const std::string& path);
+
+// The message for an alternative player's command line that cannot be split.
+std::string PlayerLineErrorText(const std::string& apLine, const std::string& error);
 
 // The player panel's places: full, compact (only the strip with the gauges
 // shows) and the geometry after each step of its slides.

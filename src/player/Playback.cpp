@@ -102,11 +102,20 @@ void TPlayback::StartSong(const std::string& path)
     // Another program plays the song; not while the built-in one plays.
     if (p.PlayerMode() == esModePlaying)
         return;
-    const bool started = D.Settings.UseDesktopPlayer
-                             ? Ui.OpenWithDefaultPlayer(path)
-                             : Ui.StartProgram(D.Settings.OtherPlayerPath,
-                                               {AlternativePlayerArgument(D.Settings.OtherPlayerArguments, path)},
-                                               ExtractFilePath(D.Settings.OtherPlayerPath));
+    bool started = false;
+    if (D.Settings.UseDesktopPlayer) {
+        started = Ui.OpenWithDefaultPlayer(path);
+    } else {
+        // A hand-edited settings file may hold a line that cannot be split:
+        // said, and nothing started.
+        const TPlayerArguments args = AlternativePlayerArguments(D.Settings.OtherPlayerArguments, path);
+        if (!args.Error.empty()) {
+            Ui.ReportError(PlayerLineErrorText(D.Settings.OtherPlayerArguments, args.Error));
+            return;
+        }
+        started = Ui.StartProgram(D.Settings.OtherPlayerPath, args.Arguments,
+                                  ExtractFilePath(D.Settings.OtherPlayerPath));
+    }
     // A player that did not start leaves the window open, with the message
     // in front of it: nothing plays the song elsewhere.
     if (started && D.Settings.CloseAfterHandOff)

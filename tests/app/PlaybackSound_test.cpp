@@ -158,4 +158,26 @@ TEST_F(PlaybackSoundTest, AStoredVolumeOf0PlaysSilenceAndIsStoredAgain)
     }
 }
 
+TEST_F(PlaybackSoundTest, MpgAsTheAlternativePlayerWithAnOptionPlaysTheSong)
+{
+    if (::access("/usr/bin/mpg123", X_OK) != 0)
+        GTEST_SKIP() << "mpg123 is not installed";
+    const std::string raw = Path("rec.raw");
+    TRecording rec(SinkMonitor(), raw, Rate * 4 / 5);
+    ASSERT_TRUE(rec.Ready());
+    // A song whose name holds blanks, both quotes and a leading dash.
+    const std::string song = Path("-my \"tone\" 's.mp3");
+    std::filesystem::copy_file(Fixture("decoder/tone2s.mp3"), song);
+    Start({{"Tone", song}}, {"OWNER=False", "DEFAULTPLAYER=False", "APPATH=/usr/bin/mpg123", "APLINE=-q ###"});
+    DoubleClickRow(0);
+    QTest::qWait(3500);
+    rec.Stop();
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    // 2 s of 440 Hz on the left, 660 Hz on the right.
+    const std::vector<std::int16_t> s = ReadRecording(raw);
+    const TToneSpan left = FindTone(s, 440);
+    std::printf("mpg123: 440 Hz heard for %.3f s\n", left.Seconds());
+    EXPECT_NEAR(left.Seconds(), 2.0, 0.1);
+}
+
 } // namespace

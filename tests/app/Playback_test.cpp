@@ -1,8 +1,8 @@
 // Playing from the real main window on Qt's offscreen platform: a song row
 // opened in the Browse list starts queue play, the player panel slides and
 // folds, the level gauges follow the module's output thread, the queue is
-// shown in the list, and another program receives the song's path as one
-// argument. With the real decoder module and the test sound server, a
+// shown in the list, and another program receives the player's command line
+// split into arguments, the song's path whole among them. With the real decoder module and the test sound server, a
 // two-song queue plays through to the sink by itself.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
@@ -203,7 +203,7 @@ TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBac
     EXPECT_EQ(w.ViewRows().Cell(vcLink, 0), "0");
 }
 
-TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothingElseRuns)
+TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNothingElseRuns)
 {
     UseFakeModule();
     const std::string player = Path("player.sh");
@@ -215,11 +215,25 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothing
     DoubleClickRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
     QTest::qWait(200);
-    EXPECT_EQ(ReadWholeFile(player + ".args"), "--play " + hostile + " --now" + std::string(1, '\0'));
+    const std::string nul(1, '\0');
+    EXPECT_EQ(ReadWholeFile(player + ".args"), "--play" + nul + hostile + nul + "--now" + nul);
     EXPECT_FALSE(FileExists(Path("pwned")));
     EXPECT_FALSE(FileExists(Path("pwned2")));
     EXPECT_FALSE(Panel().isVisible());
     EXPECT_TRUE(Played().empty());
+    Window->close();
+    Window.reset();
+    std::filesystem::remove(player + ".args");
+
+    // A hand-edited line with an unbalanced quote: said, nothing started.
+    Start({{"Song", hostile}}, {"OWNER=False", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=-x 'a ###"});
+    Dialogs.Errors.clear();
+    DoubleClickRow(0);
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.Errors[0], "The alternative player command line \"-x 'a ###\" cannot be used: a single quote "
+                                 "at character 4 is not closed. Close the quote, or put a backslash before it.");
+    QTest::qWait(200);
+    EXPECT_FALSE(FileExists(player + ".args"));
 }
 
 TEST_F(PlaybackWindowTest, AnOtherPlayerThatCannotBeStartedIsReportedWithItsReasonAndTheWindowStays)

@@ -335,7 +335,7 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Tick();
     Mode(0);
     ASSERT_EQ(Ui.Started.size(), 1u);
-    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue /m/a.mp3 --now"}));
+    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue", "/m/a.mp3", "--now"}));
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_TRUE(Opened().empty());
     Play.RequestNextSong();
@@ -539,19 +539,50 @@ TEST(PlaybackTexts, PercentageAndNowPlayingLine)
     EXPECT_EQ(NowPlayingLine("", 0, 12), "Now playing \"\" - 0:0 from 0:0");
 }
 
-TEST(PlaybackTexts, AlternativePlayersArgument)
+TEST(PlaybackTexts, AlternativePlayersArguments)
 {
-    struct {
-        const char *Line, *Path, *Argument;
-    } const cases[] = {
-        {"/play ###", "/M/a.mp3", "/play /M/a.mp3"},
-        {"", "/M/a.mp3", "/M/a.mp3"},
-        {"/play", "/M/a.mp3", "/M/a.mp3"},
-        {"### and ###", "/a b", "/a b and ###"},
-        {"-x ###", "/m/a \"b\";$(rm -rf x)`id`.mp3", "-x /m/a \"b\";$(rm -rf x)`id`.mp3"},
+    using TArgs = std::vector<std::string>;
+    // Paths no shell could be trusted with: each reaches the player whole.
+    const std::string hostile[] = {
+        "/M/a.mp3",
+        "/m/a b  c.mp3",
+        "/m/it's \"q\" \\.mp3",
+        "/m/a;rm -rf x;$(id)`id`$HOME.mp3",
+        "-rf",
+        "/m/line\nbreak ###.mp3",
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AlternativePlayerArgument(c.Line, c.Path), c.Argument) << c.Line;
+    for (const std::string& p : hostile) {
+        SCOPED_TRACE(p);
+        const struct {
+            std::string Line;
+            TArgs Arguments;
+        } cases[] = {
+            // The Part's own lines: the path as one argument after "/play"
+            // and alone for an empty line; a line without "###" gets it last.
+            {"/play ###", {"/play", p}},
+            {"", {p}},
+            {"/play", {"/play", p}},
+            // Options before and after, inside a longer argument, quoted.
+            {"-q ### --loop 2", {"-q", p, "--loop", "2"}},
+            {"--file=### -x", {"--file=" + p, "-x"}},
+            {"'###' \"###\"", {p, p}},
+            {"--title 'My song' \"-o out file\" ###", {"--title", "My song", "-o out file", p}},
+            {"### and ###", {p, "and", p}},
+            {"a###b###c", {"a" + p + "b" + p + "c"}},
+            {"'$(id)' ###", {"$(id)", p}},
+        };
+        for (const auto& c : cases) {
+            const TPlayerArguments a = AlternativePlayerArguments(c.Line, p);
+            EXPECT_EQ(a.Error, "") << c.Line;
+            EXPECT_EQ(a.Arguments, c.Arguments) << c.Line;
+        }
+    }
+    const TPlayerArguments bad = AlternativePlayerArguments("-x \"###", "/m/a.mp3");
+    EXPECT_EQ(bad.Error, "a double quote at character 4 is not closed");
+    EXPECT_TRUE(bad.Arguments.empty());
+    EXPECT_EQ(PlayerLineErrorText("-x \"###", bad.Error),
+              "The alternative player command line \"-x \"###\" cannot be used: a double quote at character 4 is not "
+              "closed. Close the quote, or put a backslash before it.");
 }
 
 TEST(PlaybackTexts, StoredSongPathsResolveWithTheVolumeRule)

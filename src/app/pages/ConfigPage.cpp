@@ -1,7 +1,9 @@
 #include "app/pages/ConfigPage.h"
 #include "app/ControlNames.h"
+#include "common/CommandLine.h"
 
 #include "platform/Dialogs.h"
+#include "player/PlayQueue.h"
 #include "skin/ImageButton.h"
 
 #include <QLabel>
@@ -156,12 +158,20 @@ void TConfigPage::ApplyConfig()
                                    "empty for the root.");
         return;
     }
+    // A command line that cannot be split into arguments (an unbalanced
+    // quote) would start nothing: said now, and the page stays.
+    const std::string playerLine = ToLocal(FEdits[1]->text());
+    const std::string lineError = SplitCommandLine(playerLine).Error;
+    if (!lineError.empty()) {
+        Host.Dialogs().ShowMessage(PlayerLineErrorText(playerLine, lineError));
+        return;
+    }
     bool* values[5] = {&s.UseDesktopPlayer, &s.AbsPath, &s.ReopenLastLibrary, &s.CloseAfterHandOff,
                        &s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         *values[i] = FOptions[i]->Checked();
     s.OtherPlayerPath = ToLocal(FEdits[0]->text());
-    s.OtherPlayerArguments = ToLocal(FEdits[1]->text());
+    s.OtherPlayerArguments = playerLine;
     s.AltDrive = songDrive;
     Host.ShowPage(pgBrowse);
 }
