@@ -177,12 +177,18 @@ void TPlayback::SetPaused(bool paused)
 
 void TPlayback::Stop()
 {
-    // Only a playing song is stopped; a paused one stays as it is. Without a
-    // decoder there is nothing to stop, and the panel still folds away.
-    if (HasDecoder() && Player().PlayerMode() == esModePlaying) {
+    // A playing song is stopped and made ready to play from its start. A
+    // paused one is stopped and closed: with the panel gone nothing could
+    // stop it, and the media keys would resume it. Without a decoder there
+    // is nothing to stop, and the panel still folds away.
+    const int mode = HasDecoder() ? Player().PlayerMode() : esModeClosed;
+    if (mode == esModePlaying || mode == esModePaused) {
         TElPlayer& p = Player();
         p.Stop();
-        p.InitStream();
+        if (mode == esModePlaying)
+            p.InitStream();
+        else
+            p.CloseInput();
         Ui.PositionValue().SetValue(0);
         Ui.SetPositionTickRunning(false);
         Ui.PositionValue().SetEnabled(false);

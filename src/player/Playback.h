@@ -97,7 +97,8 @@ public:
     // Play starts the current row's song (or resumes a paused one).
     void Play(int currentViewRow);
     void PauseOrResume();
-    // Stops a playing song, ends continuous play and folds the panel away.
+    // Stops a playing song (ready to play from its start) or a paused one
+    // (closed), ends continuous play and folds the panel away.
     void Stop();
     // The 500 ms position tick while the built-in player plays: moves the
     // thumb, shows the volume and the "Now playing" line, sees the song end.

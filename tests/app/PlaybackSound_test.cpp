@@ -9,6 +9,7 @@
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "player/PlayerEngine.h"
+#include "player/ui/MediaKeys.h"
 #include "player/ui/Slider.h"
 #include "support/SoundRecording.h"
 
@@ -178,6 +179,44 @@ TEST_F(PlaybackSoundTest, MpgAsTheAlternativePlayerWithAnOptionPlaysTheSong)
     const TToneSpan left = FindTone(s, 440);
     std::printf("mpg123: 440 Hz heard for %.3f s\n", left.Seconds());
     EXPECT_NEAR(left.Seconds(), 2.0, 0.1);
+}
+
+TEST_F(PlaybackSoundTest, StopWhilePausedStopsTheSongForTheMediaKeysToo)
+{
+    const std::string raw = Path("rec.raw");
+    TRecording rec(SinkMonitor(), raw, Rate * 4 / 5);
+    ASSERT_TRUE(rec.Ready());
+    TMainWindow& w = Start({{"Low", Fixture("decoder/tone39a.mp3")}});
+    TPanelControls& controls = w.PanelControls();
+    TMediaKeys& keys = w.MediaKeys();
+    DoubleClickRow(0);
+    ASSERT_TRUE(WaitFor([&] { return w.Player()->PlayerMode() == esModePlaying; }, 3000));
+    QTest::qWait(1000);
+    Panel().PauseOrResume();
+    QTest::qWait(300);
+    EXPECT_EQ(keys.PlaybackStatus(), QStringLiteral("Paused"));
+    const auto stopped = std::chrono::steady_clock::now();
+    Click(ctl::Stop);
+    EXPECT_EQ(w.Player()->PlayerMode(), esModeClosed);
+    EXPECT_EQ(keys.PlaybackStatus(), QStringLiteral("Stopped"));
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(Panel().PositionSlider()->value(), 0);
+    // The media keys' Play/Pause toggle finds nothing to resume.
+    controls.PauseResume();
+    QTest::qWait(1500);
+    rec.Stop();
+    EXPECT_EQ(w.Player()->PlayerMode(), esModeClosed);
+    EXPECT_EQ(keys.PlaybackStatus(), QStringLiteral("Stopped"));
+    // Nothing sounds from 100 ms after the Stop on.
+    const std::vector<std::int16_t> s = ReadRecording(raw);
+    const TToneSpan heard = FindTone(s, 500);
+    ASSERT_GT(heard.Seconds(), 0.5);
+    const double afterStop =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    const long stopFrame = static_cast<long>(s.size() / 2) - static_cast<long>(afterStop * Rate);
+    const std::vector<std::int16_t> tail(s.begin() + (stopFrame + Rate / 10) * 2, s.end());
+    EXPECT_LT(Peak(tail), 50);
+    EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 } // namespace

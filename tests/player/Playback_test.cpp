@@ -455,14 +455,25 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
     EXPECT_EQ(S->CallsOf("ESResume").size(), 1u);
     EXPECT_TRUE(S->CallsOf("ESOpen").empty());
     Play.PauseOrResume();
-    // Stop while paused: the panel folds and hides, the player stays.
+    // Stop while paused stops and closes the song; the panel folds and hides.
     S->calls.clear();
     Ui.TimerOn = true;
+    S->results["ESGetPos"] = 50000;
+    Play.OnPositionTick();
+    ASSERT_EQ(Ui.Position.Value(), 50);
     Play.Stop();
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
-    EXPECT_TRUE(S->CallsOf("ESStop").empty());
-    EXPECT_TRUE(Ui.TimerOn);
-    EXPECT_TRUE(P->Paused());
+    EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
+    EXPECT_EQ(S->CallsOf("ESClose").size(), 1u);
+    EXPECT_FALSE(Ui.TimerOn);
+    EXPECT_EQ(Ui.Position.Value(), 0);
+    EXPECT_FALSE(P->Paused());
+    // Play then starts the current row again rather than resuming.
+    Mode(0);
+    S->calls.clear();
+    Play.Play(0);
+    EXPECT_TRUE(S->CallsOf("ESResume").empty());
+    EXPECT_EQ(S->CallsOf("ESOpen").size(), 1u);
 }
 
 TEST_F(PlaybackTest, PauseRefusedAtTheSongsEndCountsAsTheEnd)
