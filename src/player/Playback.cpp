@@ -72,11 +72,13 @@ void TPlayback::ReportMissingSong(const std::string& path)
     Ui.ReportError(text);
 }
 
+bool TPlayback::BuiltInPlays() const { return D.Settings.UseInternalPlayer && HasDecoder(); }
+
 void TPlayback::StartSong(const std::string& path)
 {
-    TElPlayer& p = Player();
     TSliderValue& position = Ui.PositionValue();
-    if (D.Settings.UseInternalPlayer) {
+    if (BuiltInPlays()) {
+        TElPlayer& p = Player();
         Ui.UnfoldPlayerPanel(true);
         if (p.PlayerMode() != esModeClosed) {
             Ui.SetPositionTickRunning(false);
@@ -99,11 +101,13 @@ void TPlayback::StartSong(const std::string& path)
         Ui.SetPositionTickRunning(true);
         return;
     }
-    // Another program plays the song; not while the built-in one plays.
-    if (p.PlayerMode() == esModePlaying)
+    // Another program plays the song (also when the built-in player is
+    // there but has no module); not while the built-in one plays. The
+    // desktop's player stands in for an alternative player not set.
+    if (HasDecoder() && Player().PlayerMode() == esModePlaying)
         return;
     bool started = false;
-    if (D.Settings.UseDesktopPlayer) {
+    if (D.Settings.UseDesktopPlayer || D.Settings.OtherPlayerPath.empty()) {
         started = Ui.OpenWithDefaultPlayer(path);
     } else {
         // A hand-edited settings file may hold a line that cannot be split:
@@ -324,7 +328,7 @@ void TPlayback::MoveOnIfRequested()
     if (FPlayingQueue) {
         const int i = FQueueIndex;
         // Another program gives no end of song: the next request ends it.
-        if ((i > 0 && !D.Settings.UseInternalPlayer) || i >= D.Queue.RowCount()) {
+        if ((i > 0 && !BuiltInPlays()) || i >= D.Queue.RowCount()) {
             StopContinuousPlay(FPlayingQueue);
             return;
         }
@@ -333,7 +337,7 @@ void TPlayback::MoveOnIfRequested()
         FQueueIndex = i + 1;
         return;
     }
-    if (!FPlayingRandom || !D.Settings.UseInternalPlayer)
+    if (!FPlayingRandom || !BuiltInPlays())
         return;
     if (D.Queue.RowCount() == D.Library.RowCount() + 1) {
         StopContinuousPlay(FPlayingRandom);
@@ -372,7 +376,7 @@ void TPlayback::ShowQueue(bool keepShown)
         Ui.RefreshView();
         return;
     }
-    if (!D.Settings.UseInternalPlayer)
+    if (!BuiltInPlays())
         return;
     D.QueueShown = true;
     Ui.ShowQueuePanel(true, FPlayingRandom ? "Played songs" : "Play list");

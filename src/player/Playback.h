@@ -137,6 +137,9 @@ public:
 private:
     TElPlayer& Player() const; // code 11 when the window has no player yet
     bool HasDecoder() const;
+    // The built-in player plays songs: switched on and its module loaded.
+    // Otherwise songs go to the other player the settings choose.
+    bool BuiltInPlays() const;
     bool ListShown() const;
     void StartSong(const std::string& path);
     void TakeNowPlaying(const TTextTable& table, int row);

@@ -236,6 +236,31 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNoth
     EXPECT_FALSE(FileExists(player + ".args"));
 }
 
+TEST_F(PlaybackWindowTest, WithoutTheModuleTheAlternativePlayerGetsTheSplitArguments)
+{
+    // No elamp.esp in the program's folder; the built-in player is chosen.
+    const std::string player = Path("player.sh");
+    std::ofstream(player) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    const std::string song = Path("-a 'b' \"c\".mp3");
+    Start({{"Song", song}}, {"OWNER=True", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=-q --title \"My song\" ###"});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Window->Player()->Initialized());
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_NE(Dialogs.Errors[0].find("songs are handed to the other player chosen on the Config page (the desktop's "
+                                     "player when no alternative player is set)"),
+              std::string::npos)
+        << Dialogs.Errors[0];
+    Dialogs.Errors.clear();
+    DoubleClickRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
+    QTest::qWait(200);
+    const std::string nul(1, '\0');
+    EXPECT_EQ(ReadWholeFile(player + ".args"), "-q" + nul + "--title" + nul + "My song" + nul + song + nul);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_FALSE(Panel().isVisible());
+}
+
 TEST_F(PlaybackWindowTest, AnOtherPlayerThatCannotBeStartedIsReportedWithItsReasonAndTheWindowStays)
 {
     UseFakeModule();

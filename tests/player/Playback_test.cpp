@@ -361,6 +361,36 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     EXPECT_EQ(Ui.Closes, 1);
 }
 
+TEST_F(PlaybackTest, WithoutTheModuleSongsGoToTheOtherPlayerAsWithTheBuiltInOneOff)
+{
+    P->UnloadModule();
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
+    Settings.UseDesktopPlayer = false;
+    Settings.OtherPlayerPath = "/opt/pl/player";
+    Settings.OtherPlayerArguments = "-q ###";
+    Play.RequestQueuePlay(0);
+    Play.MoveOnIfRequested();
+    ASSERT_EQ(Ui.Started.size(), 1u);
+    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "-q", "/m/a.mp3"}));
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    // Queue play hands over the first song only, as with the built-in player off.
+    Play.RequestNextSong();
+    Play.MoveOnIfRequested();
+    EXPECT_FALSE(Play.PlayingQueue());
+    EXPECT_EQ(Ui.Started.size(), 1u);
+    // The desktop's player when it is chosen, or when no alternative player is set.
+    Settings.UseDesktopPlayer = true;
+    Play.Play(1);
+    Settings.UseDesktopPlayer = false;
+    Settings.OtherPlayerPath.clear();
+    Play.Play(0);
+    EXPECT_EQ(Ui.Opened, (std::vector<std::string>{"/m/b.mp3", "/m/a.mp3"}));
+    EXPECT_EQ(Ui.Started.size(), 1u);
+    EXPECT_TRUE(Ui.Errors.empty());
+    // Stop and Pause have nothing to do.
+    EXPECT_NO_THROW(Play.Stop());
+}
+
 TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
 {
     Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3"}, {"C", "/m/c.mp3"}});
