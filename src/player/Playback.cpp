@@ -10,7 +10,11 @@
 #include "media/MpegAnalysis.h"
 #include "player/PlayerEngine.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace zarlo {
 
@@ -20,6 +24,29 @@ std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s,
 }
 
 std::string MissingSongText(const std::string& path) { return "The song file \"" + path + "\" was not found."; }
+
+std::string UnplayableSongText(const std::string& path, const std::string& decoderText)
+{
+    std::string reason = decoderText;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR || path.empty())
+            return MissingSongText(path);
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file";
+    } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        TMPEGData data;
+        if (st.st_size == 0)
+            reason = "it is empty";
+        else if (AnalyzeMPEGFile(data, path) == -1)
+            reason = "it holds no MP3 stream";
+    } else {
+        reason = std::strerror(errno);
+    }
+    return "The song file \"" + path + "\" cannot be played: " + reason + ".";
+}
 
 TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(ui) {}
 
@@ -41,15 +68,16 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
 {
     if (!ListShown())
         return;
-    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
-    // Starting a song fails quietly, except for a song file that is not
-    // there: that is said with its path.
+    const std::string stored = table.Cell(lcPath, row);
+    const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
         StartSong(path);
-    } catch (const TElSException&) {
-        if (!FileExists(path))
-            ReportMissingSong(path);
-        if (FPlayingQueue || FPlayingRandom) {
+    } catch (const TElSException& e) {
+        const bool continuous = FPlayingQueue || FPlayingRandom;
+        // The blank row of a queue with nothing in it names no song.
+        if (!stored.empty())
+            ReportUnplayableSong(UnplayableSongText(path, e.what()), continuous);
+        if (continuous) {
             FAdvanceRequested = true;
         } else {
             Ui.FoldPlayerPanel();
@@ -58,17 +86,19 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
     }
 }
 
-void TPlayback::ReportMissingSong(const std::string& path)
+void TPlayback::ReportUnplayableSong(const std::string& text, bool skipped)
 {
-    const std::string text = MissingSongText(path);
-    Ui.SetNowPlaying(text);
+    // In continuous play the line says the song was skipped, for a few
+    // ticks of the song that follows.
+    Ui.SetNowPlaying(skipped ? text + " Skipped." : text);
+    FLineHeldTicks = skipped ? SkipShownTicks : 0;
     // One box per play command. The box is modal: the loop tick still runs
-    // under it, and continuous play may pass many missing songs; those are
-    // only noted on the "Now playing" line. Marked before the box comes up,
-    // so a tick inside it cannot bring a second one.
-    if (FMissingReported)
+    // under it, and continuous play may pass many songs that cannot be
+    // played; those are only noted on the "Now playing" line. Marked before
+    // the box comes up, so a tick inside it cannot bring a second one.
+    if (FFailureReported)
         return;
-    FMissingReported = true;
+    FFailureReported = true;
     Ui.ReportError(text);
 }
 
@@ -154,7 +184,7 @@ void TPlayback::Play(int currentViewRow)
     const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
     if (row < 0 || row >= D.Library.RowCount())
         return;
-    FMissingReported = false;
+    FFailureReported = false;
     TakeNowPlaying(D.Library, row);
     PlaySong(D.Library, row);
 }
@@ -207,7 +237,7 @@ void TPlayback::RequestNextSong() { FAdvanceRequested = true; }
 
 void TPlayback::NextSong()
 {
-    FMissingReported = false;
+    FFailureReported = false;
     RequestNextSong();
     MoveOnIfRequested();
 }
@@ -229,6 +259,10 @@ void TPlayback::OnPositionTick()
         return;
     position.SetValue(p.Position() / 1000);
     Ui.VolumeValue().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
+    if (FLineHeldTicks > 0) {
+        --FLineHeldTicks;
+        return;
+    }
     const int percent = PositionPercent(position.Value(), position.Max());
     Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent));
 }
@@ -290,7 +324,7 @@ void TPlayback::RequestQueuePlay(int currentViewRow)
     FPlayingQueue = true;
     FPlayingRandom = false;
     FAdvanceRequested = true;
-    FMissingReported = false;
+    FFailureReported = false;
 }
 
 void TPlayback::RequestRandomPlay()
@@ -299,7 +333,7 @@ void TPlayback::RequestRandomPlay()
     FPlayingQueue = false;
     FPlayingRandom = true;
     FAdvanceRequested = true;
-    FMissingReported = false;
+    FFailureReported = false;
 }
 
 void TPlayback::PlaySelection(int currentViewRow)

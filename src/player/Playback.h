@@ -78,6 +78,10 @@ std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s,
 
 // The message for a song whose file is not there.
 std::string MissingSongText(const std::string& path);
+// The message for a song the built-in player could not start: the file and
+// the reason (not there, not a regular file, unreadable with the system's
+// reason, empty, no MP3 stream in it; else the decoder's decoderText).
+std::string UnplayableSongText(const std::string& path, const std::string& decoderText);
 
 class TPlayback {
 public:
@@ -86,11 +90,12 @@ public:
     // Starts the song in column 4 of the table's row (the library or the
     // queue). Does nothing while the Browse list is hidden (an empty view).
     // A song that fails to start is skipped during continuous play (the next
-    // tick moves on); otherwise the panel folds and hides. When its file is
-    // not there, the "Now playing" line says so (MissingSongText), and so
-    // does the UI's error report, once per play command (Play, NextSong,
-    // queue or random play): continuous play over many missing songs brings
-    // one box, not one per song. Never throws.
+    // tick moves on), the "Now playing" line saying so for a few ticks of the
+    // next song; otherwise the panel folds and hides. Either way the UI's
+    // error report names the file and the reason (UnplayableSongText), once
+    // per play command (Play, NextSong, queue or random play): continuous
+    // play over many such songs brings one box, not one per song. Never
+    // throws.
     void PlaySong(const TTextTable& table, int row);
 
     // The panel's commands. currentViewRow: the Browse list's current row.
@@ -143,7 +148,7 @@ private:
     bool ListShown() const;
     void StartSong(const std::string& path);
     void TakeNowPlaying(const TTextTable& table, int row);
-    void ReportMissingSong(const std::string& path);
+    void ReportUnplayableSong(const std::string& text, bool skipped);
     void EndOfSong();
     // Pause or Resume; a refusal because the song just ended (code 2) is
     // taken as the end of the song.
@@ -160,7 +165,10 @@ private:
     std::string FNowPlayingAuthor;
     int FNowPlayingDuration = 0;
     int FSongsStarted = 0;
-    bool FMissingReported = false; // a missing song was reported since the last play command
+    bool FFailureReported = false; // a song that cannot be played was reported since the last play command
+    // Position ticks that leave the "Now playing" line alone (a skipped song shown).
+    static constexpr int SkipShownTicks = 4;
+    int FLineHeldTicks = 0;
     std::mt19937 FRandom;
 };
 

@@ -8,6 +8,7 @@
 #include "app/pages/PlayerPanel.h"
 #include "library/ui/BrowseList.h"
 #include "skin/ImageButton.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -18,27 +19,6 @@
 #include <unistd.h>
 
 namespace zarlo::test {
-
-// While alive, the process acts as an unprivileged user (when it runs as
-// root), so a file of mode 000 really cannot be opened.
-class TAsNobody {
-public:
-    TAsNobody()
-    {
-        if (::geteuid() == 0)
-            FSwitched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~TAsNobody()
-    {
-        if (FSwitched) {
-            [[maybe_unused]] int a = ::seteuid(0);
-            [[maybe_unused]] int b = ::setegid(0);
-        }
-    }
-
-private:
-    bool FSwitched = false;
-};
 
 class TWindowTest : public ::testing::Test {
 protected:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -254,7 +256,7 @@ TEST_F(PlaybackTest, MissingSongFilesBringOneBoxPerPlayCommandAndQueuePlayGoesOn
     Tick();
     EXPECT_EQ(Ui.Errors, std::vector<std::string>{missing("/gone/a.mp3")});
     EXPECT_EQ(Ui.DeepestReport, 1);
-    EXPECT_EQ(Ui.NowPlaying, missing("/gone/d.mp3")) << "later missing songs are noted on the line";
+    EXPECT_EQ(Ui.NowPlaying, missing("/gone/d.mp3") + " Skipped.") << "later missing songs are noted on the line";
     EXPECT_TRUE(Play.AdvanceRequested());
     S->results["ESOpen"] = 1;
     Tick();
@@ -274,9 +276,67 @@ TEST_F(PlaybackTest, MissingSongFilesBringOneBoxPerPlayCommandAndQueuePlayGoesOn
     EXPECT_EQ(Ui.Errors.back(), missing("/gone/c.mp3"));
     EXPECT_EQ(Ui.Errors.size(), 3u);
 
-    // A file that is there but fails to start is not reported.
+    // A file that is there but fails to start: the decoder's reason.
     Play.Play(3);
-    EXPECT_EQ(Ui.Errors.size(), 3u);
+    EXPECT_EQ(Ui.Errors.back(), "The song file \"" + there + "\" cannot be played: Input stream failure.");
+}
+
+TEST_F(PlaybackTest, ASongThatCannotBePlayedIsReportedWithItsReasonAndSkippedInContinuousPlay)
+{
+    test::TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const std::string empty = dir.File("empty.mp3"), text = dir.File("text.mp3"), locked = dir.File("locked.mp3"),
+                      folder = dir.File("folder.mp3"), real = dir.File("real.mp3");
+    std::ofstream(empty).flush();
+    std::ofstream(text) << std::string(5000, 'x');
+    std::ofstream(locked) << "locked";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/tone2s.mp3", real);
+    auto cannot = [](const std::string& path, const std::string& why) {
+        return "The song file \"" + path + "\" cannot be played: " + why + ".";
+    };
+    const struct {
+        std::string Path, Text;
+    } cases[] = {
+        {dir.File("gone.mp3"), MissingSongText(dir.File("gone.mp3"))},
+        {empty, cannot(empty, "it is empty")},
+        {text, cannot(text, "it holds no MP3 stream")},
+        {folder, cannot(folder, "it is not a regular file")},
+        {locked, cannot(locked, std::strerror(EACCES))},
+        {real, cannot(real, "Input stream failure")},
+    };
+    S->results["ESOpen"] = 0;
+    S->results["ESLastError"] = esErrInput;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Library({{"Song", c.Path}, {"Next", "/m/next.mp3"}});
+        Ui.Errors.clear();
+        // Outside continuous play: a box, and the panel stays away.
+        {
+            test::TAsNobody nobody;
+            Play.Play(0);
+        }
+        EXPECT_EQ(Ui.Errors, std::vector<std::string>{c.Text});
+        EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    }
+    // In queue play the song is skipped, the next one plays, and the line
+    // says so for a few ticks of it.
+    Library({{"Song", text}, {"Next", real, "y"}});
+    Ui.Errors.clear();
+    Play.RequestQueuePlay(0);
+    Tick();
+    S->results["ESOpen"] = 1;
+    Tick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{real});
+    EXPECT_EQ(Ui.Errors, std::vector<std::string>{cannot(text, "it holds no MP3 stream")});
+    const std::string skipped = cannot(text, "it holds no MP3 stream") + " Skipped.";
+    for (int i = 0; i < 4; ++i) {
+        Play.OnPositionTick();
+        EXPECT_EQ(Ui.NowPlaying, skipped);
+    }
+    Play.OnPositionTick();
+    EXPECT_EQ(Ui.NowPlaying.rfind("Now playing \"Next\"", 0), 0u) << Ui.NowPlaying;
 }
 
 TEST_F(PlaybackTest, TheNowPlayingLengthComesFromTheFileFoundForTheStoredPath)
