@@ -86,10 +86,7 @@ protected:
         std::filesystem::copy_file(std::string(ZARLO_BIN_DIR) + "/elamp.esp", Path("elamp.esp"));
     }
     // Runs the events until done() or the time is up.
-    static bool WaitFor(const std::function<bool()>& done, int ms)
-    {
-        return QTest::qWaitFor(done, ms);
-    }
+    static bool WaitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 };
 
 TEST_F(PlaybackSoundTest, EverySongOfTheQueueIsHeardToItsLastSample)
@@ -211,8 +208,7 @@ TEST_F(PlaybackSoundTest, StopWhilePausedStopsTheSongForTheMediaKeysToo)
     const std::vector<std::int16_t> s = ReadRecording(raw);
     const TToneSpan heard = FindTone(s, 500);
     ASSERT_GT(heard.Seconds(), 0.5);
-    const double afterStop =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    const double afterStop = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
     const long stopFrame = static_cast<long>(s.size() / 2) - static_cast<long>(afterStop * Rate);
     const std::vector<std::int16_t> tail(s.begin() + (stopFrame + Rate / 10) * 2, s.end());
     EXPECT_LT(Peak(tail), 50);

@@ -364,8 +364,8 @@ TEST_F(EngineTest, VolumeWritesCacheAndPack)
     S->calls.clear();
     P->SetVolumeLeft(0);
     P->SetVolumeRight(0);
-    EXPECT_EQ(S->CallsOf("ESSetVolume"), (Calls{"ESSetVolume(1," + std::to_string((0u << 16) | 2000u) + ")",
-                                                "ESSetVolume(1,0)"}));
+    EXPECT_EQ(S->CallsOf("ESSetVolume"),
+              (Calls{"ESSetVolume(1," + std::to_string((0u << 16) | 2000u) + ")", "ESSetVolume(1,0)"}));
     // Not separate: the other channel follows.
     S->calls.clear();
     S->flags["ESCanSetVolume"] = 0;
