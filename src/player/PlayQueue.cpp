@@ -1,10 +1,10 @@
 #include "player/PlayQueue.h"
 
-#include "library/LibraryFile.h"
-#include "library/FolderView.h"
-#include "common/TextTable.h"
-#include "common/Text.h"
 #include "common/CommandLine.h"
+#include "common/Text.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -66,7 +66,7 @@ int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19
     return open[pick(rng)];
 }
 
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view)
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view)
 {
     view.Clear();
     int rows = qGrid.RowCount() - 1;
@@ -78,7 +78,7 @@ void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view)
     for (int j = 0; j < view.RowCount(); ++j) {
         for (int c = vcTitle; c <= vcInfo; ++c)
             view.Cell(c, j) = qGrid.Cell(c, j);
-        view.Cell(vcMark, j) = MarkNotSelected;
+        view.Cell(vcMark, j) = j == playingRow ? ViewMarkPlaying : MarkNotSelected;
         view.Cell(vcLink, j).clear();
     }
 }

@@ -24,10 +24,11 @@ void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int curr
 int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng);
 
 // The rows the Browse list shows while the queue is shown: title, author and
-// info of each queue row, mark "n", no library link. One row when the first
-// queue row has no title; every queue row during queue play; otherwise all
-// but the last (random play's blank next row).
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view);
+// info of each queue row, mark "n" (ViewMarkPlaying on playingRow, the queue
+// row whose song plays; -1 for none), no library link. One row when the
+// first queue row has no title; every queue row during queue play; otherwise
+// all but the last (random play's blank next row).
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view);
 
 // value / (max / 100) rounded to the nearest whole number, a half to the
 // even neighbour (max 8, value 1: 12). 0 for a maximum of 0 or less.

@@ -147,8 +147,8 @@ void TPlayback::StartSong(const std::string& path)
             Ui.ReportError(PlayerLineErrorText(D.Settings.OtherPlayerArguments, args.Error));
             return;
         }
-        started = Ui.StartProgram(D.Settings.OtherPlayerPath, args.Arguments,
-                                  ExtractFilePath(D.Settings.OtherPlayerPath));
+        started =
+            Ui.StartProgram(D.Settings.OtherPlayerPath, args.Arguments, ExtractFilePath(D.Settings.OtherPlayerPath));
     }
     // A player that did not start leaves the window open, with the message
     // in front of it: nothing plays the song elsewhere.
@@ -206,7 +206,41 @@ void TPlayback::SetPaused(bool paused)
         if (e.ErrorCode() != esErrMode || mode == esModePlaying || mode == esModePaused)
             throw;
         OnPositionTick();
+        return;
     }
+    // The line says at once that the song is paused, or plays again.
+    if (FLineHeldTicks == 0)
+        OnPositionTick();
+}
+
+void TPlayback::PlayOrPause(int currentViewRow)
+{
+    const int mode = HasDecoder() ? Player().PlayerMode() : esModeClosed;
+    if (mode == esModePlaying || mode == esModePaused)
+        PauseOrResume();
+    else
+        Play(currentViewRow);
+}
+
+void TPlayback::PreviousSong()
+{
+    if (!HasDecoder())
+        return;
+    TElPlayer& p = Player();
+    const int mode = p.PlayerMode();
+    if (mode != esModePlaying && mode != esModePaused)
+        return;
+    // Within the first seconds of a queue's song (past the first), the song
+    // before; otherwise this song from its start.
+    if (FPlayingQueue && FQueueIndex >= 2 && p.Position() < RestartAfterMs) {
+        FFailureReported = false;
+        FQueueIndex -= 2;
+        RequestNextSong();
+        MoveOnIfRequested();
+        return;
+    }
+    p.SetPosition(0);
+    Ui.PositionValue().SetValue(0);
 }
 
 void TPlayback::Stop()
@@ -231,6 +265,7 @@ void TPlayback::Stop()
     Ui.HidePlayerPanel();
     FPlayingQueue = false;
     FPlayingRandom = false;
+    MarkPlayingRow(-1);
 }
 
 void TPlayback::RequestNextSong() { FAdvanceRequested = true; }
@@ -264,7 +299,8 @@ void TPlayback::OnPositionTick()
         return;
     }
     const int percent = PositionPercent(position.Value(), position.Max());
-    Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent));
+    // The player's own flag: the module may take a moment to report the mode.
+    Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent) + (p.Paused() ? PausedMark : ""));
 }
 
 void TPlayback::EndOfSong()
@@ -276,6 +312,7 @@ void TPlayback::EndOfSong()
     // The decoder's end is the song's end, wherever the thumb stands.
     if (FPlayingQueue || FPlayingRandom)
         FAdvanceRequested = true;
+    MarkPlayingRow(-1);
     Player().InitStream();
 }
 
@@ -367,8 +404,10 @@ void TPlayback::MoveOnIfRequested()
             return;
         }
         TakeNowPlaying(D.Queue, i);
+        const int started = FSongsStarted;
         PlaySong(D.Queue, i);
         FQueueIndex = i + 1;
+        MarkPlayingRow(FSongsStarted != started ? i : -1);
         return;
     }
     if (!FPlayingRandom || !BuiltInPlays())
@@ -391,9 +430,28 @@ void TPlayback::MoveOnIfRequested()
         D.Queue.Cell(c, last) = D.Library.Cell(c, r);
     TakeNowPlaying(D.Queue, last);
     D.Queue.AddRow();
-    if (D.QueueShown)
-        ShowQueue(true);
+    const int started = FSongsStarted;
     PlaySong(D.Library, r);
+    MarkPlayingRow(FSongsStarted != started ? last : -1);
+}
+
+void TPlayback::MarkPlayingRow(int queueRow)
+{
+    const bool changed = queueRow != FPlayingRow;
+    FPlayingRow = queueRow;
+    if (!D.QueueShown)
+        return;
+    // Continuous play over: the rows shown stay, only the mark goes.
+    if (!FPlayingQueue && !FPlayingRandom) {
+        for (int r = 0; r < D.ViewRows.RowCount(); ++r)
+            if (D.ViewRows.Cell(vcMark, r) == ViewMarkPlaying)
+                D.ViewRows.Cell(vcMark, r) = MarkNotSelected;
+        Ui.ViewRowsChanged();
+        return;
+    }
+    // Random play's new row shows even when the same row stays marked.
+    if (changed || FPlayingRandom)
+        ShowQueue(true);
 }
 
 void TPlayback::ToggleQueueView()
@@ -414,7 +472,7 @@ void TPlayback::ShowQueue(bool keepShown)
         return;
     D.QueueShown = true;
     Ui.ShowQueuePanel(true, FPlayingRandom ? "Played songs" : "Play list");
-    FillQueueView(D.Queue, FPlayingQueue, D.ViewRows);
+    FillQueueView(D.Queue, FPlayingQueue, FPlayingRow, D.ViewRows);
     Ui.ViewRowsChanged();
 }
 

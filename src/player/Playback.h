@@ -102,6 +102,13 @@ public:
     // Play starts the current row's song (or resumes a paused one).
     void Play(int currentViewRow);
     void PauseOrResume();
+    // The Play/Pause key: pauses or resumes the song open, else Play.
+    void PlayOrPause(int currentViewRow);
+    // Previous song: in queue play within the first RestartAfterMs of a
+    // song past the first, the song before; otherwise the song open from
+    // its start. Nothing without a song open.
+    void PreviousSong();
+    static constexpr int RestartAfterMs = 3000;
     // Stops a playing song (ready to play from its start) or a paused one
     // (closed), ends continuous play and folds the panel away.
     void Stop();
@@ -132,6 +139,8 @@ public:
     bool PlayingRandom() const noexcept { return FPlayingRandom; }
     bool AdvanceRequested() const noexcept { return FAdvanceRequested; }
     int QueueIndex() const noexcept { return FQueueIndex; }
+    // The queue row whose song the built-in player plays; -1 for none.
+    int PlayingQueueRow() const noexcept { return FPlayingRow; }
     const std::string& NowPlayingTitle() const noexcept { return FNowPlayingTitle; }
     const std::string& NowPlayingAuthor() const noexcept { return FNowPlayingAuthor; }
     int NowPlayingDuration() const noexcept { return FNowPlayingDuration; }
@@ -154,6 +163,8 @@ private:
     // taken as the end of the song.
     void SetPaused(bool paused);
     void StopContinuousPlay(bool& flag);
+    // The queue row whose song plays (-1: none), marked in the shown queue.
+    void MarkPlayingRow(int queueRow);
 
     TPlaybackData D;
     IPlaybackUi& Ui;
@@ -169,6 +180,8 @@ private:
     // Position ticks that leave the "Now playing" line alone (a skipped song shown).
     static constexpr int SkipShownTicks = 4;
     int FLineHeldTicks = 0;
+    int FPlayingRow = -1;
+    static constexpr const char* PausedMark = " (paused)";
     std::mt19937 FRandom;
 };
 

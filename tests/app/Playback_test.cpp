@@ -143,6 +143,55 @@ TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCom
     EXPECT_TRUE(Shown(ctl::Play));
 }
 
+TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlone)
+{
+    UseFakeModule();
+    const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
+    TMainWindow& w = Start({{"Song A", a}, {"Song B", b, "y"}});
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.List()->setFocus();
+    w.List()->SetCurrentRow(0);
+    const auto press = [&](Qt::Key key) { QTest::keyClick(w.List(), key, Qt::ControlModifier | Qt::AltModifier); };
+    press(Qt::Key_P); // nothing open: the current row plays
+    EXPECT_EQ(Played(), std::vector<std::string>{a});
+    S->results["ESGetPlayerMode"] = 4;
+    press(Qt::Key_P);
+    EXPECT_EQ(S->CallsOf("ESPause").size(), 1u);
+    S->results["ESGetPlayerMode"] = 5;
+    press(Qt::Key_P);
+    EXPECT_EQ(S->CallsOf("ESResume").size(), 1u);
+    S->results["ESGetPlayerMode"] = 4;
+    press(Qt::Key_B); // the first second of the only song: from its start
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,0)");
+    press(Qt::Key_S);
+    EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
+    EXPECT_FALSE(Panel().isVisible());
+    // Queue play from the list's Enter, then Next from the keyboard.
+    QTest::keyClick(w.List(), Qt::Key_Return);
+    S->results["ESGetPlayerMode"] = 4;
+    press(Qt::Key_N);
+    EXPECT_EQ(Played(), (std::vector<std::string>{a, a, b}));
+    // The list's rows and marks are as they were.
+    EXPECT_EQ(w.Library().Cell(lcMark, 0), "n");
+    EXPECT_EQ(w.Library().Cell(lcMark, 1), "y");
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    // Each key with a modifier is listed in the help page.
+    const std::string help = ReadWholeFile(std::string(ZARLO_TEST_DATA) + "/../../help/index.html");
+    for (const TPlayerPanel::TPlayerKey& k : TPlayerPanel::PlayerKeys()) {
+        const QString text = k.Key.toString(QKeySequence::PortableText);
+        if (!text.startsWith("Ctrl+Alt+"))
+            continue;
+        const std::string listed = "<kbd>Ctrl</kbd>+<kbd>Alt</kbd>+<kbd>" + text.mid(9).toStdString() + "</kbd>";
+        EXPECT_NE(help.find(listed), std::string::npos) << listed;
+    }
+    // The same keys do nothing on another page.
+    ClickButton(ctl::ShowConfigPage);
+    S->calls.clear();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(S->CallsOf("ESStop").empty());
+}
+
 TEST_F(PlaybackWindowTest, GaugesFollowTheBlocksPlayedOnTheModulesThread)
 {
     UseFakeModule();
@@ -230,8 +279,9 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNoth
     Dialogs.Errors.clear();
     DoubleClickRow(0);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.Errors[0], "The alternative player command line \"-x 'a ###\" cannot be used: a single quote "
-                                 "at character 4 is not closed. Close the quote, or put a backslash before it.");
+    EXPECT_EQ(Dialogs.Errors[0],
+              "The alternative player command line \"-x 'a ###\" cannot be used: a single quote "
+              "at character 4 is not closed. Close the quote, or put a backslash before it.");
     QTest::qWait(200);
     EXPECT_FALSE(FileExists(player + ".args"));
 }
@@ -243,7 +293,8 @@ TEST_F(PlaybackWindowTest, WithoutTheModuleTheAlternativePlayerGetsTheSplitArgum
     std::ofstream(player) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n";
     std::filesystem::permissions(player, std::filesystem::perms::owner_all);
     const std::string song = Path("-a 'b' \"c\".mp3");
-    Start({{"Song", song}}, {"OWNER=True", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=-q --title \"My song\" ###"});
+    Start({{"Song", song}},
+          {"OWNER=True", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=-q --title \"My song\" ###"});
     QCoreApplication::processEvents();
     ASSERT_FALSE(Window->Player()->Initialized());
     ASSERT_EQ(Dialogs.Errors.size(), 1u);

@@ -395,7 +395,8 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Tick();
     Mode(0);
     ASSERT_EQ(Ui.Started.size(), 1u);
-    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue", "/m/a.mp3", "--now"}));
+    EXPECT_EQ(Ui.Started[0],
+              (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue", "/m/a.mp3", "--now"}));
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_TRUE(Opened().empty());
     Play.RequestNextSong();
@@ -566,6 +567,96 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
     EXPECT_EQ(S->CallsOf("ESOpen").size(), 1u);
 }
 
+TEST_F(PlaybackTest, TheLineSaysPausedAndPlayOrPauseFollowsTheSongOpen)
+{
+    Library({{"Intro", "/m/a.mp3"}});
+    Play.PlayOrPause(0); // nothing open: plays the row
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/a.mp3"});
+    Mode(4);
+    S->results["ESGetPos"] = 50000;
+    Play.PlayOrPause(0);
+    EXPECT_TRUE(P->Paused());
+    EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)") << "said at once, not at the next tick";
+    Mode(5);
+    Play.OnPositionTick();
+    EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)");
+    Play.PlayOrPause(0);
+    EXPECT_FALSE(P->Paused());
+    EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0");
+    EXPECT_EQ(Opened().size(), 1u);
+}
+
+TEST_F(PlaybackTest, PreviousGoesToTheSongBeforeEarlyInASongAndToItsStartLater)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}, {"C", "/m/c.mp3", "y"}});
+    Play.RequestQueuePlay(0);
+    Tick();
+    // The first song: from its start, whenever.
+    S->results["ESGetPos"] = 1000;
+    Play.PreviousSong();
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,0)");
+    Play.NextSong();
+    Mode(4);
+    Play.NextSong();
+    Mode(4);
+    ASSERT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+    // 2.9 s into C: B; 3 s into B: B from its start.
+    S->results["ESGetPos"] = 2900;
+    Play.PreviousSong();
+    Mode(4);
+    EXPECT_EQ(Opened().back(), "/m/b.mp3");
+    EXPECT_EQ(Play.QueueIndex(), 2);
+    S->results["ESGetPos"] = 3000;
+    S->calls.clear();
+    Ui.Position.SetValue(3);
+    Play.PreviousSong();
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_EQ(S->CallsOf("ESSetPos"), std::vector<std::string>{"ESSetPos(1,0)"});
+    EXPECT_EQ(Ui.Position.Value(), 0);
+    // The queue goes on after it as before.
+    Play.NextSong();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/c.mp3"});
+    // Nothing open: nothing to do.
+    Play.Stop();
+    Mode(2);
+    S->calls.clear();
+    Play.PreviousSong();
+    EXPECT_TRUE(S->calls.empty() || S->CallsOf("ESSetPos").empty());
+}
+
+TEST_F(PlaybackTest, TheShownQueueMarksTheSongThatPlays)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
+    auto marks = [&] {
+        std::vector<std::string> m;
+        for (int r = 0; r < ViewRows.RowCount(); ++r)
+            m.push_back(ViewRows.Cell(vcMark, r));
+        return m;
+    };
+    Play.RequestQueuePlay(0);
+    Tick();
+    Play.ToggleQueueView();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"p", "n"}));
+    Mode(3);
+    Play.OnPositionTick(); // the end of A
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "n"}));
+    Tick();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "p"}));
+    Play.Stop();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "n"}));
+
+    // Random play: the last song picked is the one playing.
+    Play.ToggleQueueView();
+    BuildView(Songs, Path, ViewRows);
+    Play.RequestRandomPlay();
+    Tick();
+    Play.ToggleQueueView();
+    Play.RequestNextSong();
+    Tick();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "p"}));
+    EXPECT_EQ(Play.PlayingQueueRow(), 1);
+}
+
 TEST_F(PlaybackTest, PauseRefusedAtTheSongsEndCountsAsTheEnd)
 {
     Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
@@ -645,12 +736,8 @@ TEST(PlaybackTexts, AlternativePlayersArguments)
     using TArgs = std::vector<std::string>;
     // Paths no shell could be trusted with: each reaches the player whole.
     const std::string hostile[] = {
-        "/M/a.mp3",
-        "/m/a b  c.mp3",
-        "/m/it's \"q\" \\.mp3",
-        "/m/a;rm -rf x;$(id)`id`$HOME.mp3",
-        "-rf",
-        "/m/line\nbreak ###.mp3",
+        "/M/a.mp3", "/m/a b  c.mp3",          "/m/it's \"q\" \\.mp3", "/m/a;rm -rf x;$(id)`id`$HOME.mp3",
+        "-rf",      "/m/line\nbreak ###.mp3",
     };
     for (const std::string& p : hostile) {
         SCOPED_TRACE(p);

@@ -166,6 +166,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &TBrowsePage::UndoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TBrowsePage::RedoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &TBrowsePage::RedoChange);
+    FPlayerPanel->AddPlayerKeys(this);
 
     // Files dropped on the page area while this page is shown are imported;
     // the other pages take no drops.
