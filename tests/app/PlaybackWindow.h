@@ -69,18 +69,7 @@ protected:
         ASSERT_NE(w, nullptr) << name;
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
     }
-    std::vector<std::string> Played() const
-    {
-        std::vector<std::string> names;
-        std::string input;
-        for (const std::string& c : S->calls) {
-            if (c.rfind("ESSetInputName(", 0) == 0)
-                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
-            else if (c.rfind("ESPlay(", 0) == 0)
-                names.push_back(input);
-        }
-        return names;
-    }
+    std::vector<std::string> Played() const { return S->PlayedInputs(); }
     bool Shown(const char* name) const { return Window->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); }
 };
 

@@ -124,18 +124,7 @@ protected:
     // The module as it is while a song plays (mode 4) or after (3).
     void Mode(int mode) { S->results["ESGetPlayerMode"] = mode; }
     // The songs the module was told to play, in order.
-    std::vector<std::string> Opened() const
-    {
-        std::vector<std::string> names;
-        std::string input;
-        for (const std::string& c : S->calls) {
-            if (c.rfind("ESSetInputName(", 0) == 0)
-                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
-            else if (c.rfind("ESPlay(", 0) == 0)
-                names.push_back(input);
-        }
-        return names;
-    }
+    std::vector<std::string> Opened() const { return S->PlayedInputs(); }
     // Starts the next song as the loop tick does, the module then playing.
     void Tick()
     {
