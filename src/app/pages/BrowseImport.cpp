@@ -79,7 +79,7 @@ void TBrowsePage::ImportDropped(const std::vector<std::string>& paths)
 
 void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
 {
-    if (FImporting || items.empty() || S.QueueShown)
+    if (FImporting || items.empty())
         return;
     TFolderImportResult result;
     std::vector<std::string> files;

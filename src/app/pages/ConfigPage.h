@@ -1,4 +1,4 @@
-// The Config page: five options and three edits that show the settings each
+// The Config page: six options and three edits that show the settings each
 // time the page is opened.
 #pragma once
 
