@@ -7,6 +7,7 @@
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 #include "app/pages/BrowsePage.h"
+#include "common/Paths.h"
 #include "library/LibraryFile.h"
 #include "platform/WorkProgress.h"
 #include "support/SongTree.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace zarlo;
 using zarlo::test::TAsNobody;
@@ -92,15 +94,26 @@ TEST_F(FolderImportTest, AddFolderImportsTheTreeInPathOrderAsOneUndoStepAndADrop
     EXPECT_EQ(Paths(), want);
     EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{SkipMessage()});
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(w.Settings().SongDialogFolder, Music.Path() + "/");
+    EXPECT_EQ(w.Settings().SongDialogFolder, ExtractFilePath(Music.Path())); // beside the folder
     const std::vector<std::string> added = Rows();
 
-    // The same folder again adds nothing; the import is one undo step.
-    Dialogs.Folders = {Music.Path()};
+    // The same folder again adds nothing but tries the unreadable file
+    // again; a folder whose songs are all in says so, and so does a folder
+    // without songs. The import is one undo step.
+    Dialogs.Messages.clear();
+    Dialogs.Folders = {Music.Path(), Music.File("Artist 1/Album 1")};
     {
         TAsNobody nobody;
         ClickButton(ctl::AddFolder);
+        ClickButton(ctl::AddFolder);
     }
+    EXPECT_EQ(Rows(), added);
+    EXPECT_EQ(Dialogs.Messages,
+              (std::vector<std::string>{SkipMessage(), "The 50 MP3 files found are in the library already."}));
+    ::mkdir(Music.File("empty").c_str(), 0755);
+    Dialogs.Folders = {Music.File("empty")};
+    ClickButton(ctl::AddFolder);
+    EXPECT_EQ(Dialogs.Messages.back(), "No MP3 files were found in \"" + Music.File("empty") + "\".");
     EXPECT_EQ(Rows(), added);
     QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));

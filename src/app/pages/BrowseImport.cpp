@@ -3,6 +3,7 @@
 #include "app/pages/BrowsePage.h"
 
 #include "app/ErrorGuard.h"
+#include "common/Paths.h"
 #include "media/FolderImport.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
@@ -22,13 +23,24 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The one message at the end of an import: the skipped paths, then the
-// files without a play time.
-std::string ImportEndMessage(const TFolderImportResult& result)
+// What a folder import found to add: nothing, or nothing new.
+std::string NothingToAddText(const std::vector<std::string>& items, size_t found)
 {
-    std::string text = SkippedMessage(result);
-    if (const std::string noStream = NoStreamMessage(result.NoStream); !noStream.empty())
-        text += (text.empty() ? "" : "\n\n") + noStream;
+    if (found == 0)
+        return items.size() == 1 ? "No MP3 files were found in \"" + items[0] + "\"."
+                                 : std::string("No MP3 files were found in the dropped folders.");
+    return found == 1 ? std::string("The MP3 file found is in the library already.")
+                      : "The " + std::to_string(found) + " MP3 files found are in the library already.";
+}
+
+// The one message at the end of an import: the notice, the skipped paths,
+// then the files without a play time.
+std::string ImportEndMessage(const std::string& notice, const TFolderImportResult& result)
+{
+    std::string text = notice;
+    for (const std::string& part : {SkippedMessage(result), NoStreamMessage(result.NoStream)})
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
     return text;
 }
 
@@ -63,7 +75,10 @@ void TBrowsePage::AddFolder()
     const std::vector<std::string> kept = KeepNamesPassedWhole({*folder});
     if (kept.empty())
         return;
-    S.Settings.SongDialogFolder = folder->back() == '/' ? *folder : *folder + "/";
+    // The next folder dialog starts beside this folder.
+    const std::string name =
+        folder->size() > 1 && folder->back() == '/' ? folder->substr(0, folder->size() - 1) : *folder;
+    S.Settings.SongDialogFolder = name == "/" ? name : ExtractFilePath(name);
     ImportFolders(kept);
 }
 
@@ -94,7 +109,9 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         for (const TSkippedPath& s : scan.Skipped)
             result.NoteSkipped(s);
     }
+    const size_t found = files.size();
     files = PathsNotInLibrary(S.Library, files);
+    const std::string notice = files.empty() ? NothingToAddText(items, found) : std::string();
     if (!files.empty()) {
         // While files are added, further drops are refused; the view is
         // rebuilt once at the end, also after a failure.
@@ -121,7 +138,7 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         }
         finish();
     }
-    if (const std::string text = ImportEndMessage(result); !text.empty())
+    if (const std::string text = ImportEndMessage(notice, result); !text.empty())
         Host.Dialogs().ShowMessage(text);
 }
 
