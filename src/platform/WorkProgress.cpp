@@ -13,12 +13,9 @@
 namespace zarlo {
 
 int TWorkProgress::ShowAfterMs = 400;
+int TWorkProgress::UpdateEveryMs = 50;
 
 namespace {
-
-// Repaints at most this often (milliseconds): each update lets the event
-// loop run, which costs time of its own.
-constexpr qint64 UpdateEveryMs = 50;
 
 // Neither Escape nor the close button ends the window; it goes when the
 // work ends. Where the work may be broken off, both ask for that as the

@@ -38,6 +38,9 @@ public:
 
     // How long work runs before the window shows (milliseconds).
     static int ShowAfterMs;
+    // The window is updated at most this often (milliseconds): each update
+    // lets the event loop run, which costs time of its own.
+    static int UpdateEveryMs;
 
 private:
     QWidget* FParent;

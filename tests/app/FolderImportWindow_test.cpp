@@ -138,16 +138,17 @@ TEST_F(FolderImportTest, AddFolderImportsTheTreeInPathOrderAsOneUndoStepAndADrop
 TEST_F(FolderImportTest, CancelInTheProgressWindowKeepsTheFilesImportedSoFarInOrder)
 {
     TMainWindow& w = Start(10, 4, 50, false);
-    const int saved = TWorkProgress::ShowAfterMs;
+    const int saved = TWorkProgress::ShowAfterMs, savedUpdate = TWorkProgress::UpdateEveryMs;
     TWorkProgress::ShowAfterMs = 0;
+    TWorkProgress::UpdateEveryMs = 0; // the window paints after every file
     QString shown;
     QTimer press;
     press.setInterval(0);
     QObject::connect(&press, &QTimer::timeout, [&] {
-        // Runs while the import lets the window paint (the first time after
-        // its first file): Cancel.
+        // Runs while the import lets the window paint: Cancel once 700
+        // files are in.
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || w.Library().RowCount() < 700)
             return;
         shown = modal->findChild<QLabel*>()->text();
         if (auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("WorkProgressCancel"))) {
@@ -159,10 +160,11 @@ TEST_F(FolderImportTest, CancelInTheProgressWindowKeepsTheFilesImportedSoFarInOr
     Dialogs.Folders = {Music.Path()};
     ClickButton(ctl::AddFolder);
     TWorkProgress::ShowAfterMs = saved;
+    TWorkProgress::UpdateEveryMs = savedUpdate;
     EXPECT_FALSE(press.isActive()) << "no Cancel button was found";
     EXPECT_TRUE(shown.startsWith("Adding files: ") && shown.endsWith(" of 2000")) << shown.toStdString();
     const std::vector<std::string> kept = Paths();
-    ASSERT_GE(kept.size(), 1u);
+    ASSERT_GE(kept.size(), 700u);
     ASSERT_LT(kept.size(), Tree.Songs.size());
     EXPECT_EQ(kept, std::vector<std::string>(Tree.Songs.begin(), Tree.Songs.begin() + kept.size()));
     EXPECT_TRUE(Dialogs.Messages.empty());
