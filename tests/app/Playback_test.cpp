@@ -87,6 +87,20 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     (void)w;
 }
 
+TEST_F(PlaybackWindowTest, ASongWhoseFileNameIsNoUtf8PlaysFromItsRealBytesAfterTheLibraryIsReadAgain)
+{
+    UseFakeModule();
+    // An old archive's Latin-1 name, stored in the library file and read
+    // back at start-up: the path keeps its bytes, so the module gets them.
+    const std::string song = Path(std::string("Ma") + '\xF1' + "ana.mp3");
+    std::filesystem::copy_file(Fixture("decoder/tone2s.mp3"), song);
+    Start({{"Song", song}});
+    ASSERT_EQ(Window->Library().Cell(lcPath, 0), song);
+    DoubleClickRow(0);
+    EXPECT_EQ(Played(), std::vector<std::string>{song});
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
 TEST_F(PlaybackWindowTest, UndoAndRedoWhileASongOfTheLibraryPlaysLeaveItPlaying)
 {
     UseFakeModule();

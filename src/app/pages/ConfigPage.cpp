@@ -24,6 +24,10 @@ constexpr TOptionDef Options[5] = {
     {ctl::UseInternalPlayer, "Use Internal player", 9, 33, 184, 31},
 };
 
+// ARRANGE, on a line of its own below the edits: its label is too long for
+// the columns above.
+constexpr TOptionDef ArrangeOption{ctl::ArrangeNewSongs, "Arrange new songs by artist and album", 9, 169, 184, 167};
+
 constexpr TLabelDef Heading{"Configuration", 170, 8, true};
 
 // The third edit holds ALTDRIVE: on Windows the drive letter that replaces
@@ -102,6 +106,9 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     }
     FEdits[2]->setMaxLength(SongDriveLength);
     AddButtons<TConfigPage>(this, Buttons);
+    QLabel* arrangeLabel = AddLabel(this, {ArrangeOption.Label, ArrangeOption.LabelX, ArrangeOption.LabelY});
+    FArrange = AddOption(this, ArrangeOption.Name, ArrangeOption.X, ArrangeOption.Y, TOptionLook::TickBox, false, {});
+    connect(FArrange, &TOptionImage::clicked, this, [this] { Guard([this] { ToggleOption(FArrange); }); });
 
     // Each label whole, with a gap before its control, in any font.
     const TLabelledControl left[] = {
@@ -112,6 +119,8 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     KeepClearOfLabels(left);
     KeepClearOfLabels(right);
     KeepClearOfLabels(edits);
+    const TLabelledControl arrange[] = {{arrangeLabel, FArrange}};
+    KeepClearOfLabels(arrange);
 }
 
 void TConfigPage::PageShown()
@@ -121,6 +130,7 @@ void TConfigPage::PageShown()
                             s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         FOptions[i]->SetChecked(values[i]);
+    FArrange->SetChecked(s.Arrange);
     FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
     FEdits[1]->setText(FromLocal(s.OtherPlayerArguments));
     FEdits[2]->setText(Windows || IsMusicFolder(s.AltDrive) ? FromLocal(s.AltDrive) : QString());
@@ -170,6 +180,7 @@ void TConfigPage::ApplyConfig()
                        &s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         *values[i] = FOptions[i]->Checked();
+    s.Arrange = FArrange->Checked();
     s.OtherPlayerPath = ToLocal(FEdits[0]->text());
     s.OtherPlayerArguments = playerLine;
     s.AltDrive = songDrive;
