@@ -11,7 +11,7 @@
 
 namespace zarlo {
 
-// The twenty-one stored values, named by their key in the file.
+// The twenty-two stored values, named by their key in the file.
 struct TSettings {
     std::string SongDialogFolder, LibraryDialogFolder,
         ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
@@ -31,6 +31,9 @@ struct TSettings {
     // LIBCHARSET: the 8-bit character set (an iconv name) of library texts
     // that are not UTF-8, as older versions wrote them on Windows.
     std::string LibCharset = "CP1252";
+    // ARRANGE: songs added at the top level go to the folders genre, author
+    // and album of their tags.
+    bool Arrange = false;
     // "KEY=value" lines of keys this version does not know (written by a
     // newer one), in the file's order: written back after the known keys,
     // so going back to an older version loses nothing.
@@ -84,9 +87,9 @@ bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::st
 // with its section line.
 std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty-one "KEY=value" lines, in order, then s.NewerKeys. A text value
-// that holds CR or LF cannot be stored in a line and is written empty. SAVETYPE or SAVEGRID with
-// no choice (0, or out of range) is written as "1".
+// The twenty-two "KEY=value" lines, in order, then s.NewerKeys. A text value
+// that holds CR or LF cannot be stored in a line and is written empty.
+// SAVETYPE or SAVEGRID with no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);
 
 // Writes "[ZARLO]" and the lines of SettingsLines, CR LF line ends, replacing the

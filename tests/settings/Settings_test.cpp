@@ -1,4 +1,4 @@
-// Loading and storing the twenty-one settings.
+// Loading and storing the twenty-two settings.
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
@@ -53,6 +53,7 @@ TSettings Sample()
     s.ExportSongs = 3;
     s.ExportFileName = "/home/ana/out page.html";
     s.LibCharset = "CP1250";
+    s.Arrange = true;
     return s;
 }
 
@@ -67,7 +68,7 @@ TEST(Settings, DefaultsWithoutAFile)
     EXPECT_EQ(s.LibraryDialogFolder, "/opt/zarlo/");
     EXPECT_EQ(s.ListDialogFolder, "/opt/zarlo/");
     EXPECT_TRUE(s.UseDesktopPlayer && s.AbsPath && s.ReopenLastLibrary && s.UseInternalPlayer);
-    EXPECT_FALSE(s.CloseAfterHandOff);
+    EXPECT_FALSE(s.CloseAfterHandOff || s.Arrange);
     EXPECT_EQ(s.OtherPlayerPath + s.OtherPlayerArguments + s.LastLibrary + s.AltDrive + s.ExportFileName, "");
     EXPECT_EQ(s.WindowLeft, 145);
     EXPECT_EQ(s.WindowTop, 97);
@@ -104,7 +105,8 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "SAVENAME=/home/ana/out page.html\r\n"
               "ID3V2=True\r\n"
               "TAGCHARSET=\r\n"
-              "LIBCHARSET=CP1250\r\n");
+              "LIBCHARSET=CP1250\r\n"
+              "ARRANGE=True\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -147,7 +149,7 @@ TEST(Settings, EachUnreadableValueTakesItsKeysDefaultAndIsNamed)
         {"LASTY", "-2147483649", true},  {"OWNER", "False ", true},      {"VOLUME", "65536", true},
         {"VOLUME", "-1", true},          {"SAVETYPE", "3", false},       {"SAVEGRID", "0", false},
         {"SAVENAME", nullptr, false},    {"ID3V2", "yes", false},        {"TAGCHARSET", nullptr, false},
-        {"LIBCHARSET", nullptr, false},
+        {"LIBCHARSET", nullptr, false},  {"ARRANGE", "true", true},
     };
     const std::vector<std::string> sample = SettingsLines(Sample());
     const std::vector<std::string> defaults = SettingsLines(DefaultSettings("/opt/zarlo/"));
@@ -203,9 +205,9 @@ TEST(Settings, ADamagedFileNamesItsMissingKeysAndReadsNoCutLine)
         size_t Reset; // how many keys are named
         bool InternalPlayer;
     } cases[] = {
-        {"random bytes", random, 21, true},
-        {"empty", "", 21, true},
-        {"cut inside OWNER", whole.substr(0, owner + 8), 8, true},
+        {"random bytes", random, 22, true},
+        {"empty", "", 22, true},
+        {"cut inside OWNER", whole.substr(0, owner + 8), 9, true},
         // Cut at a line end, it looks like an older version's file: the keys
         // after OWNER keep their defaults without a word.
         {"cut after OWNER's line", whole.substr(0, owner + 13), 0, false},
@@ -241,7 +243,11 @@ TEST(Settings, KeysOfANewerVersionAreWrittenBackAsTheyWere)
     EXPECT_EQ(s.NewerKeys, (std::vector<std::string>{"FUTURE_MODE=on=off", "LATER/PATH=/home/ana/x y"}));
     StoreSettings(f, s);
     const std::string text = ReadBytes(f);
-    EXPECT_NE(text.find("LIBCHARSET=CP1252\r\nFUTURE_MODE=on=off\r\nLATER/PATH=/home/ana/x y\r\n"), std::string::npos)
+    // After every key of this version, as the file held them.
+    const std::string newer = "FUTURE_MODE=on=off\r\nLATER/PATH=/home/ana/x y\r\n";
+    ASSERT_GT(text.size(), newer.size());
+    EXPECT_EQ(text.substr(text.size() - newer.size()), newer) << text;
+    EXPECT_EQ(size_t(std::count(text.begin(), text.end(), '\n')), 1 + SettingsLines(DefaultSettings("")).size() + 2)
         << text;
     TSettings back = DefaultSettings("/opt/zarlo/");
     ASSERT_TRUE(LoadSettings(f, back, &reset));
@@ -272,7 +278,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 21u);
+    EXPECT_EQ(SettingsLines(s).size(), 22u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
