@@ -107,25 +107,4 @@ pid_t StartAsOtherUser(const std::function<int()>& fn);
 // the child did not exit normally, or CannotSwitchUser.
 int RunAsOtherUser(const std::function<int()>& fn);
 
-// While alive, the process acts as an unprivileged user (when it runs as
-// root), so a file of mode 000 really cannot be opened.
-class TAsNobody {
-public:
-    TAsNobody()
-    {
-        if (::geteuid() == 0)
-            FSwitched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~TAsNobody()
-    {
-        if (FSwitched) {
-            [[maybe_unused]] int a = ::seteuid(0);
-            [[maybe_unused]] int b = ::setegid(0);
-        }
-    }
-
-private:
-    bool FSwitched = false;
-};
-
 } // namespace zarlo::test
