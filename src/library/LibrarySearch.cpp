@@ -1,0 +1,280 @@
+// Find as you type. The search text is built once when a search opens; each
+// keystroke then scans one block of bytes (or only the rows of the last
+// result when the query was typed further), never the table's cells.
+#include "library/LibrarySearch.h"
+
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
+
+#include "common/Text.h"
+
+#include <algorithm>
+
+namespace zarlo {
+
+namespace {
+
+// The base letter of each Latin letter with an accent: U+00C0..U+00FF, then
+// U+0100..U+017F. 0: the character stays (after its case is folded); '#':
+// one of the letters that stands for two (see TwoLetters).
+constexpr char Latin1Base[64 + 1] = "aaaaaa#ceeeeiiiidnooooo\0ouuuuy##aaaaaa#ceeeeiiiidnooooo\0ouuuuy#y";
+constexpr char LatinExtendedABase[128 + 1] = "aaaaaaccccccccdd"
+                                             "ddeeeeeeeeeegggg"
+                                             "gggghhhhiiiiiiii"
+                                             "ii##jjkkklllllll"
+                                             "lllnnnnnnnnnoooo"
+                                             "oo##rrrrrrssssss"
+                                             "ssttttttuuuuuuuu"
+                                             "uuuuwwyyyzzzzzzs";
+
+const char* TwoLetters(char32_t cp)
+{
+    switch (cp) {
+    case 0xC6:
+    case 0xE6: return "ae";
+    case 0xDE:
+    case 0xFE: return "th";
+    case 0xDF: return "ss";
+    case 0x132:
+    case 0x133: return "ij";
+    case 0x152:
+    case 0x153: return "oe";
+    default: return nullptr;
+    }
+}
+
+// The length of the UTF-8 character at text[i], 0 when the bytes there are
+// no character (a stray continuation byte, a cut or overlong sequence).
+size_t CharLength(std::string_view text, size_t i, char32_t& cp)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t len;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > text.size())
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char d = static_cast<unsigned char>(text[i + k]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        return 0;
+    return len;
+}
+
+void AppendFolded(std::string& out, std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const size_t len = CharLength(text, i, cp);
+        if (len == 0) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::string_view whole = text.substr(i, len);
+        i += len;
+        if (cp >= 0x300 && cp <= 0x36F)
+            continue; // a combining accent
+        char base = 0;
+        if (cp >= 0xC0 && cp <= 0xFF)
+            base = Latin1Base[cp - 0xC0];
+        else if (cp >= 0x100 && cp <= 0x17F)
+            base = LatinExtendedABase[cp - 0x100];
+        if (base == '#')
+            out += TwoLetters(cp);
+        else if (base != 0)
+            out += base;
+        else
+            out += FoldCase(whole);
+    }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+constexpr int SearchedColumns[] = {lcTitle, lcAuthor, lcInfo, lcFolder1, lcFolder2, lcFolder3};
+
+} // namespace
+
+std::string FoldForSearch(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    AppendFolded(out, text);
+    return out;
+}
+
+std::vector<std::string> SearchWords(std::string_view query)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < query.size()) {
+        while (i < query.size() && IsBlank(query[i]))
+            ++i;
+        size_t end = i;
+        while (end < query.size() && !IsBlank(query[end]))
+            ++end;
+        if (end > i) {
+            std::string w = FoldForSearch(query.substr(i, end - i));
+            if (!w.empty())
+                words.push_back(std::move(w));
+        }
+        i = end;
+    }
+    return words;
+}
+
+void TSearchText::Build(const TTextTable& mainGrid)
+{
+    FText.clear();
+    FStart.clear();
+    if (LibraryIsEmpty(mainGrid))
+        return;
+    const int rows = mainGrid.RowCount();
+    size_t bytes = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int col : SearchedColumns)
+            bytes += mainGrid.Cell(col, r).size() + 1;
+    FText.reserve(bytes + bytes / 16);
+    FStart.reserve(static_cast<size_t>(rows) + 1);
+    for (int r = 0; r < rows; ++r) {
+        FStart.push_back(static_cast<uint32_t>(FText.size()));
+        for (int col : SearchedColumns) {
+            AppendFolded(FText, mainGrid.Cell(col, r));
+            FText += '\n';
+        }
+    }
+    FStart.push_back(static_cast<uint32_t>(FText.size()));
+    FText.shrink_to_fit();
+}
+
+bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, size_t skip) const
+{
+    const std::string_view text(FText.data() + FStart[static_cast<size_t>(row)],
+                                FStart[static_cast<size_t>(row) + 1] - FStart[static_cast<size_t>(row)]);
+    for (size_t w = 0; w < words.size(); ++w)
+        if (w != skip && text.find(words[w]) == std::string_view::npos)
+            return false;
+    return true;
+}
+
+std::vector<int> TSearchText::Find(const std::vector<std::string>& words, const std::vector<int>* within) const
+{
+    std::vector<int> found;
+    if (words.empty() || RowCount() == 0)
+        return found;
+    if (within) {
+        for (int r : *within)
+            if (r >= 0 && r < RowCount() && RowHolds(r, words, words.size()))
+                found.push_back(r);
+        return found;
+    }
+    // The longest word is looked for through the whole block (it is the
+    // rarest, mostly); each row it is found in is checked for the others.
+    const size_t lead = static_cast<size_t>(
+        std::max_element(words.begin(), words.end(), [](auto& a, auto& b) { return a.size() < b.size(); }) -
+        words.begin());
+    const std::string_view block(FText);
+    const std::string_view word(words[lead]);
+    size_t at = 0;
+    auto row = FStart.begin();
+    while ((at = block.find(word, at)) != std::string_view::npos) {
+        row = std::upper_bound(row, FStart.end(), static_cast<uint32_t>(at)) - 1;
+        const int r = static_cast<int>(row - FStart.begin());
+        if (RowHolds(r, words, lead))
+            found.push_back(r);
+        at = *(row + 1); // on at the next row's text
+    }
+    return found;
+}
+
+bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<std::string>& query)
+{
+    if (previous.empty() || query.size() < previous.size())
+        return false;
+    for (size_t i = 0; i < previous.size(); ++i)
+        if (query[i].find(previous[i]) == std::string::npos)
+            return false;
+    return true;
+}
+
+void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view)
+{
+    if (view.ColCount() != ViewColCount)
+        view = TTextTable(ViewColCount);
+    view.SetRowCount(static_cast<int>(std::max<size_t>(rows.size(), 1)));
+    if (rows.empty()) {
+        view.BlankRow(0);
+        return;
+    }
+    int v = 0;
+    for (int r : rows) {
+        auto& out = view.Row(v++);
+        const auto& in = mainGrid.Row(r);
+        for (size_t c = 0; c < 4; ++c)
+            out[c] = in[c];
+        out[vcLink] = std::to_string(r);
+    }
+}
+
+std::string EntryFolderText(const TTextTable& mainGrid, int row)
+{
+    std::string out;
+    if (row < 0 || row >= mainGrid.RowCount())
+        return out;
+    for (int col = lcFolder1; col <= lcFolder3; ++col) {
+        const std::string& f = mainGrid.Cell(col, row);
+        if (f.empty())
+            break; // an entry's folder ends at its first empty one
+        if (!out.empty())
+            out += " / ";
+        out += f;
+    }
+    return out;
+}
+
+int TypeAheadRow(const TTextTable& view, int current, std::string_view typed)
+{
+    const std::string key = FoldForSearch(typed);
+    const int rows = view.RowCount();
+    if (key.empty() || rows == 0)
+        return -1;
+    // One letter again and again steps through the rows starting with it.
+    char32_t cp = 0;
+    const size_t firstLen = std::max<size_t>(CharLength(typed, 0, cp), 1);
+    bool oneLetter = typed.size() % firstLen == 0;
+    for (size_t i = firstLen; oneLetter && i < typed.size(); i += firstLen)
+        oneLetter = typed.substr(i, firstLen) == typed.substr(0, firstLen);
+    const std::string prefix = oneLetter ? FoldForSearch(typed.substr(0, firstLen)) : key;
+    if (prefix.empty())
+        return -1;
+    const int first = std::clamp(current, 0, rows - 1) + (oneLetter ? 1 : 0);
+    for (int k = 0; k < rows; ++k) {
+        const int r = (first + k) % rows;
+        // Folding the start of the text is enough to compare the prefix.
+        const std::string start = CutUtf8(view.Cell(vcTitle, r), prefix.size() * 4 + 16);
+        if (FoldForSearch(start).rfind(prefix, 0) == 0)
+            return r;
+    }
+    return -1;
+}
+
+} // namespace zarlo
