@@ -18,14 +18,15 @@ namespace {
 // U+0100..U+017F. 0: the character stays (after its case is folded); '#':
 // one of the letters that stands for two (see TwoLetters).
 constexpr char Latin1Base[64 + 1] = "aaaaaa#ceeeeiiiidnooooo\0ouuuuy##aaaaaa#ceeeeiiiidnooooo\0ouuuuy#y";
-constexpr char LatinExtendedABase[128 + 1] = "aaaaaaccccccccdd"
-                                             "ddeeeeeeeeeegggg"
-                                             "gggghhhhiiiiiiii"
-                                             "ii##jjkkklllllll"
-                                             "lllnnnnnnnnnoooo"
-                                             "oo##rrrrrrssssss"
-                                             "ssttttttuuuuuuuu"
-                                             "uuuuwwyyyzzzzzzs";
+constexpr char LatinExtendedABase[128 + 1] =
+    "aaaaaaccccccccdd"
+    "ddeeeeeeeeeegggg"
+    "gggghhhhiiiiiiii"
+    "ii##jjkkklllllll"
+    "lllnnnnnnnnnoooo"
+    "oo##rrrrrrssssss"
+    "ssttttttuuuuuuuu"
+    "uuuuwwyyyzzzzzzs";
 
 const char* TwoLetters(char32_t cp)
 {

@@ -45,11 +45,19 @@ std::vector<int> Find(const TSearchText& s, const char* query) { return s.Find(S
 TEST(FoldForSearch, IgnoresCaseAndAccentsAndKeepsOtherBytes)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Beyoncé", "beyonce"},         {"ÀÉÎÕÜ Ç Ñ Ý ÿ", "aeiou c n y y"},
-        {"Straße STRASSE", "strasse strasse"}, {"Æon Œuvre Þing", "aeon oeuvre thing"},
-        {"Łódź Čapek Ğ İ", "lodz capek g i"},   {"e\xcc\x81", "e"}, // e and a combining acute accent
-        {"ЁЛКА Ωμέγα", "ёлка ωμέγα"},           {"Ma\xf1" "ana", "ma\xf1" "ana"}, // a Latin-1 byte stays
-        {"x\xe2\x82", "x\xe2\x82"},             {"1 × 2", "1 × 2"},
+        {"Beyoncé", "beyonce"},
+        {"ÀÉÎÕÜ Ç Ñ Ý ÿ", "aeiou c n y y"},
+        {"Straße STRASSE", "strasse strasse"},
+        {"Æon Œuvre Þing", "aeon oeuvre thing"},
+        {"Łódź Čapek Ğ İ", "lodz capek g i"},
+        {"e\xcc\x81", "e"}, // e and a combining acute accent
+        {"ЁЛКА Ωμέγα", "ёлка ωμέγα"},
+        {"Ma\xf1"
+         "ana",
+         "ma\xf1"
+         "ana"}, // a Latin-1 byte stays
+        {"x\xe2\x82", "x\xe2\x82"},
+        {"1 × 2", "1 × 2"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(FoldForSearch(in), out) << in;
@@ -61,27 +69,27 @@ TEST(LibrarySearch, FindsTheEntriesHoldingEveryTypedWordInLibraryOrder)
     s.Build(Library());
     ASSERT_EQ(s.RowCount(), 7);
     const std::pair<const char*, std::vector<int>> cases[] = {
-        {"beyonce", {0, 1}},              // an accent in the author, none typed
-        {"BEYONCÉ", {0, 1}},              // case and accent typed
-        {"love crazy", {1}},              // words in any order
-        {"  crazy\tLOVE ", {1}},          // blanks around and between
-        {"crazy", {1, 4}},                // library order
-        {"fierce", {0}},                  // a word of the third folder only
-        {"nevermind teen", {2}},          // folder and title
-        {"rock 5:01", {2}},               // folder and info
-        {"strasse", {3}},                 // ß typed as ss
-        {"arzte", {3}},                   // Ä in the author
-        {"ёлка русское", {5}},            // Cyrillic, in another case
-        {"oyvind oeuvres", {6}},          // Ø and Œ
-        {"love", {1, 6}},                 // in two titles
-        {"lovecrazy", {}},                // no match
-        {"pop rock", {}},                 // the words in two different entries
-        {"love\nzz", {6}},                // a line break is a blank, not a field edge
+        {"beyonce", {0, 1}},     // an accent in the author, none typed
+        {"BEYONCÉ", {0, 1}},     // case and accent typed
+        {"love crazy", {1}},     // words in any order
+        {"  crazy\tLOVE ", {1}}, // blanks around and between
+        {"crazy", {1, 4}},       // library order
+        {"fierce", {0}},         // a word of the third folder only
+        {"nevermind teen", {2}}, // folder and title
+        {"rock 5:01", {2}},      // folder and info
+        {"strasse", {3}},        // ß typed as ss
+        {"arzte", {3}},          // Ä in the author
+        {"ёлка русское", {5}},   // Cyrillic, in another case
+        {"oyvind oeuvres", {6}}, // Ø and Œ
+        {"love", {1, 6}},        // in two titles
+        {"lovecrazy", {}},       // no match
+        {"pop rock", {}},        // the words in two different entries
+        {"love\nzz", {6}},       // a line break is a blank, not a field edge
         {"song jazz", {6}},
-        {"", {}},                         // no words: no rows
+        {"", {}}, // no words: no rows
         {"   ", {}},
-        {"spirit nirvana nirvana", {2}},  // a word twice
-        {"z", {1, 3, 4, 6}},              // Jay-Z, Ärzte, Crazy, ZZ
+        {"spirit nirvana nirvana", {2}}, // a word twice
+        {"z", {1, 3, 4, 6}},             // Jay-Z, Ärzte, Crazy, ZZ
     };
     for (const auto& [query, rows] : cases)
         EXPECT_EQ(Find(s, query), rows) << query;
@@ -157,17 +165,15 @@ TEST(TypeAhead, MovesToTheNextRowStartingWithWhatWasTyped)
     for (int r = 0; r < 6; ++r)
         view.Cell(vcTitle, r) = titles[r];
     const std::tuple<int, const char*, int> cases[] = {
-        {0, "b", 1},   // the next row after the current one
-        {1, "b", 3},   // again: the one after
-        {5, "b", 1},   // wrapping round
-        {1, "bb", 3},  // one letter typed twice steps on
-        {1, "br", 3},  // a longer text: from the current row on
-        {3, "br", 3},  // the current row itself
-        {0, "e", 2},   // accents ignored
-        {2, "e", 4},
-        {0, "ÉL", 2},  // case ignored
-        {0, "elan", 2},
-        {0, "x", -1},  // none
+        {0, "b", 1},                  // the next row after the current one
+        {1, "b", 3},                  // again: the one after
+        {5, "b", 1},                  // wrapping round
+        {1, "bb", 3},                 // one letter typed twice steps on
+        {1, "br", 3},                 // a longer text: from the current row on
+        {3, "br", 3},                 // the current row itself
+        {0, "e", 2},                  // accents ignored
+        {2, "e", 4},    {0, "ÉL", 2}, // case ignored
+        {0, "elan", 2}, {0, "x", -1}, // none
         {0, "", -1},
     };
     for (const auto& [current, typed, row] : cases)

@@ -15,6 +15,7 @@ namespace zarlo {
 
 class TBrowseList;
 class TDropFiles;
+class TFindAsYouType;
 class TFolderPanel;
 class TPlayerPanel;
 class TStripes;
@@ -90,12 +91,19 @@ public:
     // progress and take no other command meanwhile.
     void ImportSongFiles(const std::vector<std::string>& paths);
     TDropFiles* DropTarget() const noexcept { return FDropTarget; }
+    // Find as you type (Ctrl+F, the magnifier): the search line opened over
+    // the info line; closed (Escape), the folder view as it was, at the
+    // same row. Nothing while the queue is shown or files are added.
+    void OpenSearch();
+    void CloseSearch();
+    TFindAsYouType* Search() const noexcept { return FFind; }
 
 private:
     // Writes the library to the file in that kind; tells the user when a
     // .zlb file could not hold every text whole.
     void WriteLibrary(const std::string& fileName, TLibraryFormat format);
     void ShowUndoneChange(const std::optional<TUndoResult>& result);
+    void ShowSearchResult();
 
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;
@@ -104,6 +112,7 @@ private:
     TPlayerPanel* FPlayerPanel = nullptr;
     TDropFiles* FDropTarget = nullptr;
     bool FImporting = false;
+    TFindAsYouType* FFind = nullptr;
 };
 
 } // namespace zarlo

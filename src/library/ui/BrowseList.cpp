@@ -3,11 +3,13 @@
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "library/LibrarySearch.h"
 #include "library/ui/BrowsePlacement.h"
 #include "library/ui/SongDetailsBox.h"
 #include "skin/Artwork.h"
 #include "skin/Skin.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -227,9 +229,26 @@ void TBrowseList::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: SetCurrentRow(FModel->rowCount() - 1); break;
     case Qt::Key_Left:
     case Qt::Key_Right: break; // whole rows only
+    case Qt::Key_Escape: emit escapePressed(); break;
     default: QTableView::keyPressEvent(e); return;
     }
     e->accept();
+}
+
+void TBrowseList::keyboardSearch(const QString& search)
+{
+    if (search.isEmpty() || (TextTyped && TextTyped(search)))
+        return;
+    // Keys typed within the system's input interval make one text.
+    if (!FTypedAt.isValid() || FTypedAt.elapsed() > QApplication::keyboardInputInterval())
+        FTyped.clear();
+    FTyped += search;
+    FTypedAt.start();
+    const int row = TypeAheadRow(FView, CurrentRow(), FTyped.toLocal8Bit().toStdString());
+    if (row >= 0) {
+        SetCurrentRow(row);
+        scrollTo(FModel->index(row, 0));
+    }
 }
 
 void TBrowseList::mouseMoveEvent(QMouseEvent* e)
