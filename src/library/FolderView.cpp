@@ -171,7 +171,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
     int v = 0;
     for (int r : folderRows) {
-        auto& out = view.Row(v++);
+        auto out = view.Row(v++);
         out[0] = mainGrid.Cell(nameCol, r);
         out[1] = FolderMarker;
         out[2].clear();
@@ -189,7 +189,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
             PrefetchText(view, v + RowsAhead / 2, 0);
         }
         const int r = songRows[i];
-        auto& out = view.Row(v++);
+        auto out = view.Row(v++);
         const auto& row = mainGrid.Row(r);
         for (size_t c = 0; c < 4; ++c)
             out[c] = row[c];

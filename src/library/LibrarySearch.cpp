@@ -228,7 +228,7 @@ void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, T
     }
     int v = 0;
     for (int r : rows) {
-        auto& out = view.Row(v++);
+        auto out = view.Row(v++);
         const auto& in = mainGrid.Row(r);
         for (size_t c = 0; c < 4; ++c)
             out[c] = in[c];
