@@ -9,6 +9,8 @@
 #include "common/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <thread>
 
 namespace zarlo {
 
@@ -177,33 +179,75 @@ bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, size_
     return true;
 }
 
+void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, int first, int last,
+                       std::vector<int>& found) const
+{
+    // The lead word is looked for through the texts of rows [first, last);
+    // each row it is found in is checked for the other words.
+    const std::string_view block(FText.data(), FStart[static_cast<size_t>(last)]);
+    const std::string_view word(words[lead]);
+    size_t at = FStart[static_cast<size_t>(first)];
+    size_t row = static_cast<size_t>(first);
+    while ((at = block.find(word, at)) != std::string_view::npos) {
+        // The row holding it: mostly the next one or close after, so step
+        // ahead and only then search by halves.
+        size_t step = 1;
+        while (row + step < FStart.size() - 1 && FStart[row + step] <= at) {
+            row += step;
+            step *= 2;
+        }
+        const size_t hi = std::min(row + step, FStart.size() - 1); // FStart[hi] > at
+        row = static_cast<size_t>(std::upper_bound(FStart.begin() + static_cast<std::ptrdiff_t>(row),
+                                                   FStart.begin() + static_cast<std::ptrdiff_t>(hi), at) -
+                                  FStart.begin()) -
+              1;
+        if (RowHolds(static_cast<int>(row), words, lead))
+            found.push_back(static_cast<int>(row));
+        at = FStart[row + 1]; // on at the next row's text
+        ++row;
+    }
+}
+
 std::vector<int> TSearchText::Find(const std::vector<std::string>& words, const std::vector<int>* within) const
 {
     std::vector<int> found;
-    if (words.empty() || RowCount() == 0)
+    const int rows = RowCount();
+    if (words.empty() || rows == 0)
         return found;
-    if (within) {
+    // Narrowing pays while the last result is a small part of the library;
+    // a large one is checked faster by a scan in order.
+    if (within && within->size() <= static_cast<size_t>(rows) / 4) {
         for (int r : *within)
-            if (r >= 0 && r < RowCount() && RowHolds(r, words, words.size()))
+            if (r >= 0 && r < rows && RowHolds(r, words, words.size()))
                 found.push_back(r);
         return found;
     }
-    // The longest word is looked for through the whole block (it is the
-    // rarest, mostly); each row it is found in is checked for the others.
+    // The longest word leads (it is the rarest, mostly).
     const size_t lead = static_cast<size_t>(
         std::max_element(words.begin(), words.end(), [](auto& a, auto& b) { return a.size() < b.size(); }) -
         words.begin());
-    const std::string_view block(FText);
-    const std::string_view word(words[lead]);
-    size_t at = 0;
-    auto row = FStart.begin();
-    while ((at = block.find(word, at)) != std::string_view::npos) {
-        row = std::upper_bound(row, FStart.end(), static_cast<uint32_t>(at)) - 1;
-        const int r = static_cast<int>(row - FStart.begin());
-        if (RowHolds(r, words, lead))
-            found.push_back(r);
-        at = *(row + 1); // on at the next row's text
+    // A large library is scanned in parts side by side, on a few threads
+    // for the one keystroke; the parts' rows follow each other in order.
+    const int parts =
+        rows < ParallelRows ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (parts == 1) {
+        Scan(words, lead, 0, rows, found);
+        return found;
     }
+    std::vector<std::vector<int>> partFound(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    const auto bound = [&](int p) { return static_cast<int>(static_cast<int64_t>(rows) * p / parts); };
+    for (int p = 1; p < parts; ++p)
+        threads.emplace_back([&, p] { Scan(words, lead, bound(p), bound(p + 1), partFound[static_cast<size_t>(p)]); });
+    Scan(words, lead, 0, bound(1), partFound[0]);
+    for (std::thread& t : threads)
+        t.join();
+    size_t total = 0;
+    for (const auto& f : partFound)
+        total += f.size();
+    found.reserve(total);
+    for (const auto& f : partFound)
+        found.insert(found.end(), f.begin(), f.end());
     return found;
 }
 
@@ -217,23 +261,43 @@ bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<s
     return true;
 }
 
-void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view)
+namespace {
+
+void FillSearchRows(const TTextTable& mainGrid, const std::vector<int>& rows, size_t from, size_t to, TTextTable& view)
 {
-    if (view.ColCount() != ViewColCount)
-        view = TTextTable(ViewColCount);
-    view.SetRowCount(static_cast<int>(std::max<size_t>(rows.size(), 1)));
-    if (rows.empty()) {
-        view.BlankRow(0);
-        return;
-    }
-    int v = 0;
-    for (int r : rows) {
-        auto out = view.Row(v++);
-        const auto& in = mainGrid.Row(r);
+    for (size_t i = from; i < to; ++i) {
+        const int r = rows[i];
+        const auto in = mainGrid.Row(r);
+        auto out = view.Row(static_cast<int>(i));
         for (size_t c = 0; c < 4; ++c)
             out[c] = in[c];
         out[vcLink] = std::to_string(r);
     }
+}
+
+} // namespace
+
+void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view, size_t count)
+{
+    if (view.ColCount() != ViewColCount)
+        view = TTextTable(ViewColCount);
+    const size_t shown = std::min(rows.size(), count);
+    view.SetRowCount(static_cast<int>(std::max<size_t>(shown, 1)));
+    if (shown == 0) {
+        view.BlankRow(0);
+        return;
+    }
+    FillSearchRows(mainGrid, rows, 0, shown, view);
+}
+
+void ExtendSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view, size_t count)
+{
+    const size_t from = static_cast<size_t>(view.RowCount());
+    const size_t to = std::min(rows.size(), count);
+    if (rows.empty() || view.ColCount() != ViewColCount || to <= from)
+        return;
+    view.SetRowCount(static_cast<int>(to));
+    FillSearchRows(mainGrid, rows, from, to, view);
 }
 
 std::string EntryFolderText(const TTextTable& mainGrid, int row)

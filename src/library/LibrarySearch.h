@@ -30,6 +30,9 @@ std::vector<std::string> SearchWords(std::string_view query);
 // no word is found across two fields.
 class TSearchText {
 public:
+    // From this many rows on a search scans in parts on a few threads.
+    static constexpr int ParallelRows = 1 << 16;
+
     // Folds every entry of the table (none for an empty library).
     void Build(const TTextTable& mainGrid);
     int RowCount() const noexcept { return FStart.empty() ? 0 : static_cast<int>(FStart.size() - 1); }
@@ -39,7 +42,9 @@ public:
     // The rows, ascending, whose text holds every one of the words (folded,
     // as SearchWords gives them); no words: no rows. With within (ascending
     // rows, e.g. the result for a shorter query) only those rows are looked
-    // at, so a query typed further narrows the last result.
+    // at, so a query typed further narrows the last result (while that
+    // result is small; a large one is scanned again in order). Large
+    // libraries are scanned on a few threads at once.
     std::vector<int> Find(const std::vector<std::string>& words, const std::vector<int>* within = nullptr) const;
 
 private:
@@ -47,6 +52,7 @@ private:
     std::vector<uint32_t> FStart;
 
     bool RowHolds(int row, const std::vector<std::string>& words, size_t skip) const;
+    void Scan(const std::vector<std::string>& words, size_t lead, int first, int last, std::vector<int>& found) const;
 };
 
 // True when the folded words of query mean a result that can only be a part
@@ -56,8 +62,13 @@ bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<s
 
 // The view rows of a search result, as the queue view shows songs: one song
 // row per library row (title, author, info, mark, library row number), in
-// the order given; no row gives one blank row.
-void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view);
+// the order given, for the first count rows of the result (a long result is
+// shown a part at a time, see ExtendSearchView); no row gives one blank row.
+void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view,
+                     size_t count = SIZE_MAX);
+// Adds the next rows of the result to a view built by BuildSearchView, up to
+// count rows of the result in all.
+void ExtendSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view, size_t count);
 
 // The folders of a library row joined with " / ", as its details show it;
 // empty for an entry at the top level or a row that does not exist.

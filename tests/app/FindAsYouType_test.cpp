@@ -173,6 +173,36 @@ TEST_F(FindAsYouTypeTest, CtrlFTypingEnterPlaysSpaceMarksEscapeReturnsToTheSameF
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
+TEST_F(FindAsYouTypeTest, ALongResultComesIntoTheListAsItIsScrolledAndEndReachesItsLastRow)
+{
+    std::vector<TSong> songs;
+    for (int i = 0; i < 5000; ++i)
+        songs.push_back({"Song " + std::to_string(i), "Someone", "", ""});
+    TMainWindow& w = Start(songs);
+    TBrowseList* list = w.List();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(Line(), "song");
+    const int first = w.ViewRows().RowCount();
+    ASSERT_LT(first, 5000) << "a first part";
+    // Scrolled to its end, the list takes the next part, in order.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    ASSERT_GT(w.ViewRows().RowCount(), first);
+    for (int r = 0; r < w.ViewRows().RowCount(); ++r)
+        ASSERT_EQ(ViewLibraryRow(w.ViewRows(), r), r);
+    // End: the last entry found.
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(w.ViewRows().RowCount(), 5000);
+    EXPECT_EQ(list->CurrentRow(), 4999);
+    EXPECT_EQ(w.ViewRows().Cell(vcTitle, 4999), "Song 4999");
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(w.Library().Cell(lcMark, 4999), "y");
+    // A narrower query starts from its first part again.
+    QTest::keyClicks(Line(), " 4999");
+    EXPECT_EQ(w.ViewRows().RowCount(), 1);
+    EXPECT_EQ(list->CurrentRow(), 0);
+}
+
 TEST_F(FindAsYouTypeTest, ACommandThatRebuildsTheFolderViewEndsTheSearch)
 {
     TMainWindow& w = Start(Songs());

@@ -5,6 +5,7 @@
 #include "library/LibraryFile.h"
 #include "library/LibrarySearch.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace zarlo;
@@ -148,6 +149,14 @@ TEST(LibrarySearch, TheResultIsAFlatListOfSongRowsWithTheirFolders)
     EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
     EXPECT_FALSE(IsFolderRow(view, 0));
     EXPECT_EQ(ViewLibraryRow(view, 1), 4);
+    // A long result a part at a time.
+    const std::vector<int> rows{1, 4, 6};
+    BuildSearchView(lib, rows, view, 2);
+    ASSERT_EQ(view.RowCount(), 2);
+    ExtendSearchView(lib, rows, view, 5);
+    ASSERT_EQ(view.RowCount(), 3);
+    EXPECT_EQ(view.Row(2), (std::vector<std::string>{"Love Song", "Øyvind", "ZZ", "n", "6"}));
+    EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
     BuildSearchView(lib, {}, view);
     EXPECT_EQ(view.RowCount(), 1);
     EXPECT_FALSE(ViewShowsRows(view));
@@ -178,4 +187,30 @@ TEST(TypeAhead, MovesToTheNextRowStartingWithWhatWasTyped)
     };
     for (const auto& [current, typed, row] : cases)
         EXPECT_EQ(TypeAheadRow(view, current, typed), row) << current << " " << typed;
+}
+
+TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
+{
+    // More rows than one part scans alone, matches spread unevenly: runs of
+    // hits, long gaps, a hit in the last row of a part and of the library.
+    const int n = TSearchText::ParallelRows * 2 + 123;
+    TTextTable lib(LibraryColCount, n);
+    for (int r = 0; r < n; ++r) {
+        lib.Cell(lcTitle, r) = "Song " + std::to_string(r);
+        lib.Cell(lcAuthor, r) = r % 1000 < 3 || r == n - 1 || r == n / 2 - 1 ? "Nëedle" : "hay";
+        lib.Cell(lcFolder1, r) = r % 7 == 0 ? "Seven" : "";
+    }
+    TSearchText s;
+    s.Build(lib);
+    for (const char* q : {"needle", "needle seven", "song 99", "7 seven", "hay", "nothing"}) {
+        const std::vector<std::string> words = SearchWords(q);
+        std::vector<int> expected;
+        for (int r = 0; r < n; ++r) {
+            const std::string text =
+                FoldForSearch(lib.Cell(lcTitle, r) + "\n" + lib.Cell(lcAuthor, r) + "\n" + lib.Cell(lcFolder1, r));
+            if (std::all_of(words.begin(), words.end(), [&](auto& w) { return text.find(w) != std::string::npos; }))
+                expected.push_back(r);
+        }
+        EXPECT_EQ(s.Find(words), expected) << q;
+    }
 }

@@ -10,8 +10,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace zarlo {
+
+namespace {
+// Rows of a search result put into the view at a time.
+constexpr size_t ShownPart = 2048;
+} // namespace
 
 TFindAsYouType::TFindAsYouType(TAppState& state, TBrowseList* list, QWidget* page, const QRect& lineGeometry) :
     QObject(page),
@@ -31,6 +37,16 @@ TFindAsYouType::TFindAsYouType(TAppState& state, TBrowseList* list, QWidget* pag
                              .arg(skin::LightRowColour.name(), skin::CurrentRowColour.name()));
     FLine->hide();
     FLine->installEventFilter(this);
+    TBrowseModel& model = FList->Model();
+    model.RowsToFetch = [this]() -> int {
+        if (!ShowsResult())
+            return 0;
+        const size_t shown = static_cast<size_t>(S.ViewRows.RowCount());
+        return static_cast<int>(FRows.size() > shown ? std::min<size_t>(FRows.size() - shown, ShownPart) : 0);
+    };
+    model.Fetch = [this] {
+        ExtendSearchView(S.Library, FRows, S.ViewRows, static_cast<size_t>(S.ViewRows.RowCount()) + ShownPart);
+    };
     connect(FLine, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (FOpen)
             Search(text);
@@ -84,7 +100,9 @@ void TFindAsYouType::Search(const QString& text)
     // A query typed further only narrows the last result.
     FRows = NarrowsSearch(FWords, words) ? FText.Find(words, &FRows) : FText.Find(words);
     FWords = std::move(words);
-    BuildSearchView(S.Library, FRows, S.ViewRows);
+    // A long result is shown a part at a time: the list asks for the next
+    // part as it is scrolled to its end.
+    BuildSearchView(S.Library, FRows, S.ViewRows, ShownPart);
     if (ResultShown)
         ResultShown();
 }

@@ -53,6 +53,28 @@ void TBrowseModel::RowChanged(int row)
         emit dataChanged(index(row, 0), index(row, ViewColCount - 1));
 }
 
+bool TBrowseModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && RowsToFetch && RowsToFetch() > 0;
+}
+
+void TBrowseModel::fetchMore(const QModelIndex& parent)
+{
+    const int more = parent.isValid() || !RowsToFetch ? 0 : RowsToFetch();
+    if (more <= 0 || !Fetch)
+        return;
+    const int rows = FView.RowCount();
+    beginInsertRows({}, rows, rows + more - 1);
+    Fetch();
+    endInsertRows();
+}
+
+void TBrowseModel::FetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
+}
+
 TBrowseDelegate::TBrowseDelegate(const TTextTable& view, QTableView* list) :
     QStyledItemDelegate(list),
     FView(view),
@@ -226,7 +248,10 @@ void TBrowseList::keyPressEvent(QKeyEvent* e)
         emit folderUp();
         break;
     case Qt::Key_Home: SetCurrentRow(0); break;
-    case Qt::Key_End: SetCurrentRow(FModel->rowCount() - 1); break;
+    case Qt::Key_End:
+        FModel->FetchAll();
+        SetCurrentRow(FModel->rowCount() - 1);
+        break;
     case Qt::Key_Left:
     case Qt::Key_Right: break; // whole rows only
     case Qt::Key_Escape: emit escapePressed(); break;

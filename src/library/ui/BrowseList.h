@@ -38,6 +38,16 @@ public:
     void Reset();
     void RowChanged(int row);
 
+    // A view that shows a long list a part at a time: RowsToFetch says how
+    // many rows Fetch would add at the end of the view (0: the list is
+    // whole), Fetch adds them. The list asks when it is scrolled to its end.
+    std::function<int()> RowsToFetch;
+    std::function<void()> Fetch;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Every row still to come added to the view.
+    void FetchAll();
+
 private:
     const TTextTable& FView;
 };
