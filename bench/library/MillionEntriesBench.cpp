@@ -192,6 +192,8 @@ int RunWindow(const std::string& folder, long long t0ns, bool full)
     std::printf("open the search: %.0f ms, resident %.0f MB\n", openSearch, ResidentMb());
     std::vector<double> keys, firstKeys;
     size_t maxRows = 0;
+    std::string worstTyped;
+    double worstMs = -1;
     for (const std::string& q : Queries()) {
         const QString text = QString::fromUtf8(q);
         for (int i = 0; i < text.size(); ++i) {
@@ -202,14 +204,19 @@ int RunWindow(const std::string& folder, long long t0ns, bool full)
             keys.push_back(ms);
             if (i == 0)
                 firstKeys.push_back(ms);
+            if (ms > worstMs) {
+                worstMs = ms;
+                worstTyped = line->text().toStdString();
+            }
             maxRows = std::max<size_t>(maxRows, static_cast<size_t>(w->ViewRows().RowCount()));
         }
         line->clear();
     }
     std::printf(
         "search per keystroke (%zu keystrokes of 100 queries): median %.2f ms, worst %.2f ms; first "
-        "keystroke of a query: median %.2f ms, worst %.2f ms; largest result %zu rows\n",
-        keys.size(), Median(keys), Worst(keys), Median(firstKeys), Worst(firstKeys), maxRows);
+        "keystroke of a query: median %.2f ms, worst %.2f ms; most rows in the list %zu; the worst "
+        "keystroke gave \"%s\"\n",
+        keys.size(), Median(keys), Worst(keys), Median(firstKeys), Worst(firstKeys), maxRows, worstTyped.c_str());
     std::printf("resident after the searches %.0f MB, peak resident of the run %.0f MB\n", ResidentMb(), PeakMb());
     std::fflush(stdout);
     return 0;

@@ -169,18 +169,52 @@ void TSearchText::Build(const TTextTable& mainGrid)
     FText.shrink_to_fit();
 }
 
-bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, size_t skip) const
+namespace {
+
+// Runs scan(first, last, found) over [0, count) in a few parts side by side
+// when count is large, and joins the parts' rows in order.
+template <class TScan>
+std::vector<int> InParts(size_t count, const TScan& scan)
+{
+    const int parts = count < static_cast<size_t>(TSearchText::ParallelRows)
+                          ? 1
+                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::vector<int>> found(static_cast<size_t>(parts));
+    const auto bound = [&](int p) { return count * static_cast<size_t>(p) / static_cast<size_t>(parts); };
+    {
+        std::vector<std::thread> threads;
+        for (int p = 1; p < parts; ++p)
+            threads.emplace_back([&, p] { scan(bound(p), bound(p + 1), found[static_cast<size_t>(p)]); });
+        scan(0, bound(1), found[0]);
+        for (std::thread& t : threads)
+            t.join();
+    }
+    if (parts == 1)
+        return std::move(found[0]);
+    size_t total = 0;
+    for (const auto& f : found)
+        total += f.size();
+    std::vector<int> all;
+    all.reserve(total);
+    for (const auto& f : found)
+        all.insert(all.end(), f.begin(), f.end());
+    return all;
+}
+
+} // namespace
+
+bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, const std::vector<size_t>& check) const
 {
     const std::string_view text(FText.data() + FStart[static_cast<size_t>(row)],
                                 FStart[static_cast<size_t>(row) + 1] - FStart[static_cast<size_t>(row)]);
-    for (size_t w = 0; w < words.size(); ++w)
-        if (w != skip && text.find(words[w]) == std::string_view::npos)
+    for (size_t w : check)
+        if (text.find(words[w]) == std::string_view::npos)
             return false;
     return true;
 }
 
-void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, int first, int last,
-                       std::vector<int>& found) const
+void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check, int first,
+                       int last, std::vector<int>& found) const
 {
     // The lead word is looked for through the texts of rows [first, last);
     // each row it is found in is checked for the other words.
@@ -201,54 +235,54 @@ void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, int f
                                                    FStart.begin() + static_cast<std::ptrdiff_t>(hi), at) -
                                   FStart.begin()) -
               1;
-        if (RowHolds(static_cast<int>(row), words, lead))
+        if (RowHolds(static_cast<int>(row), words, check))
             found.push_back(static_cast<int>(row));
         at = FStart[row + 1]; // on at the next row's text
         ++row;
     }
 }
 
-std::vector<int> TSearchText::Find(const std::vector<std::string>& words, const std::vector<int>* within) const
+std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
 {
-    std::vector<int> found;
     const int rows = RowCount();
     if (words.empty() || rows == 0)
-        return found;
-    // Narrowing pays while the last result is a small part of the library;
-    // a large one is checked faster by a scan in order.
-    if (within && within->size() <= static_cast<size_t>(rows) / 4) {
-        for (int r : *within)
-            if (r >= 0 && r < rows && RowHolds(r, words, words.size()))
-                found.push_back(r);
-        return found;
-    }
+        return {};
     // The longest word leads (it is the rarest, mostly).
     const size_t lead = static_cast<size_t>(
         std::max_element(words.begin(), words.end(), [](auto& a, auto& b) { return a.size() < b.size(); }) -
         words.begin());
-    // A large library is scanned in parts side by side, on a few threads
-    // for the one keystroke; the parts' rows follow each other in order.
-    const int parts =
-        rows < ParallelRows ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    if (parts == 1) {
-        Scan(words, lead, 0, rows, found);
-        return found;
-    }
-    std::vector<std::vector<int>> partFound(static_cast<size_t>(parts));
-    std::vector<std::thread> threads;
-    const auto bound = [&](int p) { return static_cast<int>(static_cast<int64_t>(rows) * p / parts); };
-    for (int p = 1; p < parts; ++p)
-        threads.emplace_back([&, p] { Scan(words, lead, bound(p), bound(p + 1), partFound[static_cast<size_t>(p)]); });
-    Scan(words, lead, 0, bound(1), partFound[0]);
-    for (std::thread& t : threads)
-        t.join();
-    size_t total = 0;
-    for (const auto& f : partFound)
-        total += f.size();
-    found.reserve(total);
-    for (const auto& f : partFound)
-        found.insert(found.end(), f.begin(), f.end());
-    return found;
+    std::vector<size_t> check;
+    for (size_t w = 0; w < words.size(); ++w)
+        if (w != lead)
+            check.push_back(w);
+    return InParts(static_cast<size_t>(rows), [&](size_t first, size_t last, std::vector<int>& found) {
+        Scan(words, lead, check, static_cast<int>(first), static_cast<int>(last), found);
+    });
+}
+
+std::vector<int> TSearchText::Narrow(const std::vector<std::string>& words, const std::vector<std::string>& previous,
+                                     const std::vector<int>& last) const
+{
+    const int rows = RowCount();
+    if (words.empty() || rows == 0)
+        return {};
+    // Only the words typed further or added are looked for again: the rows
+    // of the last result hold the others already.
+    std::vector<size_t> check;
+    for (size_t w = 0; w < words.size(); ++w)
+        if (w >= previous.size() || words[w] != previous[w])
+            check.push_back(w);
+    // A large last result with much to check again is searched faster by a
+    // scan of the whole text in order.
+    if (last.size() * check.size() > static_cast<size_t>(rows))
+        return Find(words);
+    return InParts(last.size(), [&](size_t first, size_t end, std::vector<int>& found) {
+        for (size_t i = first; i < end; ++i) {
+            const int r = last[i];
+            if (r >= 0 && r < rows && RowHolds(r, words, check))
+                found.push_back(r);
+        }
+    });
 }
 
 bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<std::string>& query)

@@ -40,19 +40,23 @@ public:
     size_t Bytes() const noexcept { return FText.capacity() + FStart.capacity() * sizeof(uint32_t); }
 
     // The rows, ascending, whose text holds every one of the words (folded,
-    // as SearchWords gives them); no words: no rows. With within (ascending
-    // rows, e.g. the result for a shorter query) only those rows are looked
-    // at, so a query typed further narrows the last result (while that
-    // result is small; a large one is scanned again in order). Large
-    // libraries are scanned on a few threads at once.
-    std::vector<int> Find(const std::vector<std::string>& words, const std::vector<int>* within = nullptr) const;
+    // as SearchWords gives them); no words: no rows. Large libraries are
+    // scanned on a few threads at once.
+    std::vector<int> Find(const std::vector<std::string>& words) const;
+    // The same for words that narrow previous (NarrowsSearch), given last,
+    // the result for previous: only the rows of last are looked at, and in
+    // them only the words that differ from previous, while that is less work
+    // than a new scan.
+    std::vector<int> Narrow(const std::vector<std::string>& words, const std::vector<std::string>& previous,
+                            const std::vector<int>& last) const;
 
 private:
     std::string FText;
     std::vector<uint32_t> FStart;
 
-    bool RowHolds(int row, const std::vector<std::string>& words, size_t skip) const;
-    void Scan(const std::vector<std::string>& words, size_t lead, int first, int last, std::vector<int>& found) const;
+    bool RowHolds(int row, const std::vector<std::string>& words, const std::vector<size_t>& check) const;
+    void Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check, int first, int last,
+              std::vector<int>& found) const;
 };
 
 // True when the folded words of query mean a result that can only be a part

@@ -118,7 +118,7 @@ TEST(LibrarySearch, TypingOnNarrowsTheLastResultAndGivesWhatAFullSearchGives)
         const std::vector<std::string> words = SearchWords(q);
         const bool narrow = NarrowsSearch(previous, words);
         EXPECT_EQ(narrow, !previous.empty()) << q;
-        const std::vector<int> got = narrow ? s.Find(words, &last) : s.Find(words);
+        const std::vector<int> got = narrow ? s.Narrow(words, previous, last) : s.Find(words);
         EXPECT_EQ(got, s.Find(words)) << q;
         previous = words;
         last = got;
@@ -212,5 +212,13 @@ TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
                 expected.push_back(r);
         }
         EXPECT_EQ(s.Find(words), expected) << q;
+    }
+    // Narrowing a large result, and a small one, gives what a new search gives.
+    const std::pair<const char*, const char*> steps[] = {
+        {"song", "song 1"}, {"song 1", "song 12"}, {"needle", "needle seven"}, {"hay", "hay s"}, {"so", "song nee"}};
+    for (const auto& [from, to] : steps) {
+        const std::vector<std::string> before = SearchWords(from), after = SearchWords(to);
+        ASSERT_TRUE(NarrowsSearch(before, after)) << to;
+        EXPECT_EQ(s.Narrow(after, before, s.Find(before)), s.Find(after)) << to;
     }
 }

@@ -98,7 +98,7 @@ void TFindAsYouType::Search(const QString& text)
     if (words == FWords)
         return;
     // A query typed further only narrows the last result.
-    FRows = NarrowsSearch(FWords, words) ? FText.Find(words, &FRows) : FText.Find(words);
+    FRows = NarrowsSearch(FWords, words) ? FText.Narrow(words, FWords, FRows) : FText.Find(words);
     FWords = std::move(words);
     // A long result is shown a part at a time: the list asks for the next
     // part as it is scrolled to its end.
