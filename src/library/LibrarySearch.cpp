@@ -178,7 +178,7 @@ std::vector<int> InParts(size_t count, const TScan& scan)
 {
     const int parts = count < static_cast<size_t>(TSearchText::ParallelRows)
                           ? 1
-                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::vector<std::vector<int>> found(static_cast<size_t>(parts));
     const auto bound = [&](int p) { return count * static_cast<size_t>(p) / static_cast<size_t>(parts); };
     {
