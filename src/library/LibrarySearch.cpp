@@ -145,51 +145,33 @@ std::vector<std::string> SearchWords(std::string_view query)
     return words;
 }
 
-void TSearchText::Build(const TTextTable& mainGrid)
-{
-    FText.clear();
-    FStart.clear();
-    if (LibraryIsEmpty(mainGrid))
-        return;
-    const int rows = mainGrid.RowCount();
-    size_t bytes = 0;
-    for (int r = 0; r < rows; ++r)
-        for (int col : SearchedColumns)
-            bytes += mainGrid.Cell(col, r).size() + 1;
-    FText.reserve(bytes + bytes / 16);
-    FStart.reserve(static_cast<size_t>(rows) + 1);
-    for (int r = 0; r < rows; ++r) {
-        FStart.push_back(static_cast<uint32_t>(FText.size()));
-        for (int col : SearchedColumns) {
-            AppendFolded(FText, mainGrid.Cell(col, r));
-            FText += '\n';
-        }
-    }
-    FStart.push_back(static_cast<uint32_t>(FText.size()));
-    FText.shrink_to_fit();
-}
-
 namespace {
 
-// Runs scan(first, last, found) over [0, count) in a few parts side by side
-// when count is large, and joins the parts' rows in order.
-template <class TScan>
-std::vector<int> InParts(size_t count, const TScan& scan)
+// The number of parts for count items: one below ParallelRows, else one per
+// processor up to eight.
+int PartCount(size_t count)
 {
-    const int parts = count < static_cast<size_t>(TSearchText::ParallelRows)
-                          ? 1
-                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    std::vector<std::vector<int>> found(static_cast<size_t>(parts));
-    const auto bound = [&](int p) { return count * static_cast<size_t>(p) / static_cast<size_t>(parts); };
-    {
-        std::vector<std::thread> threads;
-        for (int p = 1; p < parts; ++p)
-            threads.emplace_back([&, p] { scan(bound(p), bound(p + 1), found[static_cast<size_t>(p)]); });
-        scan(0, bound(1), found[0]);
-        for (std::thread& t : threads)
-            t.join();
-    }
-    if (parts == 1)
+    return count < static_cast<size_t>(TSearchText::ParallelRows)
+               ? 1
+               : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Runs work(p) for each part p of parts, side by side on threads.
+template <class TWork>
+void RunParts(int parts, const TWork& work)
+{
+    std::vector<std::thread> threads;
+    for (int p = 1; p < parts; ++p)
+        threads.emplace_back([&work, p] { work(p); });
+    work(0);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// The parts' rows joined in order.
+std::vector<int> Joined(std::vector<std::vector<int>>& found)
+{
+    if (found.size() == 1)
         return std::move(found[0]);
     size_t total = 0;
     for (const auto& f : found)
@@ -203,49 +185,95 @@ std::vector<int> InParts(size_t count, const TScan& scan)
 
 } // namespace
 
+void TSearchText::Build(const TTextTable& mainGrid)
+{
+    FBlocks.clear();
+    FRows = 0;
+    if (LibraryIsEmpty(mainGrid))
+        return;
+    const int rows = mainGrid.RowCount();
+    // A large library is folded in blocks side by side; each block is
+    // searched on its own thread later.
+    const int parts = PartCount(static_cast<size_t>(rows));
+    FBlockRows = (rows + parts - 1) / parts;
+    FBlocks.resize(static_cast<size_t>((rows + FBlockRows - 1) / FBlockRows));
+    RunParts(static_cast<int>(FBlocks.size()), [&](int p) {
+        TBlock& b = FBlocks[static_cast<size_t>(p)];
+        b.First = p * FBlockRows;
+        const int last = std::min(rows, b.First + FBlockRows);
+        size_t bytes = 0;
+        for (int r = b.First; r < last; ++r)
+            for (int col : SearchedColumns)
+                bytes += mainGrid.Cell(col, r).size() + 1;
+        // Folding mostly keeps the length; a text that grows only makes the
+        // block grow once.
+        b.Text.reserve(bytes);
+        b.Start.reserve(static_cast<size_t>(last - b.First) + 1);
+        for (int r = b.First; r < last; ++r) {
+            b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
+            for (int col : SearchedColumns) {
+                AppendFolded(b.Text, mainGrid.Cell(col, r));
+                b.Text += '\n';
+            }
+        }
+        b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
+    });
+    FRows = rows;
+}
+
+size_t TSearchText::Bytes() const noexcept
+{
+    size_t n = FBlocks.capacity() * sizeof(TBlock);
+    for (const TBlock& b : FBlocks)
+        n += b.Text.capacity() + b.Start.capacity() * sizeof(uint32_t);
+    return n;
+}
+
 bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, const std::vector<size_t>& check) const
 {
-    const std::string_view text(FText.data() + FStart[static_cast<size_t>(row)],
-                                FStart[static_cast<size_t>(row) + 1] - FStart[static_cast<size_t>(row)]);
+    const TBlock& b = FBlocks[static_cast<size_t>(row / FBlockRows)];
+    const size_t local = static_cast<size_t>(row - b.First);
+    const std::string_view text(b.Text.data() + b.Start[local], b.Start[local + 1] - b.Start[local]);
     for (size_t w : check)
         if (text.find(words[w]) == std::string_view::npos)
             return false;
     return true;
 }
 
-void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check, int first,
-                       int last, std::vector<int>& found) const
+void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check,
+                       const TBlock& b, std::vector<int>& found) const
 {
-    // The lead word is looked for through the texts of rows [first, last);
-    // each row it is found in is checked for the other words.
-    const std::string_view block(FText.data(), FStart[static_cast<size_t>(last)]);
+    // The lead word is looked for through the block; each row it is found
+    // in is checked for the other words.
+    const std::string_view text(b.Text);
     const std::string_view word(words[lead]);
-    size_t at = FStart[static_cast<size_t>(first)];
-    size_t row = static_cast<size_t>(first);
-    while ((at = block.find(word, at)) != std::string_view::npos) {
+    const std::vector<uint32_t>& start = b.Start;
+    size_t at = 0;
+    size_t row = 0;
+    while ((at = text.find(word, at)) != std::string_view::npos) {
         // The row holding it: mostly the next one or close after, so step
         // ahead and only then search by halves.
         size_t step = 1;
-        while (row + step < FStart.size() - 1 && FStart[row + step] <= at) {
+        while (row + step < start.size() - 1 && start[row + step] <= at) {
             row += step;
             step *= 2;
         }
-        const size_t hi = std::min(row + step, FStart.size() - 1); // FStart[hi] > at
-        row = static_cast<size_t>(std::upper_bound(FStart.begin() + static_cast<std::ptrdiff_t>(row),
-                                                   FStart.begin() + static_cast<std::ptrdiff_t>(hi), at) -
-                                  FStart.begin()) -
+        const size_t hi = std::min(row + step, start.size() - 1); // start[hi] > at
+        row = static_cast<size_t>(std::upper_bound(start.begin() + static_cast<std::ptrdiff_t>(row),
+                                                   start.begin() + static_cast<std::ptrdiff_t>(hi), at) -
+                                  start.begin()) -
               1;
-        if (RowHolds(static_cast<int>(row), words, check))
-            found.push_back(static_cast<int>(row));
-        at = FStart[row + 1]; // on at the next row's text
+        const int r = b.First + static_cast<int>(row);
+        if (RowHolds(r, words, check))
+            found.push_back(r);
+        at = start[row + 1]; // on at the next row's text
         ++row;
     }
 }
 
 std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
 {
-    const int rows = RowCount();
-    if (words.empty() || rows == 0)
+    if (words.empty() || FRows == 0)
         return {};
     // The longest word leads (it is the rarest, mostly).
     const size_t lead = static_cast<size_t>(
@@ -255,15 +283,16 @@ std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
     for (size_t w = 0; w < words.size(); ++w)
         if (w != lead)
             check.push_back(w);
-    return InParts(static_cast<size_t>(rows), [&](size_t first, size_t last, std::vector<int>& found) {
-        Scan(words, lead, check, static_cast<int>(first), static_cast<int>(last), found);
-    });
+    std::vector<std::vector<int>> found(FBlocks.size());
+    RunParts(static_cast<int>(FBlocks.size()),
+             [&](int p) { Scan(words, lead, check, FBlocks[static_cast<size_t>(p)], found[static_cast<size_t>(p)]); });
+    return Joined(found);
 }
 
 std::vector<int> TSearchText::Narrow(const std::vector<std::string>& words, const std::vector<std::string>& previous,
                                      const std::vector<int>& last) const
 {
-    const int rows = RowCount();
+    const int rows = FRows;
     if (words.empty() || rows == 0)
         return {};
     // Only the words typed further or added are looked for again: the rows
@@ -276,13 +305,18 @@ std::vector<int> TSearchText::Narrow(const std::vector<std::string>& words, cons
     // scan of the whole text in order.
     if (last.size() * check.size() > static_cast<size_t>(rows))
         return Find(words);
-    return InParts(last.size(), [&](size_t first, size_t end, std::vector<int>& found) {
+    const int parts = PartCount(last.size());
+    std::vector<std::vector<int>> found(static_cast<size_t>(parts));
+    RunParts(parts, [&](int p) {
+        const size_t first = last.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
+        const size_t end = last.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
         for (size_t i = first; i < end; ++i) {
             const int r = last[i];
             if (r >= 0 && r < rows && RowHolds(r, words, check))
-                found.push_back(r);
+                found[static_cast<size_t>(p)].push_back(r);
         }
     });
+    return Joined(found);
 }
 
 bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<std::string>& query)

@@ -25,9 +25,11 @@ std::string FoldForSearch(std::string_view text);
 // and line breaks, empty pieces dropped.
 std::vector<std::string> SearchWords(std::string_view query);
 
-// The folded texts of all entries in one block: entry r's text lies in
-// [Start[r], Start[r + 1]), its six fields each followed by a line break, so
-// no word is found across two fields.
+// The folded texts of all entries, in a few large blocks (one for a small
+// library): an entry's text is its six fields each followed by a line
+// break, so no word is found across two fields, and the entries' texts lie
+// one after the other, found by their offsets. The blocks are folded and
+// searched side by side on threads.
 class TSearchText {
 public:
     // From this many rows on a search scans in parts on a few threads.
@@ -35,9 +37,9 @@ public:
 
     // Folds every entry of the table (none for an empty library).
     void Build(const TTextTable& mainGrid);
-    int RowCount() const noexcept { return FStart.empty() ? 0 : static_cast<int>(FStart.size() - 1); }
+    int RowCount() const noexcept { return FRows; }
     // Memory held, in bytes.
-    size_t Bytes() const noexcept { return FText.capacity() + FStart.capacity() * sizeof(uint32_t); }
+    size_t Bytes() const noexcept;
 
     // The rows, ascending, whose text holds every one of the words (folded,
     // as SearchWords gives them); no words: no rows. Large libraries are
@@ -51,11 +53,19 @@ public:
                             const std::vector<int>& last) const;
 
 private:
-    std::string FText;
-    std::vector<uint32_t> FStart;
+    // The texts of rows [First, First + Start.size() - 1), row r's from
+    // Start[r - First] to Start[r - First + 1].
+    struct TBlock {
+        int First = 0;
+        std::string Text;
+        std::vector<uint32_t> Start;
+    };
+    std::vector<TBlock> FBlocks; // each but the last holds FBlockRows rows
+    int FBlockRows = 1;
+    int FRows = 0;
 
     bool RowHolds(int row, const std::vector<std::string>& words, const std::vector<size_t>& check) const;
-    void Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check, int first, int last,
+    void Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check, const TBlock& b,
               std::vector<int>& found) const;
 };
 
