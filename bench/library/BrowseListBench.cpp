@@ -26,7 +26,7 @@ TTextTable MakeView()
 {
     TTextTable view(ViewColCount, Rows);
     for (int i = 0; i < Rows; ++i) {
-        auto& row = view.Row(i);
+        auto row = view.Row(i);
         row[vcTitle] = "Song title number " + std::to_string(i) + (i % 5 == 0 ? " with a long subtitle" : "");
         row[vcAuthor] = i % 7 == 0 ? "An Author With A Rather Long Name" : "Artist " + std::to_string(i % 997);
         row[vcInfo] = "3:25";

@@ -62,7 +62,7 @@ TTextTable MakeLibrary(int n)
         std::string a = "Artist " + std::to_string(ai);
         std::string b = "Album " + std::to_string(bi);
         std::string c = "Disc " + std::to_string(ci);
-        auto& row = t.Row(i);
+        auto row = t.Row(i);
         row[lcTitle] = "Song title number " + std::to_string(i);
         row[lcAuthor] = a;
         row[lcInfo] = std::to_string(i % 7) + ":" + std::to_string(i % 60);

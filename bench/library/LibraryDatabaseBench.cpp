@@ -13,6 +13,7 @@
 #include "library/LibraryFile.h"
 #include "library/FolderView.h"
 #include "library/LibraryDatabase.h"
+#include "UsualLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,28 +30,7 @@ using namespace zarlo;
 
 namespace {
 
-// A library of n entries with texts of usual lengths: titles, artists and
-// albums as folders, durations, and paths of about 80 bytes.
-TTextTable MakeLibrary(int n)
-{
-    TTextTable t(LibraryColCount, n);
-    for (int i = 0; i < n; ++i) {
-        const std::string a = "Artist " + std::to_string(i % 1000);
-        const std::string b = "Album " + std::to_string(i % 3000);
-        auto& row = t.Row(i);
-        row[lcTitle] = "Song title number " + std::to_string(i);
-        row[lcAuthor] = a;
-        row[lcInfo] = std::to_string(i % 7) + ":" + std::to_string(10 + i % 50);
-        row[lcMark] = i % 3 ? "n" : "y";
-        row[lcPath] = "/home/listener/Music/" + a + "/" + b + "/" + std::to_string(i % 20) + " - Song title number " +
-                      std::to_string(i) + ".mp3";
-        row[lcFolder1] = a;
-        row[lcFolder2] = b;
-        if (i % 4 == 0)
-            row[lcFolder3] = "Disc " + std::to_string(i % 2);
-    }
-    return t;
-}
+using bench::MakeUsualLibrary;
 
 // Processor time (user + system) of this process so far, in milliseconds.
 double CpuMs()
@@ -94,7 +74,7 @@ int main()
     const std::string zlb = dir + "/lib.zlb", zdb = dir + "/lib.zdb";
 
     {
-        const TTextTable lib = MakeLibrary(65536);
+        const TTextTable lib = MakeUsualLibrary(65536);
         TTextTable back(LibraryColCount);
         double c[4];
         const double zlbSave = MedianMs(
@@ -115,7 +95,7 @@ int main()
                     MedianMs(9, [&] { EncodeLibraryDatabase(lib); }));
     }
     {
-        TTextTable lib = MakeLibrary(1 << 20);
+        TTextTable lib = MakeUsualLibrary(1 << 20);
         TTextTable back(LibraryColCount);
         double c[3];
         const double save = MedianMs(

@@ -25,7 +25,7 @@ TTextTable MakeLibrary(int n)
     TTextTable t(LibraryColCount, n);
     const int step = n / 1000;
     for (int i = 0; i < n; ++i) {
-        auto& row = t.Row(i);
+        auto row = t.Row(i);
         row[lcTitle] = "Song title number " + std::to_string(i);
         row[lcAuthor] = "Artist " + std::to_string(i % 997);
         row[lcInfo] = "3:25";

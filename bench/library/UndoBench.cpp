@@ -28,7 +28,7 @@ const TTextTable& Library()
         TTextTable t(LibraryColCount, Entries);
         const int step = Entries / 1000;
         for (int i = 0; i < Entries; ++i) {
-            auto& row = t.Row(i);
+            auto row = t.Row(i);
             row[lcTitle] = "Song title number " + std::to_string(i);
             row[lcAuthor] = "Artist " + std::to_string(i % 997);
             row[lcInfo] = "3:25";

@@ -33,7 +33,7 @@ TTextTable LargeLibrary(int n)
     TTextTable t(LibraryColCount);
     for (int i = 0; i < n; ++i) {
         const int r = AppendEntry(t);
-        std::vector<std::string>& row = t.Row(r);
+        auto row = t.Row(r);
         row[lcTitle] = "Song number " + std::to_string(i);
         row[lcAuthor] = "Artist " + std::to_string(i % 997);
         row[lcInfo] = "3:25";

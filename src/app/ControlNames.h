@@ -44,6 +44,9 @@ inline constexpr const char* LoadLibrary = "Image6";
 inline constexpr const char* NewLibrary = "Image10";
 inline constexpr const char* ShowConfigPage = "Image8";
 inline constexpr const char* ShowAboutPage = "Image9";
+// Find as you type: the magnifier and the search line over the info line.
+inline constexpr const char* OpenSearch = "btFind";
+inline constexpr const char* SearchLine = "eFind";
 
 // The player panel over the Browse page, and the queue's caption.
 inline constexpr const char* PlayerPanel = "pnPlayer";

@@ -8,12 +8,14 @@ void TTextTable::SetRowCount(int n)
 {
     if (n < 1)
         n = 1;
-    FRows.resize(static_cast<size_t>(n), std::vector<std::string>(static_cast<size_t>(FColCount)));
+    FCells.resize(static_cast<size_t>(n) * static_cast<size_t>(FColCount));
+    FRowCount = n;
 }
 
 void TTextTable::Clear()
 {
-    FRows.clear();
+    FCells.clear();
+    FRowCount = 0;
     SetRowCount(1);
 }
 
@@ -25,8 +27,8 @@ void TTextTable::BlankRow(int row)
 
 int TTextTable::AddRow()
 {
-    FRows.emplace_back(static_cast<size_t>(FColCount));
-    return RowCount() - 1;
+    SetRowCount(FRowCount + 1);
+    return FRowCount - 1;
 }
 
 bool TableIsEmpty(const TTextTable& table, int n)

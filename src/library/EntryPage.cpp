@@ -163,7 +163,7 @@ void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, 
         const int level = RenameLevel(page.Layout);
         const std::string& newName = page.Field[efFolder1 + level - 1];
         for (int r = 0; r < mainGrid.RowCount(); ++r) {
-            const std::vector<std::string>& row = mainGrid.Row(r);
+            const auto row = mainGrid.Row(r);
             bool inPath = true;
             for (int i = 0; i + 1 < level && inPath; ++i)
                 inPath = row[static_cast<size_t>(lcFolder1 + i)] == path.Caption[i];

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -88,6 +89,47 @@ inline void PrefetchFolders(const TTextTable& t, int row)
 // the row itself has arrived.
 inline void PrefetchText(const TTextTable& t, int row, int col) { Prefetch(t.Cell(col, row).data()); }
 
+// From this many rows on the folder scan runs in parts on a few threads.
+constexpr int ParallelRows = 1 << 16;
+
+// What the scan of rows [first, last) found: the rows where a folder name
+// one level below the current folder first comes in that range (exactly as
+// spelt), and the rows of the songs in the current folder.
+struct TScanPart {
+    std::vector<int> FolderRows, SongRows;
+};
+
+void ScanPart(const TTextTable& mainGrid, const std::string_view caption[3], int level, int first, int last,
+              TScanPart& out)
+{
+    const int nameCol = lcFolder1 + level; // level 3: no folder rows
+    TSpellingSet spellings;
+    for (int r = first; r < last; ++r) {
+        if (r + RowsAhead < last)
+            PrefetchFolders(mainGrid, r + RowsAhead);
+        if (r + RowsAhead / 2 < last)
+            PrefetchText(mainGrid, r + RowsAhead / 2, level < 3 ? nameCol : lcFolder1);
+        const auto row = mainGrid.Row(r);
+        bool inside = true;
+        for (int i = 0; i < level && inside; ++i)
+            inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
+        if (!inside)
+            continue;
+        if (level < 3) {
+            const std::string& name = row[static_cast<size_t>(nameCol)];
+            if (!name.empty()) {
+                if (spellings.Insert(name))
+                    out.FolderRows.push_back(r);
+                continue; // it sits below the current folder, not in it
+            }
+        }
+        // An entry's folder ends at its first empty folder: one with a gap
+        // (from a file, "A", "", "C") shows as a song of "A", so no entry is
+        // out of every view.
+        out.SongRows.push_back(r);
+    }
+}
+
 } // namespace
 
 void ResetFolderPath(TFolderPath& path)
@@ -136,33 +178,38 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     // One pass over the library collects the rows that introduce a folder
     // name one level below the current folder (merged ignoring letter case;
     // a spelling met before is skipped without folding it again, so the cost
-    // stays linear) and the rows of the songs in the current folder.
+    // stays linear) and the rows of the songs in the current folder. A large
+    // library is scanned in parts side by side; each part keeps the rows
+    // where a spelling first comes in that part, and the parts are then
+    // taken in order, so the folders keep their order of first occurrence.
+    const int parts =
+        rows < ParallelRows ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<TScanPart> scanned(static_cast<size_t>(parts));
+    const auto bound = [&](int p) { return static_cast<int>(static_cast<int64_t>(rows) * p / parts); };
+    {
+        std::vector<std::thread> threads;
+        for (int p = 1; p < parts; ++p)
+            threads.emplace_back([&, p] {
+                ScanPart(mainGrid, caption, level, bound(p), bound(p + 1), scanned[static_cast<size_t>(p)]);
+            });
+        ScanPart(mainGrid, caption, level, 0, bound(1), scanned[0]);
+        for (std::thread& t : threads)
+            t.join();
+    }
     std::vector<int> folderRows, songRows;
     TSpellingSet spellings;
     std::unordered_set<std::string> folded;
-    for (int r = 0; r < rows; ++r) {
-        if (r + RowsAhead < rows)
-            PrefetchFolders(mainGrid, r + RowsAhead);
-        if (r + RowsAhead / 2 < rows)
-            PrefetchText(mainGrid, r + RowsAhead / 2, level < 3 ? nameCol : lcFolder1);
-        const auto& row = mainGrid.Row(r);
-        bool inside = true;
-        for (int i = 0; i < level && inside; ++i)
-            inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
-        if (!inside)
-            continue;
-        if (level < 3) {
-            const std::string& name = row[static_cast<size_t>(nameCol)];
-            if (!name.empty()) {
-                if (spellings.Insert(name) && folded.insert(FoldCase(name)).second)
-                    folderRows.push_back(r);
-                continue; // it sits below the current folder, not in it
-            }
+    size_t songCount = 0;
+    for (const TScanPart& part : scanned)
+        songCount += part.SongRows.size();
+    songRows.reserve(songCount);
+    for (const TScanPart& part : scanned) {
+        for (int r : part.FolderRows) {
+            const std::string& name = mainGrid.Cell(nameCol, r);
+            if (spellings.Insert(name) && folded.insert(FoldCase(name)).second)
+                folderRows.push_back(r);
         }
-        // An entry's folder ends at its first empty folder: one with a gap
-        // (from a file, "A", "", "C") shows as a song of "A", so no entry is
-        // out of every view.
-        songRows.push_back(r);
+        songRows.insert(songRows.end(), part.SongRows.begin(), part.SongRows.end());
     }
 
     // Folder rows first, then song rows; the view's rows are reused, so a
@@ -171,7 +218,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
     int v = 0;
     for (int r : folderRows) {
-        auto& out = view.Row(v++);
+        auto out = view.Row(v++);
         out[0] = mainGrid.Cell(nameCol, r);
         out[1] = FolderMarker;
         out[2].clear();
@@ -189,7 +236,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
             PrefetchText(view, v + RowsAhead / 2, 0);
         }
         const int r = songRows[i];
-        auto& out = view.Row(v++);
+        auto out = view.Row(v++);
         const auto& row = mainGrid.Row(r);
         for (size_t c = 0; c < 4; ++c)
             out[c] = row[c];

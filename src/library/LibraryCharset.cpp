@@ -35,7 +35,7 @@ int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
     int converted = 0;
     const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
     for (int r = 0; r < mainGrid.RowCount(); ++r) {
-        auto& row = mainGrid.Row(r);
+        auto row = mainGrid.Row(r);
         for (int c = 0; c < cols; ++c) {
             std::string& text = row[static_cast<size_t>(c)];
             if (IsValidUtf8(text) || (c == lcPath && NamesAFile(text)))

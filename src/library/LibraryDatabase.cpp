@@ -205,7 +205,7 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
             RaiseNoMemory(fileName);
         const int r = rows == 0 ? 0 : table.AddRow();
         ++rows;
-        auto& row = table.Row(r);
+        auto row = table.Row(r);
         for (int f = 0; f < LibraryFieldCount; ++f) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), f));
             const int size = sqlite3_column_bytes(st.Get(), f);

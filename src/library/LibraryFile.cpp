@@ -40,7 +40,7 @@ namespace {
 // row partly set, when a length byte is above its field's capacity: that
 // only comes from a damaged or foreign file, and nothing outside the field
 // is read.
-bool ReadRecord(const char* rec, std::vector<std::string>& row)
+bool ReadRecord(const char* rec, TTextTable::TRow row)
 {
     for (int f = 0; f < LibraryFieldCount; ++f) {
         const char* field = rec + FieldOffset[f];

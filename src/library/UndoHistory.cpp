@@ -66,7 +66,7 @@ size_t TTableChange::RemoveRows(TTextTable& table, const std::vector<char>& drop
     for (int r = 0; r < rows; ++r) {
         if (drop[static_cast<size_t>(r)]) {
             part.Places.push_back(r);
-            part.Rows.push_back(std::move(table.Row(r)));
+            part.Rows.push_back(table.Row(r).Take());
             continue;
         }
         if (kept != r)
@@ -80,7 +80,7 @@ size_t TTableChange::RemoveRows(TTextTable& table, const std::vector<char>& drop
     // anything.
     if (kept == 0) {
         table.SetRowCount(1);
-        table.Row(0).assign(static_cast<size_t>(table.ColCount()), std::string());
+        table.BlankRow(0);
         part.BlankLeft = true;
     } else {
         table.SetRowCount(kept);
@@ -110,7 +110,7 @@ void TTableChange::Swap(TPart& part, TTextTable& table, bool backwards, std::vec
         if (part.InTable) {
             part.Rows.resize(part.Count);
             for (size_t i = 0; i < part.Count; ++i)
-                part.Rows[i].swap(table.Row(part.First + static_cast<int>(i)));
+                table.Row(part.First + static_cast<int>(i)).swap(part.Rows[i]);
             table.SetRowCount(part.First);
         } else {
             for (size_t i = 0; i < part.Count; ++i) {
@@ -131,14 +131,14 @@ void TTableChange::Swap(TPart& part, TTextTable& table, bool backwards, std::vec
             const int rows = table.RowCount();
             for (int r = kept; r < rows; ++r) {
                 if (next < part.Count && part.Places[next] == r) {
-                    part.Rows[next++].swap(table.Row(r));
+                    table.Row(r).swap(part.Rows[next++]);
                     continue;
                 }
                 table.Row(kept++).swap(table.Row(r));
             }
             if (kept == 0) {
                 table.SetRowCount(1);
-                table.Row(0).assign(static_cast<size_t>(table.ColCount()), std::string());
+                table.BlankRow(0);
             } else {
                 table.SetRowCount(kept);
             }

@@ -37,7 +37,7 @@ enum class TPicture {
     MoveDown,       // an arrow down
     Configure,      // a wrench
     About,          // an exclamation mark
-    Magnifier,      // a magnifying glass (unused)
+    Magnifier,      // a magnifying glass: find as you type
     OpenBook,       // an open book (unused)
     Ok,             // a green tick
     Cancel,         // a red cross

@@ -317,3 +317,38 @@ TEST(FolderView, MatchesThePlainRulesOnRandomLibraries)
                 }
     }
 }
+
+TEST(FolderView, ALargeLibraryScannedInPartsKeepsTheOrderOfFirstOccurrence)
+{
+    // Enough rows for the scan to run in parts: folder names are rare, and
+    // a name's case variant may come in an earlier part than the spelling
+    // that the rows of a later part repeat.
+    const int n = 3 * 65536 + 7;
+    TTextTable lib(LibraryColCount, n);
+    unsigned seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const std::vector<std::string> pool = {"a", "A", "b", "\xC3\xA9", "\xC3\x89", "c"};
+    for (int r = 0; r < n; ++r) {
+        lib.Cell(lcTitle, r) = "t" + std::to_string(r % 13);
+        lib.Cell(lcMark, r) = "n";
+        if (next() % 500 == 0) {
+            lib.Cell(lcFolder1, r) = pool[next() % pool.size()];
+            lib.Cell(lcFolder2, r) = next() % 2 ? pool[next() % pool.size()] : "";
+        }
+    }
+    const std::pair<int, const char*> spellings[] = {{n - 1, "Late"}, {n / 2 + 5, "LATE"}, {n / 4 * 3, "Mid"},
+                                                     {n / 4, "mid"},  {0, "First"},         {n / 4 + 1, "first"}};
+    for (const auto& [row, name] : spellings)
+        lib.Cell(lcFolder1, row) = name;
+    TTextTable view(ViewColCount);
+    for (const char* folder : {"", "a", "LATE"}) {
+        TFolderPath path;
+        if (*folder)
+            EnterFolder(path, folder);
+        BuildView(lib, path, view);
+        const TTextTable expected = ReferenceView(lib, path);
+        ASSERT_EQ(view.RowCount(), expected.RowCount()) << folder;
+        for (int r = 0; r < view.RowCount(); ++r)
+            ASSERT_EQ(view.Row(r), expected.Row(r)) << folder << " row " << r;
+    }
+}

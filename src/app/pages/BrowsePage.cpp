@@ -2,6 +2,7 @@
 #include "app/ControlNames.h"
 
 #include "app/ErrorGuard.h"
+#include "app/pages/FindAsYouType.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
@@ -26,6 +27,7 @@
 #include "library/SongPath.h"
 #include "library/LibraryCharset.h"
 #include "library/LibraryLoad.h"
+#include "library/LibrarySearch.h"
 #include "library/SongLocation.h"
 #include "platform/WorkProgress.h"
 #include "skin/ImageButton.h"
@@ -34,8 +36,11 @@
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QKeySequence>
+#include <QScrollBar>
 #include <QShortcut>
+#include <algorithm>
 #include <set>
 
 namespace zarlo {
@@ -71,7 +76,12 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
     {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, "New Library", &TBrowsePage::NewLibrary},
     {ctl::ShowConfigPage, 389, 190, TPicture::Configure, "Configure", &TBrowsePage::ShowConfigPage},
     {ctl::ShowAboutPage, 409, 190, TPicture::About, "About", &TBrowsePage::ShowAboutPage},
+    {ctl::OpenSearch, 389, 168, TPicture::Magnifier, "Find", &TBrowsePage::OpenSearch},
 };
+
+// The info line, ending before the magnifier; the search line lies over it.
+constexpr QRect InfoLineRect(24, 172, 363, 13);
+constexpr QRect SearchLineRect(23, 170, 365, 17);
 
 } // namespace
 
@@ -122,11 +132,17 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
             return std::nullopt;
         const auto lines =
             SongDetailsLines(LocateSongFile(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
-        if (!lines)
+        // A search result's row also tells its folder.
+        const bool found = FFind && FFind->ShowsResult();
+        if (!lines && !found)
             return std::nullopt;
         QStringList out;
-        for (const std::string& l : *lines)
+        for (const std::string& l : lines.value_or(std::vector<std::string>{}))
             out << FromLocal(l);
+        if (found) {
+            const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.ViewRows, row));
+            out << QStringLiteral("Folder: ") + (folder.empty() ? QStringLiteral("(top)") : FromLocal(folder));
+        }
         return out;
     };
 
@@ -137,14 +153,42 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     FInfoLine = AddLabel(this, {"General Info", 24, 172, true});
     FInfoLine->setObjectName(QString::fromLatin1(ctl::InfoLine));
     FInfoLine->setTextFormat(Qt::PlainText); // a stored file name, never markup
-    FInfoLine->setGeometry(24, 172, 385, 13);
+    FInfoLine->setGeometry(InfoLineRect);
     AddButtons<TBrowsePage>(this, Buttons);
+
+    FFind = new TFindAsYouType(S, FList, this, SearchLineRect);
+    FFind->ResultShown = [this] { ShowSearchResult(); };
+    FFind->FolderViewWanted = [this] {
+        BuildView(S.Library, S.FolderPath, S.ViewRows);
+        FList->Model().Reset();
+        FList->SetCurrentRow(FFind->SavedRow());
+        FList->verticalScrollBar()->setValue(FFind->SavedTop());
+        ArrangeBrowseList();
+        for (int i = 0; i < 3; ++i)
+            FFolderPanels[i]->setVisible(i < S.FolderPath.Level);
+    };
+    FFind->PlayWanted = [this] { Guard([this] { OpenCurrentRow(); }); };
+    FFind->CloseWanted = [this] { Guard([this] { CloseSearch(); }); };
+    // Letters typed on the list go to an open search line; otherwise the
+    // list moves to the next row starting with them.
+    FList->TextTyped = [this](const QString& text) {
+        if (!FFind->IsOpen())
+            return false;
+        FFind->Line()->setFocus(Qt::OtherFocusReason);
+        FFind->Line()->insert(text);
+        return true;
+    };
+    connect(FList, &TBrowseList::escapePressed, this, [this] {
+        if (FFind->IsOpen())
+            Guard([this] { CloseSearch(); });
+    });
 
     FPlayerPanel = new TPlayerPanel(S, Host, this);
     FPlayerPanel->CurrentRow = [this] { return FList->CurrentRow(); };
     // The queue's rows in the list, under the queue panel; the folder
     // panels come back with the next rebuild of the folder view.
     FPlayerPanel->ShowViewRows = [this] {
+        FFind->Close(); // the queue's rows replace a search result
         FList->Model().Reset();
         FList->SetCurrentRow(0);
         for (TFolderPanel* f : FFolderPanels)
@@ -167,6 +211,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &TBrowsePage::UndoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TBrowsePage::RedoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &TBrowsePage::RedoChange);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F), &TBrowsePage::OpenSearch);
     FPlayerPanel->AddPlayerKeys(this);
 
     // Files dropped on the page area while this page is shown are imported;
@@ -190,6 +235,9 @@ void TBrowsePage::RefreshView()
 
 void TBrowsePage::ShowView()
 {
+    // The folder view's rows replace a search result: the search is over.
+    if (FFind)
+        FFind->Close();
     FList->Model().Reset();
     FList->SetCurrentRow(0);
     FList->scrollToTop();
@@ -206,13 +254,44 @@ void TBrowsePage::ShowRowInfo(int row) { FInfoLine->setText(FromLocal(RowInfoTex
 
 void TBrowsePage::ArrangeBrowseList()
 {
-    const TListPlacement place = zarlo::ArrangeBrowseList(S.ViewRows, S.FolderPath.Level, S.QueueShown);
+    // A search result is a flat list from the top, as the queue's rows.
+    const int level = FFind && FFind->ShowsResult() ? 0 : S.FolderPath.Level;
+    const TListPlacement place = zarlo::ArrangeBrowseList(S.ViewRows, level, S.QueueShown);
     FList->setGeometry(3, place.Top, 426, place.Height);
     FList->setVisible(place.Visible);
     // Above the stripes and folder panels, but under the player panel, which
     // lies over the lower rows of a long list while a song plays.
     FList->stackUnder(FPlayerPanel);
     FStripes->SetFirstLight(StripesStartLight(place.Top));
+}
+
+void TBrowsePage::OpenSearch()
+{
+    if (!S.QueueShown && !FImporting)
+        FFind->Open();
+}
+
+void TBrowsePage::CloseSearch()
+{
+    if (!FFind->IsOpen())
+        return;
+    const int row = FFind->SavedRow(), top = FFind->SavedTop();
+    RefreshView(); // closes the search
+    FList->SetCurrentRow(std::clamp(row, 0, S.ViewRows.RowCount() - 1));
+    FList->verticalScrollBar()->setValue(top);
+    ShowRowInfo(FList->CurrentRow());
+    FList->setFocus(Qt::OtherFocusReason);
+}
+
+void TBrowsePage::ShowSearchResult()
+{
+    FList->Model().Reset();
+    FList->SetCurrentRow(0);
+    FList->scrollToTop();
+    FList->ForgetHoverCell();
+    for (TFolderPanel* f : FFolderPanels)
+        f->hide();
+    ArrangeBrowseList();
 }
 
 void TBrowsePage::OpenCurrentRow()

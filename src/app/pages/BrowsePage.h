@@ -15,6 +15,7 @@ namespace zarlo {
 
 class TBrowseList;
 class TDropFiles;
+class TFindAsYouType;
 class TFolderPanel;
 class TPlayerPanel;
 class TStripes;
@@ -93,6 +94,12 @@ public:
     // progress and take no other command meanwhile.
     void ImportSongFiles(const std::vector<std::string>& paths);
     TDropFiles* DropTarget() const noexcept { return FDropTarget; }
+    // Find as you type (Ctrl+F, the magnifier): the search line opened over
+    // the info line; closed (Escape), the folder view as it was, at the
+    // same row. Nothing while the queue is shown or files are added.
+    void OpenSearch();
+    void CloseSearch();
+    TFindAsYouType* Search() const noexcept { return FFind; }
     // Add folder: every MP3 file below the folder picked in the folder
     // dialog, imported by ImportFolders.
     void AddFolder();
@@ -115,6 +122,7 @@ private:
     // .zlb file could not hold every text whole.
     void WriteLibrary(const std::string& fileName, TLibraryFormat format);
     void ShowUndoneChange(const std::optional<TUndoResult>& result);
+    void ShowSearchResult();
     // The names a file dialog handed over whole; the others are named in a
     // message and left out.
     std::vector<std::string> KeepNamesPassedWhole(const std::vector<std::string>& names);
@@ -126,6 +134,7 @@ private:
     TPlayerPanel* FPlayerPanel = nullptr;
     TDropFiles* FDropTarget = nullptr;
     bool FImporting = false;
+    TFindAsYouType* FFind = nullptr;
 };
 
 } // namespace zarlo

@@ -3,11 +3,13 @@
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "library/LibrarySearch.h"
 #include "library/ui/BrowsePlacement.h"
 #include "library/ui/SongDetailsBox.h"
 #include "skin/Artwork.h"
 #include "skin/Skin.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +54,28 @@ void TBrowseModel::RowChanged(int row)
 {
     if (row >= 0 && row < FView.RowCount())
         emit dataChanged(index(row, 0), index(row, ViewColCount - 1));
+}
+
+bool TBrowseModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && RowsToFetch && RowsToFetch() > 0;
+}
+
+void TBrowseModel::fetchMore(const QModelIndex& parent)
+{
+    const int more = parent.isValid() || !RowsToFetch ? 0 : RowsToFetch();
+    if (more <= 0 || !Fetch)
+        return;
+    const int rows = FView.RowCount();
+    beginInsertRows({}, rows, rows + more - 1);
+    Fetch();
+    endInsertRows();
+}
+
+void TBrowseModel::FetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
 }
 
 TBrowseDelegate::TBrowseDelegate(const TTextTable& view, QTableView* list) :
@@ -249,9 +273,13 @@ void TBrowseList::keyPressEvent(QKeyEvent* e)
         emit folderUp();
         break;
     case Qt::Key_Home: SetCurrentRow(0); break;
-    case Qt::Key_End: SetCurrentRow(FModel->rowCount() - 1); break;
+    case Qt::Key_End:
+        FModel->FetchAll();
+        SetCurrentRow(FModel->rowCount() - 1);
+        break;
     case Qt::Key_Left:
     case Qt::Key_Right: break; // whole rows only
+    case Qt::Key_Escape: emit escapePressed(); break;
     default: QTableView::keyPressEvent(e); return;
     }
     e->accept();
@@ -271,6 +299,22 @@ bool TBrowseList::viewportEvent(QEvent* e)
     else
         QToolTip::showText(help->globalPos(), whole, viewport(), visualRect(index));
     return true;
+}
+
+void TBrowseList::keyboardSearch(const QString& search)
+{
+    if (search.isEmpty() || (TextTyped && TextTyped(search)))
+        return;
+    // Keys typed within the system's input interval make one text.
+    if (!FTypedAt.isValid() || FTypedAt.elapsed() > QApplication::keyboardInputInterval())
+        FTyped.clear();
+    FTyped += search;
+    FTypedAt.start();
+    const int row = TypeAheadRow(FView, CurrentRow(), FTyped.toLocal8Bit().toStdString());
+    if (row >= 0) {
+        SetCurrentRow(row);
+        scrollTo(FModel->index(row, 0));
+    }
 }
 
 void TBrowseList::mouseMoveEvent(QMouseEvent* e)

@@ -8,6 +8,7 @@
 #include "library/ui/BrowsePlacement.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -36,6 +37,16 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     void Reset();
     void RowChanged(int row);
+
+    // A view that shows a long list a part at a time: RowsToFetch says how
+    // many rows Fetch would add at the end of the view (0: the list is
+    // whole), Fetch adds them. The list asks when it is scrolled to its end.
+    std::function<int()> RowsToFetch;
+    std::function<void()> Fetch;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Every row still to come added to the view.
+    void FetchAll();
 
 private:
     const TTextTable& FView;
@@ -89,12 +100,20 @@ public:
     // nothing when the file gives none.
     std::function<bool()> QueueShown;
     std::function<std::optional<QStringList>(int row)> DetailsOf;
+    // Text typed on the list (letters, digits, signs): when this answers
+    // true the page took it (for the search line); otherwise the list moves
+    // to the next row starting with what was typed since the last pause.
+    std::function<bool(const QString& text)> TextTyped;
+
+    // Type-ahead: called by the list for each typed text.
+    void keyboardSearch(const QString& search) override;
 
 signals:
     void openRow();    // double-click or Enter
     void folderUp();   // Ctrl+Up
     void toggleMark(); // Space, Ctrl with the left button, the right button
     void rowSelected(int row);
+    void escapePressed(); // Escape
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -114,6 +133,9 @@ private:
     TBrowseDelegate* FDelegate;
     TSongDetailsBox* FDetails = nullptr;
     int FHoverCol = -1, FHoverRow = -1;
+    // What was typed for type-ahead and when the last key came.
+    QString FTyped;
+    QElapsedTimer FTypedAt;
 };
 
 } // namespace zarlo

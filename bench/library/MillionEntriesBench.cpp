@@ -1,0 +1,271 @@
+// The real main window over a library of 1,048,576 entries:
+//   start to a shown window (the library loaded at start-up, as with
+//     AUTOLOAD), from the start of the process;
+//   memory: resident size after the start, with the search open, and the
+//     peak of the whole run (ru_maxrss);
+//   opening a folder (Enter on a folder row) and going up again;
+//   scrolling: one page of the list further and drawn, page after page;
+//   find as you type: opening the search, then every keystroke of 100 typed
+//     queries (the search and the drawing of the list), median and worst.
+// The window runs in a child process of its own, so its memory figures are
+// its own (the library is made in this one). Qt's offscreen platform unless
+// QT_QPA_PLATFORM says otherwise. Files go to $ZARLO_BENCH_DIR, else the
+// system's temporary folder. Figures in milliseconds and megabytes.
+#include "UsualLibrary.h"
+#include "app/ControlNames.h"
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/pages/BrowsePage.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
+#include "library/ui/BrowseList.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace zarlo;
+
+namespace {
+
+constexpr int Entries = 1 << 20;
+
+using TClock = std::chrono::steady_clock;
+
+double MsSince(TClock::time_point t0) { return std::chrono::duration<double, std::milli>(TClock::now() - t0).count(); }
+
+// The usual library of n entries, with one entry in sixteen at the top
+// level and one author in ten spelt with an accent.
+TTextTable MakeLibrary(int n)
+{
+    TTextTable t = bench::MakeUsualLibrary(n);
+    for (int i = 0; i < n; ++i) {
+        if (i % 10 == 0)
+            t.Cell(lcAuthor, i) = "Beyoncé " + std::to_string(i % 1000);
+        if (i % 16 == 0)
+            for (int col = lcFolder1; col <= lcFolder3; ++col)
+                t.Cell(col, i).clear();
+    }
+    return t;
+}
+
+// The 100 queries: words of titles, authors, folders and info, in any
+// order and case, with accents and without, some matching nothing.
+std::vector<std::string> Queries()
+{
+    std::vector<std::string> q;
+    for (int i = 0; i < 100; ++i) {
+        const int k = (i * 7919) % 1000;
+        switch (i % 10) {
+        case 0: q.push_back("artist " + std::to_string(k)); break;
+        case 1: q.push_back("song title number " + std::to_string(k * 1000 + i)); break;
+        case 2: q.push_back("album " + std::to_string(k * 3) + " disc"); break;
+        case 3: q.push_back("beyonce " + std::to_string(k)); break;
+        case 4: q.push_back("number " + std::to_string(k * 100 + i) + " artist"); break;
+        case 5: q.push_back("BEYONCÉ " + std::to_string(k / 10)); break;
+        case 6:
+            q.push_back(std::to_string(i % 7) + ":" + std::to_string(10 + k % 50) + " album " + std::to_string(k));
+            break;
+        case 7: q.push_back("zzz " + std::to_string(k)); break;
+        case 8: q.push_back("disc 1 artist " + std::to_string(k)); break;
+        default: q.push_back("title " + std::to_string(k * 997 % Entries)); break;
+        }
+    }
+    return q;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+double ResidentMb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+double PeakMb()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers mods = {}, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+// The child: the window over the library in folder, started at t0 (the
+// parent's clock when it started this process).
+int RunWindow(const std::string& folder, long long t0ns, bool full)
+{
+    const TClock::time_point t0{TClock::duration(t0ns)};
+    int argc = 1;
+    char name[] = "million_entries_bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    // No box may stop the run (no decoder module here): the messages are
+    // printed instead.
+    zarlo::test::TFakeDialogs dialogs;
+    auto w = std::make_unique<TMainWindow>(TStartOptions{folder, &dialogs});
+    w->show();
+    while (!w->windowHandle() || !w->windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const double startMs = MsSince(t0);
+    std::printf("start to shown window: %.0f ms, %d library rows, resident %.0f MB\n", startMs, w->Library().RowCount(),
+                ResidentMb());
+    for (const std::string& m : dialogs.Errors)
+        std::printf("  (message: %s)\n", m.c_str());
+    if (!full)
+        return 0;
+
+    TBrowseList* list = w->List();
+    auto* page = w->findChild<TBrowsePage*>();
+    // Folders: Enter on twenty folder rows of the top level, Ctrl+Up back.
+    std::vector<double> open, up;
+    for (int k = 0; k < 20; ++k) {
+        list->SetCurrentRow(k * 50);
+        auto t = TClock::now();
+        SendKey(list, Qt::Key_Return);
+        list->viewport()->repaint();
+        open.push_back(MsSince(t));
+        t = TClock::now();
+        SendKey(list, Qt::Key_Up, Qt::ControlModifier);
+        list->viewport()->repaint();
+        up.push_back(MsSince(t));
+    }
+    std::printf(
+        "open a folder: median %.2f ms, worst %.2f ms; back up to the top level: median %.2f ms, worst "
+        "%.2f ms\n",
+        Median(open), Worst(open), Median(up), Worst(up));
+
+    // Scrolling the top level (1,000 folders and 65,536 songs) a page at a
+    // time, each page drawn.
+    std::vector<double> pages;
+    const int pageRows = std::max(1, list->viewport()->height() / 18);
+    for (int top = 0, n = 0; n < 2000 && top < w->ViewRows().RowCount(); top += pageRows, ++n) {
+        const auto t = TClock::now();
+        list->verticalScrollBar()->setValue(top);
+        list->viewport()->repaint();
+        pages.push_back(MsSince(t));
+    }
+    std::printf("scroll a page (%d rows, %zu pages): median %.3f ms, worst %.3f ms\n", pageRows, pages.size(),
+                Median(pages), Worst(pages));
+
+    // Find as you type.
+    list->verticalScrollBar()->setValue(0);
+    auto t = TClock::now();
+    page->OpenSearch();
+    const double openSearch = MsSince(t);
+    QLineEdit* line = w->findChild<QLineEdit*>(QString::fromLatin1(ctl::SearchLine));
+    std::printf("open the search: %.0f ms, resident %.0f MB\n", openSearch, ResidentMb());
+    std::vector<double> keys, firstKeys;
+    size_t maxRows = 0;
+    std::string worstTyped;
+    double worstMs = -1;
+    for (const std::string& q : Queries()) {
+        const QString text = QString::fromUtf8(q);
+        for (int i = 0; i < text.size(); ++i) {
+            t = TClock::now();
+            SendKey(line, 0, {}, text.mid(i, 1));
+            list->viewport()->repaint();
+            const double ms = MsSince(t);
+            keys.push_back(ms);
+            if (i == 0)
+                firstKeys.push_back(ms);
+            if (ms > worstMs) {
+                worstMs = ms;
+                worstTyped = line->text().toStdString();
+            }
+            maxRows = std::max<size_t>(maxRows, static_cast<size_t>(w->ViewRows().RowCount()));
+        }
+        line->clear();
+    }
+    std::printf(
+        "search per keystroke (%zu keystrokes of 100 queries): median %.2f ms, worst %.2f ms; first "
+        "keystroke of a query: median %.2f ms, worst %.2f ms; most rows in the list %zu; the worst "
+        "keystroke gave \"%s\"\n",
+        keys.size(), Median(keys), Worst(keys), Median(firstKeys), Worst(firstKeys), maxRows, worstTyped.c_str());
+    std::printf("resident after the searches %.0f MB, peak resident of the run %.0f MB\n", ResidentMb(), PeakMb());
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && (std::string(argv[1]) == "--window" || std::string(argv[1]) == "--start"))
+        return RunWindow(argv[2], std::atoll(argv[3]), std::string(argv[1]) == "--window");
+
+    const char* d = std::getenv("ZARLO_BENCH_DIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(d && *d ? d : std::filesystem::temp_directory_path().string()) / "zarlo-million";
+    std::filesystem::create_directories(dir);
+    const std::string lib = (dir / "million.zlb").string();
+    {
+        const auto t = TClock::now();
+        const TTextTable table = MakeLibrary(Entries);
+        SaveLibrary(table, lib);
+        std::printf("library of %d entries made and saved in %.0f ms (%s)\n", Entries, MsSince(t), lib.c_str());
+    }
+    std::ofstream(dir / "zarlo.ini", std::ios::binary) << "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" << lib << "\r\n";
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string folder = dir.string() + "/";
+    // Three starts alone (the file is in the page cache after the first),
+    // then the whole run.
+    for (const char* mode : {"--start", "--start", "--start", "--window"}) {
+        std::fflush(stdout);
+        const std::string t0 = std::to_string(TClock::now().time_since_epoch().count());
+        const std::string self = "/proc/self/exe";
+        std::vector<std::string> args = {argv[0], mode, folder, t0};
+        std::vector<char*> cargs;
+        for (auto& a : args)
+            cargs.push_back(a.data());
+        cargs.push_back(nullptr);
+        pid_t pid;
+        if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, cargs.data(), environ) != 0) {
+            std::perror("posix_spawn");
+            return 1;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "the window's run failed (status %d)\n", status);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,224 @@
+// Find as you type: the folded text, the queries over a small library, the
+// narrowing of a query typed further, the flat view of a result, and the
+// type-ahead of a list.
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
+#include "library/LibrarySearch.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace zarlo;
+
+namespace {
+
+struct TEntry {
+    const char *Title, *Author, *Info, *F1, *F2, *F3;
+};
+
+// Library rows 0..6.
+const TEntry Entries[] = {
+    {"Halo", "Beyoncé", "4:21", "Pop", "Beyoncé", "I Am... Sasha Fierce"},
+    {"Crazy in Love", "Beyoncé feat. Jay-Z", "3:56", "Pop", "", ""},
+    {"Smells Like Teen Spirit", "Nirvana", "5:01", "Rock", "Nirvana", "Nevermind"},
+    {"Straße der Lieder", "Ärzte", "live", "", "", ""},
+    {"Crazy", "Gnarls Barkley", "2:58", "Soul", "", ""},
+    {"Ёлка", "Группа", "3:00", "Русское", "", ""},
+    {"Love Song", "Øyvind", "ZZ", "Jazz", "Œuvres", ""},
+};
+
+TTextTable Library()
+{
+    TTextTable t(LibraryColCount);
+    for (const TEntry& e : Entries) {
+        const int r = AppendEntry(t);
+        const char* cells[8] = {e.Title, e.Author, e.Info, "n", "/m/x.mp3", e.F1, e.F2, e.F3};
+        for (int c = 0; c < 8; ++c)
+            t.Cell(c, r) = cells[c];
+    }
+    return t;
+}
+
+std::vector<int> Find(const TSearchText& s, const char* query) { return s.Find(SearchWords(query)); }
+
+} // namespace
+
+TEST(FoldForSearch, IgnoresCaseAndAccentsAndKeepsOtherBytes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Beyoncé", "beyonce"},
+        {"ÀÉÎÕÜ Ç Ñ Ý ÿ", "aeiou c n y y"},
+        {"Straße STRASSE", "strasse strasse"},
+        {"Æon Œuvre Þing", "aeon oeuvre thing"},
+        {"Łódź Čapek Ğ İ", "lodz capek g i"},
+        {"e\xcc\x81", "e"}, // e and a combining acute accent
+        {"ЁЛКА Ωμέγα", "ёлка ωμέγα"},
+        {"Ma\xf1"
+         "ana",
+         "ma\xf1"
+         "ana"}, // a Latin-1 byte stays
+        {"x\xe2\x82", "x\xe2\x82"},
+        {"1 × 2", "1 × 2"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(FoldForSearch(in), out) << in;
+}
+
+TEST(LibrarySearch, FindsTheEntriesHoldingEveryTypedWordInLibraryOrder)
+{
+    TSearchText s;
+    s.Build(Library());
+    ASSERT_EQ(s.RowCount(), 7);
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"beyonce", {0, 1}},     // an accent in the author, none typed
+        {"BEYONCÉ", {0, 1}},     // case and accent typed
+        {"love crazy", {1}},     // words in any order
+        {"  crazy\tLOVE ", {1}}, // blanks around and between
+        {"crazy", {1, 4}},       // library order
+        {"fierce", {0}},         // a word of the third folder only
+        {"nevermind teen", {2}}, // folder and title
+        {"rock 5:01", {2}},      // folder and info
+        {"strasse", {3}},        // ß typed as ss
+        {"arzte", {3}},          // Ä in the author
+        {"ёлка русское", {5}},   // Cyrillic, in another case
+        {"oyvind oeuvres", {6}}, // Ø and Œ
+        {"love", {1, 6}},        // in two titles
+        {"lovecrazy", {}},       // no match
+        {"pop rock", {}},        // the words in two different entries
+        {"love\nzz", {6}},       // a line break is a blank, not a field edge
+        {"song jazz", {6}},
+        {"", {}}, // no words: no rows
+        {"   ", {}},
+        {"spirit nirvana nirvana", {2}}, // a word twice
+        {"z", {1, 3, 4, 6}},             // Jay-Z, Ärzte, Crazy, ZZ
+    };
+    for (const auto& [query, rows] : cases)
+        EXPECT_EQ(Find(s, query), rows) << query;
+}
+
+TEST(LibrarySearch, AWordIsNeverFoundAcrossTwoFields)
+{
+    // "Pop" ends the first folder; "Beyoncé" is the second: "popbey" is in
+    // neither.
+    TSearchText s;
+    s.Build(Library());
+    EXPECT_TRUE(Find(s, "popbey").empty());
+    EXPECT_TRUE(Find(s, "halobeyonce").empty());
+}
+
+TEST(LibrarySearch, TypingOnNarrowsTheLastResultAndGivesWhatAFullSearchGives)
+{
+    TSearchText s;
+    s.Build(Library());
+    // Each step typed further: the narrowed result equals a full search.
+    const char* steps[] = {"c", "cr", "cra", "crazy", "crazy l", "crazy lo", "crazy love"};
+    std::vector<std::string> previous;
+    std::vector<int> last;
+    for (const char* q : steps) {
+        const std::vector<std::string> words = SearchWords(q);
+        const bool narrow = NarrowsSearch(previous, words);
+        EXPECT_EQ(narrow, !previous.empty()) << q;
+        const std::vector<int> got = narrow ? s.Narrow(words, previous, last) : s.Find(words);
+        EXPECT_EQ(got, s.Find(words)) << q;
+        previous = words;
+        last = got;
+    }
+    EXPECT_EQ(last, std::vector<int>{1});
+    // Back-spacing or changing a word is no narrowing.
+    EXPECT_FALSE(NarrowsSearch(SearchWords("crazy"), SearchWords("craz")));
+    EXPECT_FALSE(NarrowsSearch(SearchWords("crazy love"), SearchWords("crazy")));
+    EXPECT_FALSE(NarrowsSearch(SearchWords("love"), SearchWords("crazy")));
+    EXPECT_TRUE(NarrowsSearch(SearchWords("azy"), SearchWords("crazy")));
+}
+
+TEST(LibrarySearch, AnEmptyLibraryHasNothingToFind)
+{
+    TSearchText s;
+    s.Build(TTextTable(LibraryColCount));
+    EXPECT_EQ(s.RowCount(), 0);
+    EXPECT_TRUE(Find(s, "a").empty());
+}
+
+TEST(LibrarySearch, TheResultIsAFlatListOfSongRowsWithTheirFolders)
+{
+    const TTextTable lib = Library();
+    TTextTable view(ViewColCount);
+    BuildSearchView(lib, {1, 4}, view);
+    ASSERT_EQ(view.RowCount(), 2);
+    EXPECT_EQ(view.Row(0), (std::vector<std::string>{"Crazy in Love", "Beyoncé feat. Jay-Z", "3:56", "n", "1"}));
+    EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
+    EXPECT_FALSE(IsFolderRow(view, 0));
+    EXPECT_EQ(ViewLibraryRow(view, 1), 4);
+    // A long result a part at a time.
+    const std::vector<int> rows{1, 4, 6};
+    BuildSearchView(lib, rows, view, 2);
+    ASSERT_EQ(view.RowCount(), 2);
+    ExtendSearchView(lib, rows, view, 5);
+    ASSERT_EQ(view.RowCount(), 3);
+    EXPECT_EQ(view.Row(2), (std::vector<std::string>{"Love Song", "Øyvind", "ZZ", "n", "6"}));
+    EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
+    BuildSearchView(lib, {}, view);
+    EXPECT_EQ(view.RowCount(), 1);
+    EXPECT_FALSE(ViewShowsRows(view));
+
+    EXPECT_EQ(EntryFolderText(lib, 0), "Pop / Beyoncé / I Am... Sasha Fierce");
+    EXPECT_EQ(EntryFolderText(lib, 1), "Pop");
+    EXPECT_EQ(EntryFolderText(lib, 3), "");
+    EXPECT_EQ(EntryFolderText(lib, 99), "");
+}
+
+TEST(TypeAhead, MovesToTheNextRowStartingWithWhatWasTyped)
+{
+    TTextTable view(ViewColCount, 6);
+    const char* titles[] = {"Alpha", "beta", "Élan", "Bravo", "echo", "Bob"};
+    for (int r = 0; r < 6; ++r)
+        view.Cell(vcTitle, r) = titles[r];
+    const std::tuple<int, const char*, int> cases[] = {
+        {0, "b", 1},                  // the next row after the current one
+        {1, "b", 3},                  // again: the one after
+        {5, "b", 1},                  // wrapping round
+        {1, "bb", 3},                 // one letter typed twice steps on
+        {1, "br", 3},                 // a longer text: from the current row on
+        {3, "br", 3},                 // the current row itself
+        {0, "e", 2},                  // accents ignored
+        {2, "e", 4},    {0, "ÉL", 2}, // case ignored
+        {0, "elan", 2}, {0, "x", -1}, // none
+        {0, "", -1},
+    };
+    for (const auto& [current, typed, row] : cases)
+        EXPECT_EQ(TypeAheadRow(view, current, typed), row) << current << " " << typed;
+}
+
+TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
+{
+    // More rows than one part scans alone, matches spread unevenly: runs of
+    // hits, long gaps, a hit in the last row of a part and of the library.
+    const int n = TSearchText::ParallelRows * 2 + 123;
+    TTextTable lib(LibraryColCount, n);
+    for (int r = 0; r < n; ++r) {
+        lib.Cell(lcTitle, r) = "Song " + std::to_string(r);
+        lib.Cell(lcAuthor, r) = r % 1000 < 3 || r == n - 1 || r == n / 2 - 1 ? "Nëedle" : "hay";
+        lib.Cell(lcFolder1, r) = r % 7 == 0 ? "Seven" : "";
+    }
+    TSearchText s;
+    s.Build(lib);
+    for (const char* q : {"needle", "needle seven", "song 99", "7 seven", "hay", "nothing"}) {
+        const std::vector<std::string> words = SearchWords(q);
+        std::vector<int> expected;
+        for (int r = 0; r < n; ++r) {
+            const std::string text =
+                FoldForSearch(lib.Cell(lcTitle, r) + "\n" + lib.Cell(lcAuthor, r) + "\n" + lib.Cell(lcFolder1, r));
+            if (std::all_of(words.begin(), words.end(), [&](auto& w) { return text.find(w) != std::string::npos; }))
+                expected.push_back(r);
+        }
+        EXPECT_EQ(s.Find(words), expected) << q;
+    }
+    // Narrowing a large result, and a small one, gives what a new search gives.
+    const std::pair<const char*, const char*> steps[] = {
+        {"song", "song 1"}, {"song 1", "song 12"}, {"needle", "needle seven"}, {"hay", "hay s"}, {"so", "song nee"}};
+    for (const auto& [from, to] : steps) {
+        const std::vector<std::string> before = SearchWords(from), after = SearchWords(to);
+        ASSERT_TRUE(NarrowsSearch(before, after)) << to;
+        EXPECT_EQ(s.Narrow(after, before, s.Find(before)), s.Find(after)) << to;
+    }
+}
