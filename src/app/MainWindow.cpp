@@ -109,6 +109,22 @@ void TMainWindow::BuildWindow()
     caption->move(232, 72);
     caption->adjustSize();
 
+    FPages = new QStackedWidget(this);
+    FPages->setObjectName(QString::fromLatin1(ctl::Pages));
+    FPages->setGeometry(skin::PageRect);
+    SetPageBackground(FPages);
+    auto* openPage = new QWidget;
+    SetPageBackground(openPage);
+    FPages->addWidget(openPage);
+    FPages->addWidget(FBrowse = new TBrowsePage(FState, *this));
+    FPages->addWidget(FAdd = new TAddPage(FState, *this));
+    FPages->addWidget(FAbout = new TAboutPage(FState, *this));
+    FPages->addWidget(FConfig = new TConfigPage(FState, *this));
+    FPages->addWidget(FExport = new TExportPage(FState, *this));
+    FPages->setCurrentIndex(pgBrowse);
+    connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
+
+    // Made after the pages: Tab reaches them after the page's controls.
     struct TMark {
         const char* Name;
         QRect Place;
@@ -128,21 +144,6 @@ void TMainWindow::BuildWindow()
         else
             connect(area, &TClickArea::clicked, this, [this] { close(); });
     }
-
-    FPages = new QStackedWidget(this);
-    FPages->setObjectName(QString::fromLatin1(ctl::Pages));
-    FPages->setGeometry(skin::PageRect);
-    SetPageBackground(FPages);
-    auto* openPage = new QWidget;
-    SetPageBackground(openPage);
-    FPages->addWidget(openPage);
-    FPages->addWidget(FBrowse = new TBrowsePage(FState, *this));
-    FPages->addWidget(FAdd = new TAddPage(FState, *this));
-    FPages->addWidget(FAbout = new TAboutPage(FState, *this));
-    FPages->addWidget(FConfig = new TConfigPage(FState, *this));
-    FPages->addWidget(FExport = new TExportPage(FState, *this));
-    FPages->setCurrentIndex(pgBrowse);
-    connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
 }
 
 void TMainWindow::ShowPage(TNotebookPage page) { FPages->setCurrentIndex(page); }
@@ -157,6 +158,13 @@ void TMainWindow::OnPageChanged(int page)
 }
 
 void TMainWindow::RefreshView() { FBrowse->RefreshView(); }
+
+void TMainWindow::CommandDone()
+{
+    // Another page keeps its own focus (a page shown takes it where it was).
+    if (CurrentPage() == pgBrowse)
+        FBrowse->FocusList();
+}
 
 void TMainWindow::ShowHelp()
 {
