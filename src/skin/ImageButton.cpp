@@ -38,15 +38,23 @@ void SetUpPictureControl(QWidget& w, const QString& name)
 
 void PaintFocusMark(QPainter& p, const QRect& rect, int inset)
 {
-    p.save();
-    QPen pen(skin::CurrentRowColour, 1, Qt::DotLine);
-    pen.setCosmetic(false);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    // The pen's middle on the centre of the ring of pixels inset from the edge.
-    const qreal in = inset + 0.5;
-    p.drawRect(QRectF(rect).adjusted(in, in, -in, -in));
-    p.restore();
+    // Whole pixels of the control, dark and white in turn along the ring, so
+    // the mark shows on light and dark faces and stays crisp at any pixel
+    // ratio (a dashed pen blurs into a solid line when scaled).
+    const QRect ring = rect.adjusted(inset, inset, -inset, -inset);
+    if (ring.width() < 2 || ring.height() < 2)
+        return;
+    const auto dot = [&p](int x, int y) {
+        p.fillRect(QRect(x, y, 1, 1), (x + y) % 2 == 0 ? skin::CurrentRowColour : QColor(Qt::white));
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        dot(x, ring.top());
+        dot(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        dot(ring.left(), y);
+        dot(ring.right(), y);
+    }
 }
 
 bool IsPressKey(int key) noexcept { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }

@@ -15,8 +15,8 @@ class QPainter;
 
 namespace zarlo {
 
-// The focus mark of the skin: a dotted frame in the dark row colour, inset
-// pixels inside the edge of a control's rectangle.
+// The focus mark of the skin: a frame of dots in the dark row colour on
+// white, inset pixels inside the edge of a control's rectangle.
 void PaintFocusMark(QPainter& p, const QRect& rect, int inset);
 
 // Space, Enter and Return: the keys that press a focused picture control.
