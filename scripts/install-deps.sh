@@ -20,6 +20,8 @@ PACKAGES=(
   dbus-daemon playerctl libglib2.0-bin
   # what a screen reader sees: the accessibility bus and an AT-SPI client
   at-spi2-core python3-pyatspi
+  # the window on a headless Wayland compositor
+  weston qt6-wayland
   # installation and the Debian package
   desktop-file-utils dpkg-dev file
   # comparison peer used by the benchmarks only

@@ -295,8 +295,12 @@ TSettings TMainWindow::CurrentSettings() const
 {
     TSettings s = FState.Settings;
     s.LastLibrary = FState.LibraryFileName;
-    s.WindowLeft = pos().x();
-    s.WindowTop = pos().y();
+    // A Wayland compositor places the window and never tells where (pos()
+    // stays 0,0): the position stored by an X11 run is kept as it is.
+    if (!OnWayland()) {
+        s.WindowLeft = pos().x();
+        s.WindowTop = pos().y();
+    }
     FBrowse->PlayerPanel()->StoreToSettings(s);
     FExport->StoreToSettings(s);
     return s;
