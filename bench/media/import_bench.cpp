@@ -8,6 +8,7 @@
 // The files are copies of the real fixtures in a private folder under /tmp,
 // removed at the end.
 // Usage: import_bench [rounds (default 5)]
+#include "BenchTimes.h"
 #include "media/Import.h"
 #include "media/MpegAnalysis.h"
 
@@ -21,18 +22,10 @@
 #include <vector>
 
 using namespace zarlo;
-using Clock = std::chrono::steady_clock;
+using namespace zarlo::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A library of n entries spread over 20 x 10 x 5 folders.
 TTextTable LargeLibrary(int n)

@@ -33,6 +33,7 @@ inline constexpr const char* PlaySelection = "Image2";
 inline constexpr const char* PlayRandom = "Image21";
 inline constexpr const char* ShowExportPage = "Image3";
 inline constexpr const char* AddFiles = "Image15";
+inline constexpr const char* AddFolder = "btAddFolder";
 inline constexpr const char* DeleteItem = "bt16";
 inline constexpr const char* EditItem = "Image5";
 inline constexpr const char* MoveSelected = "Image16";
@@ -82,6 +83,7 @@ inline constexpr const char* AbsolutePaths = "op2";
 inline constexpr const char* ReopenLastLibrary = "op3";
 inline constexpr const char* CloseAfterHandOff = "op4";
 inline constexpr const char* UseInternalPlayer = "op5";
+inline constexpr const char* ArrangeNewSongs = "op6";
 inline constexpr const char* OtherPlayerPath = "ope1";
 inline constexpr const char* OtherPlayerArguments = "ope2";
 // ALTDRIVE: a drive letter on Windows, the alternative music folder elsewhere.

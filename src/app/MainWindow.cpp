@@ -201,7 +201,9 @@ void TMainWindow::StartPlayer()
             const std::string detail = FPlayer.LoadFailureText();
             ReportError("The player module \"" + FPlayer.PathToDLL + "\" could not be started: " + text +
                         (detail.empty() ? std::string() : " (" + detail + ")") +
-                        ".\nThe built-in player is not available; everything else works.");
+                        ".\nThe built-in player is not available: songs are handed to the other player chosen on "
+                        "the Config page (the desktop's player when no alternative player is set), as with the "
+                        "built-in player switched off. Everything else works.");
         });
 }
 

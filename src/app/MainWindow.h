@@ -73,6 +73,9 @@ public:
     int HoverRow() const;
     bool QueueShown() const noexcept { return FState.QueueShown; }
     TElPlayer* Player() const noexcept { return FState.Player; }
+    // The panel as the media keys use it, and the media-player interfaces.
+    TPanelControls& PanelControls() const noexcept { return *FPanelControls; }
+    TMediaKeys& MediaKeys() const noexcept { return *FMediaKeys; }
 
     // --- the window's pages and controls ---
     int CurrentPage() const;

@@ -29,6 +29,8 @@ bool EnterFolder(TFolderPath& path, const std::string& name);
 // View (ShowGrid) columns, 5 in all: title (or folder name), author (or
 // the folder marker), info, mark, and the library row a song row stands for.
 enum TViewColumn { vcTitle = 0, vcAuthor, vcInfo, vcMark, vcLink };
+// The mark of the shown queue's row whose song plays (the list draws it apart).
+inline constexpr const char* ViewMarkPlaying = "p";
 constexpr int ViewColCount = 5;
 // Column 1 of a folder row.
 inline constexpr const char* FolderMarker = "%FOLDER%";

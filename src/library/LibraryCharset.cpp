@@ -10,8 +10,22 @@
 
 #include <algorithm>
 #include <optional>
+#include <sys/stat.h>
 
 namespace zarlo {
+
+namespace {
+
+// A file name on this system is bytes: a path that is no UTF-8 but names a
+// file here (an old archive's Latin-1 name, added from a folder or a drop)
+// is that file's real name, not 8-bit text of an older library.
+bool NamesAFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
 
 int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
 {
@@ -24,7 +38,7 @@ int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
         auto& row = mainGrid.Row(r);
         for (int c = 0; c < cols; ++c) {
             std::string& text = row[static_cast<size_t>(c)];
-            if (IsValidUtf8(text))
+            if (IsValidUtf8(text) || (c == lcPath && NamesAFile(text)))
                 continue;
             if (!conv) {
                 conv.emplace(charset);

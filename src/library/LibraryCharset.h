@@ -15,7 +15,8 @@ namespace zarlo {
 // none this system knows.
 inline constexpr const char* DefaultLibraryCharset = "CP1252";
 
-// Columns 0..7 of every row: each text that is not valid UTF-8 is read in
+// Columns 0..7 of every row: each text that is not valid UTF-8 (but for a
+// path that names an existing file, which stays byte for byte) is read in
 // the character set charset (an iconv name; DefaultLibraryCharset when this
 // system does not know it) and replaced by its UTF-8 form. A converted text
 // may be longer in bytes than its field holds; it is cut only when saved.

@@ -150,6 +150,7 @@ std::optional<TID3v2Fields> ParseID3v2Fields(std::string_view tagBytes)
         return std::nullopt;
     f.Author = FrameText(*tag, "TPE1");
     f.Genre = GenreText(*tag);
+    f.Album = FrameText(*tag, "TALB");
     return f;
 }
 

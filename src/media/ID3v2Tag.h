@@ -14,6 +14,7 @@ namespace zarlo {
 
 struct TID3v2Fields {
     std::string Title, Author, Genre; // UTF-8, single lines; may be empty
+    std::string Album;                // TALB, likewise
 };
 
 // The fields of the ID3v2 tag in a file's first bytes, or nullopt when the

@@ -23,6 +23,7 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     page.Field[efFilePath] = path;
     mp3.SetFilename(path); // throws for a file that exists but cannot be read
     std::string genre = mp3.Genre();
+    std::string album;
     std::optional<TID3v2Fields> v2;
     if (!mp3.Valid() && tags.ReadID3v2)
         v2 = ReadID3v2Fields(path);
@@ -33,10 +34,12 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
         page.Field[efAuthor] = v2->Author;
         if (!v2->Genre.empty())
             genre = v2->Genre;
+        album = v2->Album;
     } else {
         page.Field[efTitle] =
             mp3.Title().empty() ? StripExtension(ExtractFileName(path)) : TagTextToUtf8(mp3.Title(), tags.Charset);
         page.Field[efAuthor] = TagTextToUtf8(mp3.Artist(), tags.Charset);
+        album = TagTextToUtf8(mp3.Album(), tags.Charset);
     }
 
     TMPEGData data;
@@ -51,6 +54,12 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     if (level >= 2)
         page.Field[efFolder2] = folderPath.Caption[1];
     page.Field[efFolder1] = level >= 1 ? folderPath.Caption[0] : genre;
+    if (level == 0 && tags.Arrange) {
+        std::string folders[3] = {genre, TrimBlanks(page.Field[efAuthor], 2), TrimBlanks(album, 2)};
+        CloseFolderGaps(folders);
+        for (int i = 0; i < 3; ++i)
+            page.Field[efFolder1 + i] = std::move(folders[i]);
+    }
     return result == 0 && data.FileLength > 0;
 }
 

@@ -18,10 +18,13 @@ namespace zarlo {
 // Which tags an import reads, and how: with ReadID3v2 (the ID3V2 setting) a
 // file without an ID3v1 tag gives its ID3v2 tag's title, author and genre;
 // Charset (TAGCHARSET) names the 8-bit character set of ID3v1 text (see
-// TagTextToUtf8; empty: UTF-8 when valid, else Latin-1).
+// TagTextToUtf8; empty: UTF-8 when valid, else Latin-1). With Arrange (the
+// ARRANGE setting) a file imported at the top level goes to the folders
+// genre, author and album of its tag.
 struct TTagOptions {
     bool ReadID3v2 = true;
     std::string Charset;
+    bool Arrange = false;
 };
 
 // Fills the page's fields for one file: the path as given; the title from
@@ -30,7 +33,10 @@ struct TTagOptions {
 // finds a stream, else empty; the folders of the current folder path, and at
 // the top level the tag's genre as folder 1 ("Other" without a tag). A file
 // with no ID3v1 tag but an ID3v2 tag with a title takes title, author and
-// genre from that tag instead (when tags.ReadID3v2). A missing file or a
+// genre from that tag instead (when tags.ReadID3v2). With tags.Arrange, at
+// the top level folder 2 is the author and folder 3 the album (ID3v1, or
+// TALB of the ID3v2 tag read instead); an empty one leaves no gap: the
+// album moves up to folder 2 when there is no author. A missing file or a
 // folder gives an entry too (name as title, genre "Other", no time). A file
 // that exists but cannot be opened or read throws TFileError with the
 // system's text; the fields are then left partly filled. Returns whether

@@ -14,6 +14,23 @@ TDropFiles::TDropFiles(QWidget* dropWindow) : QObject(dropWindow)
     dropWindow->installEventFilter(this);
 }
 
+namespace {
+
+// The local path of a file address as the bytes of its name. On Linux a
+// file name is bytes, not text: an address carries bytes that are no UTF-8
+// (an old archive's Latin-1 names) percent-encoded, and decoding them as
+// text would put a replacement mark in place of the real bytes.
+std::string LocalPathBytes(const QUrl& url)
+{
+#ifdef _WIN32
+    return url.toLocalFile().toLocal8Bit().toStdString();
+#else
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+#endif
+}
+
+} // namespace
+
 std::vector<std::string> TDropFiles::DroppedPaths(const QMimeData* data)
 {
     std::vector<std::string> paths;
@@ -22,7 +39,7 @@ std::vector<std::string> TDropFiles::DroppedPaths(const QMimeData* data)
     const QList<QUrl> urls = data->urls();
     for (auto it = urls.crbegin(); it != urls.crend(); ++it)
         if (it->isLocalFile() && !it->toLocalFile().isEmpty())
-            paths.push_back(it->toLocalFile().toLocal8Bit().toStdString());
+            paths.push_back(LocalPathBytes(*it));
     return paths;
 }
 

@@ -28,8 +28,9 @@ public:
     // waiting by a long import).
     std::function<void(const std::vector<std::string>&)> OnFilesDropped;
 
-    // The local files of a drag's data as full paths, in the reverse of the
-    // order the data lists them; other addresses are left out.
+    // The local files of a drag's data as full paths (the names' own bytes,
+    // also where they are no UTF-8), in the reverse of the order the data
+    // lists them; other addresses are left out.
     static std::vector<std::string> DroppedPaths(const QMimeData* data);
 
 protected:

@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 
+#include "common/Charset.h"
 #include "common/FileReader.h"
 
 #include <QDesktopServices>
@@ -39,6 +40,19 @@ std::string ProgramFileProblem(const std::string& program)
     return {};
 }
 
+// The file's address. On Linux a file name is bytes: a name that is no
+// UTF-8 (an old archive's Latin-1 name) goes into the address
+// percent-encoded as it is on disk, where text would carry a replacement
+// mark instead.
+QUrl FileAddress(const std::string& fileName)
+{
+#ifndef _WIN32
+    if (!fileName.empty() && fileName[0] == '/' && !IsValidUtf8(fileName))
+        return QUrl::fromEncoded("file://" + QByteArray::fromStdString(fileName).toPercentEncoding("/"));
+#endif
+    return QUrl::fromLocalFile(QString::fromLocal8Bit(fileName));
+}
+
 } // namespace
 
 bool ShellOpenDocument(const std::string& fileName, std::string* reason)
@@ -47,7 +61,7 @@ bool ShellOpenDocument(const std::string& fileName, std::string* reason)
         SetReason(reason, std::strerror(ENOENT));
         return false;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(fileName)))) {
+    if (!QDesktopServices::openUrl(FileAddress(fileName))) {
         SetReason(reason, "the desktop has no program for this kind of file, or it could not be started");
         return false;
     }

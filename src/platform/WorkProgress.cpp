@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -12,30 +13,44 @@
 namespace zarlo {
 
 int TWorkProgress::ShowAfterMs = 400;
+int TWorkProgress::UpdateEveryMs = 50;
 
 namespace {
 
-// Repaints at most this often (milliseconds): each update lets the event
-// loop run, which costs time of its own.
-constexpr qint64 UpdateEveryMs = 50;
-
-// The work cannot be broken off: neither Escape nor the close button ends
-// the window; it goes when the work ends.
+// Neither Escape nor the close button ends the window; it goes when the
+// work ends. Where the work may be broken off, both ask for that as the
+// Cancel button does.
 class TProgressDialog : public QDialog {
 public:
-    using QDialog::QDialog;
-    void reject() override {}
+    TProgressDialog(QWidget* parent, Qt::WindowFlags flags, bool* cancelled) :
+        QDialog(parent, flags),
+        FCancelled(cancelled)
+    {
+    }
+    void reject() override
+    {
+        if (FCancelled)
+            *FCancelled = true;
+    }
 
 protected:
-    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        reject();
+    }
+
+private:
+    bool* FCancelled;
 };
 
 } // namespace
 
-TWorkProgress::TWorkProgress(QWidget* parent, const QString& caption, size_t total) :
+TWorkProgress::TWorkProgress(QWidget* parent, const QString& caption, size_t total, bool cancellable) :
     FParent(parent),
     FCaption(caption),
-    FTotal(total)
+    FTotal(total),
+    FCancellable(cancellable)
 {
     FClock.start();
 }
@@ -51,7 +66,8 @@ void TWorkProgress::Step(size_t done)
     if (!FDialog) {
         if (now < ShowAfterMs)
             return;
-        FDialog = new TProgressDialog(FParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        FDialog = new TProgressDialog(FParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                                      FCancellable ? &FCancelled : nullptr);
         FDialog->setObjectName(QStringLiteral("WorkProgress"));
         FDialog->setWindowTitle(FCaption);
         FDialog->setWindowModality(Qt::ApplicationModal);
@@ -63,6 +79,12 @@ void TWorkProgress::Step(size_t done)
         FBar->setRange(0, static_cast<int>(std::min<size_t>(FTotal, INT_MAX)));
         layout->addWidget(FLabel);
         layout->addWidget(FBar);
+        if (FCancellable) {
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"), FDialog);
+            cancel->setObjectName(QStringLiteral("WorkProgressCancel"));
+            QObject::connect(cancel, &QPushButton::clicked, FDialog, &QDialog::reject);
+            layout->addWidget(cancel, 0, Qt::AlignRight);
+        }
         FDialog->setFixedWidth(260);
         FDialog->show();
         FLastUpdate = -UpdateEveryMs;

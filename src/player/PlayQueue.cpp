@@ -1,12 +1,14 @@
 #include "player/PlayQueue.h"
 
-#include "library/LibraryFile.h"
-#include "library/FolderView.h"
-#include "common/TextTable.h"
+#include "common/CommandLine.h"
 #include "common/Text.h"
+#include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 namespace zarlo {
 
@@ -36,14 +38,27 @@ void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int curr
         qGrid.SetRowCount(qGrid.RowCount() - 1);
 }
 
+namespace {
+// A path as the file system tells paths apart: letter case counts on
+// Linux, where two files may differ only in it; not on Windows.
+std::string PathKey(const std::string& path)
+{
+#ifdef _WIN32
+    return FoldCase(path);
+#else
+    return path;
+#endif
+}
+} // namespace
+
 int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng)
 {
     std::unordered_set<std::string> played;
     for (int r = 0; r < qGrid.RowCount(); ++r)
-        played.insert(FoldCase(qGrid.Cell(lcPath, r)));
+        played.insert(PathKey(qGrid.Cell(lcPath, r)));
     std::vector<int> open;
     for (int r = 0; r < mainGrid.RowCount(); ++r)
-        if (!played.contains(FoldCase(mainGrid.Cell(lcPath, r))))
+        if (!played.contains(PathKey(mainGrid.Cell(lcPath, r))))
             open.push_back(r);
     if (open.empty())
         return -1;
@@ -51,7 +66,7 @@ int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19
     return open[pick(rng)];
 }
 
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view)
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view)
 {
     view.Clear();
     int rows = qGrid.RowCount() - 1;
@@ -63,7 +78,7 @@ void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view)
     for (int j = 0; j < view.RowCount(); ++j) {
         for (int c = vcTitle; c <= vcInfo; ++c)
             view.Cell(c, j) = qGrid.Cell(c, j);
-        view.Cell(vcMark, j) = MarkNotSelected;
+        view.Cell(vcMark, j) = j == playingRow ? ViewMarkPlaying : MarkNotSelected;
         view.Cell(vcLink, j).clear();
     }
 }
@@ -87,12 +102,34 @@ std::string NowPlayingLine(const std::string& title, int durationSeconds, int pe
            FormatDurationColon(durationSeconds);
 }
 
-std::string AlternativePlayerArgument(const std::string& apLine, const std::string& path)
+TPlayerArguments AlternativePlayerArguments(const std::string& apLine, const std::string& path)
 {
-    const size_t mark = apLine.find("###");
-    if (mark == std::string::npos)
-        return path;
-    return apLine.substr(0, mark) + path + apLine.substr(mark + 3);
+    TSplitCommandLine split = SplitCommandLine(apLine);
+    if (!split.Error.empty())
+        return {{}, split.Error};
+    bool marked = false;
+    for (std::string& word : split.Words) {
+        // Left to right over the word as written: a "###" that the path
+        // itself holds is not replaced again.
+        std::string out;
+        size_t from = 0;
+        for (size_t mark; (mark = word.find("###", from)) != std::string::npos; from = mark + 3) {
+            out.append(word, from, mark - from);
+            out += path;
+            marked = true;
+        }
+        out.append(word, from);
+        word = std::move(out);
+    }
+    if (!marked)
+        split.Words.push_back(path);
+    return {std::move(split.Words), {}};
+}
+
+std::string PlayerLineErrorText(const std::string& apLine, const std::string& error)
+{
+    return "The alternative player command line \"" + apLine + "\" cannot be used: " + error +
+           ". Close the quote, or put a backslash before it.";
 }
 
 std::vector<TPanelGeometry> FoldSteps()

@@ -17,16 +17,18 @@ namespace zarlo {
 void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int currentViewRow, bool queueShown,
                     TTextTable& qGrid);
 
-// Random play's pick: a library row whose stored path (ignoring letter case)
-// is in no queue row, the blank last row included; each such row is equally
+// Random play's pick: a library row whose stored path is in no queue row
+// (paths compared as the file system does: exactly on Linux, ignoring
+// letter case on Windows), the blank last row included; each such row is equally
 // likely. -1 when no such row is left.
 int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng);
 
 // The rows the Browse list shows while the queue is shown: title, author and
-// info of each queue row, mark "n", no library link. One row when the first
-// queue row has no title; every queue row during queue play; otherwise all
-// but the last (random play's blank next row).
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, TTextTable& view);
+// info of each queue row, mark "n" (ViewMarkPlaying on playingRow, the queue
+// row whose song plays; -1 for none), no library link. One row when the
+// first queue row has no title; every queue row during queue play; otherwise
+// all but the last (random play's blank next row).
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view);
 
 // value / (max / 100) rounded to the nearest whole number, a half to the
 // even neighbour (max 8, value 1: 12). 0 for a maximum of 0 or less.
@@ -36,10 +38,19 @@ int PositionPercent(int value, int max);
 // percent, rounded like the percentage; both as minutes:seconds.
 std::string NowPlayingLine(const std::string& title, int durationSeconds, int percent);
 
-// The one argument the alternative player receives: apLine with its first
-// "###" replaced by the song's path, or the path alone when apLine is empty
-// or has no "###".
-std::string AlternativePlayerArgument(const std::string& apLine, const std::string& path);
+// The alternative player's arguments: apLine split into words as a shell
+// splits them (SplitCommandLine, no shell started), then every "###" in a
+// word replaced by the song's path, which is never split or interpreted; a
+// line without "###" gets the path as its last argument. Error: why apLine
+// cannot be split (an unbalanced quote), the arguments then empty.
+struct TPlayerArguments {
+    std::vector<std::string> Arguments;
+    std::string Error;
+};
+TPlayerArguments AlternativePlayerArguments(const std::string& apLine, const std::string& path);
+
+// The message for an alternative player's command line that cannot be split.
+std::string PlayerLineErrorText(const std::string& apLine, const std::string& error);
 
 // The player panel's places: full, compact (only the strip with the gauges
 // shows) and the geometry after each step of its slides.

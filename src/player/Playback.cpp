@@ -10,7 +10,11 @@
 #include "media/MpegAnalysis.h"
 #include "player/PlayerEngine.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace zarlo {
 
@@ -20,6 +24,29 @@ std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s,
 }
 
 std::string MissingSongText(const std::string& path) { return "The song file \"" + path + "\" was not found."; }
+
+std::string UnplayableSongText(const std::string& path, const std::string& decoderText)
+{
+    std::string reason = decoderText;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR || path.empty())
+            return MissingSongText(path);
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file";
+    } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        TMPEGData data;
+        if (st.st_size == 0)
+            reason = "it is empty";
+        else if (AnalyzeMPEGFile(data, path) == -1)
+            reason = "it holds no MP3 stream";
+    } else {
+        reason = std::strerror(errno);
+    }
+    return "The song file \"" + path + "\" cannot be played: " + reason + ".";
+}
 
 TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(ui) {}
 
@@ -41,15 +68,16 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
 {
     if (!ListShown())
         return;
-    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
-    // Starting a song fails quietly, except for a song file that is not
-    // there: that is said with its path.
+    const std::string stored = table.Cell(lcPath, row);
+    const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
         StartSong(path);
-    } catch (const TElSException&) {
-        if (!FileExists(path))
-            ReportMissingSong(path);
-        if (FPlayingQueue || FPlayingRandom) {
+    } catch (const TElSException& e) {
+        const bool continuous = FPlayingQueue || FPlayingRandom;
+        // The blank row of a queue with nothing in it names no song.
+        if (!stored.empty())
+            ReportUnplayableSong(UnplayableSongText(path, e.what()), continuous);
+        if (continuous) {
             FAdvanceRequested = true;
         } else {
             Ui.FoldPlayerPanel();
@@ -58,25 +86,29 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
     }
 }
 
-void TPlayback::ReportMissingSong(const std::string& path)
+void TPlayback::ReportUnplayableSong(const std::string& text, bool skipped)
 {
-    const std::string text = MissingSongText(path);
-    Ui.SetNowPlaying(text);
+    // In continuous play the line says the song was skipped, for a few
+    // ticks of the song that follows.
+    Ui.SetNowPlaying(skipped ? text + " Skipped." : text);
+    FLineHeldTicks = skipped ? SkipShownTicks : 0;
     // One box per play command. The box is modal: the loop tick still runs
-    // under it, and continuous play may pass many missing songs; those are
-    // only noted on the "Now playing" line. Marked before the box comes up,
-    // so a tick inside it cannot bring a second one.
-    if (FMissingReported)
+    // under it, and continuous play may pass many songs that cannot be
+    // played; those are only noted on the "Now playing" line. Marked before
+    // the box comes up, so a tick inside it cannot bring a second one.
+    if (FFailureReported)
         return;
-    FMissingReported = true;
+    FFailureReported = true;
     Ui.ReportError(text);
 }
 
+bool TPlayback::BuiltInPlays() const { return D.Settings.UseInternalPlayer && HasDecoder(); }
+
 void TPlayback::StartSong(const std::string& path)
 {
-    TElPlayer& p = Player();
     TSliderValue& position = Ui.PositionValue();
-    if (D.Settings.UseInternalPlayer) {
+    if (BuiltInPlays()) {
+        TElPlayer& p = Player();
         Ui.UnfoldPlayerPanel(true);
         if (p.PlayerMode() != esModeClosed) {
             Ui.SetPositionTickRunning(false);
@@ -99,14 +131,25 @@ void TPlayback::StartSong(const std::string& path)
         Ui.SetPositionTickRunning(true);
         return;
     }
-    // Another program plays the song; not while the built-in one plays.
-    if (p.PlayerMode() == esModePlaying)
+    // Another program plays the song (also when the built-in player is
+    // there but has no module); not while the built-in one plays. The
+    // desktop's player stands in for an alternative player not set.
+    if (HasDecoder() && Player().PlayerMode() == esModePlaying)
         return;
-    const bool started = D.Settings.UseDesktopPlayer
-                             ? Ui.OpenWithDefaultPlayer(path)
-                             : Ui.StartProgram(D.Settings.OtherPlayerPath,
-                                               {AlternativePlayerArgument(D.Settings.OtherPlayerArguments, path)},
-                                               ExtractFilePath(D.Settings.OtherPlayerPath));
+    bool started = false;
+    if (D.Settings.UseDesktopPlayer || D.Settings.OtherPlayerPath.empty()) {
+        started = Ui.OpenWithDefaultPlayer(path);
+    } else {
+        // A hand-edited settings file may hold a line that cannot be split:
+        // said, and nothing started.
+        const TPlayerArguments args = AlternativePlayerArguments(D.Settings.OtherPlayerArguments, path);
+        if (!args.Error.empty()) {
+            Ui.ReportError(PlayerLineErrorText(D.Settings.OtherPlayerArguments, args.Error));
+            return;
+        }
+        started =
+            Ui.StartProgram(D.Settings.OtherPlayerPath, args.Arguments, ExtractFilePath(D.Settings.OtherPlayerPath));
+    }
     // A player that did not start leaves the window open, with the message
     // in front of it: nothing plays the song elsewhere.
     if (started && D.Settings.CloseAfterHandOff)
@@ -141,7 +184,7 @@ void TPlayback::Play(int currentViewRow)
     const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
     if (row < 0 || row >= D.Library.RowCount())
         return;
-    FMissingReported = false;
+    FFailureReported = false;
     TakeNowPlaying(D.Library, row);
     PlaySong(D.Library, row);
 }
@@ -163,17 +206,57 @@ void TPlayback::SetPaused(bool paused)
         if (e.ErrorCode() != esErrMode || mode == esModePlaying || mode == esModePaused)
             throw;
         OnPositionTick();
+        return;
     }
+    // The line says at once that the song is paused, or plays again.
+    if (FLineHeldTicks == 0)
+        OnPositionTick();
+}
+
+void TPlayback::PlayOrPause(int currentViewRow)
+{
+    const int mode = HasDecoder() ? Player().PlayerMode() : esModeClosed;
+    if (mode == esModePlaying || mode == esModePaused)
+        PauseOrResume();
+    else
+        Play(currentViewRow);
+}
+
+void TPlayback::PreviousSong()
+{
+    if (!HasDecoder())
+        return;
+    TElPlayer& p = Player();
+    const int mode = p.PlayerMode();
+    if (mode != esModePlaying && mode != esModePaused)
+        return;
+    // Within the first seconds of a queue's song (past the first), the song
+    // before; otherwise this song from its start.
+    if (FPlayingQueue && FQueueIndex >= 2 && p.Position() < RestartAfterMs) {
+        FFailureReported = false;
+        FQueueIndex -= 2;
+        RequestNextSong();
+        MoveOnIfRequested();
+        return;
+    }
+    p.SetPosition(0);
+    Ui.PositionValue().SetValue(0);
 }
 
 void TPlayback::Stop()
 {
-    // Only a playing song is stopped; a paused one stays as it is. Without a
-    // decoder there is nothing to stop, and the panel still folds away.
-    if (HasDecoder() && Player().PlayerMode() == esModePlaying) {
+    // A playing song is stopped and made ready to play from its start. A
+    // paused one is stopped and closed: with the panel gone nothing could
+    // stop it, and the media keys would resume it. Without a decoder there
+    // is nothing to stop, and the panel still folds away.
+    const int mode = HasDecoder() ? Player().PlayerMode() : esModeClosed;
+    if (mode == esModePlaying || mode == esModePaused) {
         TElPlayer& p = Player();
         p.Stop();
-        p.InitStream();
+        if (mode == esModePlaying)
+            p.InitStream();
+        else
+            p.CloseInput();
         Ui.PositionValue().SetValue(0);
         Ui.SetPositionTickRunning(false);
         Ui.PositionValue().SetEnabled(false);
@@ -182,13 +265,14 @@ void TPlayback::Stop()
     Ui.HidePlayerPanel();
     FPlayingQueue = false;
     FPlayingRandom = false;
+    MarkPlayingRow(-1);
 }
 
 void TPlayback::RequestNextSong() { FAdvanceRequested = true; }
 
 void TPlayback::NextSong()
 {
-    FMissingReported = false;
+    FFailureReported = false;
     RequestNextSong();
     MoveOnIfRequested();
 }
@@ -210,8 +294,13 @@ void TPlayback::OnPositionTick()
         return;
     position.SetValue(p.Position() / 1000);
     Ui.VolumeValue().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
+    if (FLineHeldTicks > 0) {
+        --FLineHeldTicks;
+        return;
+    }
     const int percent = PositionPercent(position.Value(), position.Max());
-    Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent));
+    // The player's own flag: the module may take a moment to report the mode.
+    Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent) + (p.Paused() ? PausedMark : ""));
 }
 
 void TPlayback::EndOfSong()
@@ -220,17 +309,20 @@ void TPlayback::EndOfSong()
     position.SetValue(0);
     Ui.SetPositionTickRunning(false);
     position.SetEnabled(false);
-    // The decoder may report the end before the tick saw the thumb reach
-    // the song's length; continuous play moves on all the same.
+    // The decoder's end is the song's end, wherever the thumb stands.
     if (FPlayingQueue || FPlayingRandom)
         FAdvanceRequested = true;
+    MarkPlayingRow(-1);
     Player().InitStream();
 }
 
 void TPlayback::OnPositionMoved()
 {
+    // Only the hand moving the thumb to the end asks for the next song. The
+    // tick's whole seconds reach the length up to a second before the song's
+    // last sample: the song ends when the decoder says so (EndOfSong).
     const TSliderValue& position = Ui.PositionValue();
-    if (position.Value() >= position.Max() && (FPlayingQueue || FPlayingRandom))
+    if (position.Tracking() && position.Value() >= position.Max() && (FPlayingQueue || FPlayingRandom))
         FAdvanceRequested = true;
 }
 
@@ -269,7 +361,7 @@ void TPlayback::RequestQueuePlay(int currentViewRow)
     FPlayingQueue = true;
     FPlayingRandom = false;
     FAdvanceRequested = true;
-    FMissingReported = false;
+    FFailureReported = false;
 }
 
 void TPlayback::RequestRandomPlay()
@@ -278,7 +370,7 @@ void TPlayback::RequestRandomPlay()
     FPlayingQueue = false;
     FPlayingRandom = true;
     FAdvanceRequested = true;
-    FMissingReported = false;
+    FFailureReported = false;
 }
 
 void TPlayback::PlaySelection(int currentViewRow)
@@ -307,16 +399,18 @@ void TPlayback::MoveOnIfRequested()
     if (FPlayingQueue) {
         const int i = FQueueIndex;
         // Another program gives no end of song: the next request ends it.
-        if ((i > 0 && !D.Settings.UseInternalPlayer) || i >= D.Queue.RowCount()) {
+        if ((i > 0 && !BuiltInPlays()) || i >= D.Queue.RowCount()) {
             StopContinuousPlay(FPlayingQueue);
             return;
         }
         TakeNowPlaying(D.Queue, i);
+        const int started = FSongsStarted;
         PlaySong(D.Queue, i);
         FQueueIndex = i + 1;
+        MarkPlayingRow(FSongsStarted != started ? i : -1);
         return;
     }
-    if (!FPlayingRandom || !D.Settings.UseInternalPlayer)
+    if (!FPlayingRandom || !BuiltInPlays())
         return;
     if (D.Queue.RowCount() == D.Library.RowCount() + 1) {
         StopContinuousPlay(FPlayingRandom);
@@ -336,9 +430,28 @@ void TPlayback::MoveOnIfRequested()
         D.Queue.Cell(c, last) = D.Library.Cell(c, r);
     TakeNowPlaying(D.Queue, last);
     D.Queue.AddRow();
-    if (D.QueueShown)
-        ShowQueue(true);
+    const int started = FSongsStarted;
     PlaySong(D.Library, r);
+    MarkPlayingRow(FSongsStarted != started ? last : -1);
+}
+
+void TPlayback::MarkPlayingRow(int queueRow)
+{
+    const bool changed = queueRow != FPlayingRow;
+    FPlayingRow = queueRow;
+    if (!D.QueueShown)
+        return;
+    // Continuous play over: the rows shown stay, only the mark goes.
+    if (!FPlayingQueue && !FPlayingRandom) {
+        for (int r = 0; r < D.ViewRows.RowCount(); ++r)
+            if (D.ViewRows.Cell(vcMark, r) == ViewMarkPlaying)
+                D.ViewRows.Cell(vcMark, r) = MarkNotSelected;
+        Ui.ViewRowsChanged();
+        return;
+    }
+    // Random play's new row shows even when the same row stays marked.
+    if (changed || FPlayingRandom)
+        ShowQueue(true);
 }
 
 void TPlayback::ToggleQueueView()
@@ -355,11 +468,11 @@ void TPlayback::ShowQueue(bool keepShown)
         Ui.RefreshView();
         return;
     }
-    if (!D.Settings.UseInternalPlayer)
+    if (!BuiltInPlays())
         return;
     D.QueueShown = true;
     Ui.ShowQueuePanel(true, FPlayingRandom ? "Played songs" : "Play list");
-    FillQueueView(D.Queue, FPlayingQueue, D.ViewRows);
+    FillQueueView(D.Queue, FPlayingQueue, FPlayingRow, D.ViewRows);
     Ui.ViewRowsChanged();
 }
 

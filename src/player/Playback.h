@@ -78,6 +78,10 @@ std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s,
 
 // The message for a song whose file is not there.
 std::string MissingSongText(const std::string& path);
+// The message for a song the built-in player could not start: the file and
+// the reason (not there, not a regular file, unreadable with the system's
+// reason, empty, no MP3 stream in it; else the decoder's decoderText).
+std::string UnplayableSongText(const std::string& path, const std::string& decoderText);
 
 class TPlayback {
 public:
@@ -86,18 +90,27 @@ public:
     // Starts the song in column 4 of the table's row (the library or the
     // queue). Does nothing while the Browse list is hidden (an empty view).
     // A song that fails to start is skipped during continuous play (the next
-    // tick moves on); otherwise the panel folds and hides. When its file is
-    // not there, the "Now playing" line says so (MissingSongText), and so
-    // does the UI's error report, once per play command (Play, NextSong,
-    // queue or random play): continuous play over many missing songs brings
-    // one box, not one per song. Never throws.
+    // tick moves on), the "Now playing" line saying so for a few ticks of the
+    // next song; otherwise the panel folds and hides. Either way the UI's
+    // error report names the file and the reason (UnplayableSongText), once
+    // per play command (Play, NextSong, queue or random play): continuous
+    // play over many such songs brings one box, not one per song. Never
+    // throws.
     void PlaySong(const TTextTable& table, int row);
 
     // The panel's commands. currentViewRow: the Browse list's current row.
     // Play starts the current row's song (or resumes a paused one).
     void Play(int currentViewRow);
     void PauseOrResume();
-    // Stops a playing song, ends continuous play and folds the panel away.
+    // The Play/Pause key: pauses or resumes the song open, else Play.
+    void PlayOrPause(int currentViewRow);
+    // Previous song: in queue play within the first RestartAfterMs of a
+    // song past the first, the song before; otherwise the song open from
+    // its start. Nothing without a song open.
+    void PreviousSong();
+    static constexpr int RestartAfterMs = 3000;
+    // Stops a playing song (ready to play from its start) or a paused one
+    // (closed), ends continuous play and folds the panel away.
     void Stop();
     // The 500 ms position tick while the built-in player plays: moves the
     // thumb, shows the volume and the "Now playing" line, sees the song end.
@@ -126,6 +139,8 @@ public:
     bool PlayingRandom() const noexcept { return FPlayingRandom; }
     bool AdvanceRequested() const noexcept { return FAdvanceRequested; }
     int QueueIndex() const noexcept { return FQueueIndex; }
+    // The queue row whose song the built-in player plays; -1 for none.
+    int PlayingQueueRow() const noexcept { return FPlayingRow; }
     const std::string& NowPlayingTitle() const noexcept { return FNowPlayingTitle; }
     const std::string& NowPlayingAuthor() const noexcept { return FNowPlayingAuthor; }
     int NowPlayingDuration() const noexcept { return FNowPlayingDuration; }
@@ -136,15 +151,20 @@ public:
 private:
     TElPlayer& Player() const; // code 11 when the window has no player yet
     bool HasDecoder() const;
+    // The built-in player plays songs: switched on and its module loaded.
+    // Otherwise songs go to the other player the settings choose.
+    bool BuiltInPlays() const;
     bool ListShown() const;
     void StartSong(const std::string& path);
     void TakeNowPlaying(const TTextTable& table, int row);
-    void ReportMissingSong(const std::string& path);
+    void ReportUnplayableSong(const std::string& text, bool skipped);
     void EndOfSong();
     // Pause or Resume; a refusal because the song just ended (code 2) is
     // taken as the end of the song.
     void SetPaused(bool paused);
     void StopContinuousPlay(bool& flag);
+    // The queue row whose song plays (-1: none), marked in the shown queue.
+    void MarkPlayingRow(int queueRow);
 
     TPlaybackData D;
     IPlaybackUi& Ui;
@@ -156,7 +176,12 @@ private:
     std::string FNowPlayingAuthor;
     int FNowPlayingDuration = 0;
     int FSongsStarted = 0;
-    bool FMissingReported = false; // a missing song was reported since the last play command
+    bool FFailureReported = false; // a song that cannot be played was reported since the last play command
+    // Position ticks that leave the "Now playing" line alone (a skipped song shown).
+    static constexpr int SkipShownTicks = 4;
+    int FLineHeldTicks = 0;
+    int FPlayingRow = -1;
+    static constexpr const char* PausedMark = " (paused)";
     std::mt19937 FRandom;
 };
 

@@ -36,11 +36,13 @@ public:
     // The position slider takes the hand (a song open in the built-in player).
     virtual bool CanMove() = 0;
 
-    // The panel's four buttons: Play, Pause/Resume, Stop, Next song.
+    // The panel's four buttons: Play, Pause/Resume, Stop, Next song; and
+    // the song before (or the song open from its start).
     virtual void Play() = 0;
     virtual void PauseResume() = 0;
     virtual void Stop() = 0;
     virtual void Next() = 0;
+    virtual void Previous() = 0;
     // The position slider (whole seconds) dragged to that value and let go.
     virtual void MoveTo(int seconds) = 0;
     virtual int Volume() = 0;              // the volume slider, 0..65535

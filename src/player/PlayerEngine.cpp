@@ -149,6 +149,9 @@ void TElPlayer::LoadModule()
         }
     }
     FES = table;
+    // A new decoder starts at a volume of its own: the next value set
+    // reaches it even when it equals the cached one.
+    FVolumeKnown = false;
     FDecoderHandle = FES.ESInitModule();
     if (FDecoderHandle == 0)
         throw TElSException(esErrNoDecoder);
@@ -332,6 +335,7 @@ std::uint16_t TElPlayer::VolumeLeft()
     if (ESTrue(FES.ESGetVolume(FDecoderHandle, &v))) {
         FVolumeLeft = static_cast<std::uint16_t>(v & 0xFFFF);
         FVolumeRight = static_cast<std::uint16_t>(v >> 16);
+        FVolumeKnown = true;
         return FVolumeLeft;
     }
     if (FOutputMode != TElSOutputMode::omMMSystem)
@@ -347,6 +351,7 @@ std::uint16_t TElPlayer::VolumeRight()
     if (ESTrue(FES.ESGetVolume(FDecoderHandle, &v))) {
         FVolumeLeft = static_cast<std::uint16_t>(v & 0xFFFF);
         FVolumeRight = static_cast<std::uint16_t>(v >> 16);
+        FVolumeKnown = true;
         return FVolumeRight;
     }
     if (FOutputMode != TElSOutputMode::omMMSystem)
@@ -357,7 +362,7 @@ std::uint16_t TElPlayer::VolumeRight()
 
 void TElPlayer::SetVolumeLeft(std::uint16_t value)
 {
-    if (value == FVolumeLeft)
+    if (FVolumeKnown && value == FVolumeLeft)
         return;
     FVolumeLeft = value;
     if (!HasDecoder())
@@ -367,11 +372,12 @@ void TElPlayer::SetVolumeLeft(std::uint16_t value)
     if (!separate)
         FVolumeRight = value;
     CheckSetting(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
+    FVolumeKnown = true;
 }
 
 void TElPlayer::SetVolumeRight(std::uint16_t value)
 {
-    if (value == FVolumeRight)
+    if (FVolumeKnown && value == FVolumeRight)
         return;
     FVolumeRight = value;
     if (!HasDecoder())
@@ -381,6 +387,7 @@ void TElPlayer::SetVolumeRight(std::uint16_t value)
     if (!separate)
         FVolumeLeft = value;
     CheckSetting(FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight));
+    FVolumeKnown = true;
 }
 
 // --------------------------------------------------------------- settings

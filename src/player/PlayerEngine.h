@@ -106,7 +106,9 @@ public:
     bool CanSetVolume(bool& separate);
     bool HasEqualizer(); // code 11 only
 
-    // Volumes 0..65535, cached in the player.
+    // Volumes 0..65535, cached in the player. A value set is sent to the
+    // module unless the cache is known to hold it already (read from or set
+    // in this decoder), so the first value always arrives, 0 included.
     std::uint16_t VolumeLeft();
     std::uint16_t VolumeRight();
     void SetVolumeLeft(std::uint16_t value);
@@ -206,6 +208,9 @@ private:
     bool FUseEqualizer = false;
     std::uint16_t FVolumeLeft = 0;
     std::uint16_t FVolumeRight = 0;
+    // The cached volumes are what the module plays at: false until a volume
+    // was read from or set in the current decoder.
+    bool FVolumeKnown = false;
 };
 
 } // namespace zarlo

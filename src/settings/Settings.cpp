@@ -1,4 +1,4 @@
-// Loading and storing the twenty-one settings of the settings file.
+// Loading and storing the twenty-two settings of the settings file.
 #include "settings/Settings.h"
 
 #include "common/AtomicFile.h"
@@ -103,7 +103,7 @@ struct TKeptText {
 
 using TMember = std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag, TKeptText>;
 
-// The twenty-one keys in the order they are written and read, each with the
+// The twenty-two keys in the order they are written and read, each with the
 // value it stands for.
 struct TField {
     const char* Key;
@@ -132,8 +132,9 @@ const TField Fields[] = {
     {"ID3V2", TKeptFlag{&TSettings::ID3v2}},
     {"TAGCHARSET", &TSettings::TagCharset},
     {"LIBCHARSET", TKeptText{&TSettings::LibCharset}},
+    {"ARRANGE", &TSettings::Arrange},
 };
-static_assert(std::size(Fields) == 21);
+static_assert(std::size(Fields) == 22);
 
 template <class... F>
 struct TOverload : F... {

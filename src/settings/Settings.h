@@ -11,7 +11,7 @@
 
 namespace zarlo {
 
-// The twenty-one stored values, named by their key in the file.
+// The twenty-two stored values, named by their key in the file.
 struct TSettings {
     std::string SongDialogFolder, LibraryDialogFolder,
         ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
@@ -31,6 +31,9 @@ struct TSettings {
     // LIBCHARSET: the 8-bit character set (an iconv name) of library texts
     // that are not UTF-8, as older versions wrote them on Windows.
     std::string LibCharset = "CP1252";
+    // ARRANGE: songs added at the top level go to the folders genre, author
+    // and album of their tags.
+    bool Arrange = false;
 };
 
 // Where the settings file is read at start-up and written at shutdown.
@@ -74,12 +77,12 @@ bool LoadSettings(const std::string& fileName, TSettings& s);
 // The same over the file's text in memory.
 void ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty-one "KEY=value" lines, in order. A text value that holds CR or LF
+// The twenty-two "KEY=value" lines, in order. A text value that holds CR or LF
 // cannot be stored in a line and is written empty. SAVETYPE or SAVEGRID with
 // no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);
 
-// Writes "[ZARLO]" and the twenty-one lines, CR LF line ends, replacing the
+// Writes "[ZARLO]" and the twenty-two lines, CR LF line ends, replacing the
 // old file in one step (temporary file beside it, renamed over it). A
 // missing folder of the file is made first (mode 0700, as the user's
 // configuration folders are). Throws TFileError; the old file stays whole on

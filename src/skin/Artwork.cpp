@@ -379,6 +379,10 @@ void DrawSymbol(QPainter& p, TPicture symbol)
         DrawPage(p, QRectF(4.5, 2.5, 9, 13));
         DrawBadgePlus(p, QPointF(13.5, 13.5), 3.2);
         break;
+    case TPicture::AddFolder: // folder with plus
+        DrawFolder(p, QRectF(2.5, 3.5, 13, 11));
+        DrawBadgePlus(p, QPointF(13.5, 13.5), 3.2);
+        break;
     case TPicture::MoveSelected: { // folder with arrow
         DrawFolder(p, QRectF(2.5, 3.5, 12, 10));
         const QPolygonF arrow = Poly({{9, 13}, {13, 13}, {13, 10.5}, {17.5, 14.5}, {13, 18.5}, {13, 16}, {9, 16}});
@@ -929,6 +933,7 @@ const char* PictureName(TPicture picture) noexcept
         "About",      "Magnifier", "OpenBook",     "Ok",           "Cancel",      "SaveList",
         "PlayFiles",  "EditItem",  "AddFiles",     "MoveSelected", "Play",        "PauseOrResume",
         "Stop",       "Levels",    "PlayRandom",   "NextSong",     "ToggleQueue", "ClearSelection",
+        "AddFolder",
     };
     const int i = static_cast<int>(picture);
     return i >= 0 && i < PictureCount ? Names[i] : "?";

@@ -54,8 +54,9 @@ enum class TPicture {
     NextSong,       // two triangles pointing right
     ToggleQueue,    // the letter Q
     ClearSelection, // a page with a red cross
+    AddFolder,      // a folder with a plus
 };
-constexpr int PictureCount = 30;
+constexpr int PictureCount = 31;
 
 // The 16 x 16 symbols of the Browse list and the option images.
 enum class TSymbol {

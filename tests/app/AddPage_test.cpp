@@ -110,30 +110,14 @@ protected:
             rows.push_back(Row(r));
         return rows;
     }
-    // Drops the files on the page area at a point of the window, the way
-    // the window system delivers it: to the widget there, or the nearest
-    // one above it that takes drops. Returns whether the drag was accepted.
+    // Drops the files on the page area at a point of the window (see
+    // DropUrlsAt). Returns whether the drag was accepted.
     bool DropAt(QPoint windowPos, const std::vector<std::string>& files)
     {
-        QWidget* target = Window->childAt(windowPos);
-        while (target && !target->acceptDrops())
-            target = target->parentWidget();
-        if (!target)
-            return false;
-        QMimeData data;
         QList<QUrl> urls;
         for (const std::string& f : files)
             urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
-        data.setUrls(urls);
-        const QPoint at = target->mapFrom(Window.get(), windowPos);
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(target, &drop);
-        QCoreApplication::processEvents(); // the import runs once the drop has finished
-        return drop.isAccepted();
+        return DropUrlsAt(windowPos, urls);
     }
 };
 

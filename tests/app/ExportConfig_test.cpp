@@ -371,6 +371,16 @@ TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndTheMusicFolderIsAnAbsolut
     Edit(ctl::SongDrive)->setText("/media/ann/USB 1/Müsic");
     Dialogs.Answers.push_back("/opt/player/run me");
     ClickButton(ctl::BrowseForOtherPlayer);
+    // A player's command line with an unbalanced quote is refused the same way.
+    Edit(ctl::OtherPlayerArguments)->setText(" --title \"### ");
+    ClickButton(ctl::ApplyConfig);
+    ASSERT_EQ(Dialogs.Messages.size(), 2u);
+    EXPECT_EQ(Dialogs.Messages[1],
+              "The alternative player command line \" --title \"### \" cannot be used: a double "
+              "quote at character 10 is not closed. Close the quote, or put a backslash before it.");
+    EXPECT_EQ(w.CurrentPage(), pgConfig);
+    EXPECT_EQ(w.Settings().OtherPlayerArguments, "-q ###");
+    EXPECT_EQ(w.Settings().AltDrive, "E");
     Edit(ctl::OtherPlayerArguments)->setText(" --title \"###\" ");
     ClickButton(ctl::ApplyConfig);
     EXPECT_EQ(w.CurrentPage(), pgBrowse);

@@ -126,13 +126,13 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 22u);
+    ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[21] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
+    const char* keys[22] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
                             "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
                             "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
-                            "ID3V2",      "TAGCHARSET", "LIBCHARSET"};
-    for (int i = 0; i < 21; ++i)
+                            "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE"};
+    for (int i = 0; i < 22; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");
@@ -155,18 +155,19 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
 {
     const std::string lib = Path("songs.zlb");
     WriteLibrary(lib, TreeLibrary);
-    WriteText(Ini(), SettingsText({"MP3LASTDIR=/m/",   "S/LLASTDIR=/lib/",
-                                   "PLSLASTDIR=/pls/", "DEFAULTPLAYER=False",
-                                   "ABSPATH=True",     "AUTOLOAD=True",
-                                   "AUTOCLOSE=True",   "APPATH=/usr/bin/play",
-                                   "APLINE=-q ###",    "LASTLIB=" + lib,
-                                   "ALTDRIVE=D",       "LASTX=20",
-                                   "LASTY=30",         "OWNER=False",
-                                   "VOLUME=1234",      "SAVETYPE=2",
-                                   "SAVEGRID=3",       "SAVENAME=/out/list.html",
-                                   "ID3V2=False",      "TAGCHARSET=CP1251",
-                                   "LIBCHARSET=CP1252"}));
+    WriteText(Ini(), SettingsText({"MP3LASTDIR=/m/",    "S/LLASTDIR=/lib/",
+                                   "PLSLASTDIR=/pls/",  "DEFAULTPLAYER=False",
+                                   "ABSPATH=True",      "AUTOLOAD=True",
+                                   "AUTOCLOSE=True",    "APPATH=/usr/bin/play",
+                                   "APLINE=-q ###",     "LASTLIB=" + lib,
+                                   "ALTDRIVE=D",        "LASTX=20",
+                                   "LASTY=30",          "OWNER=False",
+                                   "VOLUME=1234",       "SAVETYPE=2",
+                                   "SAVEGRID=3",        "SAVENAME=/out/list.html",
+                                   "ID3V2=False",       "TAGCHARSET=CP1251",
+                                   "LIBCHARSET=CP1252", "ARRANGE=True"}));
     TMainWindow& w = Start();
+    EXPECT_TRUE(w.Settings().Arrange);
     EXPECT_EQ(w.LibraryFileName(), lib);
     EXPECT_EQ(w.Library().RowCount(), 5);
     // Top level: the folders first, then the song without folders.

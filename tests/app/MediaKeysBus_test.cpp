@@ -1,7 +1,8 @@
 // The real window under a private session bus (the test runs inside
 // dbus-run-session), with the real decoder module playing a two-song queue
 // into the test sound server: playerctl reads the song's description,
-// pauses, resumes, skips to the next song, moves the position and the volume
+// pauses, resumes, skips to the next song, moves the position and the volume,
+// goes back to the song's start, stops while paused (nothing left to resume)
 // and stops, and the window's player panel follows each command.
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
@@ -202,6 +203,25 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     EXPECT_FALSE(w.isMinimized());
     EXPECT_TRUE(w.isVisible());
 
+    // Previous 20 s into the second song: the song from its start.
+    Ctl({"previous"});
+    EXPECT_LT(PositionMs(), 1000);
+    EXPECT_EQ(w.Player()->InputName(), Path("b.mp3"));
+    EXPECT_EQ(panel.PositionSlider()->value(), 0);
+
+    // Stop while paused ends the song too: nothing is left to resume.
+    Ctl({"pause"});
+    EXPECT_EQ(Ctl({"status"}), "Paused");
+    EXPECT_TRUE(panel.NowPlaying()->text().endsWith(QStringLiteral(" (paused)")))
+        << panel.NowPlaying()->text().toStdString();
+    Ctl({"stop"});
+    EXPECT_EQ(Ctl({"status"}), "Stopped");
+    EXPECT_EQ(w.Player()->PlayerMode(), esModeClosed);
+    Ctl({"play-pause"}); // plays the list's current row anew, not the paused song
+    EXPECT_EQ(Ctl({"status"}), "Playing");
+    EXPECT_NE(Ctl({"metadata", "mpris:trackid"}), "'/org/zarlo/track/2'");
+    QTest::qWait(300);
+
     // Stop ends queue play and folds the panel away.
     Ctl({"stop"});
     EXPECT_EQ(Ctl({"status"}), "Stopped");
@@ -212,7 +232,7 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     follower.terminate();
     follower.waitForFinished(5000);
     EXPECT_EQ(QString::fromUtf8(follower.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-              (QStringList{"Stopped", "Playing", "Paused", "Playing", "Stopped"}));
+              (QStringList{"Stopped", "Playing", "Paused", "Playing", "Paused", "Stopped", "Playing", "Stopped"}));
 
     // The sound server got the first song's tone, then the second's.
     Recorder->Stop();
@@ -230,10 +250,14 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
         const double hz = Frequency(s, f, f + window);
         heard += loudest < 200 ? '.' : std::abs(hz - 440) < 15 ? 'A' : std::abs(hz - 1000) < 25 ? 'B' : '?';
     }
-    const size_t firstA = heard.find('A'), lastA = heard.rfind('A'), firstB = heard.find('B');
+    // The first song, the second, then the first again from Play after the
+    // Stop while paused.
+    const size_t firstA = heard.find('A'), firstB = heard.find('B');
     ASSERT_NE(firstA, std::string::npos) << heard;
     ASSERT_NE(firstB, std::string::npos) << heard;
+    const size_t lastA = heard.rfind('A', firstB), lastB = heard.rfind('B');
     EXPECT_LT(lastA, firstB) << heard;
+    EXPECT_LT(lastB, heard.rfind('A')) << heard;
     EXPECT_GE(std::count(heard.begin(), heard.end(), 'A'), 2) << heard;
     EXPECT_GE(std::count(heard.begin(), heard.end(), 'B'), 2) << heard;
     // The pause is a stretch of silence inside the first song, far longer

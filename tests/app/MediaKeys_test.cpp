@@ -36,6 +36,7 @@ public:
     void PauseResume() override { Calls.push_back("PauseResume"); }
     void Stop() override { Calls.push_back("Stop"); }
     void Next() override { Calls.push_back("Next"); }
+    void Previous() override { Calls.push_back("Previous"); }
     void MoveTo(int seconds) override { Calls.push_back("MoveTo " + std::to_string(seconds)); }
     int Volume() override { return Vol; }
     void SetVolume(int value) override { Calls.push_back("Volume " + std::to_string(value)); }
@@ -68,7 +69,9 @@ TEST(MediaKeys, CommandsAskForWhatTheButtonsDoInThatState)
         {"Stop", S::Stopped, true, true, {"Stop"}}, // also ends queue play between songs
         {"Next", S::Playing, true, true, {"Next"}},
         {"Next", S::Playing, true, false, {}}, // no queue: nowhere to go
-        {"Previous", S::Playing, true, true, {}},
+        {"Previous", S::Playing, true, true, {"Previous"}},
+        {"Previous", S::Paused, true, false, {"Previous"}}, // the song from its start
+        {"Previous", S::Stopped, true, true, {}},
         {"Raise", S::Stopped, true, false, {"Raise"}},
         {"Quit", S::Playing, true, false, {"Quit"}},
     };

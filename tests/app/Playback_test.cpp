@@ -1,12 +1,13 @@
 // Playing from the real main window on Qt's offscreen platform: a song row
 // opened in the Browse list starts queue play, the player panel slides and
 // folds, the level gauges follow the module's output thread, the queue is
-// shown in the list, and another program receives the song's path as one
-// argument. With the real decoder module and the test sound server, a
+// shown in the list, and another program receives the player's command line
+// split into arguments, the song's path whole among them. With the real decoder module and the test sound server, a
 // two-song queue plays through to the sink by itself.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
+#include "app/PlaybackWindow.h"
 #include "app/WindowTest.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/AtomicFile.h"
@@ -43,75 +44,8 @@ using zarlo::test::TRecording;
 
 namespace {
 
-using TQuietDialogs = zarlo::test::TFakeDialogs;
-
-struct TSong {
-    std::string Title, Path, Mark = "n";
-};
-
-std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
-
-class PlaybackWindowTest : public zarlo::test::TWindowTest {
-protected:
-    zarlo::test::TFakeModule Fake; // unloaded after the window
-    TFakeScript* S = nullptr;
-
-    ~PlaybackWindowTest() override { Window.reset(); }
-
-    // The fake module in the program's folder, its script reset: nothing
-    // open, songs of 2 s.
-    void UseFakeModule()
-    {
-        ASSERT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
-        S = &Fake.Script();
-        S->results["ESGetPlayerMode"] = 0;
-        S->results["ESGetSize"] = 2000;
-    }
-    // Starts the window over a library of songs at the top level; the
-    // built-in player is on unless settings lines say otherwise.
-    TMainWindow& Start(const std::vector<TSong>& songs, const std::vector<std::string>& settings = {})
-    {
-        TTextTable t(LibraryColCount);
-        for (const TSong& s : songs) {
-            const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = s.Title;
-            t.Cell(lcPath, r) = s.Path;
-            t.Cell(lcMark, r) = s.Mark;
-        }
-        SaveLibrary(t, Path("songs.zlb"));
-        std::map<std::string, std::string> keys{
-            {"AUTOLOAD", "True"}, {"LASTLIB", Path("songs.zlb")}, {"OWNER", "True"}, {"DEFAULTPLAYER", "True"}};
-        for (const std::string& l : settings)
-            keys[l.substr(0, l.find('='))] = l.substr(l.find('=') + 1);
-        std::string ini = "[ZARLO]\r\n";
-        for (const auto& [key, value] : keys)
-            ini += key + "=" + value + "\r\n";
-        std::ofstream(Path("zarlo.ini"), std::ios::binary) << ini;
-        Create();
-        Window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        return *Window;
-    }
-    void Click(const char* name)
-    {
-        QWidget* w = Window->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr) << name;
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 4));
-    }
-    std::vector<std::string> Played() const
-    {
-        std::vector<std::string> names;
-        std::string input;
-        for (const std::string& c : S->calls) {
-            if (c.rfind("ESSetInputName(", 0) == 0)
-                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
-            else if (c.rfind("ESPlay(", 0) == 0)
-                names.push_back(input);
-        }
-        return names;
-    }
-    bool Shown(const char* name) const { return Window->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); }
-};
+using zarlo::test::Fixture;
+using zarlo::test::PlaybackWindowTest;
 
 TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
 {
@@ -140,13 +74,31 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     // The end of the song moves on by itself; Stop after the last folds the
     // panel away.
     S->results["ESGetPos"] = 2000;
+    QTest::qWait(1100);
+    EXPECT_EQ(Played().size(), 1u) << "the thumb at the length is not yet the end";
+    S->results["ESGetPlayerMode"] = 3;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Played().size() == 2; }, 3000));
     EXPECT_EQ(Played()[1], b);
+    S->results["ESGetPlayerMode"] = 4;
     Click(ctl::Stop);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
     EXPECT_TRUE(Dialogs.Errors.empty());
     (void)w;
+}
+
+TEST_F(PlaybackWindowTest, ASongWhoseFileNameIsNoUtf8PlaysFromItsRealBytesAfterTheLibraryIsReadAgain)
+{
+    UseFakeModule();
+    // An old archive's Latin-1 name, stored in the library file and read
+    // back at start-up: the path keeps its bytes, so the module gets them.
+    const std::string song = Path(std::string("Ma") + '\xF1' + "ana.mp3");
+    std::filesystem::copy_file(Fixture("decoder/tone2s.mp3"), song);
+    Start({{"Song", song}});
+    ASSERT_EQ(Window->Library().Cell(lcPath, 0), song);
+    DoubleClickRow(0);
+    EXPECT_EQ(Played(), std::vector<std::string>{song});
+    EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 TEST_F(PlaybackWindowTest, UndoAndRedoWhileASongOfTheLibraryPlaysLeaveItPlaying)
@@ -203,6 +155,55 @@ TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCom
     EXPECT_EQ(panel.SlideSteps() - before, 22);
     EXPECT_TRUE(Shown(ctl::FoldPanel));
     EXPECT_TRUE(Shown(ctl::Play));
+}
+
+TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlone)
+{
+    UseFakeModule();
+    const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
+    TMainWindow& w = Start({{"Song A", a}, {"Song B", b, "y"}});
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.List()->setFocus();
+    w.List()->SetCurrentRow(0);
+    const auto press = [&](Qt::Key key) { QTest::keyClick(w.List(), key, Qt::ControlModifier | Qt::AltModifier); };
+    press(Qt::Key_P); // nothing open: the current row plays
+    EXPECT_EQ(Played(), std::vector<std::string>{a});
+    S->results["ESGetPlayerMode"] = 4;
+    press(Qt::Key_P);
+    EXPECT_EQ(S->CallsOf("ESPause").size(), 1u);
+    S->results["ESGetPlayerMode"] = 5;
+    press(Qt::Key_P);
+    EXPECT_EQ(S->CallsOf("ESResume").size(), 1u);
+    S->results["ESGetPlayerMode"] = 4;
+    press(Qt::Key_B); // the first second of the only song: from its start
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,0)");
+    press(Qt::Key_S);
+    EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
+    EXPECT_FALSE(Panel().isVisible());
+    // Queue play from the list's Enter, then Next from the keyboard.
+    QTest::keyClick(w.List(), Qt::Key_Return);
+    S->results["ESGetPlayerMode"] = 4;
+    press(Qt::Key_N);
+    EXPECT_EQ(Played(), (std::vector<std::string>{a, a, b}));
+    // The list's rows and marks are as they were.
+    EXPECT_EQ(w.Library().Cell(lcMark, 0), "n");
+    EXPECT_EQ(w.Library().Cell(lcMark, 1), "y");
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    // Each key with a modifier is listed in the help page.
+    const std::string help = ReadWholeFile(std::string(ZARLO_TEST_DATA) + "/../../help/index.html");
+    for (const TPlayerPanel::TPlayerKey& k : TPlayerPanel::PlayerKeys()) {
+        const QString text = k.Key.toString(QKeySequence::PortableText);
+        if (!text.startsWith("Ctrl+Alt+"))
+            continue;
+        const std::string listed = "<kbd>Ctrl</kbd>+<kbd>Alt</kbd>+<kbd>" + text.mid(9).toStdString() + "</kbd>";
+        EXPECT_NE(help.find(listed), std::string::npos) << listed;
+    }
+    // The same keys do nothing on another page.
+    ClickButton(ctl::ShowConfigPage);
+    S->calls.clear();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(S->CallsOf("ESStop").empty());
 }
 
 TEST_F(PlaybackWindowTest, GaugesFollowTheBlocksPlayedOnTheModulesThread)
@@ -265,7 +266,7 @@ TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBac
     EXPECT_EQ(w.ViewRows().Cell(vcLink, 0), "0");
 }
 
-TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothingElseRuns)
+TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNothingElseRuns)
 {
     UseFakeModule();
     const std::string player = Path("player.sh");
@@ -277,11 +278,52 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheWholePathAsOneArgumentAndNothing
     DoubleClickRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
     QTest::qWait(200);
-    EXPECT_EQ(ReadWholeFile(player + ".args"), "--play " + hostile + " --now" + std::string(1, '\0'));
+    const std::string nul(1, '\0');
+    EXPECT_EQ(ReadWholeFile(player + ".args"), "--play" + nul + hostile + nul + "--now" + nul);
     EXPECT_FALSE(FileExists(Path("pwned")));
     EXPECT_FALSE(FileExists(Path("pwned2")));
     EXPECT_FALSE(Panel().isVisible());
     EXPECT_TRUE(Played().empty());
+    Window->close();
+    Window.reset();
+    std::filesystem::remove(player + ".args");
+
+    // A hand-edited line with an unbalanced quote: said, nothing started.
+    Start({{"Song", hostile}}, {"OWNER=False", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=-x 'a ###"});
+    Dialogs.Errors.clear();
+    DoubleClickRow(0);
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.Errors[0],
+              "The alternative player command line \"-x 'a ###\" cannot be used: a single quote "
+              "at character 4 is not closed. Close the quote, or put a backslash before it.");
+    QTest::qWait(200);
+    EXPECT_FALSE(FileExists(player + ".args"));
+}
+
+TEST_F(PlaybackWindowTest, WithoutTheModuleTheAlternativePlayerGetsTheSplitArguments)
+{
+    // No elamp.esp in the program's folder; the built-in player is chosen.
+    const std::string player = Path("player.sh");
+    std::ofstream(player) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    const std::string song = Path("-a 'b' \"c\".mp3");
+    Start({{"Song", song}},
+          {"OWNER=True", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=-q --title \"My song\" ###"});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Window->Player()->Initialized());
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_NE(Dialogs.Errors[0].find("songs are handed to the other player chosen on the Config page (the desktop's "
+                                     "player when no alternative player is set)"),
+              std::string::npos)
+        << Dialogs.Errors[0];
+    Dialogs.Errors.clear();
+    DoubleClickRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
+    QTest::qWait(200);
+    const std::string nul(1, '\0');
+    EXPECT_EQ(ReadWholeFile(player + ".args"), "-q" + nul + "--title" + nul + "My song" + nul + song + nul);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    EXPECT_FALSE(Panel().isVisible());
 }
 
 TEST_F(PlaybackWindowTest, AnOtherPlayerThatCannotBeStartedIsReportedWithItsReasonAndTheWindowStays)

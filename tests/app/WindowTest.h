@@ -8,37 +8,20 @@
 #include "app/pages/PlayerPanel.h"
 #include "library/ui/BrowseList.h"
 #include "skin/ImageButton.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace zarlo::test {
-
-// While alive, the process acts as an unprivileged user (when it runs as
-// root), so a file of mode 000 really cannot be opened.
-class TAsNobody {
-public:
-    TAsNobody()
-    {
-        if (::geteuid() == 0)
-            FSwitched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~TAsNobody()
-    {
-        if (FSwitched) {
-            [[maybe_unused]] int a = ::seteuid(0);
-            [[maybe_unused]] int b = ::setegid(0);
-        }
-    }
-
-private:
-    bool FSwitched = false;
-};
 
 class TWindowTest : public ::testing::Test {
 protected:
@@ -78,6 +61,29 @@ protected:
         const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Drops the addresses on the page area at a point of the window, the
+    // way the window system delivers it: to the widget there, or the
+    // nearest one above it that takes drops. Returns whether the drag was
+    // accepted.
+    bool DropUrlsAt(QPoint windowPos, const QList<QUrl>& urls)
+    {
+        QWidget* target = Window->childAt(windowPos);
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target)
+            return false;
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = target->mapFrom(Window.get(), windowPos);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents(); // the import runs once the drop has finished
+        return drop.isAccepted();
     }
 };
 

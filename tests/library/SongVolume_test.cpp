@@ -220,3 +220,19 @@ TEST(LibraryCharset, AUtf8LibraryLoadsAndSavesByteForByte)
     EXPECT_EQ(ConvertLibraryText(grid, "CP1252"), 0);
     EXPECT_EQ(EncodeLibrary(grid), bytes);
 }
+
+TEST(LibraryCharset, APathThatIsNoUtf8ButNamesAFileHereKeepsItsBytes)
+{
+    TTempDir dir;
+    const std::string latin1 = std::string("Ma") + '\xF1' + "ana"; // a Latin-1 name on this disk
+    const std::string song = dir.File(latin1 + ".mp3");
+    Touch(song);
+    const std::string lib = dir.File("songs.zlb");
+    WriteBytes(lib, Record({latin1, "", "0:1", "n", song, "Other", "", ""}) +
+                        Record({"Gone", "", "", "n", dir.File("Ni\xF1o.mp3"), "", "", ""}));
+    TTextTable grid(LibraryColCount);
+    ASSERT_TRUE(LoadLibraryAsUtf8(grid, lib, "CP1252"));
+    EXPECT_EQ(grid.Cell(lcPath, 0), song);
+    EXPECT_EQ(grid.Cell(lcTitle, 0), "Ma\xC3\xB1" + std::string("ana")); // the text is read as before
+    EXPECT_EQ(grid.Cell(lcPath, 1), dir.File("Ni\xC3\xB1o.mp3"));        // no such file: 8-bit text
+}

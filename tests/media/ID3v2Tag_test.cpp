@@ -93,26 +93,29 @@ TEST(ID3v2Tag, TitleAuthorAndGenreInEveryVersionAndEncoding)
     };
     const std::string ete = "\xC3\x89t\xC3\xA9";   // "Été" in UTF-8
     const std::u16string ete16 = u"\u00C9t\u00E9"; // the same in UTF-16
-    const std::string v23Frames =
-        Frame(3, "TIT2", 1, Utf16Le(ete16)) + Frame(3, "TPE1", 0, "Les Amis") + Frame(3, "TCON", 0, "(17)");
+    const std::string v23Frames = Frame(3, "TIT2", 1, Utf16Le(ete16)) + Frame(3, "TPE1", 0, "Les Amis") +
+                                  Frame(3, "TCON", 0, "(17)") + Frame(3, "TALB", 1, Utf16Le(u"Disc"));
     const std::string unsync = Unsynchronise(v23Frames);
     // 2.3 extended header: size 6, no flags, no padding size.
     const std::string extended = BigEndian(6, 4) + std::string(6, '\0');
     const TCase cases[] = {
-        {"2.3 UTF-16 title, numeric genre", Tag(3, v23Frames), {ete, "Les Amis", "Rock"}},
+        {"2.3 UTF-16 title, numeric genre", Tag(3, v23Frames), {ete, "Les Amis", "Rock", "Disc"}},
         {"2.4 UTF-8",
-         Tag(4, Frame(4, "TIT2", 3, ete) + Frame(4, "TPE1", 3, "Zo\xC3\xA9") + Frame(4, "TCON", 3, "Jazz")),
-         {ete, "Zo\xC3\xA9", "Jazz"}},
-        {"2.4 UTF-16BE", Tag(4, Frame(4, "TIT2", 2, Utf16Be(ete16))), {ete, "", ""}},
+         Tag(4, Frame(4, "TIT2", 3, ete) + Frame(4, "TPE1", 3, "Zo\xC3\xA9") + Frame(4, "TCON", 3, "Jazz") +
+                    Frame(4, "TALB", 3, "L\xC3\xA0")),
+         {ete, "Zo\xC3\xA9", "Jazz", "L\xC3\xA0"}},
+        {"2.4 UTF-16BE", Tag(4, Frame(4, "TIT2", 2, Utf16Be(ete16))), {ete, "", "", ""}},
         {"2.2",
          Tag(2, Frame(2, "TT2", 0, "Old") + Frame(2, "TP1", 0, "Band") + Frame(2, "TCO", 0, "(0)")),
-         {"Old", "Band", "Blues"}},
-        {"2.3 Latin-1 title", Tag(3, Frame(3, "TIT2", 0, "\xC9t\xE9")), {ete, "", ""}},
-        {"2.3 unsynchronised", Tag(3, unsync, '\x80'), {ete, "Les Amis", "Rock"}},
-        {"2.3 extended header", Tag(3, extended + Frame(3, "TIT2", 0, "Ext"), '\x40'), {"Ext", "", ""}},
-        {"plain genre number", Tag(4, Frame(4, "TIT2", 0, "T") + Frame(4, "TCON", 0, "17")), {"T", "", "Rock"}},
-        {"genre number past the names", Tag(4, Frame(4, "TIT2", 0, "T") + Frame(4, "TCON", 0, "200")), {"T", "", ""}},
-        {"line breaks and blanks", Tag(4, Frame(4, "TIT2", 0, "  Two\nLines ")), {"Two Lines", "", ""}},
+         {"Old", "Band", "Blues", ""}},
+        {"2.3 Latin-1 title", Tag(3, Frame(3, "TIT2", 0, "\xC9t\xE9")), {ete, "", "", ""}},
+        {"2.3 unsynchronised", Tag(3, unsync, '\x80'), {ete, "Les Amis", "Rock", "Disc"}},
+        {"2.3 extended header", Tag(3, extended + Frame(3, "TIT2", 0, "Ext"), '\x40'), {"Ext", "", "", ""}},
+        {"plain genre number", Tag(4, Frame(4, "TIT2", 0, "T") + Frame(4, "TCON", 0, "17")), {"T", "", "Rock", ""}},
+        {"genre number past the names",
+         Tag(4, Frame(4, "TIT2", 0, "T") + Frame(4, "TCON", 0, "200")),
+         {"T", "", "", ""}},
+        {"line breaks and blanks", Tag(4, Frame(4, "TIT2", 0, "  Two\nLines ")), {"Two Lines", "", "", ""}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -121,6 +124,7 @@ TEST(ID3v2Tag, TitleAuthorAndGenreInEveryVersionAndEncoding)
         EXPECT_EQ(f->Title, c.Want.Title);
         EXPECT_EQ(f->Author, c.Want.Author);
         EXPECT_EQ(f->Genre, c.Want.Genre);
+        EXPECT_EQ(f->Album, c.Want.Album);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,18 +124,7 @@ protected:
     // The module as it is while a song plays (mode 4) or after (3).
     void Mode(int mode) { S->results["ESGetPlayerMode"] = mode; }
     // The songs the module was told to play, in order.
-    std::vector<std::string> Opened() const
-    {
-        std::vector<std::string> names;
-        std::string input;
-        for (const std::string& c : S->calls) {
-            if (c.rfind("ESSetInputName(", 0) == 0)
-                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
-            else if (c.rfind("ESPlay(", 0) == 0)
-                names.push_back(input);
-        }
-        return names;
-    }
+    std::vector<std::string> Opened() const { return S->PlayedInputs(); }
     // Starts the next song as the loop tick does, the module then playing.
     void Tick()
     {
@@ -169,8 +160,13 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     EXPECT_EQ(Play.SongsStarted(), 1);
     EXPECT_EQ(S->CallsOf("ESSetBuffers").back(), "ESSetBuffers(1,4,16000)");
 
-    // The tick puts the thumb at the song's length: the next song follows.
+    // The tick puts the thumb at the song's length: the song still plays
+    // its last part; the decoder's end moves on.
     S->results["ESGetPos"] = 200400;
+    Play.OnPositionTick();
+    EXPECT_EQ(Ui.Position.Value(), 200);
+    EXPECT_FALSE(Play.AdvanceRequested()) << "the thumb's whole seconds are not the end of the song";
+    Mode(3);
     Play.OnPositionTick();
     EXPECT_TRUE(Play.AdvanceRequested());
     Tick();
@@ -249,7 +245,7 @@ TEST_F(PlaybackTest, MissingSongFilesBringOneBoxPerPlayCommandAndQueuePlayGoesOn
     Tick();
     EXPECT_EQ(Ui.Errors, std::vector<std::string>{missing("/gone/a.mp3")});
     EXPECT_EQ(Ui.DeepestReport, 1);
-    EXPECT_EQ(Ui.NowPlaying, missing("/gone/d.mp3")) << "later missing songs are noted on the line";
+    EXPECT_EQ(Ui.NowPlaying, missing("/gone/d.mp3") + " Skipped.") << "later missing songs are noted on the line";
     EXPECT_TRUE(Play.AdvanceRequested());
     S->results["ESOpen"] = 1;
     Tick();
@@ -269,9 +265,67 @@ TEST_F(PlaybackTest, MissingSongFilesBringOneBoxPerPlayCommandAndQueuePlayGoesOn
     EXPECT_EQ(Ui.Errors.back(), missing("/gone/c.mp3"));
     EXPECT_EQ(Ui.Errors.size(), 3u);
 
-    // A file that is there but fails to start is not reported.
+    // A file that is there but fails to start: the decoder's reason.
     Play.Play(3);
-    EXPECT_EQ(Ui.Errors.size(), 3u);
+    EXPECT_EQ(Ui.Errors.back(), "The song file \"" + there + "\" cannot be played: Input stream failure.");
+}
+
+TEST_F(PlaybackTest, ASongThatCannotBePlayedIsReportedWithItsReasonAndSkippedInContinuousPlay)
+{
+    test::TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const std::string empty = dir.File("empty.mp3"), text = dir.File("text.mp3"), locked = dir.File("locked.mp3"),
+                      folder = dir.File("folder.mp3"), real = dir.File("real.mp3");
+    std::ofstream(empty).flush();
+    std::ofstream(text) << std::string(5000, 'x');
+    std::ofstream(locked) << "locked";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/tone2s.mp3", real);
+    auto cannot = [](const std::string& path, const std::string& why) {
+        return "The song file \"" + path + "\" cannot be played: " + why + ".";
+    };
+    const struct {
+        std::string Path, Text;
+    } cases[] = {
+        {dir.File("gone.mp3"), MissingSongText(dir.File("gone.mp3"))},
+        {empty, cannot(empty, "it is empty")},
+        {text, cannot(text, "it holds no MP3 stream")},
+        {folder, cannot(folder, "it is not a regular file")},
+        {locked, cannot(locked, std::strerror(EACCES))},
+        {real, cannot(real, "Input stream failure")},
+    };
+    S->results["ESOpen"] = 0;
+    S->results["ESLastError"] = esErrInput;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Library({{"Song", c.Path}, {"Next", "/m/next.mp3"}});
+        Ui.Errors.clear();
+        // Outside continuous play: a box, and the panel stays away.
+        {
+            test::TAsNobody nobody;
+            Play.Play(0);
+        }
+        EXPECT_EQ(Ui.Errors, std::vector<std::string>{c.Text});
+        EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    }
+    // In queue play the song is skipped, the next one plays, and the line
+    // says so for a few ticks of it.
+    Library({{"Song", text}, {"Next", real, "y"}});
+    Ui.Errors.clear();
+    Play.RequestQueuePlay(0);
+    Tick();
+    S->results["ESOpen"] = 1;
+    Tick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{real});
+    EXPECT_EQ(Ui.Errors, std::vector<std::string>{cannot(text, "it holds no MP3 stream")});
+    const std::string skipped = cannot(text, "it holds no MP3 stream") + " Skipped.";
+    for (int i = 0; i < 4; ++i) {
+        Play.OnPositionTick();
+        EXPECT_EQ(Ui.NowPlaying, skipped);
+    }
+    Play.OnPositionTick();
+    EXPECT_EQ(Ui.NowPlaying.rfind("Now playing \"Next\"", 0), 0u) << Ui.NowPlaying;
 }
 
 TEST_F(PlaybackTest, TheNowPlayingLengthComesFromTheFileFoundForTheStoredPath)
@@ -330,7 +384,8 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Tick();
     Mode(0);
     ASSERT_EQ(Ui.Started.size(), 1u);
-    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue /m/a.mp3 --now"}));
+    EXPECT_EQ(Ui.Started[0],
+              (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue", "/m/a.mp3", "--now"}));
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_TRUE(Opened().empty());
     Play.RequestNextSong();
@@ -356,6 +411,36 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     EXPECT_EQ(Ui.Closes, 1);
 }
 
+TEST_F(PlaybackTest, WithoutTheModuleSongsGoToTheOtherPlayerAsWithTheBuiltInOneOff)
+{
+    P->UnloadModule();
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
+    Settings.UseDesktopPlayer = false;
+    Settings.OtherPlayerPath = "/opt/pl/player";
+    Settings.OtherPlayerArguments = "-q ###";
+    Play.RequestQueuePlay(0);
+    Play.MoveOnIfRequested();
+    ASSERT_EQ(Ui.Started.size(), 1u);
+    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "-q", "/m/a.mp3"}));
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+    // Queue play hands over the first song only, as with the built-in player off.
+    Play.RequestNextSong();
+    Play.MoveOnIfRequested();
+    EXPECT_FALSE(Play.PlayingQueue());
+    EXPECT_EQ(Ui.Started.size(), 1u);
+    // The desktop's player when it is chosen, or when no alternative player is set.
+    Settings.UseDesktopPlayer = true;
+    Play.Play(1);
+    Settings.UseDesktopPlayer = false;
+    Settings.OtherPlayerPath.clear();
+    Play.Play(0);
+    EXPECT_EQ(Ui.Opened, (std::vector<std::string>{"/m/b.mp3", "/m/a.mp3"}));
+    EXPECT_EQ(Ui.Started.size(), 1u);
+    EXPECT_TRUE(Ui.Errors.empty());
+    // Stop and Pause have nothing to do.
+    EXPECT_NO_THROW(Play.Stop());
+}
+
 TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
 {
     Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3"}, {"C", "/m/c.mp3"}});
@@ -377,8 +462,8 @@ TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
 
 TEST_F(PlaybackTest, RandomPlayEndsWhenNoUnplayedPathIsLeft)
 {
-    // The same path twice (letter case aside): the count test is never met.
-    Library({{"A", "/m/a.mp3"}, {"A again", "/M/A.MP3"}});
+    // The same path twice: the count test is never met.
+    Library({{"A", "/m/a.mp3"}, {"A again", "/m/a.mp3"}});
     Play.RequestRandomPlay();
     Play.RequestNextSong();
     Tick();
@@ -386,6 +471,22 @@ TEST_F(PlaybackTest, RandomPlayEndsWhenNoUnplayedPathIsLeft)
     Play.MoveOnIfRequested();
     EXPECT_FALSE(Play.PlayingRandom());
     EXPECT_EQ(Opened().size(), 1u);
+}
+
+TEST_F(PlaybackTest, RandomPlayTellsPathsApartByLetterCaseOnLinux)
+{
+    // Two files that differ only in letter case are two songs on Linux.
+    Library({{"A", "/m/a.mp3"}, {"A upper", "/m/A.mp3"}, {"B", "/m/b.mp3"}});
+    Play.RequestRandomPlay();
+    for (int i = 0; i < 4; ++i) {
+        Play.RequestNextSong();
+        Tick();
+    }
+    const std::vector<std::string> opened = Opened();
+    EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),
+              (std::set<std::string>{"/m/a.mp3", "/m/A.mp3", "/m/b.mp3"}));
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_FALSE(Play.PlayingRandom());
 }
 
 TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
@@ -434,14 +535,115 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
     EXPECT_EQ(S->CallsOf("ESResume").size(), 1u);
     EXPECT_TRUE(S->CallsOf("ESOpen").empty());
     Play.PauseOrResume();
-    // Stop while paused: the panel folds and hides, the player stays.
+    // Stop while paused stops and closes the song; the panel folds and hides.
     S->calls.clear();
     Ui.TimerOn = true;
+    S->results["ESGetPos"] = 50000;
+    Play.OnPositionTick();
+    ASSERT_EQ(Ui.Position.Value(), 50);
     Play.Stop();
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
-    EXPECT_TRUE(S->CallsOf("ESStop").empty());
-    EXPECT_TRUE(Ui.TimerOn);
+    EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
+    EXPECT_EQ(S->CallsOf("ESClose").size(), 1u);
+    EXPECT_FALSE(Ui.TimerOn);
+    EXPECT_EQ(Ui.Position.Value(), 0);
+    EXPECT_FALSE(P->Paused());
+    // Play then starts the current row again rather than resuming.
+    Mode(0);
+    S->calls.clear();
+    Play.Play(0);
+    EXPECT_TRUE(S->CallsOf("ESResume").empty());
+    EXPECT_EQ(S->CallsOf("ESOpen").size(), 1u);
+}
+
+TEST_F(PlaybackTest, TheLineSaysPausedAndPlayOrPauseFollowsTheSongOpen)
+{
+    Library({{"Intro", "/m/a.mp3"}});
+    Play.PlayOrPause(0); // nothing open: plays the row
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/a.mp3"});
+    Mode(4);
+    S->results["ESGetPos"] = 50000;
+    Play.PlayOrPause(0);
     EXPECT_TRUE(P->Paused());
+    EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)") << "said at once, not at the next tick";
+    Mode(5);
+    Play.OnPositionTick();
+    EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)");
+    Play.PlayOrPause(0);
+    EXPECT_FALSE(P->Paused());
+    EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0");
+    EXPECT_EQ(Opened().size(), 1u);
+}
+
+TEST_F(PlaybackTest, PreviousGoesToTheSongBeforeEarlyInASongAndToItsStartLater)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}, {"C", "/m/c.mp3", "y"}});
+    Play.RequestQueuePlay(0);
+    Tick();
+    // The first song: from its start, whenever.
+    S->results["ESGetPos"] = 1000;
+    Play.PreviousSong();
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,0)");
+    Play.NextSong();
+    Mode(4);
+    Play.NextSong();
+    Mode(4);
+    ASSERT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+    // 2.9 s into C: B; 3 s into B: B from its start.
+    S->results["ESGetPos"] = 2900;
+    Play.PreviousSong();
+    Mode(4);
+    EXPECT_EQ(Opened().back(), "/m/b.mp3");
+    EXPECT_EQ(Play.QueueIndex(), 2);
+    S->results["ESGetPos"] = 3000;
+    S->calls.clear();
+    Ui.Position.SetValue(3);
+    Play.PreviousSong();
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_EQ(S->CallsOf("ESSetPos"), std::vector<std::string>{"ESSetPos(1,0)"});
+    EXPECT_EQ(Ui.Position.Value(), 0);
+    // The queue goes on after it as before.
+    Play.NextSong();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/c.mp3"});
+    // Nothing open: nothing to do.
+    Play.Stop();
+    Mode(2);
+    S->calls.clear();
+    Play.PreviousSong();
+    EXPECT_TRUE(S->calls.empty() || S->CallsOf("ESSetPos").empty());
+}
+
+TEST_F(PlaybackTest, TheShownQueueMarksTheSongThatPlays)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
+    auto marks = [&] {
+        std::vector<std::string> m;
+        for (int r = 0; r < ViewRows.RowCount(); ++r)
+            m.push_back(ViewRows.Cell(vcMark, r));
+        return m;
+    };
+    Play.RequestQueuePlay(0);
+    Tick();
+    Play.ToggleQueueView();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"p", "n"}));
+    Mode(3);
+    Play.OnPositionTick(); // the end of A
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "n"}));
+    Tick();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "p"}));
+    Play.Stop();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "n"}));
+
+    // Random play: the last song picked is the one playing.
+    Play.ToggleQueueView();
+    BuildView(Songs, Path, ViewRows);
+    Play.RequestRandomPlay();
+    Tick();
+    Play.ToggleQueueView();
+    Play.RequestNextSong();
+    Tick();
+    EXPECT_EQ(marks(), (std::vector<std::string>{"n", "p"}));
+    EXPECT_EQ(Play.PlayingQueueRow(), 1);
 }
 
 TEST_F(PlaybackTest, PauseRefusedAtTheSongsEndCountsAsTheEnd)
@@ -518,19 +720,46 @@ TEST(PlaybackTexts, PercentageAndNowPlayingLine)
     EXPECT_EQ(NowPlayingLine("", 0, 12), "Now playing \"\" - 0:0 from 0:0");
 }
 
-TEST(PlaybackTexts, AlternativePlayersArgument)
+TEST(PlaybackTexts, AlternativePlayersArguments)
 {
-    struct {
-        const char *Line, *Path, *Argument;
-    } const cases[] = {
-        {"/play ###", "/M/a.mp3", "/play /M/a.mp3"},
-        {"", "/M/a.mp3", "/M/a.mp3"},
-        {"/play", "/M/a.mp3", "/M/a.mp3"},
-        {"### and ###", "/a b", "/a b and ###"},
-        {"-x ###", "/m/a \"b\";$(rm -rf x)`id`.mp3", "-x /m/a \"b\";$(rm -rf x)`id`.mp3"},
+    using TArgs = std::vector<std::string>;
+    // Paths no shell could be trusted with: each reaches the player whole.
+    const std::string hostile[] = {
+        "/M/a.mp3", "/m/a b  c.mp3",          "/m/it's \"q\" \\.mp3", "/m/a;rm -rf x;$(id)`id`$HOME.mp3",
+        "-rf",      "/m/line\nbreak ###.mp3",
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AlternativePlayerArgument(c.Line, c.Path), c.Argument) << c.Line;
+    for (const std::string& p : hostile) {
+        SCOPED_TRACE(p);
+        const struct {
+            std::string Line;
+            TArgs Arguments;
+        } cases[] = {
+            // The Part's own lines: the path as one argument after "/play"
+            // and alone for an empty line; a line without "###" gets it last.
+            {"/play ###", {"/play", p}},
+            {"", {p}},
+            {"/play", {"/play", p}},
+            // Options before and after, inside a longer argument, quoted.
+            {"-q ### --loop 2", {"-q", p, "--loop", "2"}},
+            {"--file=### -x", {"--file=" + p, "-x"}},
+            {"'###' \"###\"", {p, p}},
+            {"--title 'My song' \"-o out file\" ###", {"--title", "My song", "-o out file", p}},
+            {"### and ###", {p, "and", p}},
+            {"a###b###c", {"a" + p + "b" + p + "c"}},
+            {"'$(id)' ###", {"$(id)", p}},
+        };
+        for (const auto& c : cases) {
+            const TPlayerArguments a = AlternativePlayerArguments(c.Line, p);
+            EXPECT_EQ(a.Error, "") << c.Line;
+            EXPECT_EQ(a.Arguments, c.Arguments) << c.Line;
+        }
+    }
+    const TPlayerArguments bad = AlternativePlayerArguments("-x \"###", "/m/a.mp3");
+    EXPECT_EQ(bad.Error, "a double quote at character 4 is not closed");
+    EXPECT_TRUE(bad.Arguments.empty());
+    EXPECT_EQ(PlayerLineErrorText("-x \"###", bad.Error),
+              "The alternative player command line \"-x \"###\" cannot be used: a double quote at character 4 is not "
+              "closed. Close the quote, or put a backslash before it.");
 }
 
 TEST(PlaybackTexts, StoredSongPathsResolveWithTheVolumeRule)

@@ -358,6 +358,14 @@ TEST_F(EngineTest, VolumeWritesCacheAndPack)
     P->SetVolumeRight(2000);
     EXPECT_EQ(S->CallsOf("ESSetVolume"), (Calls{"ESSetVolume(1," + std::to_string((1000u << 16) | 0u) + ")",
                                                 "ESSetVolume(1," + std::to_string((1000u << 16) | 2000u) + ")"}));
+    // A new decoder plays at a volume of its own: the cached 0 is no reason
+    // to leave it there.
+    Load();
+    S->calls.clear();
+    P->SetVolumeLeft(0);
+    P->SetVolumeRight(0);
+    EXPECT_EQ(S->CallsOf("ESSetVolume"),
+              (Calls{"ESSetVolume(1," + std::to_string((0u << 16) | 2000u) + ")", "ESSetVolume(1,0)"}));
     // Not separate: the other channel follows.
     S->calls.clear();
     S->flags["ESCanSetVolume"] = 0;

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-one settings.
+// Loading and storing the twenty-two settings.
 #include "common/FileError.h"
 #include "common/Paths.h"
 #include "common/FileReader.h"
@@ -52,6 +52,7 @@ TSettings Sample()
     s.ExportSongs = 3;
     s.ExportFileName = "/home/ana/out page.html";
     s.LibCharset = "CP1250";
+    s.Arrange = true;
     return s;
 }
 
@@ -66,7 +67,7 @@ TEST(Settings, DefaultsWithoutAFile)
     EXPECT_EQ(s.LibraryDialogFolder, "/opt/zarlo/");
     EXPECT_EQ(s.ListDialogFolder, "/opt/zarlo/");
     EXPECT_TRUE(s.UseDesktopPlayer && s.AbsPath && s.ReopenLastLibrary && s.UseInternalPlayer);
-    EXPECT_FALSE(s.CloseAfterHandOff);
+    EXPECT_FALSE(s.CloseAfterHandOff || s.Arrange);
     EXPECT_EQ(s.OtherPlayerPath + s.OtherPlayerArguments + s.LastLibrary + s.AltDrive + s.ExportFileName, "");
     EXPECT_EQ(s.WindowLeft, 145);
     EXPECT_EQ(s.WindowTop, 97);
@@ -103,7 +104,8 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "SAVENAME=/home/ana/out page.html\r\n"
               "ID3V2=True\r\n"
               "TAGCHARSET=\r\n"
-              "LIBCHARSET=CP1250\r\n");
+              "LIBCHARSET=CP1250\r\n"
+              "ARRANGE=True\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -188,7 +190,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 21u);
+    EXPECT_EQ(SettingsLines(s).size(), 22u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)

@@ -53,6 +53,20 @@ struct TFakeScript {
                 r.push_back(c);
         return r;
     }
+    // The songs the module was told to play, in order: the input name set
+    // last before each ESPlay.
+    std::vector<std::string> PlayedInputs() const
+    {
+        std::vector<std::string> names;
+        std::string input;
+        for (const std::string& c : calls) {
+            if (c.rfind("ESSetInputName(", 0) == 0)
+                input = c.substr(c.find(',') + 1, c.size() - c.find(',') - 2);
+            else if (c.rfind("ESPlay(", 0) == 0)
+                names.push_back(input);
+        }
+        return names;
+    }
 };
 
 } // namespace zarlo

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zarlo::test {
@@ -71,6 +72,29 @@ inline void WriteBytes(const std::string& path, const TBytes& bytes) { WriteByte
 constexpr uid_t NobodyId = 65534;
 // Exit status of a child that could not switch its user id.
 constexpr int CannotSwitchUser = 125;
+
+// While alive, the process (every thread of it) acts as NobodyId when it
+// runs as root, so a file of mode 000 really cannot be opened.
+class TAsNobody {
+public:
+    TAsNobody()
+    {
+        if (::geteuid() == 0)
+            FSwitched = ::setegid(NobodyId) == 0 && ::seteuid(NobodyId) == 0;
+    }
+    ~TAsNobody()
+    {
+        if (FSwitched) {
+            [[maybe_unused]] int a = ::seteuid(0);
+            [[maybe_unused]] int b = ::setegid(0);
+        }
+    }
+    TAsNobody(const TAsNobody&) = delete;
+    TAsNobody& operator=(const TAsNobody&) = delete;
+
+private:
+    bool FSwitched = false;
+};
 
 // Starts fn in a child process, under NobodyId when the tests run as root
 // (an unprivileged run needs no switch), and returns the child's id. The

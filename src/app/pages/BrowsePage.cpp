@@ -59,6 +59,7 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
     {ctl::PlayRandom, 60, 190, TPicture::PlayRandom, "Play random files", &TBrowsePage::PlayRandom},
     {ctl::ShowExportPage, 104, 190, TPicture::SaveList, "Save selected songs to playlist/HTML",
      &TBrowsePage::ShowExportPage},
+    {ctl::AddFolder, 132, 190, TPicture::AddFolder, "Add folder", &TBrowsePage::AddFolder},
     {ctl::AddFiles, 152, 190, TPicture::AddFiles, "Add file(s)", &TBrowsePage::AddFiles},
     {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, "Delete item", &TBrowsePage::DeleteItem},
     {ctl::EditItem, 192, 190, TPicture::EditItem, "Edit item", &TBrowsePage::EditItem},
@@ -166,12 +167,13 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &TBrowsePage::UndoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TBrowsePage::RedoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &TBrowsePage::RedoChange);
+    FPlayerPanel->AddPlayerKeys(this);
 
     // Files dropped on the page area while this page is shown are imported;
     // the other pages take no drops.
     FDropTarget = new TDropFiles(this);
     FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
-        Guard([this, &paths] { ImportSongFiles(paths); });
+        Guard([this, &paths] { ImportDropped(paths); });
     };
 }
 
@@ -435,8 +437,8 @@ void TBrowsePage::AddFiles()
 {
     if (S.QueueShown)
         return;
-    const std::vector<std::string> names =
-        Host.Dialogs().OpenFileNames({"Add file(s)", S.Settings.SongDialogFolder, SongFilter, ""});
+    const std::vector<std::string> names = KeepNamesPassedWhole(
+        Host.Dialogs().OpenFileNames({"Add file(s)", S.Settings.SongDialogFolder, SongFilter, ""}));
     if (names.empty())
         return;
     S.Settings.SongDialogFolder = ExtractFilePath(names.front());
@@ -464,8 +466,8 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
             TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
             result = ImportFiles(
                 S.Entry, S.Library, S.MP3, paths, S.FolderPath,
-                [&progress](size_t done, size_t) { progress.Step(done); }, {S.Settings.ID3v2, S.Settings.TagCharset},
-                change);
+                [&progress](size_t done, size_t) { progress.Step(done); },
+                {S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange}, change);
         });
     }
     FImporting = false;

@@ -97,12 +97,29 @@ public:
     // progress and take no other command meanwhile.
     void ImportSongFiles(const std::vector<std::string>& paths);
     TDropFiles* DropTarget() const noexcept { return FDropTarget; }
+    // Add folder: every MP3 file below the folder picked in the folder
+    // dialog, imported by ImportFolders.
+    void AddFolder();
+    // Dropped paths: files alone are imported as by Add file(s); a drop with
+    // folders goes to ImportFolders.
+    void ImportDropped(const std::vector<std::string>& paths);
+    // Imports the files and the MP3 files below the folders, in that order,
+    // as one undo step: paths already in the library are left out, the
+    // files are read on a few threads and committed in path order, a file
+    // that cannot be read is skipped, and the progress window can cancel
+    // (the entries imported until then stay). One message at the end names
+    // what was skipped. The threads reading files (tests set one).
+    void ImportFolders(const std::vector<std::string>& items);
+    static unsigned ImportThreads;
 
 private:
     // Writes the library to the file in that kind; tells the user when a
     // .zlb file could not hold every text whole.
     void WriteLibrary(const std::string& fileName, TLibraryFormat format);
     void ShowUndoneChange(const std::optional<TUndoResult>& result);
+    // The names a file dialog handed over whole; the others are named in a
+    // message and left out.
+    std::vector<std::string> KeepNamesPassedWhole(const std::vector<std::string>& names);
 
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;

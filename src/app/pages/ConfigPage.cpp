@@ -1,7 +1,9 @@
 #include "app/pages/ConfigPage.h"
 #include "app/ControlNames.h"
+#include "common/CommandLine.h"
 
 #include "platform/Dialogs.h"
+#include "player/PlayQueue.h"
 #include "skin/ImageButton.h"
 
 #include <QLabel>
@@ -21,6 +23,10 @@ constexpr TOptionDef Options[5] = {
     {ctl::CloseAfterHandOff, "Close ZARLO on play", 233, 51, 408, 49},
     {ctl::UseInternalPlayer, "Use Internal player", 9, 33, 184, 31},
 };
+
+// ARRANGE, on a line of its own below the edits: its label is too long for
+// the columns above.
+constexpr TOptionDef ArrangeOption{ctl::ArrangeNewSongs, "Arrange new songs by artist and album", 9, 169, 184, 167};
 
 constexpr TLabelDef Heading{"Configuration", 170, 8, true};
 
@@ -100,6 +106,9 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     }
     FEdits[2]->setMaxLength(SongDriveLength);
     AddButtons<TConfigPage>(this, Buttons);
+    QLabel* arrangeLabel = AddLabel(this, {ArrangeOption.Label, ArrangeOption.LabelX, ArrangeOption.LabelY});
+    FArrange = AddOption(this, ArrangeOption.Name, ArrangeOption.X, ArrangeOption.Y, TOptionLook::TickBox, false, {});
+    connect(FArrange, &TOptionImage::clicked, this, [this] { Guard([this] { ToggleOption(FArrange); }); });
 
     // Each label whole, with a gap before its control, in any font.
     const TLabelledControl left[] = {
@@ -110,6 +119,8 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     KeepClearOfLabels(left);
     KeepClearOfLabels(right);
     KeepClearOfLabels(edits);
+    const TLabelledControl arrange[] = {{arrangeLabel, FArrange}};
+    KeepClearOfLabels(arrange);
 }
 
 void TConfigPage::PageShown()
@@ -119,6 +130,7 @@ void TConfigPage::PageShown()
                             s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         FOptions[i]->SetChecked(values[i]);
+    FArrange->SetChecked(s.Arrange);
     FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
     FEdits[1]->setText(FromLocal(s.OtherPlayerArguments));
     FEdits[2]->setText(Windows || IsMusicFolder(s.AltDrive) ? FromLocal(s.AltDrive) : QString());
@@ -156,12 +168,21 @@ void TConfigPage::ApplyConfig()
                                    "empty for the root.");
         return;
     }
+    // A command line that cannot be split into arguments (an unbalanced
+    // quote) would start nothing: said now, and the page stays.
+    const std::string playerLine = ToLocal(FEdits[1]->text());
+    const std::string lineError = SplitCommandLine(playerLine).Error;
+    if (!lineError.empty()) {
+        Host.Dialogs().ShowMessage(PlayerLineErrorText(playerLine, lineError));
+        return;
+    }
     bool* values[5] = {&s.UseDesktopPlayer, &s.AbsPath, &s.ReopenLastLibrary, &s.CloseAfterHandOff,
                        &s.UseInternalPlayer};
     for (int i = 0; i < 5; ++i)
         *values[i] = FOptions[i]->Checked();
+    s.Arrange = FArrange->Checked();
     s.OtherPlayerPath = ToLocal(FEdits[0]->text());
-    s.OtherPlayerArguments = ToLocal(FEdits[1]->text());
+    s.OtherPlayerArguments = playerLine;
     s.AltDrive = songDrive;
     Host.ShowPage(pgBrowse);
 }

@@ -1,4 +1,4 @@
-// The Config page: five options and three edits that show the settings each
+// The Config page: six options and three edits that show the settings each
 // time the page is opened.
 #pragma once
 
@@ -26,6 +26,9 @@ private:
 
     TOptionImage* FOptions[5] = {}; // in the order of the Options table
     QLineEdit* FEdits[3] = {};      // the other player's path and arguments, the song drive or music folder
+
+    // ARRANGE, on its own line below the edits.
+    TOptionImage* FArrange = nullptr;
 };
 
 } // namespace zarlo

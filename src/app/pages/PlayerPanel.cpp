@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QShortcut>
 #include <algorithm>
 
 namespace zarlo {
@@ -109,6 +110,39 @@ void TPlayerPanel::LoadFromSettings(const TSettings& s)
 }
 
 void TPlayerPanel::StoreToSettings(TSettings& s) const { s.Volume = FVolumeSlider->value(); }
+
+// ---------------------------------------------------------------------------
+// The player's keys
+
+const std::vector<TPlayerPanel::TPlayerKey>& TPlayerPanel::PlayerKeys()
+{
+    // Ctrl+Alt with a letter: the list's own keys (Enter, Space, the arrows,
+    // Home, End, Ctrl+Up, Ctrl+Z/Y, Ctrl+Shift+Z/S) stay the list's. The
+    // keyboard's media keys do the same while the window has the focus.
+    static const std::vector<TPlayerKey> keys = {
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), &TPlayerPanel::PlayOrPause},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), &TPlayerPanel::Stop},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), &TPlayerPanel::NextSong},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), &TPlayerPanel::PreviousSong},
+        {QKeySequence(Qt::Key_MediaTogglePlayPause), &TPlayerPanel::PlayOrPause},
+        {QKeySequence(Qt::Key_MediaPlay), &TPlayerPanel::PlayOrPause},
+        {QKeySequence(Qt::Key_MediaStop), &TPlayerPanel::Stop},
+        {QKeySequence(Qt::Key_MediaNext), &TPlayerPanel::NextSong},
+        {QKeySequence(Qt::Key_MediaPrevious), &TPlayerPanel::PreviousSong},
+    };
+    return keys;
+}
+
+void TPlayerPanel::AddPlayerKeys(QWidget* page)
+{
+    // The shortcuts of a hidden page do not fire: these work on that page alone.
+    for (const TPlayerKey& k : PlayerKeys()) {
+        auto* shortcut = new QShortcut(k.Key, page);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command = k.Command] { Guard([this, command] { (this->*command)(); }); });
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The level meter
@@ -336,6 +370,11 @@ void TPanelControls::Stop()
 void TPanelControls::Next()
 {
     Guard([this] { FPanel.NextSong(); });
+}
+
+void TPanelControls::Previous()
+{
+    Guard([this] { FPanel.PreviousSong(); });
 }
 
 void TPanelControls::MoveTo(int seconds)

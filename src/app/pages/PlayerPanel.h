@@ -17,8 +17,10 @@
 #include "player/PlayerControls.h"
 
 #include <QEvent>
+#include <QKeySequence>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 namespace zarlo {
 
@@ -58,6 +60,17 @@ public:
     void PauseOrResume() { FPlayback.PauseOrResume(); }
     void Stop() { FPlayback.Stop(); }
     void NextSong() { FPlayback.NextSong(); }
+    void PreviousSong() { FPlayback.PreviousSong(); }
+    void PlayOrPause() { FPlayback.PlayOrPause(CurrentRow ? CurrentRow() : 0); }
+    // The player's keys on a page (the Browse page): shortcuts of the window
+    // while that page is shown, listed in the help page. PlayerKeys: each
+    // key and what it does, for the tests.
+    void AddPlayerKeys(QWidget* page);
+    struct TPlayerKey {
+        QKeySequence Key;
+        void (TPlayerPanel::*Command)();
+    };
+    static const std::vector<TPlayerKey>& PlayerKeys();
 
     // The panel's slides (also used by playback control).
     void FoldPlayerPanel() override;
@@ -127,6 +140,7 @@ public:
     void PauseResume() override;
     void Stop() override;
     void Next() override;
+    void Previous() override;
     void MoveTo(int seconds) override;
     int Volume() override;
     void SetVolume(int value) override;

@@ -100,7 +100,11 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->setClipRect(r);
     p->fillRect(r, current ? skin::CurrentRowColour : (row % 2 ? skin::PageColour : skin::LightRowColour));
     p->setPen(current ? Qt::white : Qt::black);
-    p->setFont(option.font);
+    // The shown queue's song that plays stands out in bold.
+    QFont font = option.font;
+    if (FView.Cell(vcMark, row) == ViewMarkPlaying)
+        font.setBold(true);
+    p->setFont(font);
     const bool folder = IsFolderRow(FView, row);
     // The pixel ratio of what is really painted on (the screen, or an image
     // the list is rendered into).
@@ -111,7 +115,7 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     // 34 right of the margin in DejaVu Sans.)
     auto text = [&](int dx, const std::string& s) {
         QString t = QString::fromLocal8Bit(s);
-        const QFontMetrics fm(option.font);
+        const QFontMetrics fm(font);
         if (fm.horizontalAdvance(t) > r.width() - dx)
             t = fm.elidedText(t, Qt::ElideRight, std::max(r.width() - dx - TextGap, 0));
         p->drawText(r.adjusted(dx, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);

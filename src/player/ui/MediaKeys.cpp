@@ -15,7 +15,8 @@ const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString BusName = QStringLiteral("org.mpris.MediaPlayer2.zarlo");
 
 // What the changes are checked for; a property missing here never changes.
-const char* const Watched[] = {"PlaybackStatus", "Metadata", "Volume", "CanGoNext", "CanPlay", "CanPause", "CanSeek"};
+const char* const Watched[] = {"PlaybackStatus", "Metadata", "Volume",   "CanGoNext",
+                               "CanGoPrevious",  "CanPlay",  "CanPause", "CanSeek"};
 
 } // namespace
 
@@ -190,7 +191,12 @@ void TMprisPlayer::Next()
     K.CheckChanges();
 }
 
-void TMprisPlayer::Previous() {}
+void TMprisPlayer::Previous()
+{
+    if (CanGoPrevious())
+        K.Controls.Previous();
+    K.CheckChanges();
+}
 
 void TMprisPlayer::Seek(qlonglong offset)
 {

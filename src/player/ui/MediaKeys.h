@@ -124,8 +124,8 @@ public:
     void SetVolume(double fraction);
     qlonglong Position() const { return K.PositionUs(); }
     bool CanGoNext() const { return K.Controls.ContinuousPlay(); }
-    // The program has no command for the song before.
-    bool CanGoPrevious() const { return false; }
+    // The song before, or the song open from its start: while one is open.
+    bool CanGoPrevious() const { return K.Controls.State() != TPlayState::Stopped; }
     bool CanPlay() const { return K.Controls.HasPlayer(); }
     bool CanPause() const { return K.Controls.HasPlayer(); }
     bool CanSeek() const { return K.CanSeek(); }

@@ -8,6 +8,8 @@
 #              tone at 22050 Hz (32 kbit/s), each encoded without a Xing
 #              header (which would give the first part's length as the
 #              whole stream's), the two files joined
+# tone39a.mp3, tone39b.mp3  3.9 s each, 44100 Hz stereo, 500 Hz and 800 Hz
+#              on both channels, CBR 64 kbit/s (songs heard to their end)
 # With a second argument, also long.mp3: that many seconds of a stereo
 # sweep at 44100 Hz, 192 kbit/s (for benchmarks; not committed).
 set -euo pipefail
@@ -23,6 +25,10 @@ sox -n -r 44100 -b 16 -c 2 "$tmp/tone1.wav" synth 1 sine 440 sine 660 gain -6
 lame --quiet --noreplaygain -t -b 128 "$tmp/tone1.wav" "$tmp/part1.mp3"
 lame --quiet --noreplaygain -t -b 32 "$tmp/mono.wav" "$tmp/part2.mp3"
 cat "$tmp/part1.mp3" "$tmp/part2.mp3" >"$out/formatchange.mp3"
+for f in 500:a 800:b; do
+  sox -n -r 44100 -b 16 -c 2 "$tmp/t39.wav" synth 3.9 sine "${f%%:*}" gain -6
+  lame --quiet --noreplaygain -b 64 "$tmp/t39.wav" "$out/tone39${f##*:}.mp3"
+done
 if [ -n "${2:-}" ]; then
   sox -n -r 44100 -b 16 -c 2 "$tmp/long.wav" synth "$2" sine 100-8000 sine 200-4000 gain -6
   lame --quiet --noreplaygain -b 192 "$tmp/long.wav" "$out/long.mp3"

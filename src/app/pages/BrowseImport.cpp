@@ -1,0 +1,145 @@
+// The Browse page's folder import: Add folder, dropped folders, and the
+// names a file dialog could not hand over whole.
+#include "app/pages/BrowsePage.h"
+
+#include "app/ErrorGuard.h"
+#include "common/Paths.h"
+#include "media/FolderImport.h"
+#include "platform/Dialogs.h"
+#include "platform/DropFiles.h"
+#include "platform/WorkProgress.h"
+
+#include <sys/stat.h>
+
+namespace zarlo {
+
+unsigned TBrowsePage::ImportThreads = FolderImportThreads;
+
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What a folder import found to add: nothing, or nothing new.
+std::string NothingToAddText(const std::vector<std::string>& items, size_t found)
+{
+    if (found == 0)
+        return items.size() == 1 ? "No MP3 files were found in \"" + items[0] + "\"."
+                                 : std::string("No MP3 files were found in the dropped folders.");
+    return found == 1 ? std::string("The MP3 file found is in the library already.")
+                      : "The " + std::to_string(found) + " MP3 files found are in the library already.";
+}
+
+// The one message at the end of an import: the notice, the skipped paths,
+// then the files without a play time.
+std::string ImportEndMessage(const std::string& notice, const TFolderImportResult& result)
+{
+    std::string text = notice;
+    for (const std::string& part : {SkippedMessage(result), NoStreamMessage(result.NoStream)})
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> TBrowsePage::KeepNamesPassedWhole(const std::vector<std::string>& names)
+{
+    std::vector<std::string> kept;
+    std::string lost;
+    for (const std::string& n : names) {
+        if (NameLostByDialog(n))
+            lost += "\n" + n;
+        else
+            kept.push_back(n);
+    }
+    if (!lost.empty())
+        Host.Dialogs().ShowMessage(
+            "The file dialog could not pass on these names, which hold characters that are "
+            "not UTF-8; they were not added. Drop them on the window instead:" +
+            lost);
+    return kept;
+}
+
+void TBrowsePage::AddFolder()
+{
+    if (S.QueueShown)
+        return;
+    const std::optional<std::string> folder =
+        Host.Dialogs().ChooseFolder({"Add folder", S.Settings.SongDialogFolder, "", ""});
+    if (!folder)
+        return;
+    const std::vector<std::string> kept = KeepNamesPassedWhole({*folder});
+    if (kept.empty())
+        return;
+    // The next folder dialog starts beside this folder.
+    const std::string name =
+        folder->size() > 1 && folder->back() == '/' ? folder->substr(0, folder->size() - 1) : *folder;
+    S.Settings.SongDialogFolder = name == "/" ? name : ExtractFilePath(name);
+    ImportFolders(kept);
+}
+
+void TBrowsePage::ImportDropped(const std::vector<std::string>& paths)
+{
+    for (const std::string& p : paths)
+        if (IsFolder(p)) {
+            ImportFolders(paths);
+            return;
+        }
+    ImportSongFiles(paths);
+}
+
+void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
+{
+    if (FImporting || items.empty())
+        return;
+    TFolderImportResult result;
+    std::vector<std::string> files;
+    for (const std::string& item : items) {
+        if (!IsFolder(item)) {
+            files.push_back(item);
+            continue;
+        }
+        TFolderScan scan = ScanMp3Folder(item);
+        files.insert(files.end(), std::make_move_iterator(scan.Files.begin()),
+                     std::make_move_iterator(scan.Files.end()));
+        for (const TSkippedPath& s : scan.Skipped)
+            result.NoteSkipped(s);
+    }
+    const size_t found = files.size();
+    files = PathsNotInLibrary(S.Library, files);
+    const std::string notice = files.empty() ? NothingToAddText(items, found) : std::string();
+    if (!files.empty()) {
+        // While files are added, further drops are refused; the view is
+        // rebuilt once at the end, also after a failure.
+        FImporting = true;
+        FDropTarget->SetAccept(false);
+        const auto finish = [this] {
+            FImporting = false;
+            FDropTarget->SetAccept(true);
+            Host.RefreshView();
+        };
+        {
+            const TOnFailure rebuild(finish);
+            ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
+                TWorkProgress progress(window(), QStringLiteral("Adding files"), files.size(), true);
+                const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+                result.Append(ImportFilesOnPool(
+                    S.Entry, S.Library, files, S.FolderPath, tags, ImportThreads,
+                    [&progress](size_t done, size_t) {
+                        progress.Step(done);
+                        return !progress.Cancelled();
+                    },
+                    change));
+            });
+        }
+        finish();
+    }
+    if (const std::string text = ImportEndMessage(notice, result); !text.empty())
+        Host.Dialogs().ShowMessage(text);
+}
+
+} // namespace zarlo

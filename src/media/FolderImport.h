@@ -1,0 +1,62 @@
+// Importing many song files at once, as a folder import does: the tags are
+// read and the files analysed on a small pool of threads, while the caller's
+// thread commits the entries in path order. Files already in the library
+// are left out, a file that cannot be read is skipped and noted, and the
+// caller may stop the import after any file. Plain C++.
+#pragma once
+
+#include "media/FolderScan.h"
+#include "media/Import.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zarlo {
+
+// Threads that read files for a folder import: enough to keep a cold disk
+// busy with several reads at once, few enough to leave the desktop alone.
+inline constexpr unsigned FolderImportThreads = 4;
+
+struct TFolderImportResult {
+    size_t Added = 0;
+    // True when the caller stopped the import before its last file.
+    bool Cancelled = false;
+    // The files added without a play time (see NoStreamMessage).
+    TImportResult NoStream;
+    // The files and folders skipped because they could not be read: their
+    // count and the first few with the system's reason.
+    size_t Skipped = 0;
+    std::vector<TSkippedPath> FirstSkipped; // at most TImportResult::NamesKept
+    void NoteSkipped(const TSkippedPath& skipped);
+    // Adds a later import's counts and names after these.
+    void Append(const TFolderImportResult& later);
+};
+
+// The one message for the skipped files and folders; "" when none were.
+std::string SkippedMessage(const TFolderImportResult& result);
+
+// The paths that are not yet a library entry's path (bytes compared as
+// they are) and not named twice, in their order.
+std::vector<std::string> PathsNotInLibrary(const TTextTable& mainGrid, const std::vector<std::string>& paths);
+
+// Called on the caller's thread after each committed file, with the count
+// done and the count of all; returning false stops the import there.
+using TImportStep = std::function<bool(size_t done, size_t total)>;
+
+// Imports the paths in their order by the rules of ImportFiles (the page's
+// mode becomes add, each file filled in by FillEntryFromFile and appended
+// as a new entry, the view left to the caller), reading ahead on `threads`
+// threads (at least one). A file that cannot be read is skipped and noted
+// in the result. The entries are committed on the calling thread, so the
+// table and the change are never touched by another thread; the result
+// does not depend on the count of threads. When step returns false, the
+// entries committed until then stay (and are noted in the change) and the
+// rest are not read further. Throws what is no file error (no memory) on
+// the calling thread, after the threads have stopped.
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, const std::vector<std::string>& paths,
+                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                                      const TImportStep& step = {}, TTableChange* change = nullptr);
+
+} // namespace zarlo
