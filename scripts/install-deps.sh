@@ -18,6 +18,10 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils libx11-dev libxext-dev imagemagick fonts-dejavu-core
   # the media-player interface on a private session bus
   dbus-daemon playerctl libglib2.0-bin
+  # what a screen reader sees: the accessibility bus and an AT-SPI client
+  at-spi2-core python3-pyatspi
+  # the window on a headless Wayland compositor
+  weston qt6-wayland
   # installation and the Debian package
   desktop-file-utils dpkg-dev file
   # the library file types as the desktop sees them (xdg-mime reads the

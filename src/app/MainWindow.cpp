@@ -111,6 +111,22 @@ void TMainWindow::BuildWindow()
     caption->move(232, 72);
     caption->adjustSize();
 
+    FPages = new QStackedWidget(this);
+    FPages->setObjectName(QString::fromLatin1(ctl::Pages));
+    FPages->setGeometry(skin::PageRect);
+    SetPageBackground(FPages);
+    auto* openPage = new QWidget;
+    SetPageBackground(openPage);
+    FPages->addWidget(openPage);
+    FPages->addWidget(FBrowse = new TBrowsePage(FState, *this));
+    FPages->addWidget(FAdd = new TAddPage(FState, *this));
+    FPages->addWidget(FAbout = new TAboutPage(FState, *this));
+    FPages->addWidget(FConfig = new TConfigPage(FState, *this));
+    FPages->addWidget(FExport = new TExportPage(FState, *this));
+    FPages->setCurrentIndex(pgBrowse);
+    connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
+
+    // Made after the pages: Tab reaches them after the page's controls.
     struct TMark {
         const char* Name;
         QRect Place;
@@ -130,21 +146,6 @@ void TMainWindow::BuildWindow()
         else
             connect(area, &TClickArea::clicked, this, [this] { close(); });
     }
-
-    FPages = new QStackedWidget(this);
-    FPages->setObjectName(QString::fromLatin1(ctl::Pages));
-    FPages->setGeometry(skin::PageRect);
-    SetPageBackground(FPages);
-    auto* openPage = new QWidget;
-    SetPageBackground(openPage);
-    FPages->addWidget(openPage);
-    FPages->addWidget(FBrowse = new TBrowsePage(FState, *this));
-    FPages->addWidget(FAdd = new TAddPage(FState, *this));
-    FPages->addWidget(FAbout = new TAboutPage(FState, *this));
-    FPages->addWidget(FConfig = new TConfigPage(FState, *this));
-    FPages->addWidget(FExport = new TExportPage(FState, *this));
-    FPages->setCurrentIndex(pgBrowse);
-    connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
 }
 
 void TMainWindow::ShowPage(TNotebookPage page) { FPages->setCurrentIndex(page); }
@@ -159,6 +160,13 @@ void TMainWindow::OnPageChanged(int page)
 }
 
 void TMainWindow::RefreshView() { FBrowse->RefreshView(); }
+
+void TMainWindow::CommandDone()
+{
+    // Another page keeps its own focus (a page shown takes it where it was).
+    if (CurrentPage() == pgBrowse)
+        FBrowse->FocusList();
+}
 
 void TMainWindow::ShowHelp()
 {
@@ -326,12 +334,14 @@ TSettings TMainWindow::CurrentSettings() const
 {
     TSettings s = FState.Settings;
     s.LastLibrary = FState.LibraryFileName;
-    if (pos() != FPlacedPosition) {
-        s.WindowLeft = pos().x();
-        s.WindowTop = pos().y();
-    } else {
-        s.WindowLeft = FStoredPosition.x();
-        s.WindowTop = FStoredPosition.y();
+    // A Wayland compositor places the window and never tells where (pos()
+    // stays 0,0): the position stored by an X11 run is kept as it is. On
+    // X11 a window the user did not move keeps the stored position, also
+    // when the start pulled it onto the screen.
+    if (!OnWayland()) {
+        const QPoint at = pos() != FPlacedPosition ? pos() : FStoredPosition;
+        s.WindowLeft = at.x();
+        s.WindowTop = at.y();
     }
     FBrowse->PlayerPanel()->StoreToSettings(s);
     FExport->StoreToSettings(s);

@@ -120,6 +120,7 @@ private:
     void RefreshView() override;
     void ReportError(const std::string& text) override;
     TDialogs& Dialogs() override { return *FDialogs; }
+    void CommandDone() override;
 
     void BuildWindow();
     void StartUp();

@@ -1,5 +1,6 @@
 // What a page may ask of the window: show another page, rebuild the Browse
-// view, report a failure, and ask the user through the dialog seam.
+// view, report a failure, ask the user through the dialog seam, and place
+// the keyboard focus after a command.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@ public:
     // Shows a failure to the user (during start-up, once the window is up).
     virtual void ReportError(const std::string& text) = 0;
     virtual TDialogs& Dialogs() = 0;
+    // A command of a page's button has run (or failed): the keyboard focus
+    // goes where the next key is meant for (the Browse list on its page).
+    virtual void CommandDone() {}
 
 protected:
     ~IPageHost() = default;

@@ -1,6 +1,9 @@
 // The window's picture controls: image buttons with a pressed look, option
 // images that are checked or not, and plain click areas without a picture
-// (the title-strip buttons).
+// (the title-strip buttons). Each is reached with Tab (a click does not take
+// the keyboard focus from where it is), shows the focus mark while it has the
+// focus, is pressed with Space or Enter, and tells screen readers its name,
+// role and action (see SkinAccessibility.h).
 #pragma once
 
 #include "skin/Artwork.h"
@@ -8,12 +11,22 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 namespace zarlo {
+
+// The focus mark of the skin: a frame of dots in the dark row colour on
+// white, inset pixels inside the edge of a control's rectangle.
+void PaintFocusMark(QPainter& p, const QRect& rect, int inset);
+
+// Space, Enter and Return: the keys that press a focused picture control.
+bool IsPressKey(int key) noexcept;
 
 // A 20 by 20 button showing its picture, pressed in while a mouse button is
 // held on it. A left press and release over the button emits clicked()
 // before the normal look comes back, so a button whose action opens a dialog
-// stays pressed until the dialog is closed.
+// stays pressed until the dialog is closed. Its accessible name is its hint,
+// or the name of its picture for the hintless OK, Cancel and Back.
 class TImageButton : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +37,9 @@ public:
     // The keyboard modifiers held at the release of the last click (Shift
     // with a click asks some buttons for a variant of their command).
     Qt::KeyboardModifiers ClickModifiers() const noexcept { return FClickModifiers; }
+    // A click without the mouse (a key, a screen reader's press action):
+    // the pressed look while clicked() runs, with these modifiers.
+    void Press(Qt::KeyboardModifiers modifiers = {});
 
 signals:
     void clicked();
@@ -32,6 +48,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     art::TPicture FPicture;
@@ -52,7 +71,7 @@ public:
     TOptionImage(QWidget* parent, TOptionLook look, bool checked = false);
     TOptionLook Look() const noexcept { return FLook; }
     bool Checked() const noexcept { return FChecked; }
-    // Sets the state and redraws.
+    // Sets the state and redraws; screen readers hear of a change.
     void SetChecked(bool checked);
     // The symbol shown for the look and state.
     art::TSymbol Symbol() const noexcept;
@@ -64,6 +83,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     TOptionLook FLook;
@@ -72,7 +94,8 @@ private:
 };
 
 // An invisible clickable area (the help, minimise and close marks are part of
-// the background picture; these lie over them).
+// the background picture; these lie over them). Its accessible name is its
+// hint.
 class TClickArea : public QWidget {
     Q_OBJECT
 public:
@@ -88,6 +111,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent*) override;
 
 private:

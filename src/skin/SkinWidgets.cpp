@@ -2,6 +2,7 @@
 
 #include "library/ui/BrowsePlacement.h"
 #include "skin/Skin.h"
+#include "skin/WindowShape.h"
 #include "library/LibraryFile.h"
 #include "library/FolderView.h"
 
@@ -22,6 +23,9 @@ void TBackground::SetPicture(const QPixmap& picture)
 void TBackground::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // A translucent window shows what is painted outside its shape.
+    if (const QWidget* w = window(); PaintsInsideMask(*w))
+        p.setClipRegion(w->mask().translated(-mapTo(w, QPoint(0, 0))));
     p.drawPixmap(0, 0, FPicture);
 }
 

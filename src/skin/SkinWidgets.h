@@ -11,9 +11,11 @@
 
 namespace zarlo {
 
-// iMain: the window's background picture. A press on it moves the window:
-// through the window system's move where it offers one, else by following
-// the mouse until the button is released.
+// iMain: the window's background picture, painted only inside the window's
+// shape where the window is translucent (Wayland). A press on it moves the
+// window: through the window system's move where it offers one (the
+// compositor's move on Wayland), else by following the mouse until the
+// button is released.
 class TBackground : public QWidget {
 public:
     explicit TBackground(QWidget* parent);

@@ -1,5 +1,6 @@
 #include "skin/WindowShape.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
 
@@ -83,6 +84,8 @@ std::optional<QRegion> BitmapToRegion(const QImage& picture, QRgb transparent, Q
     return result;
 }
 
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 bool ShapeWindow(const QImage& skin, QWidget& window)
 {
     if (skin.isNull())
@@ -91,8 +94,20 @@ bool ShapeWindow(const QImage& skin, QWidget& window)
     const std::optional<QRegion> region = BitmapToRegion(skin, qRgb(255, 255, 255), 0);
     if (!region)
         return false;
+    // The X Shape extension cuts the window itself; a Wayland compositor
+    // takes the mask as the input region only, so the shape is painted: a
+    // transparent window whose background picture is drawn inside the mask.
+    if (OnWayland()) {
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        window.setAutoFillBackground(false);
+    }
     window.setMask(*region);
     return true;
+}
+
+bool PaintsInsideMask(const QWidget& window)
+{
+    return window.testAttribute(Qt::WA_TranslucentBackground) && !window.mask().isEmpty();
 }
 
 } // namespace zarlo

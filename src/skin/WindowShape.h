@@ -38,9 +38,21 @@ std::vector<TRunRect> OpaqueRuns(const QImage& picture, QRgb transparent, QRgb t
 std::optional<QRegion> BitmapToRegion(const QImage& picture, QRgb transparent, QRgb tolerance = 0,
                                       int batchSize = RegionBatchSize);
 
+// True when the program runs on a Wayland compositor: there a window's mask
+// limits only where it takes input, the compositor places the window, and
+// the window never learns its position.
+bool OnWayland();
+
 // Gives the window the size of the skin and, through its mask, its shape
 // (white pixels are outside). Returns false, leaving the window rectangular,
-// when no region can be built.
+// when no region can be built. On Wayland the window is also made
+// translucent and fills no background of its own, so what it paints inside
+// the mask (see PaintsInsideMask) is all that shows; call it before the
+// window is first shown.
 bool ShapeWindow(const QImage& skin, QWidget& window);
+
+// True when a window shaped by ShapeWindow shows only what is painted
+// inside its mask: painting outside it would show on screen.
+bool PaintsInsideMask(const QWidget& window);
 
 } // namespace zarlo

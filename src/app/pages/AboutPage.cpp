@@ -60,6 +60,7 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, c
     memo->viewport()->setAutoFillBackground(false);
     memo->viewport()->setCursor(Qt::ArrowCursor);
     memo->setPlainText(QString::fromUtf8(AboutText));
+    memo->setAccessibleName(QStringLiteral("About ZARLO"));
 
     AddButton(this, ctl::AboutBack, 410, 190, art::TPicture::Back, nullptr, [this] { BackToBrowse(); });
 

@@ -248,6 +248,13 @@ void TBrowsePage::ShowView()
     }
     ShowRowInfo(0);
     ArrangeBrowseList();
+    FocusList();
+}
+
+void TBrowsePage::FocusList()
+{
+    if (isVisible() && FList->isVisible())
+        FList->setFocus(Qt::OtherFocusReason);
 }
 
 void TBrowsePage::ShowRowInfo(int row) { FInfoLine->setText(FromLocal(RowInfoText(S.Library, S.ViewRows, row))); }

@@ -25,8 +25,15 @@ class TBrowsePage : public TPage {
 public:
     TBrowsePage(TAppState& state, IPageHost& host);
 
+    // Back on this page: the list takes the keyboard focus.
+    void PageShown() override { FocusList(); }
+    // The list takes the keyboard focus, when it is on screen: after every
+    // command, dialog and import, Enter and the arrow keys work on its rows.
+    void FocusList();
+
     // The view rows built again from the library and the folder path, shown
-    // from the top with the folder panels of the path.
+    // from the top with the folder panels of the path; the list takes the
+    // keyboard focus.
     void RefreshView();
     // Shows the view rows as they stand (RefreshView without the rebuild).
     void ShowView();

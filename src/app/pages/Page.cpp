@@ -89,7 +89,10 @@ TImageButton* TPage::AddButton(QWidget* parent, const char* name, int x, int y, 
     b->setObjectName(QString::fromLatin1(name));
     b->move(x, y);
     if (handler)
-        connect(b, &TImageButton::clicked, this, [this, h = std::move(handler)] { Guard(h); });
+        connect(b, &TImageButton::clicked, this, [this, h = std::move(handler)] {
+            Guard(h);
+            Host.CommandDone();
+        });
     return b;
 }
 
@@ -106,6 +109,9 @@ TOptionImage* TPage::AddOption(QWidget* parent, const char* name, int x, int y, 
 
 void TPage::KeepClearOfLabels(std::span<const TLabelledControl> column)
 {
+    // Each label names its control for screen readers.
+    for (const TLabelledControl& c : column)
+        c.Label->setBuddy(c.Control);
     int shift = 0;
     for (const TLabelledControl& c : column)
         shift = std::max(shift, c.Label->x() + c.Label->sizeHint().width() + LabelGap - c.Control->x());

@@ -109,7 +109,8 @@ protected:
     // Moves the controls of one column right, all by the same amount, just
     // far enough that each stands at least LabelGap pixels right of the end
     // of its label, whatever the font's letter widths; controls that are
-    // clear already stay where they were designed.
+    // clear already stay where they were designed. Each label becomes the
+    // buddy of its control, whose accessible name it so gives.
     static constexpr int LabelGap = 5;
     static void KeepClearOfLabels(std::span<const TLabelledControl> column);
 

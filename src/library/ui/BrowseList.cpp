@@ -38,10 +38,29 @@ int TBrowseModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant TBrowseModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FView.RowCount() ||
-        index.column() >= FView.ColCount())
+    if ((role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || !index.isValid() ||
+        index.row() >= FView.RowCount() || index.column() >= FView.ColCount())
         return {};
-    return QString::fromLocal8Bit(FView.Cell(index.column(), index.row()));
+    const int row = index.row();
+    const std::string& cell = FView.Cell(index.column(), row);
+    if (role == Qt::DisplayRole)
+        return QString::fromLocal8Bit(cell);
+    const bool folder = IsFolderRow(FView, row);
+    switch (index.column()) {
+    case vcAuthor: return folder ? QStringLiteral("Folder") : QString::fromLocal8Bit(cell);
+    case vcInfo: return folder ? QString() : QString::fromLocal8Bit(cell);
+    case vcMark: return IsMarked(cell) ? QStringLiteral("Selected") : QString();
+    case vcLink: return QString();
+    default: return QString::fromLocal8Bit(cell);
+    }
+}
+
+QVariant TBrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char* const Names[ViewColCount] = {"Title", "Author", "Info", "Selected", "Entry"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ViewColCount)
+        return QString::fromLatin1(Names[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 void TBrowseModel::Reset()
@@ -189,6 +208,7 @@ TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(p
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabKeyNavigation(false);
+    setAccessibleName(QStringLiteral("Songs and folders"));
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit openRow(); });

@@ -25,7 +25,9 @@ enum class TSymbol;
 
 // The five columns of the view as a Qt model; the table itself stays the
 // window's. Call Reset after the rows changed, RowChanged after one row's
-// cells changed.
+// cells changed. Screen readers get the columns' names and each cell as a
+// listener wants it: a folder row says "Folder", a marked row "Selected",
+// and the internal markers and row numbers stay unsaid.
 class TBrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void Reset();
     void RowChanged(int row);
 
