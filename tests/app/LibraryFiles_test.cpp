@@ -134,10 +134,12 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
         EXPECT_EQ(Rows(w.Library()), rows) << pick;
         EXPECT_EQ(Rows(w.ViewRows()), Rows(view)) << pick;
         EXPECT_EQ(w.LibraryFileName(), Path("start.zdb")) << pick;
+        EXPECT_TRUE(w.isWindowModified()) << pick << ": the change since the load is still unsaved";
     }
     // Save library still writes the library, as a database, to its own file.
     ClickButton(ctl::SaveLibrary);
     EXPECT_TRUE(Dialogs.SaveAsked.empty());
+    EXPECT_FALSE(w.isWindowModified());
     EXPECT_EQ(Rows(ReadAnyLibrary(Path("start.zdb"), "CP1252").Table), rows);
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
