@@ -439,6 +439,7 @@ class Monkey:
         closing (the close mark, a hand-off that closes it; a sanitizer
         build takes seconds over its exit). It must end within 20 s; the
         caller's check then sees how."""
+        self.count("window gone before the program's end")
         end = time.monotonic() + 20
         while self.proc.poll() is None:
             if time.monotonic() > end:
