@@ -437,11 +437,19 @@ class Monkey:
     def window_gone(self):
         """The main window is gone while the program still runs: it is
         closing (the close mark, a hand-off that closes it; a sanitizer
-        build takes seconds over its exit). It must end within 20 s; the
-        caller's check then sees how."""
+        build takes seconds over its exit), or it made its window anew. It
+        must end, or show the new window, within 20 s; the caller's check
+        then sees how it ended."""
         self.count("window gone before the program's end")
         end = time.monotonic() + 20
         while self.proc.poll() is None:
+            # A window made anew (the same title) takes the old one's place.
+            ids = run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
+                       "--name", "^Zarlo$"]).split()
+            if ids and int(ids[0]) != self.window:
+                self.window = int(ids[0])
+                self.count("window made anew")
+                return
             if time.monotonic() > end:
                 raise Failure("the program's window went, but the program did not end within 20 s")
             time.sleep(0.1)
