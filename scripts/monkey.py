@@ -132,6 +132,14 @@ class X:
         self.lib.XGetPixel.restype = ctypes.c_ulong
         self.lib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
         self.lib.XDestroyImage.argtypes = [ctypes.c_void_p]
+        # Xlib's own error handler ends the process: a request about a window
+        # that the program has just destroyed (it is closing) would end the
+        # monkey without its report. Errors are counted instead; the
+        # requests that may meet a gone window look at the count.
+        self.errors = 0
+        self._on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(self._count_error)
+        self.lib.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        self.lib.XSetErrorHandler(ctypes.cast(self._on_error, ctypes.c_void_p))
         self.source = 0
         self.dpy = self.lib.XOpenDisplay(display.encode())
         if not self.dpy:
@@ -141,6 +149,10 @@ class X:
         self.ping_atom = self.lib.XInternAtom(self.dpy, b"_NET_WM_PING", 0)
         self.lib.XSelectInput(self.dpy, self.root, self.StructureNotifyMask | self.SubstructureNotifyMask)
         self.token = 1000
+
+    def _count_error(self, display, event):
+        self.errors += 1
+        return 0
 
     def atom(self, name):
         return self.lib.XInternAtom(self.dpy, name.encode(), 0)
@@ -223,10 +235,13 @@ class X:
         return got
 
     def origin(self, window):
+        """The window's top left corner on the screen, or None when the
+        window is gone (the request is a round trip: its error has come)."""
         x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        errors = self.errors
         self.lib.XTranslateCoordinates(self.dpy, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
                                        ctypes.byref(child))
-        return x.value, y.value
+        return None if self.errors != errors else (x.value, y.value)
 
     def ping(self, window, timeout):
         """Seconds until the program answered, or None after timeout."""
@@ -272,6 +287,7 @@ class Monkey:
         self.xvfb = None
         self.log_at = 0
         self.window = None
+        self.last_origin = (0, 0)
         self.starts = 0
         self.worst_ping = 0.0
         self.began = time.monotonic()
@@ -418,10 +434,41 @@ class Monkey:
                           + (f" (signal {signal.Signals(-status).name})" if status < 0 else ""))
         return False
 
+    def window_gone(self):
+        """The main window is gone while the program still runs: it is
+        closing (the close mark, a hand-off that closes it; a sanitizer
+        build takes seconds over its exit), or it made its window anew. It
+        must end, or show the new window, within 20 s; the caller's check
+        then sees how it ended."""
+        self.count("window gone before the program's end")
+        end = time.monotonic() + 20
+        while self.proc.poll() is None:
+            # A window made anew (the same title) takes the old one's place.
+            ids = run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid),
+                       "--name", "^Zarlo$"]).split()
+            if ids and int(ids[0]) != self.window:
+                self.window = int(ids[0])
+                self.count("window made anew")
+                return
+            if time.monotonic() > end:
+                raise Failure("the program's window went, but the program did not end within 20 s")
+            time.sleep(0.1)
+
+    def origin(self):
+        at = self.x.origin(self.window)
+        if at is None:
+            self.window_gone()
+            return self.last_origin
+        self.last_origin = at
+        return at
+
     def check_answers(self):
         took = self.x.ping(self.window, 5.0)
         if took is None:
             if not self.check_alive():
+                return
+            if self.x.origin(self.window) is None:
+                self.window_gone()
                 return
             stacks = ""
             if shutil.which("gdb"):
@@ -545,7 +592,7 @@ class Monkey:
             print(f"           no dialog: {shot}", flush=True)
 
     def point(self, x, y):
-        ox, oy = self.x.origin(self.window)
+        ox, oy = self.origin()
         return str(ox + x), str(oy + y)
 
     def click(self, x, y, button=1, repeat=1):
@@ -622,7 +669,7 @@ class Monkey:
             self.count(f"slider drag: {name}")
         elif roll < 0.93:
             # The frame moves the window; drags lean back to where it began.
-            ox, oy = self.x.origin(self.window)
+            ox, oy = self.origin()
             dx = self.rng.randint(-40, 40) + (145 - ox) // 2
             dy = self.rng.randint(-40, 40) + (97 - oy) // 2
             a = self.point(30, 200)

@@ -16,7 +16,7 @@ bool IsBlankRow(const TTextTable& table, int row)
 
 const TTextTable& ExportTable(const TExportSource& source)
 {
-    return source.Rows == erQueue ? source.QGrid : source.MainGrid;
+    return source.Rows == erQueue ? source.Queue : source.Library;
 }
 
 std::vector<int> ExportedRows(const TExportSource& source)

@@ -19,8 +19,8 @@ namespace zarlo {
 enum TExportRows { erNone = 0, erAll = 1, erSelected = 2, erQueue = 3 };
 
 struct TExportSource {
-    const TTextTable& MainGrid; // the library: title, author, info, mark, path
-    const TTextTable& QGrid;    // the queue: same columns; a row with no title is no song
+    const TTextTable& Library; // the library: title, author, info, mark, path
+    const TTextTable& Queue;   // the queue: same columns; a row with no title is no song
     TExportRows Rows = erAll;
     // ABSPATH, ALTDRIVE and the program's folder, for LocateSongFile.
     bool AbsPath = true;

@@ -134,10 +134,12 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
         EXPECT_EQ(Rows(w.Library()), rows) << pick;
         EXPECT_EQ(Rows(w.ViewRows()), Rows(view)) << pick;
         EXPECT_EQ(w.LibraryFileName(), Path("start.zdb")) << pick;
+        EXPECT_TRUE(w.isWindowModified()) << pick << ": the change since the load is still unsaved";
     }
     // Save library still writes the library, as a database, to its own file.
     ClickButton(ctl::SaveLibrary);
     EXPECT_TRUE(Dialogs.SaveAsked.empty());
+    EXPECT_FALSE(w.isWindowModified());
     EXPECT_EQ(Rows(ReadAnyLibrary(Path("start.zdb"), "CP1252").Table), rows);
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
@@ -170,4 +172,33 @@ TEST_F(LibraryFilesTest, ALastLibraryThatIsNoRegularFileIsReportedOnceAtStartUp)
         EXPECT_EQ(Window->PendingMessages().size(), 1u) << last;
         Window->close();
     }
+}
+
+TEST_F(LibraryFilesTest, ADatabaseAsLastLibraryIsLoadedAtStartUpAndSavedBackAsADatabase)
+{
+    const std::string row[LibraryFieldCount] = {std::string(70, 'T') + " \xCE\xB1\xCE\xB2", "A",  "3:00", "n",
+                                                "/m/" + std::string(400, 'q') + ".mp3",     "F1", "",     ""};
+    TTextTable t(LibraryColCount, 1);
+    for (int c = 0; c < LibraryFieldCount; ++c)
+        t.Cell(c, 0) = row[c];
+    SaveLibraryDatabase(t, Path("last.zdb"));
+    WriteBytes(Ini(), "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" + Path("last.zdb") + "\r\n");
+    TMainWindow& w = Create();
+    Show();
+    EXPECT_EQ(w.LibraryFileName(), Path("last.zdb"));
+    EXPECT_EQ(Rows(w.Library()), Rows(t));
+
+    // Save library writes it back in its own kind, without a dialog or a
+    // word on shortened entries.
+    Dialogs.Errors.clear(); // the start-up's (no player module here)
+    Dialogs.Messages.clear();
+    std::filesystem::remove(Path("last.zdb"));
+    ClickButton(ctl::SaveLibrary);
+    EXPECT_TRUE(Dialogs.SaveAsked.empty());
+    EXPECT_TRUE(Dialogs.Messages.empty());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    ASSERT_TRUE(IsDatabaseFile(Path("last.zdb")));
+    TTextTable back(LibraryColCount, 1);
+    ASSERT_TRUE(LoadLibraryDatabase(back, Path("last.zdb")));
+    EXPECT_EQ(Rows(back), Rows(t));
 }

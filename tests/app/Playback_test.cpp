@@ -355,6 +355,19 @@ TEST_F(PlaybackWindowTest, AnOtherPlayerThatCannotBeStartedIsReportedWithItsReas
     }
 }
 
+TEST_F(PlaybackWindowTest, ADesktopPlayerThatCannotOpenTheSongIsReportedWithItsReason)
+{
+    UseFakeModule();
+    Start({{"Song", Path("gone.mp3")}}, {"OWNER=False", "DEFAULTPLAYER=True", "AUTOCLOSE=True"});
+    QCoreApplication::processEvents();
+    Dialogs.Errors.clear(); // the start-up's note on the module
+    DoubleClickRow(0);
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{
+                                  "The song \"" + Path("gone.mp3") +
+                                  "\" could not be opened with the desktop's player: " + std::strerror(ENOENT) + "."});
+    EXPECT_TRUE(Window->isVisible()) << "AUTOCLOSE closes only after a hand-off";
+}
+
 TEST(PlayerWidgets, SliderFollowsTheHandAndReportsTheRelease)
 {
     TSlider slider(nullptr, 0, 300, 1, 0);
