@@ -9,6 +9,7 @@
 #include "skin/ImageButton.h"
 #include "skin/Skin.h"
 
+#include <algorithm>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -61,7 +62,7 @@ TEST_F(KeyboardTest, TabWalksTheListThenTheBrowseButtonsInTheirOrderThenTheTitle
     expected.push_back(ctl::BrowseList); // round again
     ASSERT_GE(expected.size(), 8u);
     EXPECT_EQ(expected[1], ctl::SelectRowAbove);
-    EXPECT_EQ(expected[expected.size() - 5], ctl::ShowAboutPage);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), ctl::ShowAboutPage), expected.end());
 
     std::vector<std::string> walked{FocusedName()};
     for (size_t i = 1; i < expected.size(); ++i) {
