@@ -170,6 +170,8 @@ void TPlayback::Stop()
 {
     // Only a playing song is stopped; a paused one stays as it is. Without a
     // decoder there is nothing to stop, and the panel still folds away.
+    if (HasDecoder())
+        Player().QueueNext({}); // nothing follows once stopped
     if (HasDecoder() && Player().PlayerMode() == esModePlaying) {
         TElPlayer& p = Player();
         p.Stop();
@@ -199,6 +201,7 @@ void TPlayback::OnPositionTick()
     // to show.
     if (!HasDecoder())
         return;
+    FollowJoin();
     TElPlayer& p = Player();
     const int mode = p.PlayerMode();
     TSliderValue& position = Ui.PositionValue();
@@ -314,6 +317,7 @@ void TPlayback::MoveOnIfRequested()
         TakeNowPlaying(D.Queue, i);
         PlaySong(D.Queue, i);
         FQueueIndex = i + 1;
+        QueueFollowingSong();
         return;
     }
     if (!FPlayingRandom || !D.Settings.UseInternalPlayer)
@@ -339,6 +343,35 @@ void TPlayback::MoveOnIfRequested()
     if (D.QueueShown)
         ShowQueue(true);
     PlaySong(D.Library, r);
+}
+
+void TPlayback::QueueFollowingSong()
+{
+    TElPlayer& p = Player();
+    if (!D.Settings.UseInternalPlayer || !FPlayingQueue || !p.CanQueueNext() || p.PlayerMode() != esModePlaying)
+        return;
+    FJoinsSeen = p.JoinCount();
+    const int next = FQueueIndex;
+    if (next < D.Queue.RowCount() && !D.Queue.Cell(lcPath, next).empty())
+        p.QueueNext(ResolveStoredSongPath(D.Queue.Cell(lcPath, next), D.Settings, D.AppFolder));
+}
+
+void TPlayback::FollowJoin()
+{
+    TElPlayer& p = Player();
+    if (!FPlayingQueue || !p.CanQueueNext() || p.JoinCount() == FJoinsSeen)
+        return;
+    // The module went on to the queued song: it is the song now, and the
+    // player's input name says so.
+    const int i = FQueueIndex;
+    p.SetInputName(ResolveStoredSongPath(D.Queue.Cell(lcPath, i), D.Settings, D.AppFolder));
+    TakeNowPlaying(D.Queue, i);
+    FQueueIndex = i + 1;
+    ++FSongsStarted;
+    TSliderValue& position = Ui.PositionValue();
+    position.SetValue(0);
+    position.SetMax(p.StreamSize() / 1000);
+    QueueFollowingSong();
 }
 
 void TPlayback::ToggleQueueView()

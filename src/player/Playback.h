@@ -145,6 +145,11 @@ private:
     // taken as the end of the song.
     void SetPaused(bool paused);
     void StopContinuousPlay(bool& flag);
+    // The gapless queue (where the module has it): the queue's next song is
+    // named to the module as a song starts, and the position tick takes the
+    // module's move on to it as the start of that song.
+    void QueueFollowingSong();
+    void FollowJoin();
 
     TPlaybackData D;
     IPlaybackUi& Ui;
@@ -157,6 +162,7 @@ private:
     int FNowPlayingDuration = 0;
     int FSongsStarted = 0;
     bool FMissingReported = false; // a missing song was reported since the last play command
+    int FJoinsSeen = 0;            // the module's count of moves on, as last seen
     std::mt19937 FRandom;
 };
 
