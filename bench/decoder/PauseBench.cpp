@@ -5,7 +5,8 @@
 // paused 50 times at random moments and resumed after a random rest.
 // From the recording:
 //  - Pause to silence: from the Pause call to the first frame of the
-//    silence that follows it (median, worst);
+//    silence that follows it before Resume (median, worst), and how many
+//    pauses the sound played through;
 //  - samples lost or repeated at Resume: each stretch of sound between
 //    silences is found in the song's own decode (sample for sample: the
 //    null sink does not resample); the next stretch should start where the
@@ -197,7 +198,7 @@ int main(int argc, char** argv)
     p.Play();
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> run(150, 400), rest(60, 200);
-    std::vector<double> pauseAt;
+    std::vector<double> pauseAt, resumeAt;
     std::vector<int> pausedPos;
     for (int i = 0; i < pauses && p.PlayerMode() == esModePlaying; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(run(rng)));
@@ -205,6 +206,7 @@ int main(int argc, char** argv)
         p.Pause();
         std::this_thread::sleep_for(std::chrono::milliseconds(rest(rng)));
         pausedPos.push_back(p.Position());
+        resumeAt.push_back(NowMs());
         p.Resume();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -222,7 +224,7 @@ int main(int argc, char** argv)
     std::vector<double> toSilence, posMinusHeard;
     std::vector<long> joins;
     long songAt = -1; // the song frame the sound before this pause reached
-    int missed = 0;
+    int missed = 0; // pauses the sound played through
     for (size_t i = 0; i < pauseAt.size(); ++i) {
         // The first run of 5 ms of silence after a point 30 ms before the
         // call (the clock estimate may be a little late).
@@ -231,7 +233,7 @@ int main(int argc, char** argv)
         while (f < frames && rec.TimeOf(f) < t - 30)
             ++f;
         long quiet = -1;
-        for (long run0 = -1; f < frames; ++f) {
+        for (long run0 = -1; f < frames && rec.TimeOf(f) < resumeAt[i] + 50; ++f) {
             if (!Silent(s, f)) {
                 run0 = -1;
                 continue;
@@ -277,7 +279,8 @@ int main(int argc, char** argv)
     std::vector<double> j(joins.begin(), joins.end());
     report("frames lost (+) or repeated (-) at Resume", j, "frames");
     if (missed)
-        std::printf("%d pauses brought no silence of 5 ms\n", missed);
+        std::printf("%d of %zu pauses brought no silence of 5 ms before Resume: the sound played through them\n",
+                    missed, pauseAt.size());
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;
