@@ -236,8 +236,11 @@ TEST(DecoderSound, ASongOfAnotherFormatStartsAtOnce)
         p.InitStream();
         p.Play();
     };
+    // The second song is chosen while the first plays, as a double-click
+    // does.
     start("tone2s.mp3");
-    ASSERT_TRUE(WaitForMode(p, esModeEnded, 15000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(p.PlayerMode(), esModePlaying);
     const auto t0 = std::chrono::steady_clock::now();
     start("mono1s.mp3");
     const double switchMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -249,8 +252,11 @@ TEST(DecoderSound, ASongOfAnotherFormatStartsAtOnce)
     rec.Stop();
 
     // The longest silence between the first and the last loud window.
+    // (A short-latency recording keeps the null sink at real-time pace;
+    // without one the benchmark bench_decoder_commands shows the wait a
+    // device change used to take.)
     const auto loud = LoudWindows(ReadRaw(raw));
-    ASSERT_GT(loud.size(), 150u);
+    ASSERT_GT(loud.size(), 50u);
     size_t longest = 0;
     for (size_t i = 1; i < loud.size(); ++i)
         longest = std::max(longest, loud[i] - loud[i - 1] - 1);
@@ -258,7 +264,7 @@ TEST(DecoderSound, ASongOfAnotherFormatStartsAtOnce)
                 longest, unloadMs);
     // Waiting for the device to play out gave 1.6-1.8 s here.
     EXPECT_LT(longest * 10, 150u);
-    EXPECT_NEAR(loud.size() * 0.01, 2.3, 0.2) << "the first song whole and 0.3 s of the second";
+    EXPECT_NEAR(loud.size() * 0.01, 1.3, 0.2) << "1 s of the first song and 0.3 s of the second";
 }
 
 } // namespace
