@@ -1,6 +1,9 @@
 // The decoder instance behind the entry points of elamp.esp: it decodes
-// MPEG audio with libmpg123 and plays it with libout123 on a thread of its
-// own.
+// MPEG audio with libmpg123 and plays it on a thread of its own, through
+// the sound server's own stream (TPulseOutput) where a server answers, with
+// libout123 otherwise and for WAV files. The server's stream ends at once
+// (a song of another format starts without waiting for the old one to play
+// out, and closing does not wait) and reports what it still holds.
 //
 // Threads. Every entry point is called on the owner's thread. Each decoder
 // instance runs one worker thread, from ESInitModule to ESDeInitModule, and
@@ -18,7 +21,8 @@
 //
 // Position. The worker counts the frames it has handed to the output; a
 // live device still holds some of them. ESGetPos reports the frames heard:
-// the count less what the device is estimated to hold (see TDevice). So a
+// the count less what the device holds (the sound server's own latency
+// figure; for libout123 devices an estimate, see TDevice). So a
 // pause reports the position reached by the sound that is still playing
 // out, and Resume writes on from the first frame not yet written: nothing
 // is dropped and nothing is played twice.
@@ -31,7 +35,8 @@
 // Player modes, failure codes and what each entry point promises:
 // decoder/api/ElSEntryPoints.h.
 //
-// The rooms: DeviceClock.h (what a live device holds), Worker.cpp (the
+// The rooms: DeviceClock.h (what a live device holds), PulseOutput.h (the
+// sound server's stream), Worker.cpp (the
 // command channel and the worker loop), Input.cpp (opening, seeking,
 // reading), Output.cpp (the device, decoding, volume and position),
 // Exports.cpp (the 41 entry points).
@@ -49,6 +54,7 @@
 #include <vector>
 
 #include "decoder/DeviceClock.h"
+#include "decoder/PulseOutput.h"
 #include "decoder/api/ElSEntryPoints.h"
 
 namespace zarlo::elamp {
@@ -67,6 +73,8 @@ public:
             out123_del(FAo);
         if (FMh)
             mpg123_delete(FMh);
+        if (FProbe)
+            mpg123_delete(FProbe);
     }
 
     bool Init();
@@ -105,6 +113,12 @@ public:
     TESInputReadProc FInRead = nullptr;
     void* FInUser = nullptr;
 
+    // The gapless queue (Queue.cpp): the song named by ESQueueNext, under
+    // FLock, taken by the worker while playing.
+    std::string FQueuedName;
+    std::atomic<bool> FQueuedChanged{false};
+    std::atomic<std::int32_t> FJoins{0};
+
     // State readable from any thread.
     std::atomic<std::int32_t> FMode{0};
     std::atomic<std::int32_t> FLastError{0};
@@ -114,6 +128,10 @@ public:
     // written), read by ESGetPos.
     std::atomic<std::int64_t> FFramePos{0};
     std::atomic<std::int64_t> FDrainEndNs{0};
+    // The frames heard when playing resumed: a stream that ran dry during
+    // the pause holds silence ahead of the new sound, which the server's
+    // latency figure counts, so the position does not go below it.
+    std::atomic<std::int64_t> FHeardFloor{0};
     std::atomic<std::uint32_t> FPosSeq{0};
     std::int64_t HeardFrames() const;
     std::atomic<std::int64_t> FLengthMs{-1};
@@ -136,10 +154,17 @@ private:
     void DoStop();
     bool SeekFrame(std::int64_t frame);
     bool StartOutput();
+    bool OutputStarted(); // tells the action procedure
     void EndOutput(bool drain);
     void CloseDevice();
     bool PlayStep(); // one piece of sound; false when the stream ended or failed
-    void SetWritten(std::int64_t frames, std::int64_t drainEndNs);
+    void SetWritten(std::int64_t frames, std::int64_t drainEndNs); // and no floor
+    void StoreWritten(std::int64_t frames, std::int64_t drainEndNs, std::int64_t floorFrames);
+    // The sound server's stream (FPulseActive): starting it, the moment it
+    // has room for a piece, and the clock of what it still holds.
+    bool StartPulse(double seconds);
+    TClock::time_point PulseRoomFor(TClock::time_point now);
+    void TakePulseClock(std::int64_t frames);
     std::int64_t PieceFrames() const { return std::max<std::int64_t>(64, FFmtRate * kPieceMs / 1000); }
     bool DecodeBlock(); // fills FBlock; false at the end or at a format change
     void AdoptPendingFormat();
@@ -148,11 +173,27 @@ private:
     std::int64_t MsToFrame(std::int64_t ms) const;
     void ApplyPriority();
 
+    // After an open: format (joining: a new one is pending for the device),
+    // length and bit rate; back at the start.
+    bool TakeStreamFacts(bool joining);
+    // The gapless queue (Queue.cpp).
+    void TakeQueued();    // the name set last, on the worker, FLock free
+    void DisarmNext();    // the queued song's file is no longer read on
+    void ClearQueue();    // ESOpen, ESClose
+    bool JoinAtEnd();     // the stream ended: open the queued song
+    void JoinContinued(); // the joined stream reached the queued song
+    bool ReopenSong();    // the song of a joined stream on its own, to seek in
+    bool OpenFileInput(const std::string& name);
+    static mpg123_ssize_t FileReadCB(void* h, void* buf, size_t n);
+    static off_t FileSeekCB(void* h, off_t offset, int whence);
+    static void FileCleanupCB(void* h);
+
     static mpg123_ssize_t ReadCB(void* h, void* buf, size_t n);
     static off_t SeekCB(void* h, off_t offset, int whence);
     static void CleanupCB(void* h);
 
     mpg123_handle* FMh = nullptr;
+    mpg123_handle* FProbe = nullptr; // looks at a queued song before it plays
     out123_handle* FAo = nullptr;
     std::thread FThread;
     std::condition_variable FWake;   // worker waits for a command
@@ -177,7 +218,11 @@ private:
     long FIdleRate = 0;
     int FIdleChannels = 0;
     TDevice FDevice;
-    double FDeviceSeconds = 0; // the device buffer asked for
+    TPulseOutput FPulse;
+    std::int64_t FResumeFloor = 0; // FHeardFloor while the server's stream plays on
+    bool FPulseActive = false;     // the output is FPulse, not libout123
+    std::string FPulseSink;        // the sink FPulse's stream plays on
+    double FDeviceSeconds = 0;     // the device buffer asked for
     TElSOutputMode FActiveMode = omMMSystem;
     bool FActiveUseCB = false;
     TESOutputProc FActiveOut = nullptr;
@@ -195,6 +240,20 @@ private:
     std::vector<unsigned char> FBlock;
     std::size_t FBlockLen = 0, FBlockOff = 0;
     std::int64_t FEndFrame = -1;
+    // File input and the queue, worker-only. A queued song without a
+    // gapless header, after one without, in the same format, is read on
+    // from the end of the song's file (FNextFd), so that libmpg123 decodes
+    // one stream; the song before ends at FSongEndFrame of that stream.
+    int FFileFd = -1;
+    int FNextFd = -1;
+    bool FReaderSwitched = false; // the reader went on into FNextFd's file
+    bool FReaderAtEnd = false;    // the reader met the end of the last file
+    bool FContinued = false;      // FMh decodes a joined stream
+    std::string FSongName;        // the file of the song playing
+    std::string FNextName;        // the queued song taken from FQueuedName
+    std::int64_t FSongEndFrame = -1;
+    std::int64_t FNextLengthMs = -1;
+    std::int32_t FNextBitrate = 0;
     std::int32_t FInUserData = 0;
     bool FInOpened = false;
     // Copies of the input procedures for the reader, taken at open.

@@ -1,6 +1,7 @@
-// The 41 entry points of elamp.esp (decoder/api/ElSEntryPoints.h states
-// each one's contract): handle look-up, the text protocol, and each entry
-// point handing its work to its decoder instance.
+// The 41 entry points of elamp.esp and its optional ones (the contract,
+// decoder/api/ElSEntryPoints.h, states each one's): handle look-up, the
+// text protocol, and each entry point handing its work to its decoder
+// instance.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -401,3 +402,25 @@ ESBool ES_CALL ESEQ(ESHandle h, std::int32_t, std::int32_t)
 {
     return WithDecoder(h, [](TDecoder& d) { return d.Fail(esErrNotImplemented); });
 }
+
+// The optional entry points: the gapless queue. A build without them
+// (ZARLO_ELAMP_WITHOUT_QUEUE) is the plain 41-point module.
+#if !defined(ZARLO_ELAMP_WITHOUT_QUEUE)
+ZARLO_ES_DECLARE_OPTIONAL_EXPORTS()
+
+ESBool ES_CALL ESQueueNext(ESHandle h, const char* name)
+{
+    return WithDecoder(h, [name](TDecoder& d) {
+        std::lock_guard<std::mutex> g(d.FLock);
+        d.FQueuedName = name ? name : ""; // taken by the worker while it plays
+        d.FQueuedChanged.store(true);
+        return true;
+    });
+}
+
+std::int32_t ES_CALL ESJoinCount(ESHandle h)
+{
+    TDecoder* d = Lookup(h);
+    return d ? d->FJoins.load() : -1;
+}
+#endif

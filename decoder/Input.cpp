@@ -63,9 +63,8 @@ bool TDecoder::DoOpen()
         struct stat st {};
         if (FInputName.empty() || ::stat(FInputName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return Fail(esErrInput);
-        mpg123_replace_reader_handle(FMh, nullptr, nullptr, nullptr);
         FSeekable.store(true);
-        rc = mpg123_open(FMh, FInputName.c_str());
+        rc = OpenFileInput(FInputName) ? MPG123_OK : MPG123_ERR;
     } else {
         if (!FInOpen || !FInRead || !FInClose)
             return Fail(esErrCallback);
@@ -91,25 +90,8 @@ bool TDecoder::DoOpen()
     if (rc != MPG123_OK)
         return Fail(esErrInput);
     FOpen = true;
-    long rate = 0;
-    int channels = 0, enc = 0;
-    if (mpg123_getformat(FMh, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || channels <= 0) {
-        DoClose();
-        return Fail(esErrInput);
-    }
-    FFmtRate = rate;
-    FFmtChannels = channels;
     FFormatPending = false;
-    FRate.store(static_cast<std::int32_t>(rate));
-    // The exact length needs a pass over the stream; without seeking the
-    // header's estimate is what there is.
-    if (FSeekable.load())
-        mpg123_scan(FMh);
-    const off_t samples = mpg123_length(FMh);
-    FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
-    mpg123_frameinfo info{};
-    FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
-    if (FSeekable.load() && mpg123_seek(FMh, 0, SEEK_SET) < 0) {
+    if (!TakeStreamFacts(false)) {
         DoClose();
         return Fail(esErrInput);
     }
@@ -119,8 +101,39 @@ bool TDecoder::DoOpen()
     return true;
 }
 
+bool TDecoder::TakeStreamFacts(bool joining)
+{
+    long rate = 0;
+    int channels = 0, enc = 0;
+    if (mpg123_getformat(FMh, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || channels <= 0)
+        return false;
+    if (!joining) {
+        FFmtRate = rate;
+        FFmtChannels = channels;
+        FRate.store(static_cast<std::int32_t>(rate));
+    } else if (rate != FFmtRate || channels != FFmtChannels) {
+        // The device plays out the song before first (as a format change
+        // midway); with none the new format is taken at once.
+        FPendingRate = rate;
+        FPendingChannels = channels;
+        FFormatPending = true;
+        if (!FOutputOpen)
+            AdoptPendingFormat();
+    }
+    // The exact length needs a pass over the stream; without seeking the
+    // header's estimate is what there is.
+    if (FSeekable.load())
+        mpg123_scan(FMh);
+    const off_t samples = mpg123_length(FMh);
+    FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
+    mpg123_frameinfo info{};
+    FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
+    return !FSeekable.load() || mpg123_seek(FMh, 0, SEEK_SET) >= 0;
+}
+
 void TDecoder::DoClose()
 {
+    ClearQueue();
     if (FMode.load() != esModeClosed || FOpen)
         DoStop();
     if (FOpen)
@@ -147,6 +160,8 @@ bool TDecoder::SeekFrame(std::int64_t frame)
 {
     if (frame < 0)
         frame = 0;
+    if (FContinued && !ReopenSong())
+        return Fail(esErrInput);
     // A position past the end lands at the end.
     const off_t length = mpg123_length(FMh);
     if (length >= 0 && frame > length)
@@ -188,7 +203,10 @@ bool TDecoder::DoSeek(std::int64_t ms)
     if (!SeekFrame(MsToFrame(ms)))
         return false;
     if (FOutputOpen) {
-        out123_drop(FAo);
+        if (FPulseActive)
+            FPulse.Flush();
+        else
+            out123_drop(FAo);
         FDevice.Empty();
     }
     if (mode == esModeOpened || mode == esModeEnded)

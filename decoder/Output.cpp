@@ -30,6 +30,13 @@ bool TDecoder::StartOutput()
         // About the room of BuffersCount blocks, within what devices take.
         const double bytesPerSec = double(FFmtRate) * FFmtChannels * 2;
         const double seconds = std::clamp(double(FBuffersCount) * FBufferSize / bytesPerSec, 0.05, 0.5);
+        if (FActiveMode != omFile && StartPulse(seconds))
+            return OutputStarted();
+        if (FPulseActive) {
+            FPulse.End();
+            FPulseActive = false;
+            FDeviceIdle = false;
+        }
         const bool sameDriver = FDriverOpen && driver == FOpenDriver && device == FOpenDevice && FActiveMode != omFile;
         const bool reuse = sameDriver && FDeviceIdle && FIdleRate == FFmtRate && FIdleChannels == FFmtChannels;
         if (!sameDriver)
@@ -60,6 +67,11 @@ bool TDecoder::StartOutput()
         FDeviceSeconds = seconds;
         FDevice.Start(FFmtRate, static_cast<std::int64_t>(seconds * double(FFmtRate)));
     }
+    return OutputStarted();
+}
+
+bool TDecoder::OutputStarted()
+{
     FDraining = false;
     if (FActiveUseCB) {
         FActiveAction(1, FActiveUser);
@@ -68,10 +80,58 @@ bool TDecoder::StartOutput()
     return true;
 }
 
+bool TDecoder::StartPulse(double seconds)
+{
+    // A stream kept from the song before plays on when the format and the
+    // sink are the same; another format gets a new stream at once (ending
+    // a stream does not wait for it to play out).
+    const bool reuse = FPulseActive && FPulse.Started() && FDeviceIdle && FIdleRate == FFmtRate &&
+                       FIdleChannels == FFmtChannels && FPulseSink == FOutputDev;
+    if (!reuse) {
+        if (FDriverOpen)
+            CloseDevice();
+        if (!FPulse.Start(FFmtRate, FFmtChannels, seconds, FOutputDev))
+            return false;
+    }
+    FPulseActive = true;
+    FPulseSink = FOutputDev;
+    FDeviceIdle = false;
+    FOutputOpen = true;
+    FLive = true;
+    FDeviceSeconds = seconds;
+    SetWritten(FFramePos.load(), 0);
+    return true;
+}
+
+TClock::time_point TDecoder::PulseRoomFor(TClock::time_point now)
+{
+    const std::size_t frameBytes = static_cast<std::size_t>(FFmtChannels) * 2;
+    const std::size_t want = static_cast<std::size_t>(PieceFrames()) * frameBytes;
+    const std::size_t room = FPulse.Writable();
+    if (room >= want || !FPulse.Healthy())
+        return now; // a failed stream is found by the write
+    const double seconds = double(want - room) / (double(FFmtRate) * double(frameBytes));
+    return now + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(seconds)) +
+           std::chrono::milliseconds(1);
+}
+
+void TDecoder::TakePulseClock(std::int64_t frames)
+{
+    const std::int64_t pendingUs = FPulse.PendingMicros();
+    StoreWritten(frames, Nanos(TClock::now()) + pendingUs * 1000, FResumeFloor);
+}
+
 void TDecoder::EndOutput(bool drain)
 {
     if (FOutputOpen) {
-        if (FLive && FActiveMode != omFile) {
+        if (FPulseActive) {
+            // Kept for the next song: flushed unless it played out.
+            if (!drain)
+                FPulse.Flush();
+            FDeviceIdle = true;
+            FIdleRate = FFmtRate;
+            FIdleChannels = FFmtChannels;
+        } else if (FLive && FActiveMode != omFile) {
             // Kept started (see FDeviceIdle). At the end of a song the
             // worker has already waited for the device to play out.
             if (!drain)
@@ -102,6 +162,11 @@ void TDecoder::EndOutput(bool drain)
 
 void TDecoder::CloseDevice()
 {
+    if (FPulseActive) {
+        FPulse.End();
+        FPulseActive = false;
+        FDeviceIdle = false;
+    }
     if (FDeviceIdle) {
         out123_drop(FAo);
         out123_stop(FAo);
@@ -187,6 +252,16 @@ bool TDecoder::SwitchFormat()
     // The worker waited until the device was estimated to have played out
     // the old format; what the estimate missed is dropped, so that stopping
     // a sound-server stream does not wait for it. A file is finished.
+    if (FPulseActive) {
+        AdoptPendingFormat();
+        if (!FPulse.Start(FFmtRate, FFmtChannels, FDeviceSeconds, FPulseSink)) {
+            FOutputOpen = false;
+            FPulseActive = false;
+            return Fail(esErrOutput);
+        }
+        SetWritten(FFramePos.load(), 0);
+        return true;
+    }
     if (FLive)
         out123_drop(FAo);
     else
@@ -215,6 +290,15 @@ bool TDecoder::DecodeBlock()
         if (left <= 0)
             return false;
         want = std::min<std::size_t>(want, static_cast<std::size_t>(left) * frameBytes);
+    }
+    if (FSongEndFrame >= 0) {
+        // A joined stream: the block ends with the song, the next one
+        // counts for the queued song.
+        if (FFramePos.load() >= FSongEndFrame)
+            JoinContinued();
+        const std::int64_t left = FSongEndFrame - FFramePos.load();
+        if (FSongEndFrame >= 0 && left > 0)
+            want = std::min<std::size_t>(want, static_cast<std::size_t>(left) * frameBytes);
     }
     for (;;) {
         size_t done = 0;
@@ -245,8 +329,11 @@ bool TDecoder::DecodeBlock()
             FBlockOff = 0;
             return FBlockLen > 0;
         }
-        if (rc == MPG123_DONE)
-            return false;
+        if (rc == MPG123_DONE) {
+            // The queued song, if any, plays on in the same output.
+            TakeQueued();
+            return JoinAtEnd() && DecodeBlock();
+        }
         if (rc == MPG123_OK || rc == MPG123_NEED_MORE)
             continue;
         // A broken stream ends playing; the failure stays readable.
@@ -272,7 +359,19 @@ bool TDecoder::PlayStep()
         FBlockOff = FBlockLen;
         return true;
     }
-    const std::size_t piece = std::min(static_cast<std::size_t>(PieceFrames()) * frameBytes, FBlockLen - FBlockOff);
+    std::size_t piece = std::min(static_cast<std::size_t>(PieceFrames()) * frameBytes, FBlockLen - FBlockOff);
+    if (FPulseActive) {
+        piece = std::min(piece, FPulse.Writable() / frameBytes * frameBytes);
+        if (piece == 0 && FPulse.Healthy())
+            return true; // the worker waits for room
+        if (piece == 0 || !FPulse.Write(FBlock.data() + FBlockOff, piece)) {
+            FLastError.store(esErrOutput);
+            return false;
+        }
+        FBlockOff += piece;
+        TakePulseClock(FFramePos.load() + static_cast<std::int64_t>(piece / frameBytes));
+        return true;
+    }
     const auto before = TClock::now();
     const std::size_t played = out123_play(FAo, FBlock.data() + FBlockOff, piece);
     const auto after = TClock::now();
@@ -288,9 +387,16 @@ bool TDecoder::PlayStep()
 
 void TDecoder::SetWritten(std::int64_t frames, std::int64_t drainEndNs)
 {
+    FResumeFloor = 0;
+    StoreWritten(frames, drainEndNs, 0);
+}
+
+void TDecoder::StoreWritten(std::int64_t frames, std::int64_t drainEndNs, std::int64_t floorFrames)
+{
     FPosSeq.fetch_add(1);
     FFramePos.store(frames);
     FDrainEndNs.store(drainEndNs);
+    FHeardFloor.store(floorFrames);
     FPosSeq.fetch_add(1);
 }
 
@@ -304,13 +410,14 @@ std::int64_t TDecoder::HeardFrames() const
         }
         const std::int64_t written = FFramePos.load();
         const std::int64_t drainEnd = FDrainEndNs.load();
+        const std::int64_t floor = FHeardFloor.load();
         if (FPosSeq.load() != seq)
             continue;
         const std::int64_t leftNs = drainEnd - Nanos(TClock::now());
         if (drainEnd == 0 || leftNs <= 0)
             return written;
         const std::int64_t held = leftNs * FRate.load() / 1000000000;
-        return std::max<std::int64_t>(0, written - held);
+        return std::max<std::int64_t>(floor, written - held);
     }
 }
 

@@ -17,18 +17,23 @@ bool TDecoder::Init()
 {
     int err = MPG123_OK;
     FMh = mpg123_new(nullptr, &err);
+    FProbe = mpg123_new(nullptr, &err);
     FAo = out123_new();
-    if (!FMh || !FAo)
+    if (!FMh || !FProbe || !FAo)
         return false;
-    mpg123_param(FMh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
-    mpg123_param(FMh, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.0);
-    // Every rate, mono or stereo, always 16-bit signed samples.
-    mpg123_format_none(FMh);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(FMh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (mpg123_handle* mh : {FMh, FProbe}) {
+        // libmpg123's gapless mode removes the encoder's delay and padding
+        // that a LAME/Xing header records.
+        mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+        mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.0);
+        // Every rate, mono or stereo, always 16-bit signed samples.
+        mpg123_format_none(mh);
+        const long* rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i)
+            mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
     out123_param(FAo, OUT123_ADD_FLAGS, OUT123_QUIET, 0.0, nullptr);
     out123_param(FAo, OUT123_NAME, 0, 0.0, "zarlo");
     try {
@@ -120,14 +125,21 @@ void TDecoder::Worker()
             }
             if (FLive) {
                 const auto now = TClock::now();
-                const auto room = FDevice.RoomFor(PieceFrames(), now);
+                const auto room = FPulseActive ? PulseRoomFor(now) : FDevice.RoomFor(PieceFrames(), now);
                 if (room > now) {
                     FWake.wait_until(lk, room, [this] { return FCmdPending.load() && !FCmdDone; });
                     continue;
                 }
             }
             lk.unlock();
+            TakeQueued();
             FDraining = !PlayStep();
+            if (FDraining && FPulseActive && FOutputOpen) {
+                // Less than the start level may be held: play it, and take
+                // the server's figure of when it will have been heard.
+                FPulse.Trigger();
+                TakePulseClock(FFramePos.load());
+            }
             lk.lock();
             continue;
         }
@@ -157,6 +169,8 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg)
             return true;
         if (FMode.load() != esModePaused)
             return Fail(esErrMode);
+        if (FPulseActive)
+            FResumeFloor = HeardFrames();
         FMode.store(esModePlaying);
         return true;
     case TCommand::Stop:

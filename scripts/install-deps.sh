@@ -8,7 +8,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev libgl-dev
-  libmpg123-dev mpg123
+  libmpg123-dev mpg123 libpulse-dev
   libsqlite3-dev sqlite3 libtag1-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,8 @@
 //     the reported position is compared with the length of song recorded by
 //     that moment (the recording's own latency, about 20 ms, counts as
 //     run-ahead here).
+//  0. A song of another format chosen while one plays, and unloading the
+//     module while it plays, timed with the sink at its own pace.
 //  2. Commands: Pause, Resume, seek, volume, Stop and CloseInput, each given
 //     at random moments of playing (a random wait of 20..150 ms before each),
 //     timed on the calling thread; median and worst per command.
@@ -33,8 +35,8 @@
 #include <thread>
 #include <vector>
 
-#include "player/PlayerEngine.h"
 #include "decoder/RunProgram.h"
+#include "player/PlayerEngine.h"
 
 using namespace zarlo;
 using Clock = std::chrono::steady_clock;
@@ -154,6 +156,39 @@ int main(int argc, char** argv)
         std::printf("skipped: sox and lame are needed to make the song\n");
         return 0;
     }
+    // 0. A song of another format chosen while one plays, and the module
+    //    unloaded while it plays (the window closing), before any recording
+    //    brings the null sink to real-time pace.
+    {
+        const std::string data = std::string(ZARLO_TEST_DATA) + "/decoder/";
+        auto* q = new TElPlayer;
+        q->PathToDLL = std::string(ZARLO_BIN_DIR) + "/elamp.esp";
+        q->LoadModule();
+        q->SetOutputMode(TElSOutputMode::omMMSystem);
+        q->SetBuffersCount(4);
+        q->SetBufferSize(16000);
+        auto start = [&](const std::string& song) {
+            if (q->PlayerMode() != 0)
+                q->CloseInput();
+            q->SetInputName(song);
+            q->OpenInput();
+            q->InitStream();
+            q->Play();
+        };
+        start(data + "tone2s.mp3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        auto a = Clock::now();
+        start(data + "mono1s.mp3");
+        const double change = Ms(a, Clock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        a = Clock::now();
+        delete q;
+        std::printf(
+            "22050 Hz mono chosen while 44100 Hz stereo plays: started in %.1f ms; unloading while it "
+            "plays: %.1f ms\n",
+            change, Ms(a, Clock::now()));
+    }
+
     const char* sinkEnv = std::getenv("ZARLO_SOUND_SINK");
     TRecorder rec;
     if (!rec.Start(std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor")) {

@@ -1,6 +1,7 @@
 // The decoder module's contract: the 41 entry points a module exports with
-// C linkage, the seven procedures the engine hands to it, and the types,
-// failure codes and player modes they share. The list at the end is written
+// C linkage (and the optional ones it may add), the seven procedures the
+// engine hands to it, and the types, failure codes and player modes they
+// share. The list at the end is written
 // once and gives the module's declarations (decoder/ and the tests' fake
 // module), the engine's pointer table and the loader's look-up loop.
 // Below the types, every entry point is described in list order: units,
@@ -254,6 +255,37 @@ enum : std::int32_t {
 // 40 ESHasEQ(h, has). Query: *has (when not null) gets 0. Never fails.
 // 41 ESEQ(h, band, gain). Fails: 0 with esErrNotImplemented (no equalizer).
 
+// ------------------------------------------------ optional entry points
+//
+// Beyond the 41, a module may export the entry points below; the engine
+// looks each up and uses it when found, and plays as before without it (a
+// module that lacks one is still complete).
+//
+// The gapless queue: the next song is named while one plays, and the
+// module moves on to it as the stream ends, in the same output, without a
+// gap: a song of the same format goes on in the same device stream; the
+// encoder's delay and padding recorded in a LAME/Xing header are removed
+// (libmpg123's gapless mode); songs that carry no such header (as encoded
+// to be joined, lame --nogap) are decoded as one stream, so that nothing of
+// the decoder's state is lost at the join. A song of another format starts
+// the device again in its format once the one before has played out.
+//
+// 42 ESQueueNext(h, name). Setting: the regular file played right after
+//    the open input reaches its end while playing (not at an end limit of
+//    ESSetLimits: there playing ends as before); null or empty: none. It is
+//    taken (and cleared) by that move on; ESOpen and ESClose clear it. At
+//    the move on the position starts again at 0
+//    for the new song (ESGetPos stays at 0 until the new song is heard),
+//    and ESGetSize, ESGetInfo1 and ESGetInfo2 give the new song's figures.
+//    A file that cannot be opened then ends playing as the stream's end
+//    would (esModeEnded, esErrInput left). Any mode. Never fails.
+// 43 ESJoinCount(h) -> count. Query: how many queued songs the instance
+//    has moved on to since it was created; the engine learns of a move on
+//    by a change. -1 for an unknown handle.
+#define ZARLO_ES_OPTIONAL_ENTRY_POINTS(X)                                                                              \
+    X(zarlo::ESBool, ESQueueNext, (zarlo::ESHandle h, const char* name), (h, name))                                    \
+    X(std::int32_t, ESJoinCount, (zarlo::ESHandle h), (h))
+
 // Texts are byte strings; lengths are counted in bytes without the NUL.
 // X(result, name, (parameters), (argument names)) in look-up order.
 #define ZARLO_ES_ENTRY_POINTS(X)                                                                                       \
@@ -308,11 +340,19 @@ enum : std::int32_t {
 // this once and defines them all.
 #define ZARLO_ES_DECLARE_EXPORT(ret, name, params, args) ES_EXPORT ret ES_CALL name params;
 #define ZARLO_ES_DECLARE_EXPORTS() ZARLO_ES_ENTRY_POINTS(ZARLO_ES_DECLARE_EXPORT)
+#define ZARLO_ES_DECLARE_OPTIONAL_EXPORTS() ZARLO_ES_OPTIONAL_ENTRY_POINTS(ZARLO_ES_DECLARE_EXPORT)
 
 // The table of resolved entry points, one pointer per name.
 struct TESEntryPoints {
 #define ZARLO_ES_POINTER(ret, name, params, args) ret(ES_CALL* name) params = nullptr;
     ZARLO_ES_ENTRY_POINTS(ZARLO_ES_POINTER)
+#undef ZARLO_ES_POINTER
+};
+
+// The optional entry points the module has; null where it has none.
+struct TESOptionalEntryPoints {
+#define ZARLO_ES_POINTER(ret, name, params, args) ret(ES_CALL* name) params = nullptr;
+    ZARLO_ES_OPTIONAL_ENTRY_POINTS(ZARLO_ES_POINTER)
 #undef ZARLO_ES_POINTER
 };
 

@@ -249,6 +249,8 @@ void TPlayback::Stop()
     // paused one is stopped and closed: with the panel gone nothing could
     // stop it, and the media keys would resume it. Without a decoder there
     // is nothing to stop, and the panel still folds away.
+    if (HasDecoder())
+        Player().QueueNext({}); // nothing follows once stopped
     const int mode = HasDecoder() ? Player().PlayerMode() : esModeClosed;
     if (mode == esModePlaying || mode == esModePaused) {
         TElPlayer& p = Player();
@@ -283,6 +285,7 @@ void TPlayback::OnPositionTick()
     // to show.
     if (!HasDecoder())
         return;
+    FollowJoin();
     TElPlayer& p = Player();
     const int mode = p.PlayerMode();
     TSliderValue& position = Ui.PositionValue();
@@ -421,6 +424,7 @@ void TPlayback::MoveOnIfRequested()
         PlaySong(D.Queue, i);
         FQueueIndex = i + 1;
         MarkPlayingRow(FSongsStarted != started ? i : -1);
+        QueueFollowingSong();
         return;
     }
     if (!FPlayingRandom || !BuiltInPlays())
@@ -465,6 +469,36 @@ void TPlayback::MarkPlayingRow(int queueRow)
     // Random play's new row shows even when the same row stays marked.
     if (changed || FPlayingRandom)
         ShowQueue(true);
+}
+
+void TPlayback::QueueFollowingSong()
+{
+    TElPlayer& p = Player();
+    if (!BuiltInPlays() || !FPlayingQueue || !p.CanQueueNext() || p.PlayerMode() != esModePlaying)
+        return;
+    FJoinsSeen = p.JoinCount();
+    const int next = FQueueIndex;
+    if (next < D.Queue.RowCount() && !D.Queue.Cell(lcPath, next).empty())
+        p.QueueNext(ResolveStoredSongPath(D.Queue.Cell(lcPath, next), D.Settings, D.AppFolder));
+}
+
+void TPlayback::FollowJoin()
+{
+    TElPlayer& p = Player();
+    if (!FPlayingQueue || !p.CanQueueNext() || p.JoinCount() == FJoinsSeen)
+        return;
+    // The module went on to the queued song: it is the song now, and the
+    // player's input name says so.
+    const int i = FQueueIndex;
+    p.SetInputName(ResolveStoredSongPath(D.Queue.Cell(lcPath, i), D.Settings, D.AppFolder));
+    TakeNowPlaying(D.Queue, i);
+    FQueueIndex = i + 1;
+    ++FSongsStarted;
+    MarkPlayingRow(i);
+    TSliderValue& position = Ui.PositionValue();
+    position.SetValue(0);
+    position.SetMax(p.StreamSize() / 1000);
+    QueueFollowingSong();
 }
 
 void TPlayback::ToggleQueueView()

@@ -169,6 +169,11 @@ private:
     void StopContinuousPlay(bool& flag);
     // The queue row whose song plays (-1: none), marked in the shown queue.
     void MarkPlayingRow(int queueRow);
+    // The gapless queue (where the module has it): the queue's next song is
+    // named to the module as a song starts, and the position tick takes the
+    // module's move on to it as the start of that song.
+    void QueueFollowingSong();
+    void FollowJoin();
 
     TPlaybackData D;
     IPlaybackUi& Ui;
@@ -186,6 +191,7 @@ private:
     int FLineHeldTicks = 0;
     int FPlayingRow = -1;
     static constexpr const char* PausedMark = " (paused)";
+    int FJoinsSeen = 0;            // the module's count of moves on, as last seen
     std::mt19937 FRandom;
 };
 

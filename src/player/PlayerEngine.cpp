@@ -152,6 +152,13 @@ void TElPlayer::LoadModule()
     // A new decoder starts at a volume of its own: the next value set
     // reaches it even when it equals the cached one.
     FVolumeKnown = false;
+    // The optional ones are used where the module has them.
+    TESOptionalEntryPoints optional;
+#define ZARLO_ES_OPTIONAL_SLOT(ret, name, params, args)                                                                \
+    optional.name = reinterpret_cast<decltype(optional.name)>(FModule.Symbol(#name));
+    ZARLO_ES_OPTIONAL_ENTRY_POINTS(ZARLO_ES_OPTIONAL_SLOT)
+#undef ZARLO_ES_OPTIONAL_SLOT
+    FESOptional = optional;
     FDecoderHandle = FES.ESInitModule();
     if (FDecoderHandle == 0)
         throw TElSException(esErrNoDecoder);
@@ -170,6 +177,7 @@ void TElPlayer::UnloadModule() noexcept
     if (FModule.Loaded()) {
         FModule.Unload();
         FES = TESEntryPoints{};
+        FESOptional = TESOptionalEntryPoints{};
     }
     FInitialized = false;
 }
@@ -250,6 +258,14 @@ void TElPlayer::Play()
         FES.ESSetVolume(FDecoderHandle, (std::uint32_t(FVolumeLeft) << 16) | FVolumeRight);
     }
 }
+
+void TElPlayer::QueueNext(const std::string& path)
+{
+    if (CanQueueNext())
+        FESOptional.ESQueueNext(FDecoderHandle, path.c_str());
+}
+
+std::int32_t TElPlayer::JoinCount() { return CanQueueNext() ? FESOptional.ESJoinCount(FDecoderHandle) : -1; }
 
 void TElPlayer::Pause()
 {

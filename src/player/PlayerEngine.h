@@ -145,6 +145,14 @@ public:
     std::string Extensions(); // empty without a decoder
     std::int32_t Version();   // -1 without a decoder
 
+    // The gapless queue, where the module has its optional entry points
+    // (ESQueueNext, ESJoinCount): the song played right after the one open
+    // without a gap, and the count of such moves on (-1 without the queue).
+    // Without them QueueNext does nothing: the caller moves on itself.
+    bool CanQueueNext() const noexcept { return HasDecoder() && FESOptional.ESQueueNext && FESOptional.ESJoinCount; }
+    void QueueNext(const std::string& path);
+    std::int32_t JoinCount();
+
     std::int32_t LastError() const noexcept { return FLastError; }
     // The token handed to ESSetWindow: there is no hidden window on this
     // platform, the module only keeps the value.
@@ -187,6 +195,7 @@ private:
 
     TModuleLibrary FModule;
     TESEntryPoints FES;
+    TESOptionalEntryPoints FESOptional;
     ESHandle FDecoderHandle = 0;
     std::intptr_t FWindowHandle = 0;
     bool FInitialized = false;

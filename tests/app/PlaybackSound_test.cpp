@@ -118,7 +118,8 @@ TEST_F(PlaybackSoundTest, EverySongOfTheQueueIsHeardToItsLastSample)
                 low.First / double(Rate), high.Seconds(), high.First / double(Rate));
     EXPECT_NEAR(low.Seconds(), 3.9, 0.03);
     EXPECT_NEAR(high.Seconds(), 3.9, 0.03);
-    EXPECT_GT(high.First, low.Last) << "the second song follows the first";
+    // Joined without a gap, the two tones meet in one window of the finder.
+    EXPECT_GE(high.First, low.Last) << "the second song follows the first";
 }
 
 // The loudest sample of the recording, either channel.

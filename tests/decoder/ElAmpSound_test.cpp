@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "decoder/DecoderTestUtil.h"
 
@@ -205,6 +206,65 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     std::printf("first part %.0f Hz, last part %.0f Hz\n", FrequencyOver(s, head), FrequencyOver(s, tail));
     EXPECT_NEAR(FrequencyOver(s, head), 440.0, 40.0);
     EXPECT_NEAR(FrequencyOver(s, tail), 1000.0, 60.0);
+}
+
+// A song of another format (22050 Hz mono after 44100 Hz stereo) starts as
+// one of the same format would: the recording holds both songs with no
+// more silence between them than the switch itself takes, and unloading
+// the module right after does not wait for the device to play out.
+TEST(DecoderSound, ASongOfAnotherFormatStartsAtOnce)
+{
+    std::string why;
+    const std::string monitor = SoundMonitor(why);
+    if (monitor.empty())
+        GTEST_SKIP() << why;
+    TTempDir tmp;
+    const std::string raw = tmp.File("rec.raw");
+    TRecording rec(monitor, raw);
+    ASSERT_TRUE(rec.Started());
+
+    auto lp = std::make_unique<TLoadedPlayer>();
+    TElPlayer& p = *lp->P;
+    p.SetOutputMode(TElSOutputMode::omMMSystem);
+    p.SetBuffersCount(4);
+    p.SetBufferSize(16000);
+    auto start = [&](const char* song) {
+        if (p.PlayerMode() != esModeClosed)
+            p.CloseInput();
+        p.SetInputName(Fixture(song));
+        p.OpenInput();
+        p.InitStream();
+        p.Play();
+    };
+    // The second song is chosen while the first plays, as a double-click
+    // does.
+    start("tone2s.mp3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(p.PlayerMode(), esModePlaying);
+    const auto t0 = std::chrono::steady_clock::now();
+    start("mono1s.mp3");
+    const double switchMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto t1 = std::chrono::steady_clock::now();
+    lp.reset(); // closes the input and the device while the song plays
+    const double unloadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    rec.Stop();
+
+    // The longest silence between the first and the last loud window.
+    // (A short-latency recording keeps the null sink at real-time pace;
+    // without one the benchmark bench_decoder_commands shows the wait a
+    // device change used to take.)
+    const auto loud = LoudWindows(ReadRaw(raw));
+    ASSERT_GT(loud.size(), 50u);
+    size_t longest = 0;
+    for (size_t i = 1; i < loud.size(); ++i)
+        longest = std::max(longest, loud[i] - loud[i - 1] - 1);
+    std::printf("switch to the new format took %.1f ms; silence between the songs %zu0 ms; unload %.1f ms\n", switchMs,
+                longest, unloadMs);
+    // Waiting for the device to play out gave 1.6-1.8 s here.
+    EXPECT_LT(longest * 10, 150u);
+    EXPECT_NEAR(loud.size() * 0.01, 1.3, 0.2) << "1 s of the first song and 0.3 s of the second";
 }
 
 } // namespace

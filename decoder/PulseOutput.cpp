@@ -1,0 +1,215 @@
+// The sound server's playback stream (see PulseOutput.h).
+#include "decoder/PulseOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+
+namespace zarlo::elamp {
+namespace {
+
+void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
+
+void ContextState(pa_context*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }
+void StreamState(pa_stream*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }
+void OperationDone(pa_stream*, int, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }
+
+// With the loop locked: waits until a context or stream is ready (true)
+// or has failed.
+template <class FState, class TState, class FGood>
+bool WaitReady(pa_threaded_mainloop* loop, FState state, TState ready, FGood good)
+{
+    for (;;) {
+        const TState st = state();
+        if (st == ready)
+            return true;
+        if (!good(st))
+            return false;
+        pa_threaded_mainloop_wait(loop);
+    }
+}
+
+} // namespace
+
+bool TPulseOutput::Connect()
+{
+    if (FContext)
+        return true;
+    if (!FLoop) {
+        FLoop = pa_threaded_mainloop_new();
+        if (!FLoop || pa_threaded_mainloop_start(FLoop) < 0) {
+            if (FLoop)
+                pa_threaded_mainloop_free(FLoop);
+            FLoop = nullptr;
+            return false;
+        }
+    }
+    pa_threaded_mainloop_lock(FLoop);
+    pa_context* c = pa_context_new(pa_threaded_mainloop_get_api(FLoop), "zarlo");
+    bool ready = false;
+    if (c) {
+        pa_context_set_state_callback(c, &ContextState, FLoop);
+        ready = pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
+                WaitReady(
+                    FLoop, [c] { return pa_context_get_state(c); }, PA_CONTEXT_READY,
+                    [](pa_context_state_t st) { return PA_CONTEXT_IS_GOOD(st) != 0; });
+        if (!ready) {
+            pa_context_set_state_callback(c, nullptr, nullptr);
+            pa_context_disconnect(c);
+            pa_context_unref(c);
+            c = nullptr;
+        }
+    }
+    FContext = c;
+    pa_threaded_mainloop_unlock(FLoop);
+    return ready;
+}
+
+bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const std::string& sink)
+{
+    End();
+    if (!Connect())
+        return false;
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = static_cast<std::uint32_t>(rate);
+    spec.channels = static_cast<std::uint8_t>(channels);
+    if (!pa_sample_spec_valid(&spec))
+        return false;
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(bufferSeconds * 1e6), &spec));
+    // Playing starts (and, after running dry, goes on) once the buffer is
+    // full: the worker fills it at once; the song's end is triggered.
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    pa_threaded_mainloop_lock(FLoop);
+    bool ok = false;
+    pa_stream* s = pa_stream_new(FContext, "zarlo", &spec, nullptr);
+    if (s) {
+        pa_stream_set_state_callback(s, &StreamState, FLoop);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                          PA_STREAM_ADJUST_LATENCY);
+        ok =
+            pa_stream_connect_playback(s, sink.empty() ? nullptr : sink.c_str(), &attr, flags, nullptr, nullptr) >= 0 &&
+            WaitReady(
+                FLoop, [s] { return pa_stream_get_state(s); }, PA_STREAM_READY,
+                [](pa_stream_state_t st) { return PA_STREAM_IS_GOOD(st) != 0; });
+        if (!ok) {
+            pa_stream_set_state_callback(s, nullptr, nullptr);
+            pa_stream_disconnect(s);
+            pa_stream_unref(s);
+            s = nullptr;
+        }
+    }
+    FStream = s;
+    const bool contextLost = !ok && !PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext));
+    pa_threaded_mainloop_unlock(FLoop);
+    if (contextLost)
+        Close(); // the next start connects again
+    return ok;
+}
+
+void TPulseOutput::End()
+{
+    if (!FStream)
+        return;
+    pa_threaded_mainloop_lock(FLoop);
+    pa_stream_set_state_callback(FStream, nullptr, nullptr);
+    pa_stream_disconnect(FStream);
+    pa_stream_unref(FStream);
+    FStream = nullptr;
+    pa_threaded_mainloop_unlock(FLoop);
+}
+
+bool TPulseOutput::Healthy()
+{
+    if (!FStream)
+        return false;
+    pa_threaded_mainloop_lock(FLoop);
+    const bool ok = pa_stream_get_state(FStream) == PA_STREAM_READY;
+    pa_threaded_mainloop_unlock(FLoop);
+    return ok;
+}
+
+std::size_t TPulseOutput::Writable()
+{
+    if (!FStream)
+        return 0;
+    pa_threaded_mainloop_lock(FLoop);
+    const std::size_t n = pa_stream_get_state(FStream) == PA_STREAM_READY ? pa_stream_writable_size(FStream) : 0;
+    pa_threaded_mainloop_unlock(FLoop);
+    return n == static_cast<std::size_t>(-1) ? 0 : n;
+}
+
+bool TPulseOutput::Write(const void* data, std::size_t bytes)
+{
+    if (!FStream)
+        return false;
+    pa_threaded_mainloop_lock(FLoop);
+    const bool ok = pa_stream_get_state(FStream) == PA_STREAM_READY &&
+                    pa_stream_write(FStream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) >= 0;
+    pa_threaded_mainloop_unlock(FLoop);
+    return ok;
+}
+
+bool TPulseOutput::WaitFor(pa_operation* op)
+{
+    if (!op)
+        return false;
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && pa_stream_get_state(FStream) == PA_STREAM_READY)
+        pa_threaded_mainloop_wait(FLoop);
+    pa_operation_unref(op);
+    return true;
+}
+
+void TPulseOutput::Flush()
+{
+    if (!FStream)
+        return;
+    pa_threaded_mainloop_lock(FLoop);
+    WaitFor(pa_stream_flush(FStream, &OperationDone, FLoop));
+    pa_threaded_mainloop_unlock(FLoop);
+}
+
+void TPulseOutput::Trigger()
+{
+    if (!FStream)
+        return;
+    pa_threaded_mainloop_lock(FLoop);
+    WaitFor(pa_stream_trigger(FStream, &OperationDone, FLoop));
+    pa_threaded_mainloop_unlock(FLoop);
+}
+
+std::int64_t TPulseOutput::PendingMicros()
+{
+    if (!FStream)
+        return 0;
+    pa_threaded_mainloop_lock(FLoop);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    const bool ok = pa_stream_get_latency(FStream, &usec, &negative) >= 0;
+    pa_threaded_mainloop_unlock(FLoop);
+    return ok && !negative ? static_cast<std::int64_t>(usec) : 0;
+}
+
+void TPulseOutput::Close()
+{
+    End();
+    if (FLoop) {
+        pa_threaded_mainloop_lock(FLoop);
+        if (FContext) {
+            pa_context_set_state_callback(FContext, nullptr, nullptr);
+            pa_context_disconnect(FContext);
+            pa_context_unref(FContext);
+            FContext = nullptr;
+        }
+        pa_threaded_mainloop_unlock(FLoop);
+        pa_threaded_mainloop_stop(FLoop);
+        pa_threaded_mainloop_free(FLoop);
+        FLoop = nullptr;
+    }
+}
+
+} // namespace zarlo::elamp

@@ -1,0 +1,63 @@
+// Output through the sound server's own interface (libpulse; PipeWire's
+// server offers it too): a playback stream that the worker writes without
+// ever blocking, flushes to drop what it holds
+// and disconnects at once (no play-out, unlike closing a libout123 stream),
+// and whose timing report tells how much written sound is not heard yet.
+//
+// Threads. Used by the worker only. libpulse runs its own event thread;
+// its lock is taken only by the worker and that thread, for the length of
+// one call, never by the owner's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_operation;
+
+namespace zarlo::elamp {
+
+class TPulseOutput {
+public:
+    TPulseOutput() = default;
+    ~TPulseOutput() { Close(); }
+    TPulseOutput(const TPulseOutput&) = delete;
+    TPulseOutput& operator=(const TPulseOutput&) = delete;
+
+    // Connects to the server once (no server started on demand); false
+    // when none answers.
+    bool Connect();
+    bool Connected() const { return FContext != nullptr; }
+    // A new stream of 16-bit samples on the sink named (empty: the
+    // server's default), holding up to bufferSeconds; an old one is ended.
+    bool Start(long rate, int channels, double bufferSeconds, const std::string& sink);
+    bool Started() const { return FStream != nullptr; }
+    // The stream is there and has not failed.
+    bool Healthy();
+    // Ends the stream at once; what it holds is not played.
+    void End();
+    // Bytes the stream takes now without waiting; 0 when it failed.
+    std::size_t Writable();
+    // Writes at most Writable() bytes; false when the stream failed.
+    bool Write(const void* data, std::size_t bytes);
+    // Drops what the stream holds.
+    void Flush();
+    // Starts playing what is held even when less than the start level.
+    void Trigger();
+    // Microseconds of written sound not heard yet (the server's latency
+    // figure included); 0 when unknown.
+    std::int64_t PendingMicros();
+    // Ends the stream and the connection.
+    void Close();
+
+private:
+    bool WaitFor(pa_operation* op); // with the loop locked
+    pa_threaded_mainloop* FLoop = nullptr;
+    pa_context* FContext = nullptr;
+    pa_stream* FStream = nullptr;
+};
+
+} // namespace zarlo::elamp
