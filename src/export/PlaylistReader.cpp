@@ -76,6 +76,10 @@ std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::str
         } else {
             path = value[0] == '/' ? std::string(value) : playlistFolder + std::string(value);
         }
+        // A NUL byte (raw, or "%00") would cut the path short where the
+        // system reads it, naming another file: such an entry is left out.
+        if (path.find('\0') != std::string::npos)
+            continue;
         byNumber.emplace(number, std::move(path));
     }
     std::vector<std::string> paths;

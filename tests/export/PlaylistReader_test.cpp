@@ -30,7 +30,13 @@ TEST(PlaylistReader, SongsComeInEntryOrderWithRelativeNamesAndAddressesMadePaths
          "File99999999999=/m/v.mp3\r\nFile4=/m/last.mp3",
          {"/m/a.mp3", "/m/last.mp3"}},
         {"no entries", "[playlist]\r\nNumberOfEntries=0\r\n", {}},
+        {"a NUL byte, raw or as %00, would name another file",
+         "File1=file:///m/a%00.txt\r\nFile2=/m/b.mp3\r\n",
+         {"/m/b.mp3"}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(PlaylistSongPaths(c.Text, "/lists/"), c.Paths) << c.Name;
+    using namespace std::string_literals;
+    EXPECT_EQ(PlaylistSongPaths("File1=/m/a\0.txt\nFile2=/m/b.mp3\n"s, "/lists/"),
+              std::vector<std::string>{"/m/b.mp3"});
 }
