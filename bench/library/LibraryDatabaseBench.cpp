@@ -13,7 +13,7 @@
 #include "library/LibraryFile.h"
 #include "library/FolderView.h"
 #include "library/LibraryDatabase.h"
-#include "UsualLibrary.h"
+#include "bench/library/UsualLibrary.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,7 +11,7 @@
 // its own (the library is made in this one). Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. Files go to $ZARLO_BENCH_DIR, else the
 // system's temporary folder. Figures in milliseconds and megabytes.
-#include "UsualLibrary.h"
+#include "bench/library/UsualLibrary.h"
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"

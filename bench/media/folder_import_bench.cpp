@@ -7,7 +7,7 @@
 // each with an ID3v1 tag of its own. It is built under /tmp and removed at
 // the end. Usage: folder_import_bench [rounds (default 3)] [songs per album
 // (default 50)]
-#include "BenchTimes.h"
+#include "bench/media/BenchTimes.h"
 #include "common/TextTable.h"
 #include "library/LibraryFile.h"
 #include "media/FolderImport.h"

@@ -8,7 +8,7 @@
 // The files are copies of the real fixtures in a private folder under /tmp,
 // removed at the end.
 // Usage: import_bench [rounds (default 5)]
-#include "BenchTimes.h"
+#include "bench/media/BenchTimes.h"
 #include "media/Import.h"
 #include "media/MpegAnalysis.h"
 
