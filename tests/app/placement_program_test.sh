@@ -56,6 +56,9 @@ place() {
   xdotool mousemove $((X + (475 + 6) * scale)) $((Y + (72 + 6) * scale)) click 1
   for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then kill $pid; fail "still running after the close click"; fi
+  local status=0
+  wait $pid || status=$?
+  [ $status -eq 0 ] || { cat "$work/out.log"; fail "exit status $status after the close click"; }
   grep -q $'^LASTX='"$x"$'\r$' "$work/app/zarlo.ini" && grep -q $'^LASTY='"$y"$'\r$' "$work/app/zarlo.ini" \
     || { cat "$work/app/zarlo.ini"; fail "the stored position was not kept"; }
 }

@@ -98,7 +98,13 @@ pid=$!
 status=0
 "$python" "$client" "$work/rec.raw" || status=1
 for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then echo "FAIL: the program is still running after Close"; kill $pid; status=1; fi
+if kill -0 $pid 2>/dev/null; then
+  echo "FAIL: the program is still running after Close"; kill $pid; status=1
+else
+  code=0
+  wait $pid || code=$?
+  [ $code -eq 0 ] || { echo "FAIL: exit status $code after Close"; status=1; }
+fi
 kill $launcher_pid 2>/dev/null || true
 exit $status
 INNER

@@ -57,7 +57,10 @@ cat >"$work/onbus.sh" <<'INNER'
 set -euo pipefail
 work=$1
 name=org.mpris.MediaPlayer2.zarlo
-(cd "$work/app" && exec ./zarlo >"$work/app/out.log" 2>&1) &
+# Leak stacks unwound in full: they then name Qt's Wayland client library
+# (built without frame pointers), whose leaks lsan.supp silences.
+(cd "$work/app" && ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" exec ./zarlo \
+  >"$work/app/out.log" 2>&1) &
 pid=$!
 for _ in $(seq 1 100); do
   gdbus call --session -d $name -o /org/mpris/MediaPlayer2 -m org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
@@ -66,11 +69,17 @@ done
 sleep 1 # the first frames
 (cd "$work" && weston-screenshooter)
 gdbus call --session -d $name -o /org/mpris/MediaPlayer2 -m org.mpris.MediaPlayer2.Quit >/dev/null
-for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.1; done
-echo "FAIL: still running after Quit"; kill $pid; exit 1
+for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "FAIL: still running after Quit"; kill $pid; exit 1; fi
+# A sanitizer report at the end makes the status non-zero.
+status=0
+wait $pid || status=$?
+[ $status -eq 0 ] || { echo "FAIL: exit status $status after Quit"; exit 1; }
 INNER
-dbus-run-session -- bash "$work/onbus.sh" "$work" 2> >(grep -v 'Failed to set fd limit' >&2)
+status=0
+dbus-run-session -- bash "$work/onbus.sh" "$work" 2> >(grep -v 'Failed to set fd limit' >&2) || status=1
 if [ -s "$app/out.log" ]; then echo "the program said:"; cat "$app/out.log"; fi
+[ $status -eq 0 ] || exit 1
 
 shot=$(ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -1)
 [ -n "$shot" ] || { echo "FAIL: no screenshot"; exit 1; }
@@ -80,7 +89,6 @@ read -r w h x y < <(convert "$shot" -trim -format '%w %h %X %Y\n' info:)
 x=${x#+}; y=${y#+}
 echo "skin seen at ${w}x${h}+${x}+${y}"
 pixel() { convert "$shot" -format "%[pixel:p{$1,$2}]" info:; }
-status=0
 # The window is 550 x 380; the dark ground of the skin picture around its
 # body must not show.
 if [ "$w" -ge 550 ] || [ "$h" -ge 380 ] || [ "$w" -lt 400 ] || [ "$h" -lt 200 ]; then
