@@ -6,7 +6,8 @@
 // copies of one 8-second file that lame encodes from a generated sound,
 // each with an ID3v1 tag of its own. It is built under /tmp and removed at
 // the end. Usage: folder_import_bench [rounds (default 3)] [songs per album
-// (default 50)]
+// (default 50)]. Where mpd and mpc are installed, the music daemon's full
+// rescan of the same tree is timed beside it.
 #include "bench/media/BenchTimes.h"
 #include "common/TextTable.h"
 #include "library/LibraryFile.h"
@@ -71,20 +72,28 @@ void WriteWav(const std::string& path)
     out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(data));
 }
 
-// Starts lame directly with its arguments and waits for it.
-bool Encode(const std::string& wav, const std::string& mp3)
+// Starts a program directly with its arguments (no shell) and waits for it;
+// its output goes to /dev/null. True when it ended with 0.
+bool Run(std::vector<std::string> args)
 {
-    std::vector<std::string> args = {"lame", "--quiet", "-b", "128", wav, mp3};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid;
-    if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0)
+    const int started = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0)
         return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+bool Encode(const std::string& wav, const std::string& mp3) { return Run({"lame", "--quiet", "-b", "128", wav, mp3}); }
 
 // Writes every dirty page and drops the page cache; false without the right.
 bool DropPageCache()
@@ -116,6 +125,62 @@ TRound ImportTree(const std::string& root, unsigned threads)
     r.Scan = Seconds(t0, t1);
     r.Import = Seconds(t1, t2);
     return r;
+}
+
+// Beside our import: the music daemon's full rescan of the same tree (its
+// database of tags and lengths), when mpd and mpc are installed. It runs as
+// this user on loopback with a private configuration and a null output; the
+// first scan at its start fills the cache and the database, then each round
+// times `mpc --wait rescan`, which reads every file again.
+void CompareWithMusicDaemon(const fs::path& work, int rounds, bool cold)
+{
+    const fs::path conf = work / "mpd.conf";
+    {
+        std::ofstream out(conf);
+        out << "music_directory \"" << (work / "tree").string() << "\"\n"
+            << "db_file \"" << (work / "mpd.db").string() << "\"\n"
+            << "pid_file \"" << (work / "mpd.pid").string() << "\"\n"
+            << "log_file \"" << (work / "mpd.log").string() << "\"\n"
+            << "bind_to_address \"127.0.0.1\"\nport \"6689\"\n"
+            << "audio_output {\n  type \"null\"\n  name \"null\"\n}\n";
+    }
+    if (!Run({"mpd", conf.string()})) {
+        std::printf("\n(mpd and mpc are not installed or mpd did not start: no comparison with the music daemon)\n");
+        return;
+    }
+    const std::vector<std::string> mpc = {"mpc", "-h", "127.0.0.1", "-p", "6689"};
+    auto Mpc = [&](std::initializer_list<const char*> more) {
+        std::vector<std::string> args = mpc;
+        args.insert(args.end(), more.begin(), more.end());
+        return Run(args);
+    };
+    bool ready = false;
+    for (int i = 0; i < 100 && !ready; ++i) {
+        ready = Mpc({"status"});
+        if (!ready)
+            usleep(50000);
+    }
+    if (ready && Mpc({"--wait", "update"})) {
+        for (const bool dropped : {true, false}) {
+            if (dropped && !cold)
+                continue;
+            std::vector<double> times;
+            for (int i = 0; i < rounds; ++i) {
+                if (dropped)
+                    DropPageCache();
+                const auto t0 = Clock::now();
+                Mpc({"--wait", "rescan"});
+                times.push_back(Seconds(t0, Clock::now()));
+            }
+            std::printf(
+                "\nmusic daemon, %s page cache, full rescan of the same tree (mpc --wait rescan), median of %d: "
+                "%.3f s\n",
+                dropped ? "cold" : "warm", rounds, Median(times));
+        }
+    } else {
+        std::printf("\n(mpd did not answer on 127.0.0.1:6689: no comparison with the music daemon)\n");
+    }
+    Run({"mpd", "--kill", conf.string()});
 }
 
 } // namespace
@@ -171,6 +236,7 @@ int main(int argc, char** argv)
                         single / t);
         }
     }
+    CompareWithMusicDaemon(work, rounds, cold);
     fs::remove_all(work);
     return 0;
 }
