@@ -155,11 +155,14 @@ enum : std::int32_t {
 //    without a name); esErrInput (from esModeEnded: a stream that cannot
 //    seek plays once).
 //  6 ESCanPause(h). Query: non-zero for every live instance.
-//  7 ESPause(h). Command. Stops writing sound; the device plays out what it
-//    holds, and the position follows that sound and stops with it. In esModePlaying, esModePaused
-//    (nothing to do). After: esModePaused. Fails: 0 with esErrMode in any
-//    other mode.
-//  8 ESResume(h). Command. Writes on from the first frame not yet written.
+//  7 ESPause(h). Command. On the sound server's stream the sound stops at
+//    once, the stream keeping what it holds, and the position stands at
+//    the frame heard last. On a libout123 device the writes stop; the
+//    device plays out what it holds, and the position follows that sound
+//    and stops with it. In esModePlaying, esModePaused (nothing to do).
+//    After: esModePaused. Fails: 0 with esErrMode in any other mode.
+//  8 ESResume(h). Command. Plays on from the frame where the sound stopped
+//    (the server's stream: what it held, then the frames not yet written).
 //    In esModePaused, esModePlaying (nothing to do). After: esModePlaying.
 //    Fails: 0 with esErrMode in any other mode.
 //  9 ESStop(h). Command. Ends playing; a seekable stream keeps the position
