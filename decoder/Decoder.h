@@ -123,6 +123,9 @@ public:
     std::string FQueuedName;
     std::atomic<bool> FQueuedChanged{false};
     std::atomic<std::int32_t> FJoins{0};
+    // Loudness levelling (ESSetGainMode): libmpg123's MPG123_RVA value,
+    // given to the decoder as each song is opened.
+    std::atomic<std::int32_t> FGainMode{0};
 
     // State readable from any thread.
     std::atomic<std::int32_t> FMode{0};
@@ -188,6 +191,7 @@ private:
     // After an open: format (joining: a new one is pending for the device),
     // length and bit rate; back at the start.
     bool TakeStreamFacts(bool joining);
+    void LevelWithoutAlbumGain(); // album mode, a song without an album value
     // The gapless queue (Queue.cpp).
     void TakeQueued();    // the name set last, on the worker, FLock free
     void DisarmNext();    // the queued song's file is no longer read on

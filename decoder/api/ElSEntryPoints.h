@@ -285,9 +285,17 @@ enum : std::int32_t {
 // 43 ESJoinCount(h) -> count. Query: how many queued songs the instance
 //    has moved on to since it was created; the engine learns of a move on
 //    by a change. -1 for an unknown handle.
+//
+// Loudness levelling: a song's ReplayGain values (ID3v2 RVA2 frames, TXXX
+// frames named replaygain_track_gain / replaygain_album_gain, as libmpg123
+// reads them) scale its sound, so that songs play at even loudness.
+// 44 ESSetGainMode(h, mode). Setting: 0 off, 1 the track's gain, 2 the
+//    album's gain (the track's where a song has no album value). Taken by the next song opened (ESOpen, a queued song).
+//    Any mode. Fails: 0 with esErrMode for another number.
 #define ZARLO_ES_OPTIONAL_ENTRY_POINTS(X)                                                                              \
     X(zarlo::ESBool, ESQueueNext, (zarlo::ESHandle h, const char* name), (h, name))                                    \
-    X(std::int32_t, ESJoinCount, (zarlo::ESHandle h), (h))
+    X(std::int32_t, ESJoinCount, (zarlo::ESHandle h), (h))                                                             \
+    X(zarlo::ESBool, ESSetGainMode, (zarlo::ESHandle h, std::int32_t mode), (h, mode))
 
 // Texts are byte strings; lengths are counted in bytes without the NUL.
 // X(result, name, (parameters), (argument names)) in look-up order.
