@@ -12,8 +12,9 @@
 // done. While playing, the worker looks for a command between output pieces
 // of about kPieceMs of sound, so the owner waits at most one piece and never
 // for a whole block. No command waits for the device to play out what it
-// holds: pausing only stops the writes (closing a sound-server stream would
-// first drain it), and the end of a song is waited for with the command
+// holds: pausing corks the server's stream or, on a libout123 device, only
+// stops the writes (closing a sound-server stream would first drain it),
+// and the end of a song is waited for with the command
 // queue open. Queries (mode, position, length, volume, last error) read
 // atomics and never wait. The worker holds the lock only while taking a
 // command, never while it carries one out, decodes or writes sound. The
@@ -22,10 +23,14 @@
 // Position. The worker counts the frames it has handed to the output; a
 // live device still holds some of them. ESGetPos reports the frames heard:
 // the count less what the device holds (the sound server's own latency
-// figure; for libout123 devices an estimate, see TDevice). So a
-// pause reports the position reached by the sound that is still playing
-// out, and Resume writes on from the first frame not yet written: nothing
-// is dropped and nothing is played twice.
+// figure; for libout123 devices an estimate, see TDevice). A pause of the
+// server's stream corks it: the sound stops at once, the stream keeps what
+// it holds, the position stands at the frame where the sound stopped, and
+// Resume plays on from that frame. A libout123 device cannot be silenced
+// without losing what it holds: a pause there stops the writes, reports
+// the position reached by the sound that is still playing out, and Resume
+// writes on from the first frame not yet written. Either way nothing is
+// dropped and nothing is played twice.
 //
 // Blocks. Decoding fills one block of the size set by ESSetBuffers (default
 // 16384 bytes), allocated when the input is opened; volume is applied in
@@ -118,6 +123,9 @@ public:
     std::string FQueuedName;
     std::atomic<bool> FQueuedChanged{false};
     std::atomic<std::int32_t> FJoins{0};
+    // Loudness levelling (ESSetGainMode): libmpg123's MPG123_RVA value,
+    // given to the decoder as each song is opened.
+    std::atomic<std::int32_t> FGainMode{0};
 
     // State readable from any thread.
     std::atomic<std::int32_t> FMode{0};
@@ -132,6 +140,9 @@ public:
     // the pause holds silence ahead of the new sound, which the server's
     // latency figure counts, so the position does not go below it.
     std::atomic<std::int64_t> FHeardFloor{0};
+    // The frames heard when the sound server's stream was silenced by a
+    // pause (-1: not silenced): the position stands there until Resume.
+    std::atomic<std::int64_t> FFrozenHeard{-1};
     std::atomic<std::uint32_t> FPosSeq{0};
     std::int64_t HeardFrames() const;
     std::atomic<std::int64_t> FLengthMs{-1};
@@ -164,7 +175,11 @@ private:
     // has room for a piece, and the clock of what it still holds.
     bool StartPulse(double seconds);
     TClock::time_point PulseRoomFor(TClock::time_point now);
-    void TakePulseClock(std::int64_t frames);
+    void TakePulseClock(std::int64_t frames, bool fresh = false);
+    // Pause and Resume of the server's stream: corked, so the sound stops
+    // at once and what it holds plays on at Resume.
+    void SilencePulse();
+    void ResumePulse();
     std::int64_t PieceFrames() const { return std::max<std::int64_t>(64, FFmtRate * kPieceMs / 1000); }
     bool DecodeBlock(); // fills FBlock; false at the end or at a format change
     void AdoptPendingFormat();
@@ -176,6 +191,7 @@ private:
     // After an open: format (joining: a new one is pending for the device),
     // length and bit rate; back at the start.
     bool TakeStreamFacts(bool joining);
+    void LevelWithoutAlbumGain(); // album mode, a song without an album value
     // The gapless queue (Queue.cpp).
     void TakeQueued();    // the name set last, on the worker, FLock free
     void DisarmNext();    // the queued song's file is no longer read on

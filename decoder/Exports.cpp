@@ -403,7 +403,7 @@ ESBool ES_CALL ESEQ(ESHandle h, std::int32_t, std::int32_t)
     return WithDecoder(h, [](TDecoder& d) { return d.Fail(esErrNotImplemented); });
 }
 
-// The optional entry points: the gapless queue. A build without them
+// The optional entry points: the gapless queue and loudness levelling. A build without them
 // (ZARLO_ELAMP_WITHOUT_QUEUE) is the plain 41-point module.
 #if !defined(ZARLO_ELAMP_WITHOUT_QUEUE)
 ZARLO_ES_DECLARE_OPTIONAL_EXPORTS()
@@ -422,5 +422,15 @@ std::int32_t ES_CALL ESJoinCount(ESHandle h)
 {
     TDecoder* d = Lookup(h);
     return d ? d->FJoins.load() : -1;
+}
+
+ESBool ES_CALL ESSetGainMode(ESHandle h, std::int32_t mode)
+{
+    return WithDecoder(h, [mode](TDecoder& d) {
+        if (mode < 0 || mode > 2)
+            return d.Fail(esErrMode);
+        d.FGainMode.store(mode); // taken by the worker at the next open
+        return true;
+    });
 }
 #endif

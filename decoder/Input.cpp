@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "decoder/Decoder.h"
@@ -79,6 +80,7 @@ bool TDecoder::DoOpen()
         FInUserData = ud;
         FInOpened = true;
         FSeekable.store(canSeek != 0 && FInSeek != nullptr);
+        mpg123_param(FMh, MPG123_RVA, FGainMode.load(), 0.0);
         mpg123_replace_reader_handle(FMh, &ReadCB, &SeekCB, &CleanupCB);
         rc = mpg123_open_handle(FMh, this);
         if (rc != MPG123_OK)
@@ -128,7 +130,29 @@ bool TDecoder::TakeStreamFacts(bool joining)
     FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
     mpg123_frameinfo info{};
     FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
+    LevelWithoutAlbumGain();
     return !FSeekable.load() || mpg123_seek(FMh, 0, SEEK_SET) >= 0;
+}
+
+void TDecoder::LevelWithoutAlbumGain()
+{
+    // libmpg123's album mode leaves a song that has no album value at its
+    // own loudness; its track value levels it then, as listeners expect.
+    if (FGainMode.load() != MPG123_RVA_ALBUM)
+        return;
+    double base = 0, really = 0, gainDb = 0;
+    if (mpg123_getvolume(FMh, &base, &really, &gainDb) != MPG123_OK || gainDb != 0.0)
+        return;
+    mpg123_id3v1* v1 = nullptr;
+    mpg123_id3v2* v2 = nullptr;
+    if (mpg123_id3(FMh, &v1, &v2) == MPG123_OK && v2) {
+        // An album value of 0 dB is a value.
+        for (size_t i = 0; i < v2->extras; ++i)
+            if (v2->extra[i].description.p && std::strcmp(v2->extra[i].description.p, "replaygain_album_gain") == 0)
+                return;
+    }
+    mpg123_param(FMh, MPG123_RVA, MPG123_RVA_MIX, 0.0);
+    mpg123_volume_change(FMh, 0.0); // takes the gain now
 }
 
 void TDecoder::DoClose()

@@ -115,19 +115,56 @@ TClock::time_point TDecoder::PulseRoomFor(TClock::time_point now)
            std::chrono::milliseconds(1);
 }
 
-void TDecoder::TakePulseClock(std::int64_t frames)
+void TDecoder::TakePulseClock(std::int64_t frames, bool fresh)
 {
-    const std::int64_t pendingUs = FPulse.PendingMicros();
-    StoreWritten(frames, Nanos(TClock::now()) + pendingUs * 1000, FResumeFloor);
+    const std::int64_t now = Nanos(TClock::now());
+    const std::int64_t pendingUs = FPulse.PendingMicros(fresh);
+    std::int64_t drainEnd = now + pendingUs * 1000;
+    if (pendingUs < 0) {
+        // No figure from the server yet: the frames added play after what
+        // was held before.
+        const std::int64_t before = FDrainEndNs.load(), added = frames - FFramePos.load();
+        drainEnd = std::max(now, before) + (FFmtRate > 0 ? added * 1000000000 / FFmtRate : 0);
+    }
+    StoreWritten(frames, drainEnd, FResumeFloor);
+}
+
+void TDecoder::SilencePulse()
+{
+    const std::int64_t estimate = HeardFrames();
+    FPulse.Cork(true);
+    // Corked, the server counts what the stream holds from the frame where
+    // its sound stopped (what the sink had mixed of it is taken back).
+    const std::int64_t pendingUs = FPulse.PendingMicros(true);
+    std::int64_t heard = estimate;
+    if (pendingUs >= 0)
+        heard = std::max(FResumeFloor, FFramePos.load() - pendingUs * FFmtRate / 1000000);
+    FPosSeq.fetch_add(1);
+    FFrozenHeard.store(std::max<std::int64_t>(0, heard));
+    FPosSeq.fetch_add(1);
+}
+
+void TDecoder::ResumePulse()
+{
+    const std::int64_t heard = HeardFrames();
+    FPulse.Cork(false);
+    if (FDraining)
+        FPulse.Trigger(); // the end of the song held, below the start level
+    // The position goes on from where it stood; the sink's own latency,
+    // counted again once the stream plays, does not take it back.
+    FResumeFloor = heard;
+    TakePulseClock(FFramePos.load(), true);
 }
 
 void TDecoder::EndOutput(bool drain)
 {
     if (FOutputOpen) {
         if (FPulseActive) {
-            // Kept for the next song: flushed unless it played out.
+            // Kept for the next song: flushed unless it played out, and
+            // no longer silenced by a pause.
             if (!drain)
                 FPulse.Flush();
+            FPulse.Cork(false);
             FDeviceIdle = true;
             FIdleRate = FFmtRate;
             FIdleChannels = FFmtChannels;
@@ -397,6 +434,7 @@ void TDecoder::StoreWritten(std::int64_t frames, std::int64_t drainEndNs, std::i
     FFramePos.store(frames);
     FDrainEndNs.store(drainEndNs);
     FHeardFloor.store(floorFrames);
+    FFrozenHeard.store(-1);
     FPosSeq.fetch_add(1);
 }
 
@@ -411,8 +449,11 @@ std::int64_t TDecoder::HeardFrames() const
         const std::int64_t written = FFramePos.load();
         const std::int64_t drainEnd = FDrainEndNs.load();
         const std::int64_t floor = FHeardFloor.load();
+        const std::int64_t frozen = FFrozenHeard.load();
         if (FPosSeq.load() != seq)
             continue;
+        if (frozen >= 0)
+            return frozen;
         const std::int64_t leftNs = drainEnd - Nanos(TClock::now());
         if (drainEnd == 0 || leftNs <= 0)
             return written;

@@ -104,6 +104,7 @@ bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const st
         }
     }
     FStream = s;
+    FCorked = false;
     const bool contextLost = !ok && !PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext));
     pa_threaded_mainloop_unlock(FLoop);
     if (contextLost)
@@ -120,6 +121,7 @@ void TPulseOutput::End()
     pa_stream_disconnect(FStream);
     pa_stream_unref(FStream);
     FStream = nullptr;
+    FCorked = false;
     pa_threaded_mainloop_unlock(FLoop);
 }
 
@@ -182,16 +184,30 @@ void TPulseOutput::Trigger()
     pa_threaded_mainloop_unlock(FLoop);
 }
 
-std::int64_t TPulseOutput::PendingMicros()
+void TPulseOutput::Cork(bool silent)
+{
+    if (!FStream || FCorked == silent)
+        return;
+    pa_threaded_mainloop_lock(FLoop);
+    WaitFor(pa_stream_cork(FStream, silent ? 1 : 0, &OperationDone, FLoop));
+    FCorked = silent;
+    pa_threaded_mainloop_unlock(FLoop);
+}
+
+std::int64_t TPulseOutput::PendingMicros(bool fresh)
 {
     if (!FStream)
-        return 0;
+        return -1;
     pa_threaded_mainloop_lock(FLoop);
+    if (fresh)
+        WaitFor(pa_stream_update_timing_info(FStream, &OperationDone, FLoop));
     pa_usec_t usec = 0;
     int negative = 0;
     const bool ok = pa_stream_get_latency(FStream, &usec, &negative) >= 0;
     pa_threaded_mainloop_unlock(FLoop);
-    return ok && !negative ? static_cast<std::int64_t>(usec) : 0;
+    if (!ok)
+        return -1;
+    return negative ? 0 : static_cast<std::int64_t>(usec);
 }
 
 void TPulseOutput::Close()

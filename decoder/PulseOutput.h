@@ -1,8 +1,10 @@
 // Output through the sound server's own interface (libpulse; PipeWire's
 // server offers it too): a playback stream that the worker writes without
-// ever blocking, flushes to drop what it holds
-// and disconnects at once (no play-out, unlike closing a libout123 stream),
-// and whose timing report tells how much written sound is not heard yet.
+// ever blocking, flushes to drop what it holds, corks to silence it at once
+// while keeping what it holds (the server takes back what its sink had
+// already mixed of it), and disconnects at once (no play-out, unlike
+// closing a libout123 stream), and whose timing report tells how much
+// written sound is not heard yet.
 //
 // Threads. Used by the worker only. libpulse runs its own event thread;
 // its lock is taken only by the worker and that thread, for the length of
@@ -47,9 +49,15 @@ public:
     void Flush();
     // Starts playing what is held even when less than the start level.
     void Trigger();
+    // Silences the stream at once, keeping what it holds (true), or plays
+    // on from the frame where the sound stopped (false).
+    void Cork(bool silent);
+    bool Corked() const { return FCorked; }
     // Microseconds of written sound not heard yet (the server's latency
-    // figure included); 0 when unknown.
-    std::int64_t PendingMicros();
+    // figure included); -1 when unknown. Fresh: asks the server for its
+    // timing first (after a cork, the figure known before no longer holds
+    // until the server's answer is in).
+    std::int64_t PendingMicros(bool fresh = false);
     // Ends the stream and the connection.
     void Close();
 
@@ -58,6 +66,7 @@ private:
     pa_threaded_mainloop* FLoop = nullptr;
     pa_context* FContext = nullptr;
     pa_stream* FStream = nullptr;
+    bool FCorked = false;
 };
 
 } // namespace zarlo::elamp

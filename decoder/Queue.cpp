@@ -58,6 +58,7 @@ bool TDecoder::OpenFileInput(const std::string& name)
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    mpg123_param(FMh, MPG123_RVA, FGainMode.load(), 0.0);
     FFileFd = fd;
     FReaderSwitched = false;
     FReaderAtEnd = false;

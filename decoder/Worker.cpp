@@ -159,9 +159,12 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg)
             return true;
         if (FMode.load() != esModePlaying)
             return Fail(esErrMode);
-        // The writes stop here; the device plays out what it holds and then
-        // runs dry. libout123's pause would close a sound-server stream,
-        // which first waits until it has played everything.
+        // The writes stop here. The server's stream is corked: silent at
+        // once, holding what it had. A libout123 device plays out what it
+        // holds and then runs dry (its pause would close a sound-server
+        // stream, which first waits until it has played everything).
+        if (FPulseActive && FOutputOpen)
+            SilencePulse();
         FMode.store(esModePaused);
         return true;
     case TCommand::Resume:
@@ -169,7 +172,9 @@ bool TDecoder::Execute(TCommand cmd, std::int64_t arg)
             return true;
         if (FMode.load() != esModePaused)
             return Fail(esErrMode);
-        if (FPulseActive)
+        if (FPulseActive && FOutputOpen)
+            ResumePulse();
+        else if (FPulseActive)
             FResumeFloor = HeardFrames();
         FMode.store(esModePlaying);
         return true;

@@ -11,11 +11,16 @@
 //    silences is found in the song's own decode (sample for sample: the
 //    null sink does not resample); the next stretch should start where the
 //    one before ended;
+//  - Resume to sound: a check of the clock (it cannot be below 0);
 //  - position minus heard: the position the module reports while paused
 //    against the song's frame at which the sound stopped.
 //
 // Needs PULSE_SERVER (e.g. under scripts/sound-server.sh), sox and lame.
-// Usage: bench_decoder_pause [pauses, default 50]
+// The null sink mixes ahead by about the pacing recording's latency, and
+// its monitor keeps what it mixed ahead even where a pause takes it back:
+// the frames lost or repeated at Resume carry that much of its noise
+// (a second argument of 1-5 ms shows it shrink).
+// Usage: bench_decoder_pause [pauses, default 50] [pacing latency ms, default 20]
 #include <pulse/simple.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -73,13 +78,20 @@ public:
             pa_simple_free(FStream);
         FStream = nullptr;
     }
-    // The moment frame f was played, from the chunks' stamps (least
-    // delay: the estimate with the least scheduling noise).
+    // The moment frame f was played, from the stamps of the chunks that
+    // follow it within 300 ms (least delay: the estimate with the least
+    // scheduling noise). Local, not one offset for the whole recording: the
+    // null sink stalls for a while when a stream connects, and the monitor
+    // then records nothing, so the offset of frames to time steps there.
     double TimeOf(long f) const
     {
+        auto it = std::lower_bound(FStamps.begin(), FStamps.end(), f,
+                                   [](const std::pair<long, double>& st, long v) { return st.first < v; });
+        if (it == FStamps.end() && !FStamps.empty())
+            --it;
         double best = 1e300;
-        for (const auto& [frameEnd, ms] : FStamps)
-            best = std::min(best, ms - double(frameEnd) * 1000.0 / kRate);
+        for (int i = 0; i < 30 && it != FStamps.end(); ++i, ++it)
+            best = std::min(best, it->second - double(it->first) * 1000.0 / kRate);
         return best + double(f) * 1000.0 / kRate;
     }
     std::vector<std::int16_t> FSamples;
@@ -132,6 +144,7 @@ long FindInSong(const std::vector<std::int16_t>& song, const std::vector<std::in
 int main(int argc, char** argv)
 {
     const int pauses = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
+    const std::string pacerLatency = "--latency-msec=" + std::string(argc > 2 ? argv[2] : "20");
     const char* server = std::getenv("PULSE_SERVER");
     if (!server || !*server) {
         std::printf("skipped: PULSE_SERVER is not set (run under scripts/sound-server.sh)\n");
@@ -141,7 +154,7 @@ int main(int argc, char** argv)
     if (!::mkdtemp(tmpl))
         return 1;
     const std::string dir = tmpl;
-    const int songSeconds = pauses / 2 + 10;
+    const int songSeconds = pauses / 2 + 12;
     if (dectest::RunProgram({"bash", std::string(ZARLO_TEST_DATA) + "/decoder/make-fixtures.sh", dir,
                              std::to_string(songSeconds)}) != 0) {
         std::printf("skipped: sox and lame are needed to make the song\n");
@@ -186,7 +199,7 @@ int main(int argc, char** argv)
     if (pacer == 0) {
         std::FILE* null = std::fopen("/dev/null", "w");
         ::dup2(fileno(null), 1);
-        ::execlp("parec", "parec", "--latency-msec=20", "-d",
+        ::execlp("parec", "parec", pacerLatency.c_str(), "-d",
                  (std::string(sinkEnv && *sinkEnv ? sinkEnv : "zsink") + ".monitor").c_str(), "--raw",
                  static_cast<char*>(nullptr));
         ::_exit(127);
@@ -196,6 +209,9 @@ int main(int argc, char** argv)
     p.OpenInput();
     p.InitStream();
     p.Play();
+    // The sink reaches real-time pace within about 1.5 s of a stream's
+    // connecting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> run(150, 400), rest(60, 200);
     std::vector<double> pauseAt, resumeAt;
@@ -221,10 +237,10 @@ int main(int argc, char** argv)
 
     const auto& s = rec.FSamples;
     const long frames = long(s.size() / 2);
-    std::vector<double> toSilence, posMinusHeard;
+    std::vector<double> toSilence, toSound, posMinusHeard;
     std::vector<long> joins;
     long songAt = -1; // the song frame the sound before this pause reached
-    int missed = 0; // pauses the sound played through
+    int missed = 0;   // pauses the sound played through
     for (size_t i = 0; i < pauseAt.size(); ++i) {
         // The first run of 5 ms of silence after a point 30 ms before the
         // call (the clock estimate may be a little late).
@@ -258,6 +274,8 @@ int main(int argc, char** argv)
         long on = quiet;
         while (on < frames && Silent(s, on))
             ++on;
+        if (on < frames)
+            toSound.push_back(rec.TimeOf(on) - resumeAt[i]);
         if (on + 64 < frames && stopped >= 0) {
             const long resumed = FindInSong(song, s, on, stopped);
             if (resumed >= 0)
@@ -275,6 +293,9 @@ int main(int argc, char** argv)
                     v.back(), v.size());
     };
     report("Pause to silence", toSilence, "ms");
+    // No sound can come back before Resume is called: a figure below 0
+    // here shows the recording's clock running early by that much.
+    report("Resume to sound (clock check)", toSound, "ms");
     report("position minus heard while paused", posMinusHeard, "ms");
     std::vector<double> j(joins.begin(), joins.end());
     report("frames lost (+) or repeated (-) at Resume", j, "frames");

@@ -155,11 +155,14 @@ enum : std::int32_t {
 //    without a name); esErrInput (from esModeEnded: a stream that cannot
 //    seek plays once).
 //  6 ESCanPause(h). Query: non-zero for every live instance.
-//  7 ESPause(h). Command. Stops writing sound; the device plays out what it
-//    holds, and the position follows that sound and stops with it. In esModePlaying, esModePaused
-//    (nothing to do). After: esModePaused. Fails: 0 with esErrMode in any
-//    other mode.
-//  8 ESResume(h). Command. Writes on from the first frame not yet written.
+//  7 ESPause(h). Command. On the sound server's stream the sound stops at
+//    once, the stream keeping what it holds, and the position stands at
+//    the frame heard last. On a libout123 device the writes stop; the
+//    device plays out what it holds, and the position follows that sound
+//    and stops with it. In esModePlaying, esModePaused (nothing to do).
+//    After: esModePaused. Fails: 0 with esErrMode in any other mode.
+//  8 ESResume(h). Command. Plays on from the frame where the sound stopped
+//    (the server's stream: what it held, then the frames not yet written).
 //    In esModePaused, esModePlaying (nothing to do). After: esModePlaying.
 //    Fails: 0 with esErrMode in any other mode.
 //  9 ESStop(h). Command. Ends playing; a seekable stream keeps the position
@@ -282,9 +285,17 @@ enum : std::int32_t {
 // 43 ESJoinCount(h) -> count. Query: how many queued songs the instance
 //    has moved on to since it was created; the engine learns of a move on
 //    by a change. -1 for an unknown handle.
+//
+// Loudness levelling: a song's ReplayGain values (ID3v2 RVA2 frames, TXXX
+// frames named replaygain_track_gain / replaygain_album_gain, as libmpg123
+// reads them) scale its sound, so that songs play at even loudness.
+// 44 ESSetGainMode(h, mode). Setting: 0 off, 1 the track's gain, 2 the
+//    album's gain (the track's where a song has no album value). Taken by the next song opened (ESOpen, a queued song).
+//    Any mode. Fails: 0 with esErrMode for another number.
 #define ZARLO_ES_OPTIONAL_ENTRY_POINTS(X)                                                                              \
     X(zarlo::ESBool, ESQueueNext, (zarlo::ESHandle h, const char* name), (h, name))                                    \
-    X(std::int32_t, ESJoinCount, (zarlo::ESHandle h), (h))
+    X(std::int32_t, ESJoinCount, (zarlo::ESHandle h), (h))                                                             \
+    X(zarlo::ESBool, ESSetGainMode, (zarlo::ESHandle h, std::int32_t mode), (h, mode))
 
 // Texts are byte strings; lengths are counted in bytes without the NUL.
 // X(result, name, (parameters), (argument names)) in look-up order.

@@ -87,6 +87,8 @@ inline constexpr const char* ReopenLastLibrary = "op3";
 inline constexpr const char* CloseAfterHandOff = "op4";
 inline constexpr const char* UseInternalPlayer = "op5";
 inline constexpr const char* ArrangeNewSongs = "op6";
+// REPLAYGAIN: off, the track's gain, the album's gain.
+inline constexpr const char* ReplayGainChoices[3] = {"opReplayGainOff", "opReplayGainTrack", "opReplayGainAlbum"};
 inline constexpr const char* OtherPlayerPath = "ope1";
 inline constexpr const char* OtherPlayerArguments = "ope2";
 // ALTDRIVE: a drive letter on Windows, the alternative music folder elsewhere.

@@ -118,6 +118,9 @@ void TPlayback::StartSong(const std::string& path)
         p.SetInputName(path);
         p.SetBuffersCount(4);
         p.SetBufferSize(16000);
+        // Loudness levelling as the Config page sets it, for this song and
+        // the queued ones the module opens after it.
+        p.SetGainMode(static_cast<TGainMode>(D.Settings.ReplayGain));
         p.OpenInput();
         p.InitStream();
         // The thumb of the song before may stand at its end: put it back

@@ -165,6 +165,7 @@ void TElPlayer::LoadModule()
     FES.ESSetOutCB(FDecoderHandle, &TElProcedures::Output, &TElProcedures::OutputAction, this);
     FES.ESSetInCB(FDecoderHandle, &TElProcedures::InputOpen, &TElProcedures::InputClose, &TElProcedures::InputGetSize,
                   &TElProcedures::InputSeek, &TElProcedures::InputRead, this);
+    SetGainMode(FGainMode);
     FInitialized = true;
 }
 
@@ -263,6 +264,13 @@ void TElPlayer::QueueNext(const std::string& path)
 {
     if (CanQueueNext())
         FESOptional.ESQueueNext(FDecoderHandle, path.c_str());
+}
+
+void TElPlayer::SetGainMode(TGainMode mode)
+{
+    FGainMode = mode;
+    if (CanLevelLoudness())
+        FESOptional.ESSetGainMode(FDecoderHandle, static_cast<std::int32_t>(mode));
 }
 
 std::int32_t TElPlayer::JoinCount() { return CanQueueNext() ? FESOptional.ESJoinCount(FDecoderHandle) : -1; }

@@ -43,6 +43,10 @@ private:
 
 class TElPlayer;
 
+// Loudness levelling from a song's ReplayGain values (ESSetGainMode's
+// numbers).
+enum class TGainMode { Off = 0, Track = 1, Album = 2 };
+
 // Event types; the last bool& is the success value the module receives.
 using TElSOutputEvent = std::function<void(TElPlayer& Sender, const void* SampleData, int SBits, int Channels,
                                            int SampleRate, int Size, bool& Success)>;
@@ -150,6 +154,11 @@ public:
     // without a gap, and the count of such moves on (-1 without the queue).
     // Without them QueueNext does nothing: the caller moves on itself.
     bool CanQueueNext() const noexcept { return HasDecoder() && FESOptional.ESQueueNext && FESOptional.ESJoinCount; }
+    // Loudness levelling (ESSetGainMode) where the module has it: the
+    // songs opened from now on play at their ReplayGain values. Kept and
+    // given to a module loaded later; a module without it plays as before.
+    bool CanLevelLoudness() const noexcept { return HasDecoder() && FESOptional.ESSetGainMode; }
+    void SetGainMode(TGainMode mode);
     void QueueNext(const std::string& path);
     std::int32_t JoinCount();
 
@@ -220,6 +229,7 @@ private:
     // The cached volumes are what the module plays at: false until a volume
     // was read from or set in the current decoder.
     bool FVolumeKnown = false;
+    TGainMode FGainMode = TGainMode::Off; // given to every module loaded
 };
 
 } // namespace zarlo

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-two settings of the settings file.
+// Loading and storing the twenty-three settings of the settings file.
 #include "settings/Settings.h"
 
 #include "common/AtomicFile.h"
@@ -101,9 +101,20 @@ struct TKeptText {
     std::string TSettings::*Member;
 };
 
-using TMember = std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag, TKeptText>;
+// One of a few words, stored as its index; a word not among them cannot be
+// read.
+struct TWordChoice {
+    int TSettings::*Member;
+    const char* const* Words;
+    int Count;
+};
 
-// The twenty-two keys in the order they are written and read, each with the
+const char* const ReplayGainWords[] = {"Off", "Track", "Album"};
+
+using TMember =
+    std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag, TKeptText, TWordChoice>;
+
+// The twenty-three keys in the order they are written and read, each with the
 // value it stands for.
 struct TField {
     const char* Key;
@@ -133,8 +144,9 @@ const TField Fields[] = {
     {"TAGCHARSET", &TSettings::TagCharset},
     {"LIBCHARSET", TKeptText{&TSettings::LibCharset}},
     {"ARRANGE", &TSettings::Arrange},
+    {"REPLAYGAIN", TWordChoice{&TSettings::ReplayGain, ReplayGainWords, 3}},
 };
-static_assert(std::size(Fields) == 22);
+static_assert(std::size(Fields) == 23);
 
 bool IsKnownKey(std::string_view key)
 {
@@ -167,6 +179,16 @@ bool ReadChoice(const std::string& v, int count, int& choice)
     for (int i = 1; i <= count; ++i)
         if (v == std::to_string(i) || (i == 1 && v.empty())) {
             choice = i;
+            return true;
+        }
+    return false;
+}
+
+bool ReadWord(const std::string& v, const TWordChoice& f, TSettings& s)
+{
+    for (int i = 0; i < f.Count; ++i)
+        if (v == f.Words[i]) {
+            s.*f.Member = i;
             return true;
         }
     return false;
@@ -281,6 +303,7 @@ std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s)
                                          [&](const TChoice& f) { return ReadChoice(v, f.Count, s.*f.Member); },
                                          [&](const TKeptFlag& f) { return v.empty() || ReadFlag(v, s.*f.Member); },
                                          [&](const TKeptText& f) { return v.empty() || ReadText(v, s.*f.Member); },
+                                         [&](const TWordChoice& f) { return ReadWord(v, f, s); },
                                      },
                                      field.Member);
         if (!read)
@@ -329,6 +352,11 @@ std::vector<std::string> SettingsLines(const TSettings& s)
                                            },
                                            [&](const TKeptFlag& f) { return BoolToText(s.*f.Member); },
                                            [&](const TKeptText& f) { return LineValue(s.*f.Member); },
+                                           [&](const TWordChoice& f) {
+                                               // Out of range: the first word.
+                                               const int v = s.*f.Member;
+                                               return std::string(f.Words[v >= 0 && v < f.Count ? v : 0]);
+                                           },
                                        },
                                        field.Member);
         lines.push_back(std::string(field.Key) + "=" + value);

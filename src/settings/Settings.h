@@ -11,7 +11,7 @@
 
 namespace zarlo {
 
-// The twenty-two stored values, named by their key in the file.
+// The twenty-three stored values, named by their key in the file.
 struct TSettings {
     std::string SongDialogFolder, LibraryDialogFolder,
         ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
@@ -34,6 +34,10 @@ struct TSettings {
     // ARRANGE: songs added at the top level go to the folders genre, author
     // and album of their tags.
     bool Arrange = false;
+    // REPLAYGAIN: loudness levelling from a song's ReplayGain values,
+    // written "Off", "Track" or "Album".
+    enum TReplayGain { ReplayGainOff = 0, ReplayGainTrack = 1, ReplayGainAlbum = 2 };
+    int ReplayGain = ReplayGainOff;
     // "KEY=value" lines of keys this version does not know (written by a
     // newer one), in the file's order: written back after the known keys,
     // so going back to an older version loses nothing.
@@ -78,8 +82,9 @@ bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::st
 // returned: a flag other than "True" or "False" (an empty ID3V2 is kept
 // quietly), a number that is no decimal integer or lies outside its range
 // (LASTX, LASTY, VOLUME 0..65535), a choice other than "" (choice 1) and
-// "1".."2" for SAVETYPE, "1".."3" for SAVEGRID, a text holding control
-// bytes (an empty LIBCHARSET is kept quietly).
+// "1".."2" for SAVETYPE, "1".."3" for SAVEGRID, a REPLAYGAIN other than
+// "Off", "Track" or "Album", a text holding control bytes (an empty
+// LIBCHARSET is kept quietly).
 // A damaged file (one that does not begin with the "[ZARLO]" line, or whose
 // last line has no line end: a cut write) has its absent keys returned as
 // well, and its cut last line is not read. Lines of keys not known here
@@ -87,7 +92,7 @@ bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::st
 // with its section line.
 std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty-two "KEY=value" lines, in order, then s.NewerKeys. A text value
+// The twenty-three "KEY=value" lines, in order, then s.NewerKeys. A text value
 // that holds CR or LF cannot be stored in a line and is written empty.
 // SAVETYPE or SAVEGRID with no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);

@@ -332,6 +332,35 @@ TEST_F(ExportConfigTest, ConfigOkStoresEachOptionAndTheFileHoldsItAtClose)
     }
 }
 
+// The loudness levelling choice: one of three, shown from the file, stored
+// by OK only, written at close.
+TEST_F(ExportConfigTest, ReplayGainIsOneOfThreeChoicesStoredByOk)
+{
+    WriteText(Ini(), SettingsText({"REPLAYGAIN=Album"}));
+    TMainWindow& w = Start();
+    ClickButton(ctl::ShowConfigPage);
+    auto chosen = [&] {
+        std::string on;
+        for (const char* name : ctl::ReplayGainChoices)
+            if (w.Option(QString::fromLatin1(name))->Checked())
+                on += name;
+        return on;
+    };
+    EXPECT_EQ(chosen(), ctl::ReplayGainChoices[2]);
+    ClickOption(ctl::ReplayGainChoices[1]);
+    ClickOption(ctl::ReplayGainChoices[1]); // a second click keeps the choice
+    EXPECT_EQ(chosen(), ctl::ReplayGainChoices[1]);
+    ClickButton(ctl::CancelConfig);
+    EXPECT_EQ(w.Settings().ReplayGain, TSettings::ReplayGainAlbum);
+    ClickButton(ctl::ShowConfigPage);
+    EXPECT_EQ(chosen(), ctl::ReplayGainChoices[2]);
+    ClickOption(ctl::ReplayGainChoices[1]);
+    ClickButton(ctl::ApplyConfig);
+    EXPECT_EQ(w.Settings().ReplayGain, TSettings::ReplayGainTrack);
+    w.close();
+    EXPECT_EQ(Setting("REPLAYGAIN"), "Track");
+}
+
 TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndTheMusicFolderIsAnAbsoluteFolderOrTheRoot)
 {
     WriteText(Ini(), SettingsText({"ABSPATH=True", "ALTDRIVE=E", "APLINE=-q ###", "DEFAULTPLAYER=True", "AUTOLOAD=True",

@@ -126,17 +126,18 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 23u);
+    ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[22] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",  "AUTOLOAD",
-                            "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE", "LASTX",
-                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID", "SAVENAME",
-                            "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE"};
-    for (int i = 0; i < 22; ++i)
+    const char* keys[23] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",   "AUTOLOAD",
+                            "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE",  "LASTX",
+                            "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID",  "SAVENAME",
+                            "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE",       "REPLAYGAIN"};
+    for (int i = 0; i < 23; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");
     EXPECT_EQ(lines[15], "VOLUME=65535");
+    EXPECT_EQ(lines[23], "REPLAYGAIN=Off");
 }
 
 TEST_F(MainWindowTest, StartupMessageIsShownOnceAfterTheWindowAppears)
@@ -165,9 +166,11 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
                                    "VOLUME=1234",       "SAVETYPE=2",
                                    "SAVEGRID=3",        "SAVENAME=/out/list.html",
                                    "ID3V2=False",       "TAGCHARSET=CP1251",
-                                   "LIBCHARSET=CP1252", "ARRANGE=True"}));
+                                   "LIBCHARSET=CP1252", "ARRANGE=True",
+                                   "REPLAYGAIN=Track"}));
     TMainWindow& w = Start();
     EXPECT_TRUE(w.Settings().Arrange);
+    EXPECT_EQ(w.Settings().ReplayGain, TSettings::ReplayGainTrack);
     EXPECT_EQ(w.LibraryFileName(), lib);
     EXPECT_EQ(w.Library().RowCount(), 5);
     // Top level: the folders first, then the song without folders.

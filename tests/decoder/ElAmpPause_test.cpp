@@ -1,9 +1,12 @@
 // Pausing and resuming while a song plays loses and repeats nothing: to a
 // WAV file the output equals an uninterrupted decode sample for sample; to
 // the sound server the recording of its null sink holds the song once. A
-// pause keeps the position it reaches until Resume.
+// pause keeps the position it reaches until Resume. A pause of the sound
+// server's stream is silent at once and Resume plays on from the sample
+// where the sound stopped.
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include "decoder/DecoderTestUtil.h"
@@ -116,8 +119,10 @@ TEST_F(DecoderPauseTest, PausesToTheSoundServerPlayTheSongOnce)
     ASSERT_GT(songEnergy, 0);
     const double songSeconds = double(want.samples.size() / 2) / 44100.0;
 
+    // A short latency: a pause takes back what the null sink had mixed
+    // ahead of the stream, which a recording at 20 ms partly misses.
     const std::string raw = Tmp.File("rec.raw");
-    TRecording rec(monitor, raw);
+    TRecording rec(monitor, raw, 4096, 3);
     ASSERT_TRUE(rec.Started());
     P->SetOutputMode(TElSOutputMode::omMMSystem);
     P->OpenInput();
@@ -136,6 +141,103 @@ TEST_F(DecoderPauseTest, PausesToTheSoundServerPlayTheSongOnce)
     std::printf("recording %.3f s long holds %.3f s of the %.3f s song\n", double(s.size() / 2) / 44100.0, heard,
                 songSeconds);
     EXPECT_NEAR(heard, songSeconds, 0.1);
+}
+
+// The frame of `song` where the recording's frames [at, at + 64) are found
+// sample for sample (the null sink neither resamples nor scales), searched
+// within a second of `near`; -1 when not found.
+long FindInSong(const std::vector<std::int16_t>& song, const std::vector<std::int16_t>& rec, long at, long near)
+{
+    const long n = 64, songFrames = long(song.size() / 2);
+    if (at < 0 || (at + n) * 2 > long(rec.size()))
+        return -1;
+    for (long o = std::max(0L, near - 44100); o < std::min(songFrames - n, near + 44100); ++o) {
+        long e = 0;
+        for (long i = 0; i < n * 2 && e <= n * 4; ++i) {
+            const long d = song[o * 2 + i] - rec[at * 2 + i];
+            e += d * d;
+        }
+        if (e <= n * 4)
+            return o;
+    }
+    return -1;
+}
+
+TEST_F(DecoderPauseTest, APauseOfTheSoundServerIsSilentAtOnceAndResumesTheSine)
+{
+    std::string why;
+    const std::string monitor = SoundMonitor(why);
+    if (monitor.empty())
+        GTEST_SKIP() << why;
+    if (!HaveProgram("sox") || !HaveProgram("lame"))
+        GTEST_SKIP() << "sox and lame make the song";
+    // A rising sine: every stretch of it is found in one place only.
+    const std::string wav = Tmp.File("sweep.wav"), mp3 = Tmp.File("sweep.mp3");
+    ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "4", "sine", "300-900",
+                          "sine", "450-1350", "gain", "-6"}),
+              0);
+    ASSERT_EQ(RunProgram({"lame", "--quiet", "--noreplaygain", "-b", "192", wav, mp3}), 0);
+    P->SetInputName(mp3);
+    const TWav song = Reference();
+    ASSERT_GT(song.samples.size(), 44100u * 2 * 3);
+
+    // 3 ms: the null sink mixes ahead no further than that.
+    const std::string raw = Tmp.File("rec.raw");
+    TRecording rec(monitor, raw, 4096, 3);
+    ASSERT_TRUE(rec.Started());
+    P->SetOutputMode(TElSOutputMode::omMMSystem);
+    P->OpenInput();
+    P->InitStream();
+    P->Play();
+    // The null sink runs at its pace a while after the stream connects.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    P->Pause();
+    const int paused = P->Position();
+    constexpr int kRestMs = 800;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRestMs));
+    EXPECT_EQ(P->Position(), paused);
+    P->Resume();
+    ASSERT_TRUE(WaitForMode(*P, esModeEnded, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    rec.Stop();
+    P->CloseInput();
+
+    // The longest silence between the first and the last sound is the
+    // pause: about as long as the rest, not shortened by sound that the
+    // stream held and played on.
+    const auto s = ReadRaw(raw);
+    const long frames = long(s.size() / 2);
+    auto silent = [&](long f) { return s[f * 2] == 0 && s[f * 2 + 1] == 0; };
+    long first = 0, last = frames - 1;
+    while (first < frames && silent(first))
+        ++first;
+    while (last > first && silent(last))
+        --last;
+    long quiet = -1, quietLen = 0;
+    for (long f = first, run0 = -1; f <= last; ++f) {
+        if (!silent(f)) {
+            run0 = -1;
+            continue;
+        }
+        if (run0 < 0)
+            run0 = f;
+        if (f - run0 + 1 > quietLen) {
+            quiet = run0;
+            quietLen = f - run0 + 1;
+        }
+    }
+    ASSERT_GT(quiet, 64);
+    const double quietMs = quietLen * 1000.0 / 44100;
+    const long stopped = FindInSong(song.samples, s, quiet - 64, long(paused) * 441 / 10);
+    ASSERT_GE(stopped, 0) << "the sound before the pause is not the song's";
+    const long resumed = FindInSong(song.samples, s, quiet + quietLen, stopped + 64);
+    ASSERT_GE(resumed, 0) << "the sound after the pause is not the song's";
+    const long jump = resumed - (stopped + 64);
+    std::printf("silence %.1f ms for a rest of %d ms; Resume jumps %ld frames; position %d ms, heard %.1f ms\n",
+                quietMs, kRestMs, jump, paused, (stopped + 64) * 1000.0 / 44100);
+    EXPECT_GT(quietMs, kRestMs - 60) << "the stream played on into the pause";
+    EXPECT_LE(std::abs(jump), 44100 / 200) << "sound lost (> 0) or repeated (< 0) at Resume";
+    EXPECT_NEAR(paused, (stopped + 64) * 1000.0 / 44100, 30) << "the position is not what was heard";
 }
 
 } // namespace

@@ -131,7 +131,11 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
         GTEST_SKIP() << why;
     TTempDir tmp;
     const std::string raw = tmp.File("rec.raw");
-    TRecording rec(monitor, raw);
+    // Each pause corks the stream, and the null sink's monitor keeps what
+    // the sink had mixed ahead (silence while corked) although the sink
+    // takes it back at Resume: a 1 ms latency keeps that small enough for
+    // the pitch measured below.
+    TRecording rec(monitor, raw, 4096, 1);
     ASSERT_TRUE(rec.Started());
 
     TLoadedPlayer lp;

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-two settings.
+// Loading and storing the twenty-three settings.
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
@@ -54,6 +54,7 @@ TSettings Sample()
     s.ExportFileName = "/home/ana/out page.html";
     s.LibCharset = "CP1250";
     s.Arrange = true;
+    s.ReplayGain = TSettings::ReplayGainAlbum;
     return s;
 }
 
@@ -106,7 +107,8 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "ID3V2=True\r\n"
               "TAGCHARSET=\r\n"
               "LIBCHARSET=CP1250\r\n"
-              "ARRANGE=True\r\n");
+              "ARRANGE=True\r\n"
+              "REPLAYGAIN=Album\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -149,7 +151,8 @@ TEST(Settings, EachUnreadableValueTakesItsKeysDefaultAndIsNamed)
         {"LASTY", "-2147483649", true},  {"OWNER", "False ", true},      {"VOLUME", "65536", true},
         {"VOLUME", "-1", true},          {"SAVETYPE", "3", false},       {"SAVEGRID", "0", false},
         {"SAVENAME", nullptr, false},    {"ID3V2", "yes", false},        {"TAGCHARSET", nullptr, false},
-        {"LIBCHARSET", nullptr, false},  {"ARRANGE", "true", true},
+        {"LIBCHARSET", nullptr, false},  {"ARRANGE", "true", true},      {"REPLAYGAIN", "track", true},
+        {"REPLAYGAIN", "1", true},
     };
     const std::vector<std::string> sample = SettingsLines(Sample());
     const std::vector<std::string> defaults = SettingsLines(DefaultSettings("/opt/zarlo/"));
@@ -205,9 +208,9 @@ TEST(Settings, ADamagedFileNamesItsMissingKeysAndReadsNoCutLine)
         size_t Reset; // how many keys are named
         bool InternalPlayer;
     } cases[] = {
-        {"random bytes", random, 22, true},
-        {"empty", "", 22, true},
-        {"cut inside OWNER", whole.substr(0, owner + 8), 9, true},
+        {"random bytes", random, 23, true},
+        {"empty", "", 23, true},
+        {"cut inside OWNER", whole.substr(0, owner + 8), 10, true},
         // Cut at a line end, it looks like an older version's file: the keys
         // after OWNER keep their defaults without a word.
         {"cut after OWNER's line", whole.substr(0, owner + 13), 0, false},
@@ -278,7 +281,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 22u);
+    EXPECT_EQ(SettingsLines(s).size(), 23u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)

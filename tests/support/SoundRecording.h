@@ -32,18 +32,22 @@ inline std::string SinkMonitor()
 // Records a monitor to a raw file while it lives; its short latency also
 // brings the null sink to real-time pace. The constructor waits (up to 5 s)
 // until readyBytes have come in, then 200 ms more: the recorder writes
-// silence once its stream runs. Stop() ends the recording.
+// silence once its stream runs. Stop() ends the recording. The null sink
+// mixes ahead by about the recording's latency, and what it mixed ahead
+// reaches the recording even when a paused stream takes it back: a
+// recording that looks at a pause closely asks for a shorter latency.
 class TRecording {
 public:
-    TRecording(const std::string& monitor, const std::string& rawFile, long readyBytes = 4096)
+    TRecording(const std::string& monitor, const std::string& rawFile, long readyBytes = 4096, int latencyMs = 20)
     {
+        const std::string latency = "--latency-msec=" + std::to_string(latencyMs);
         FPid = ::fork();
         if (FPid == 0) {
             FILE* out = std::fopen(rawFile.c_str(), "wb");
             if (!out)
                 ::_exit(126);
             ::dup2(fileno(out), 1);
-            ::execlp("parec", "parec", "--latency-msec=20", "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
+            ::execlp("parec", "parec", latency.c_str(), "-d", monitor.c_str(), "--format=s16le", "--rate=44100",
                      "--channels=2", "--raw", static_cast<char*>(nullptr));
             ::_exit(127);
         }

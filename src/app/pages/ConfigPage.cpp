@@ -36,6 +36,15 @@ constexpr TOptionDef Options[5] = {
 // the columns above.
 constexpr TOptionDef ArrangeOption{ctl::ArrangeNewSongs, "Arrange new songs by artist and album", 9, 169, 184, 167};
 
+// REPLAYGAIN, below ARRANGE: loudness levelling from the songs' ReplayGain
+// values, one of three (in TSettings::TReplayGain's order).
+constexpr TLabelDef ReplayGainLabel{"Even loudness (ReplayGain)", 9, 191};
+constexpr TOptionDef ReplayGainOptions[3] = {
+    {ctl::ReplayGainChoices[0], "Off", 184, 191, 206, 189},
+    {ctl::ReplayGainChoices[1], "Track", 236, 191, 272, 189},
+    {ctl::ReplayGainChoices[2], "Album", 302, 191, 340, 189},
+};
+
 constexpr TLabelDef Heading{"Configuration", 170, 8, true};
 
 // The third edit holds ALTDRIVE: on Windows the drive letter that replaces
@@ -117,6 +126,15 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     QLabel* arrangeLabel = AddLabel(this, {ArrangeOption.Label, ArrangeOption.LabelX, ArrangeOption.LabelY});
     FArrange = AddOption(this, ArrangeOption.Name, ArrangeOption.X, ArrangeOption.Y, TOptionLook::TickBox, false, {});
     connect(FArrange, &TOptionImage::clicked, this, [this] { Guard([this] { ToggleOption(FArrange); }); });
+    AddLabel(this, ReplayGainLabel);
+    QLabel* gainLabels[3];
+    for (int i = 0; i < 3; ++i) {
+        const TOptionDef& d = ReplayGainOptions[i];
+        gainLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
+        TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::Round, i == 0, {});
+        connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ChooseReplayGain(op); }); });
+        FReplayGain[i] = op;
+    }
 
     // Each label whole, with a gap before its control, in any font.
     const TLabelledControl left[] = {
@@ -129,6 +147,10 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     KeepClearOfLabels(edits);
     const TLabelledControl arrange[] = {{arrangeLabel, FArrange}};
     KeepClearOfLabels(arrange);
+    for (int i = 0; i < 3; ++i) {
+        const TLabelledControl gain[] = {{gainLabels[i], FReplayGain[i]}};
+        KeepClearOfLabels(gain);
+    }
 }
 
 void TConfigPage::PageShown()
@@ -139,6 +161,8 @@ void TConfigPage::PageShown()
     for (int i = 0; i < 5; ++i)
         FOptions[i]->SetChecked(values[i]);
     FArrange->SetChecked(s.Arrange);
+    for (int i = 0; i < 3; ++i)
+        FReplayGain[i]->SetChecked(s.ReplayGain == i);
     FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
     FEdits[1]->setText(FromLocal(s.OtherPlayerArguments));
     FEdits[2]->setText(Windows || IsMusicFolder(s.AltDrive) ? FromLocal(s.AltDrive) : QString());
@@ -190,6 +214,9 @@ void TConfigPage::ApplyConfig()
     for (int i = 0; i < 5; ++i)
         *values[i] = FOptions[i]->Checked();
     s.Arrange = FArrange->Checked();
+    for (int i = 0; i < 3; ++i)
+        if (FReplayGain[i]->Checked())
+            s.ReplayGain = i;
     s.OtherPlayerPath = ToLocal(FEdits[0]->text());
     s.OtherPlayerArguments = playerLine;
     s.AltDrive = songDrive;
@@ -197,5 +224,11 @@ void TConfigPage::ApplyConfig()
 }
 
 void TConfigPage::ToggleOption(TOptionImage* sender) { sender->SetChecked(!sender->Checked()); }
+
+void TConfigPage::ChooseReplayGain(TOptionImage* chosen)
+{
+    for (TOptionImage* op : FReplayGain)
+        op->SetChecked(op == chosen);
+}
 
 } // namespace zarlo

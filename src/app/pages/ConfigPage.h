@@ -29,6 +29,8 @@ private:
 
     // ARRANGE, on its own line below the edits.
     TOptionImage* FArrange = nullptr;
+    TOptionImage* FReplayGain[3] = {}; // Off, Track, Album: one chosen
+    void ChooseReplayGain(TOptionImage* chosen);
 };
 
 } // namespace zarlo
