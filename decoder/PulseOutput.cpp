@@ -70,15 +70,16 @@ bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const st
     End();
     if (!Connect())
         return false;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = static_cast<std::uint32_t>(rate);
-    spec.channels = static_cast<std::uint8_t>(channels);
-    if (!pa_sample_spec_valid(&spec))
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = static_cast<std::uint32_t>(rate);
+    sampleFormat.channels = static_cast<std::uint8_t>(channels);
+    if (!pa_sample_spec_valid(&sampleFormat))
         return false;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(bufferSeconds * 1e6), &spec));
+    attr.tlength =
+        static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(bufferSeconds * 1e6), &sampleFormat));
     // Playing starts (and, after running dry, goes on) once the buffer is
     // full: the worker fills it at once; the song's end is triggered.
     attr.prebuf = static_cast<std::uint32_t>(-1);
@@ -86,7 +87,7 @@ bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const st
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_threaded_mainloop_lock(FLoop);
     bool ok = false;
-    pa_stream* s = pa_stream_new(FContext, "zarlo", &spec, nullptr);
+    pa_stream* s = pa_stream_new(FContext, "zarlo", &sampleFormat, nullptr);
     if (s) {
         pa_stream_set_state_callback(s, &StreamState, FLoop);
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |

@@ -57,12 +57,12 @@ class TMonitorRecording {
 public:
     bool Start(const std::string& monitor)
     {
-        pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+        pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 2};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = 441 * 4; // 10 ms
         int err = 0;
-        FStream = pa_simple_new(nullptr, "zarlo-bench", PA_STREAM_RECORD, monitor.c_str(), "bench", &spec, nullptr,
+        FStream = pa_simple_new(nullptr, "zarlo-bench", PA_STREAM_RECORD, monitor.c_str(), "bench", &sampleFormat, nullptr,
                                 &attr, &err);
         if (!FStream)
             return false;
