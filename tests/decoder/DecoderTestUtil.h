@@ -117,6 +117,19 @@ inline std::string SoundMonitor(std::string& why)
     return test::SinkMonitor();
 }
 
+// For the tests that make their songs with sox and lame and record them:
+// empty when all is there (the monitor set), else why not.
+inline std::string WhyNoRecordedSongs(std::string& monitor)
+{
+    std::string why;
+    monitor = SoundMonitor(why);
+    if (monitor.empty())
+        return why;
+    if (!HaveProgram("sox") || !HaveProgram("lame"))
+        return "sox and lame make the songs";
+    return {};
+}
+
 // The samples of a raw 16-bit recording.
 inline std::vector<std::int16_t> ReadRaw(const std::string& path)
 {

@@ -56,12 +56,8 @@ class DecoderGainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string why;
-        Monitor = SoundMonitor(why);
-        if (Monitor.empty())
+        if (const std::string why = WhyNoRecordedSongs(Monitor); !why.empty())
             GTEST_SKIP() << why;
-        if (!HaveProgram("sox") || !HaveProgram("lame"))
-            GTEST_SKIP() << "sox and lame make the songs";
         // 440 Hz at -6 dB and at -15 dB of full scale.
         using TTexts = std::vector<std::pair<std::string, std::string>>;
         const TTexts loudTags = {{"replaygain_track_gain", "-6.00 dB"}, {"replaygain_album_gain", "-3.00 dB"}};

@@ -105,12 +105,8 @@ class DecoderGaplessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string why;
-        Monitor = SoundMonitor(why);
-        if (Monitor.empty())
+        if (const std::string why = WhyNoRecordedSongs(Monitor); !why.empty())
             GTEST_SKIP() << why;
-        if (!HaveProgram("sox") || !HaveProgram("lame"))
-            GTEST_SKIP() << "sox and lame make the songs";
         const std::string sine = Tmp.File("sine.wav");
         ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", sine, "synth", "6", "sine", "440",
                               "gain", "-6"}),

@@ -165,12 +165,9 @@ long FindInSong(const std::vector<std::int16_t>& song, const std::vector<std::in
 
 TEST_F(DecoderPauseTest, APauseOfTheSoundServerIsSilentAtOnceAndResumesTheSine)
 {
-    std::string why;
-    const std::string monitor = SoundMonitor(why);
-    if (monitor.empty())
+    std::string monitor;
+    if (const std::string why = WhyNoRecordedSongs(monitor); !why.empty())
         GTEST_SKIP() << why;
-    if (!HaveProgram("sox") || !HaveProgram("lame"))
-        GTEST_SKIP() << "sox and lame make the song";
     // A rising sine: every stretch of it is found in one place only.
     const std::string wav = Tmp.File("sweep.wav"), mp3 = Tmp.File("sweep.mp3");
     ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "4", "sine", "300-900",
