@@ -24,14 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An X server on a free display number, kept across the program's starts.
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb 1024x768x24
 
 # A folder holding only the program and its decoder module.
 prepare() {

@@ -22,12 +22,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb 1280x1024x24
 mkdir -p "$work/app" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$bin_dir/zarlo" "$bin_dir/elamp.esp" "$work/app/"
