@@ -10,13 +10,12 @@
 // rescan of the same tree is timed beside it.
 #include "bench/media/BenchTimes.h"
 #include "common/TextTable.h"
+#include "decoder/RunProgram.h"
 #include "library/LibraryFile.h"
 #include "media/FolderImport.h"
 #include "support/SongTree.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,8 +28,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace zarlo;
 using namespace zarlo::bench;
@@ -72,26 +69,9 @@ void WriteWav(const std::string& path)
     out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(data));
 }
 
-// Starts a program directly with its arguments (no shell) and waits for it;
-// its output goes to /dev/null. True when it ended with 0.
-bool Run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int started = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (started != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+// Starts a program directly with its arguments (no shell), quiet, and
+// waits for it. True when it ended with 0.
+bool Run(const std::vector<std::string>& args) { return dectest::RunProgram(args) == 0; }
 
 bool Encode(const std::string& wav, const std::string& mp3) { return Run({"lame", "--quiet", "-b", "128", wav, mp3}); }
 
