@@ -2,7 +2,7 @@
 //   start to a shown window (the library loaded at start-up, as with
 //     AUTOLOAD), from the start of the process;
 //   memory: resident size after the start, with the search open, and the
-//     peak of the whole run (ru_maxrss);
+//     peak of the whole run;
 //   opening a folder (Enter on a folder row) and going up again;
 //   scrolling: one page of the list further and drawn, page after page;
 //   find as you type: opening the search, then every keystroke of 100 typed
@@ -11,11 +11,11 @@
 // its own (the library is made in this one). Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. Files go to $ZARLO_BENCH_DIR, else the
 // system's temporary folder. Figures in milliseconds and megabytes.
-#include "bench/library/UsualLibrary.h"
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
 #include "app/pages/BrowsePage.h"
+#include "bench/library/UsualLibrary.h"
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
@@ -31,11 +31,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -101,21 +101,21 @@ double Median(std::vector<double> v)
 }
 double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-double ResidentMb()
+// A figure of /proc/self/status in megabytes. VmHWM is this process's own
+// peak: ru_maxrss would also count the parent's memory, which the child
+// shares until it starts its own program.
+double StatusMb(const char* key)
 {
     std::ifstream in("/proc/self/status");
     std::string line;
+    const size_t n = std::strlen(key);
     while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::atof(line.c_str() + n + 1) / 1024.0;
     return 0;
 }
-double PeakMb()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
+double ResidentMb() { return StatusMb("VmRSS"); }
+double PeakMb() { return StatusMb("VmHWM"); }
 
 void SendKey(QWidget* to, int key, Qt::KeyboardModifiers mods = {}, const QString& text = {})
 {
@@ -143,8 +143,8 @@ int RunWindow(const std::string& folder, long long t0ns, bool full)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const double startMs = MsSince(t0);
-    std::printf("start to shown window: %.0f ms, %d library rows, resident %.0f MB\n", startMs, w->Library().RowCount(),
-                ResidentMb());
+    std::printf("start to shown window: %.0f ms, %d library rows, resident %.0f MB, peak %.0f MB\n", startMs,
+                w->Library().RowCount(), ResidentMb(), PeakMb());
     for (const std::string& m : dialogs.Errors)
         std::printf("  (message: %s)\n", m.c_str());
     if (!full)
@@ -167,8 +167,8 @@ int RunWindow(const std::string& folder, long long t0ns, bool full)
     }
     std::printf(
         "open a folder: median %.2f ms, worst %.2f ms; back up to the top level: median %.2f ms, worst "
-        "%.2f ms\n",
-        Median(open), Worst(open), Median(up), Worst(up));
+        "%.2f ms; peak resident so far %.0f MB\n",
+        Median(open), Worst(open), Median(up), Worst(up), PeakMb());
 
     // Scrolling the top level (1,000 folders and 65,536 songs) a page at a
     // time, each page drawn.
@@ -180,8 +180,8 @@ int RunWindow(const std::string& folder, long long t0ns, bool full)
         list->viewport()->repaint();
         pages.push_back(MsSince(t));
     }
-    std::printf("scroll a page (%d rows, %zu pages): median %.3f ms, worst %.3f ms\n", pageRows, pages.size(),
-                Median(pages), Worst(pages));
+    std::printf("scroll a page (%d rows, %zu pages): median %.3f ms, worst %.3f ms; peak resident so far %.0f MB\n",
+                pageRows, pages.size(), Median(pages), Worst(pages), PeakMb());
 
     // Find as you type.
     list->verticalScrollBar()->setValue(0);
@@ -189,7 +189,8 @@ int RunWindow(const std::string& folder, long long t0ns, bool full)
     page->OpenSearch();
     const double openSearch = MsSince(t);
     QLineEdit* line = w->findChild<QLineEdit*>(QString::fromLatin1(ctl::SearchLine));
-    std::printf("open the search: %.0f ms, resident %.0f MB\n", openSearch, ResidentMb());
+    std::printf("open the search: %.0f ms, resident %.0f MB, peak resident so far %.0f MB\n", openSearch, ResidentMb(),
+                PeakMb());
     std::vector<double> keys, firstKeys;
     size_t maxRows = 0;
     std::string worstTyped;

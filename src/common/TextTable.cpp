@@ -1,35 +1,444 @@
 #include "common/TextTable.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zarlo {
 
+namespace {
+
+// Cell lengths are written as 7 bits a byte, low bits first, the top bit
+// set on every byte but the last: texts under 128 bytes take one byte.
+size_t LengthSize(size_t n) noexcept
+{
+    size_t k = 1;
+    while (n >= 0x80) {
+        n >>= 7;
+        ++k;
+    }
+    return k;
+}
+
+char* PutLength(char* out, size_t n) noexcept
+{
+    while (n >= 0x80) {
+        *out++ = static_cast<char>((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    *out++ = static_cast<char>(n);
+    return out;
+}
+
+const char* GetLength(const char* in, uint32_t& n) noexcept
+{
+    uint32_t v = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char b = static_cast<unsigned char>(*in++);
+        v |= static_cast<uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            break;
+        shift += 7;
+    }
+    n = v;
+    return in;
+}
+
+// Room for the cells of a row on the stack for the usual widths.
+constexpr int StackColumns = 16;
+
+} // namespace
+
+std::string operator+(const std::string& a, TCellText b)
+{
+    std::string out(a);
+    return out.append(b.data(), b.size());
+}
+std::string operator+(TCellText a, const std::string& b)
+{
+    std::string out(a);
+    return out += b;
+}
+std::string operator+(const char* a, TCellText b)
+{
+    std::string out(a);
+    return out.append(b.data(), b.size());
+}
+std::string operator+(TCellText a, const char* b)
+{
+    std::string out(a);
+    return out += b;
+}
+std::string operator+(TCellText a, char b)
+{
+    std::string out(a);
+    return out += b;
+}
+
+// --- blocks ---
+
+char* TTextTable::TBlocks::Allocate(size_t n)
+{
+    if (n > Left) {
+        if (n > NextSize / 2) {
+            // A record this large gets a block of its own; the current block
+            // stays open for the small ones.
+            List.emplace_back(new char[n]);
+            return List.back().get();
+        }
+        List.emplace_back(new char[NextSize]);
+        Free = List.back().get();
+        Left = NextSize;
+        NextSize = std::min<size_t>(NextSize * 2, 1 << 20);
+    }
+    char* p = Free;
+    Free += n;
+    Left -= n;
+    return p;
+}
+
+// --- table ---
+
 TTextTable::TTextTable(int colCount, int rowCount) : FColCount(colCount) { SetRowCount(rowCount); }
+
+TTextTable::TTextTable(const TTextTable& other) : FColCount(other.FColCount)
+{
+    FRecords.resize(other.FRecords.size());
+    for (size_t r = 0; r < FRecords.size(); ++r)
+        if (const char* rec = other.FRecords[r]) {
+            const size_t n = RecordSize(rec);
+            char* copy = FBlocks.Allocate(n);
+            std::memcpy(copy, rec, n);
+            FRecords[r] = copy;
+            FLiveBytes += n;
+        }
+}
+
+TTextTable& TTextTable::operator=(const TTextTable& other)
+{
+    if (this != &other) {
+        TTextTable copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TTextTable::TTextTable(TTextTable&& other) noexcept :
+    FColCount(other.FColCount),
+    FRecords(std::move(other.FRecords)),
+    FBlocks(std::move(other.FBlocks)),
+    FLiveBytes(other.FLiveBytes),
+    FLeftBytes(other.FLeftBytes)
+{
+    other.FRecords.assign(1, nullptr);
+    other.FBlocks = TBlocks();
+    other.FLiveBytes = other.FLeftBytes = 0;
+}
+
+TTextTable& TTextTable::operator=(TTextTable&& other) noexcept
+{
+    if (this != &other) {
+        FColCount = other.FColCount;
+        FRecords = std::move(other.FRecords);
+        FBlocks = std::move(other.FBlocks);
+        FLiveBytes = other.FLiveBytes;
+        FLeftBytes = other.FLeftBytes;
+        other.FRecords.assign(1, nullptr);
+        other.FBlocks = TBlocks();
+        other.FLiveBytes = other.FLeftBytes = 0;
+    }
+    return *this;
+}
+
+TTextTable::~TTextTable() = default;
+
+const char* TTextTable::ReadLengths(const char* rec, uint32_t* lengths) const noexcept
+{
+    for (int c = 0; c < FColCount; ++c)
+        rec = GetLength(rec, lengths[c]);
+    return rec;
+}
+
+size_t TTextTable::RecordSize(const char* rec) const noexcept
+{
+    const char* p = rec;
+    size_t texts = 0;
+    for (int c = 0; c < FColCount; ++c) {
+        uint32_t n;
+        p = GetLength(p, n);
+        texts += n;
+    }
+    return static_cast<size_t>(p - rec) + texts;
+}
+
+TCellText TTextTable::CellOf(const char* rec, int col) const noexcept
+{
+    if (!rec)
+        return TCellText(std::string_view("", 0)); // never a null pointer, as an empty string gives none
+    const char* p = rec;
+    size_t before = 0;
+    uint32_t len = 0;
+    for (int c = 0; c < FColCount; ++c) {
+        uint32_t n;
+        p = GetLength(p, n);
+        if (c < col)
+            before += n;
+        else if (c == col)
+            len = n;
+    }
+    return TCellText(std::string_view(p + before, len));
+}
+
+TCellText TTextTable::Cell(int col, int row) const { return CellOf(FRecords[static_cast<size_t>(row)], col); }
+
+const char* TTextTable::WriteRecord(const std::string_view* texts, size_t count)
+{
+    size_t size = 0;
+    bool blank = true;
+    for (int c = 0; c < FColCount; ++c) {
+        const size_t n = static_cast<size_t>(c) < count ? texts[c].size() : 0;
+        size += LengthSize(n) + n;
+        blank = blank && n == 0;
+    }
+    if (blank)
+        return nullptr;
+    // The texts may be cells of this table: blocks never move, so they stay
+    // readable while the new record is written.
+    char* rec = FBlocks.Allocate(size);
+    char* out = rec;
+    for (int c = 0; c < FColCount; ++c)
+        out = PutLength(out, static_cast<size_t>(c) < count ? texts[c].size() : 0);
+    for (int c = 0; c < FColCount && static_cast<size_t>(c) < count; ++c)
+        if (!texts[c].empty()) {
+            std::memcpy(out, texts[c].data(), texts[c].size());
+            out += texts[c].size();
+        }
+    return rec;
+}
+
+void TTextTable::Replace(int row, const char* rec)
+{
+    const char*& slot = FRecords[static_cast<size_t>(row)];
+    if (slot) {
+        const size_t n = RecordSize(slot);
+        FLiveBytes -= n;
+        FLeftBytes += n;
+    }
+    slot = rec;
+    if (rec)
+        FLiveBytes += RecordSize(rec);
+}
+
+void TTextTable::SetRow(int row, const std::string_view* texts, size_t count)
+{
+    Replace(row, WriteRecord(texts, count));
+}
+
+void TTextTable::SetCell(int col, int row, std::string_view text)
+{
+    const char* old = FRecords[static_cast<size_t>(row)];
+    if (std::string_view(CellOf(old, col)) == text)
+        return; // no new record for a text the cell holds already
+    std::string_view stack[StackColumns];
+    std::vector<std::string_view> heap;
+    std::string_view* cells = stack;
+    if (FColCount > StackColumns) {
+        heap.resize(static_cast<size_t>(FColCount));
+        cells = heap.data();
+    }
+    for (int c = 0; c < FColCount; ++c)
+        cells[c] = c == col ? text : std::string_view(CellOf(old, c));
+    SetRow(row, cells, static_cast<size_t>(FColCount));
+}
 
 void TTextTable::SetRowCount(int n)
 {
     if (n < 1)
         n = 1;
-    FCells.resize(static_cast<size_t>(n) * static_cast<size_t>(FColCount));
-    FRowCount = n;
+    const size_t want = static_cast<size_t>(n);
+    for (size_t r = want; r < FRecords.size(); ++r)
+        Replace(static_cast<int>(r), nullptr);
+    FRecords.resize(want, nullptr);
+    CompactIfWasteful();
 }
 
 void TTextTable::Clear()
 {
-    FCells.clear();
-    FRowCount = 0;
-    SetRowCount(1);
+    FRecords.assign(1, nullptr);
+    FBlocks = TBlocks();
+    FLiveBytes = FLeftBytes = 0;
 }
 
-void TTextTable::BlankRow(int row)
-{
-    for (auto& c : Row(row))
-        c.clear();
-}
+void TTextTable::BlankRow(int row) { Replace(row, nullptr); }
 
 int TTextTable::AddRow()
 {
-    SetRowCount(FRowCount + 1);
-    return FRowCount - 1;
+    FRecords.push_back(nullptr);
+    CompactIfWasteful();
+    return RowCount() - 1;
 }
+
+size_t TTextTable::RemoveRows(const std::vector<char>& drop)
+{
+    size_t kept = 0;
+    for (size_t r = 0; r < FRecords.size(); ++r) {
+        if (r < drop.size() && drop[r]) {
+            Replace(static_cast<int>(r), nullptr);
+            continue;
+        }
+        FRecords[kept++] = FRecords[r];
+    }
+    const size_t gone = FRecords.size() - kept;
+    FRecords.resize(std::max<size_t>(kept, 1), nullptr);
+    if (kept == 0)
+        FRecords[0] = nullptr;
+    CompactIfWasteful();
+    return gone;
+}
+
+void TTextTable::CompactIfWasteful()
+{
+    if (FLeftBytes > FLiveBytes && FLeftBytes > (1u << 20))
+        Compact();
+}
+
+void TTextTable::Compact()
+{
+    TBlocks fresh;
+    for (const char*& rec : FRecords)
+        if (rec) {
+            const size_t n = RecordSize(rec);
+            char* copy = fresh.Allocate(n);
+            std::memcpy(copy, rec, n);
+            rec = copy;
+        }
+    FBlocks = std::move(fresh);
+    FLeftBytes = 0;
+}
+
+// --- cells ---
+
+TCellRef::TCellRef(TTextTable& table, int col, int row) :
+    TCellText(static_cast<const TTextTable&>(table).Cell(col, row)),
+    FTable(&table),
+    FCol(col),
+    FRow(row)
+{
+}
+
+TCellRef& TCellRef::operator=(std::string_view text)
+{
+    FTable->SetCell(FCol, FRow, text);
+    static_cast<TCellText&>(*this) = static_cast<const TTextTable&>(*FTable).Cell(FCol, FRow);
+    return *this;
+}
+
+TCellRef& TCellRef::operator+=(std::string_view more)
+{
+    std::string text(static_cast<const TTextTable&>(*FTable).Cell(FCol, FRow));
+    text += more;
+    return *this = text;
+}
+
+void TCellRef::swap(std::string& text)
+{
+    std::string old(static_cast<const TTextTable&>(*FTable).Cell(FCol, FRow));
+    *this = text;
+    text.swap(old);
+}
+
+// --- rows ---
+
+size_t TConstRowRef::size() const noexcept { return static_cast<size_t>(FTable->ColCount()); }
+
+TCellText TConstRowRef::operator[](size_t col) const { return FTable->Cell(static_cast<int>(col), FRow); }
+
+const char* TConstRowRef::Record() const noexcept { return FTable->FRecords[static_cast<size_t>(FRow)]; }
+
+TConstRowRef::operator std::vector<std::string>() const
+{
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (size_t c = 0; c < size(); ++c)
+        out.emplace_back((*this)[c]);
+    return out;
+}
+
+bool TConstRowRef::operator==(const TConstRowRef& other) const
+{
+    if (size() != other.size())
+        return false;
+    for (size_t c = 0; c < size(); ++c)
+        if (std::string_view((*this)[c]) != std::string_view(other[c]))
+            return false;
+    return true;
+}
+
+bool TConstRowRef::operator==(const std::vector<std::string>& texts) const
+{
+    if (size() != texts.size())
+        return false;
+    for (size_t c = 0; c < size(); ++c)
+        if (std::string_view((*this)[c]) != texts[c])
+            return false;
+    return true;
+}
+
+TCellRef TRowRef::operator[](size_t col) const { return TCellRef(Table(), static_cast<int>(col), FRow); }
+
+const TRowRef& TRowRef::operator=(const std::vector<std::string>& texts) const
+{
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    Table().SetRow(FRow, views.data(), views.size());
+    return *this;
+}
+
+const TRowRef& TRowRef::operator=(std::initializer_list<std::string_view> texts) const
+{
+    Table().SetRow(FRow, texts.begin(), texts.size());
+    return *this;
+}
+
+const TRowRef& TRowRef::operator=(const TConstRowRef& other) const
+{
+    if (other.Record() == Record() && (Record() != nullptr || other.size() == size()))
+        return *this;
+    std::vector<std::string_view> views;
+    views.reserve(other.size());
+    for (size_t c = 0; c < other.size(); ++c)
+        views.push_back(other[c]);
+    Table().SetRow(FRow, views.data(), views.size());
+    return *this;
+}
+
+void TRowRef::swap(const TRowRef& other) const
+{
+    if (FTable == other.FTable) {
+        Table().SwapRows(FRow, other.FRow);
+        return;
+    }
+    std::vector<std::string> mine = *this;
+    *this = other;
+    std::vector<std::string> theirs(mine);
+    other = theirs;
+}
+
+void TRowRef::swap(std::vector<std::string>& texts) const
+{
+    std::vector<std::string> old = *this;
+    old.resize(size());
+    *this = texts;
+    texts.swap(old);
+}
+
+std::vector<std::string> TRowRef::Take() const
+{
+    std::vector<std::string> out = *this;
+    Table().BlankRow(FRow);
+    return out;
+}
+
+// --- table functions ---
 
 bool TableIsEmpty(const TTextTable& table, int n)
 {
@@ -44,13 +453,9 @@ void DeleteTableRow(TTextTable& table, int row)
 {
     if (row < 0 || row >= table.RowCount())
         return;
-    if (table.RowCount() == 1) {
-        table.BlankRow(0);
-        return;
-    }
-    for (int r = row; r < table.RowCount() - 1; ++r)
-        table.Row(r).swap(table.Row(r + 1));
-    table.SetRowCount(table.RowCount() - 1);
+    std::vector<char> drop(static_cast<size_t>(row) + 1, 0);
+    drop[static_cast<size_t>(row)] = 1;
+    table.RemoveRows(drop);
 }
 
 } // namespace zarlo

@@ -1,119 +1,162 @@
 // The table of text cells the library, its views and the queue are kept in.
 // Cells hold byte strings with UTF-8 text.
+//
+// A library of a million entries has nine million cells, so a cell is no
+// string object of its own: each row's texts lie together in one record
+// (the lengths of its cells, then their bytes) in large blocks of memory
+// the table owns, and the table keeps one pointer a row. Reading a cell
+// gives a view of its bytes; writing one writes a new record for its row.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zarlo {
 
-// One row of a table: its cells side by side, as a small reference that is
-// passed by value. It compares and converts like the vector of its texts.
-template <class TText>
-class TTableRow {
+class TTextTable;
+
+// A cell's text as the table holds it: a view of its bytes that converts to
+// a std::string where one is asked for. It stays valid while the table
+// lives, through writes to any cell (a cell written after it was read keeps
+// its old text in the view), until rows are added, removed or the row
+// count is set, which may compact the table's memory.
+class TCellText : public std::string_view {
 public:
-    TTableRow(TText* cells, size_t count) noexcept : FCells(cells), FCount(count) {}
+    constexpr TCellText() noexcept = default;
+    constexpr TCellText(std::string_view text) noexcept : std::string_view(text) {}
+    operator std::string() const { return std::string(data(), size()); }
+    std::string str() const { return std::string(data(), size()); }
+};
 
-    size_t size() const noexcept { return FCount; }
-    TText* data() const noexcept { return FCells; }
-    TText* begin() const noexcept { return FCells; }
-    TText* end() const noexcept { return FCells + FCount; }
-    TText& operator[](size_t col) const noexcept { return FCells[col]; }
+std::string operator+(const std::string& a, TCellText b);
+std::string operator+(TCellText a, const std::string& b);
+std::string operator+(const char* a, TCellText b);
+std::string operator+(TCellText a, const char* b);
+std::string operator+(TCellText a, char b);
 
-    operator std::vector<std::string>() const { return std::vector<std::string>(begin(), end()); }
-    // The texts given into the row's cells; cells beyond them are blanked.
-    const TTableRow& operator=(const std::vector<std::string>& texts) const
-    {
-        for (size_t c = 0; c < FCount; ++c)
-            FCells[c] = c < texts.size() ? texts[c] : std::string();
-        return *this;
-    }
-    const TTableRow& operator=(std::initializer_list<std::string> texts) const
-    {
-        return *this = std::vector<std::string>(texts);
-    }
-    // A row given to a row copies its texts into the cells, as an assignment
-    // to a reference does; it never makes this row refer to the other cells
-    // (`a.Row(0) = b.Row(3)` copies the row).
-    TTableRow& operator=(const TTableRow& other) { return CopyFrom(other); }
-    const TTableRow& operator=(const TTableRow& other) const { return CopyFrom(other); }
-    template <class TOther>
-    const TTableRow& operator=(const TTableRow<TOther>& other) const
-    {
-        return CopyFrom(other);
-    }
-    TTableRow(const TTableRow&) noexcept = default;
-    // Exchanges the cells of two rows of the same width.
-    void swap(const TTableRow& other) const noexcept
-    {
-        for (size_t c = 0; c < FCount && c < other.FCount; ++c)
-            FCells[c].swap(other.FCells[c]);
-    }
-    // Exchanges the cells with the texts of a row kept out of the table.
-    void swap(std::vector<std::string>& texts) const
-    {
-        texts.resize(FCount);
-        for (size_t c = 0; c < FCount; ++c)
-            FCells[c].swap(texts[c]);
-    }
-    // The texts moved out, the cells left blank.
-    std::vector<std::string> Take() const
-    {
-        std::vector<std::string> out(FCount);
-        swap(out);
-        return out;
-    }
+// A cell of a table that can be written: reads like TCellText, and an
+// assignment sets the cell's text in the table.
+class TCellRef : public TCellText {
+public:
+    TCellRef(TTextTable& table, int col, int row);
 
-    template <class TOther>
-    bool operator==(const TTableRow<TOther>& other) const
-    {
-        return std::equal(begin(), end(), other.begin(), other.end());
-    }
-    bool operator==(const std::vector<std::string>& texts) const
-    {
-        return std::equal(begin(), end(), texts.begin(), texts.end());
-    }
+    TCellRef& operator=(std::string_view text);
+    TCellRef& operator=(const TCellRef& other) { return *this = std::string_view(other); }
+    TCellRef& operator+=(std::string_view more);
+    void clear() { *this = std::string_view(); }
+    // Exchanges the cell's text with text.
+    void swap(std::string& text);
 
 private:
-    template <class TOther>
-    TTableRow& CopyFrom(const TTableRow<TOther>& other) const
-    {
-        auto* self = const_cast<TTableRow*>(this);
-        if (static_cast<const void*>(other.data()) == static_cast<const void*>(FCells))
-            return *self;
-        for (size_t c = 0; c < FCount; ++c)
-            FCells[c] = c < other.size() ? std::string(other[c]) : std::string();
-        return *self;
-    }
+    TTextTable* FTable;
+    int FCol;
+    int FRow;
+};
 
-    TText* FCells;
-    size_t FCount;
+// One row of a table, read only, as a small reference passed by value. It
+// compares and converts like the vector of its texts.
+class TConstRowRef {
+public:
+    class TIterator {
+    public:
+        TIterator(const TConstRowRef* row, size_t col) : FRow(row), FCol(col) {}
+        TCellText operator*() const { return (*FRow)[FCol]; }
+        TIterator& operator++()
+        {
+            ++FCol;
+            return *this;
+        }
+        bool operator==(const TIterator& other) const { return FCol == other.FCol; }
+
+    private:
+        const TConstRowRef* FRow;
+        size_t FCol;
+    };
+
+    TConstRowRef(const TTextTable& table, int row) noexcept : FTable(&table), FRow(row) {}
+
+    size_t size() const noexcept;
+    TCellText operator[](size_t col) const;
+    TIterator begin() const { return TIterator(this, 0); }
+    TIterator end() const { return TIterator(this, size()); }
+    // The row's record in memory (for prefetching a pass over many rows);
+    // null for a blank row.
+    const char* Record() const noexcept;
+
+    operator std::vector<std::string>() const;
+    bool operator==(const TConstRowRef& other) const;
+    bool operator==(const std::vector<std::string>& texts) const;
+
+protected:
+    const TTextTable* FTable;
+    int FRow;
+};
+
+// One row of a table that can be written.
+class TRowRef : public TConstRowRef {
+public:
+    TRowRef(TTextTable& table, int row) noexcept : TConstRowRef(table, row) {}
+
+    TCellRef operator[](size_t col) const;
+
+    // The texts given into the row's cells; cells beyond them are blanked.
+    const TRowRef& operator=(const std::vector<std::string>& texts) const;
+    const TRowRef& operator=(std::initializer_list<std::string_view> texts) const;
+    // A row given to a row copies its texts into the cells
+    // (`a.Row(0) = b.Row(3)` copies the row); it never makes this reference
+    // refer to the other row.
+    const TRowRef& operator=(const TConstRowRef& other) const;
+    const TRowRef& operator=(const TRowRef& other) const { return *this = static_cast<const TConstRowRef&>(other); }
+    TRowRef(const TRowRef&) noexcept = default;
+
+    // Exchanges the texts of two rows of the same width.
+    void swap(const TRowRef& other) const;
+    // Exchanges the texts with those of a row kept out of the table.
+    void swap(std::vector<std::string>& texts) const;
+    // The texts moved out, the cells left blank.
+    std::vector<std::string> Take() const;
+
+private:
+    TTextTable& Table() const noexcept { return const_cast<TTextTable&>(*FTable); }
 };
 
 // A table of text cells addressed as Cell(col, row), like the program's
-// string grids. It always has at least one row; new rows are blank. The
-// cells of all rows lie in one block, row after row, so a pass over the
-// rows reads memory in order; adding rows may move the cells (a reference to
-// a cell does not outlive AddRow or SetRowCount).
+// string grids. It always has at least one row; new rows are blank. Rows
+// are copied, moved and exchanged by their records, so moving rows around
+// touches no text.
 class TTextTable {
 public:
-    using TRow = TTableRow<std::string>;
-    using TConstRow = TTableRow<const std::string>;
+    using TRow = TRowRef;
+    using TConstRow = TConstRowRef;
 
     explicit TTextTable(int colCount, int rowCount = 1);
+    TTextTable(const TTextTable& other);
+    TTextTable& operator=(const TTextTable& other);
+    TTextTable(TTextTable&& other) noexcept;
+    TTextTable& operator=(TTextTable&& other) noexcept;
+    ~TTextTable();
 
     int ColCount() const noexcept { return FColCount; }
-    int RowCount() const noexcept { return FRowCount; }
+    int RowCount() const noexcept { return static_cast<int>(FRecords.size()); }
     // Rows added at the end are blank; the count never goes below 1.
     void SetRowCount(int n);
 
-    std::string& Cell(int col, int row) { return FCells[Index(col, row)]; }
-    const std::string& Cell(int col, int row) const { return FCells[Index(col, row)]; }
-    TRow Row(int row) { return TRow(FCells.data() + Index(0, row), static_cast<size_t>(FColCount)); }
-    TConstRow Row(int row) const { return TConstRow(FCells.data() + Index(0, row), static_cast<size_t>(FColCount)); }
+    TCellRef Cell(int col, int row) { return TCellRef(*this, col, row); }
+    TCellText Cell(int col, int row) const;
+    TRow Row(int row) { return TRow(*this, row); }
+    TConstRow Row(int row) const { return TConstRow(*this, row); }
+
+    // Sets the cells of a row to count texts at once (cells beyond them are
+    // blanked): one record written, where setting cell after cell writes one
+    // for each.
+    void SetRow(int row, const std::string_view* texts, size_t count);
+    void SetCell(int col, int row, std::string_view text);
 
     // Every row blanked, then the row count set to 1.
     void Clear();
@@ -121,19 +164,56 @@ public:
     void BlankRow(int row);
     // Adds one blank row at the end and returns its index.
     int AddRow();
-    // Makes room for n rows in all, so rows added up to that count do not
-    // move the table (an import knows its count beforehand).
-    void ReserveRows(int n) { FCells.reserve(static_cast<size_t>(n > 0 ? n : 0) * static_cast<size_t>(FColCount)); }
+    // Makes room for n rows in all.
+    void ReserveRows(int n) { FRecords.reserve(static_cast<size_t>(n > 0 ? n : 0)); }
+    // Deletes the rows marked in drop (drop[r] != 0; rows past its end stay),
+    // the others keeping their order; at least one blank row remains.
+    // Returns how many went.
+    size_t RemoveRows(const std::vector<char>& drop);
+    // Exchanges two rows.
+    void SwapRows(int a, int b) noexcept
+    {
+        std::swap(FRecords[static_cast<size_t>(a)], FRecords[static_cast<size_t>(b)]);
+    }
+
+    // Memory the texts take: records in use, and records left behind by
+    // writes that the next compaction gives back.
+    size_t TextBytes() const noexcept { return FLiveBytes; }
+    size_t LeftBehindBytes() const noexcept { return FLeftBytes; }
+    // Copies the records in use into fresh blocks when more memory is left
+    // behind than is in use (a bulk change over all rows ends with it).
+    // Views of cells taken before do not outlive it.
+    void CompactIfWasteful();
 
 private:
-    int FColCount;
-    int FRowCount = 0;
-    std::vector<std::string> FCells;
+    friend class TConstRowRef;
+    friend class TRowRef;
+    friend class TCellRef;
 
-    size_t Index(int col, int row) const noexcept
-    {
-        return static_cast<size_t>(row) * static_cast<size_t>(FColCount) + static_cast<size_t>(col);
-    }
+    // Blocks the records are written into; a block never moves, so a record
+    // stays where it is until the table is compacted.
+    struct TBlocks {
+        std::vector<std::unique_ptr<char[]>> List;
+        char* Free = nullptr;
+        size_t Left = 0;
+        size_t NextSize = 4096;
+        char* Allocate(size_t n);
+    };
+
+    int FColCount;
+    std::vector<const char*> FRecords; // null: a blank row
+    TBlocks FBlocks;
+    size_t FLiveBytes = 0;
+    size_t FLeftBytes = 0;
+
+    // Reads the cell lengths of a record and the start of its texts.
+    const char* ReadLengths(const char* rec, uint32_t* lengths) const noexcept;
+    size_t RecordSize(const char* rec) const noexcept;
+    TCellText CellOf(const char* rec, int col) const noexcept;
+    // Writes a record for texts and returns it (null when all are empty).
+    const char* WriteRecord(const std::string_view* texts, size_t count);
+    void Replace(int row, const char* rec);
+    void Compact();
 };
 
 // True when cells 0..n-1 of row 0 are all blank after TrimBlanks mode 2.

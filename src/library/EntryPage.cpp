@@ -51,7 +51,7 @@ bool SetUpEditItem(TEntryPage& page, const TTextTable& mainGrid, const TTextTabl
         return false;
 
     if (IsFolderRow(view, viewRow)) {
-        const std::string& name = view.Cell(vcTitle, viewRow);
+        const TCellText name = view.Cell(vcTitle, viewRow);
         page.Mode = emRename;
         for (int f = efFilePath; f <= efAdd; ++f)
             page.Field[f].clear();
@@ -177,6 +177,8 @@ void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, 
     }
     default: break;
     }
+    // A folder moved or renamed wrote its rows anew.
+    mainGrid.CompactIfWasteful();
 }
 
 } // namespace zarlo

@@ -9,6 +9,7 @@
 #include "common/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -76,18 +77,17 @@ private:
     }
 };
 
-// The cells of a row that the scan reads: the three folder columns.
-inline void PrefetchFolders(const TTextTable& t, int row)
+// The record of a row that the scan reads (the texts of a row lie together,
+// a few cache lines long).
+inline void PrefetchRow(const TTextTable& t, int row)
 {
-    const auto& cells = t.Row(row);
-    Prefetch(&cells[static_cast<size_t>(lcFolder1)]);
-    Prefetch(&cells[static_cast<size_t>(lcFolder2)]);
-    Prefetch(&cells[static_cast<size_t>(lcFolder3)]);
+    const char* rec = t.Row(row).Record();
+    if (!rec)
+        return;
+    Prefetch(rec);
+    Prefetch(rec + 64);
+    Prefetch(rec + 128);
 }
-
-// The text of a cell (a long text lives apart from its row); call it once
-// the row itself has arrived.
-inline void PrefetchText(const TTextTable& t, int row, int col) { Prefetch(t.Cell(col, row).data()); }
 
 // From this many rows on the folder scan runs in parts on a few threads.
 constexpr int ParallelRows = 1 << 16;
@@ -106,9 +106,7 @@ void ScanPart(const TTextTable& mainGrid, const std::string_view caption[3], int
     TSpellingSet spellings;
     for (int r = first; r < last; ++r) {
         if (r + RowsAhead < last)
-            PrefetchFolders(mainGrid, r + RowsAhead);
-        if (r + RowsAhead / 2 < last)
-            PrefetchText(mainGrid, r + RowsAhead / 2, level < 3 ? nameCol : lcFolder1);
+            PrefetchRow(mainGrid, r + RowsAhead);
         const auto row = mainGrid.Row(r);
         bool inside = true;
         for (int i = 0; i < level && inside; ++i)
@@ -116,7 +114,7 @@ void ScanPart(const TTextTable& mainGrid, const std::string_view caption[3], int
         if (!inside)
             continue;
         if (level < 3) {
-            const std::string& name = row[static_cast<size_t>(nameCol)];
+            const std::string_view name = row[static_cast<size_t>(nameCol)];
             if (!name.empty()) {
                 if (spellings.Insert(name))
                     out.FolderRows.push_back(r);
@@ -205,42 +203,34 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     songRows.reserve(songCount);
     for (const TScanPart& part : scanned) {
         for (int r : part.FolderRows) {
-            const std::string& name = mainGrid.Cell(nameCol, r);
+            const std::string_view name = mainGrid.Cell(nameCol, r);
             if (spellings.Insert(name) && folded.insert(FoldCase(name)).second)
                 folderRows.push_back(r);
         }
         songRows.insert(songRows.end(), part.SongRows.begin(), part.SongRows.end());
     }
 
-    // Folder rows first, then song rows; the view's rows are reused, so a
-    // rebuild allocates little.
+    // Folder rows first, then song rows, each written as a whole; the view
+    // starts afresh, so the records of the folder shown before go at once.
     const size_t total = folderRows.size() + songRows.size();
+    view.Clear();
     view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
     int v = 0;
     for (int r : folderRows) {
-        auto out = view.Row(v++);
-        out[0] = mainGrid.Cell(nameCol, r);
-        out[1] = FolderMarker;
-        out[2].clear();
-        out[3] = MarkNotSelected;
-        out[4].clear();
+        const std::string_view cells[] = {mainGrid.Cell(nameCol, r), FolderMarker, {}, MarkNotSelected, {}};
+        view.SetRow(v++, cells, std::size(cells));
     }
     const size_t songs = songRows.size();
+    char number[16];
     for (size_t i = 0; i < songs; ++i) {
-        if (i + RowsAhead < songs) {
-            Prefetch(mainGrid.Row(songRows[i + RowsAhead]).data());
-            Prefetch(view.Row(v + RowsAhead).data());
-        }
-        if (i + RowsAhead / 2 < songs) {
-            PrefetchText(mainGrid, songRows[i + RowsAhead / 2], lcTitle);
-            PrefetchText(view, v + RowsAhead / 2, 0);
-        }
+        if (i + RowsAhead < songs)
+            PrefetchRow(mainGrid, songRows[i + RowsAhead]);
         const int r = songRows[i];
-        auto out = view.Row(v++);
-        const auto& row = mainGrid.Row(r);
-        for (size_t c = 0; c < 4; ++c)
-            out[c] = row[c];
-        out[4] = std::to_string(r);
+        const auto row = mainGrid.Row(r);
+        const auto digits = std::to_chars(number, number + sizeof number, r);
+        const std::string_view cells[] = {row[0], row[1], row[2], row[3],
+                                          std::string_view(number, static_cast<size_t>(digits.ptr - number))};
+        view.SetRow(v++, cells, std::size(cells));
     }
     if (total == 0)
         view.BlankRow(0);

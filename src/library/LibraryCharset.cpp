@@ -1,12 +1,12 @@
 #include "library/LibraryCharset.h"
 
-#include "common/Charset.h"
-#include "common/FileReader.h"
-#include "common/FileError.h"
-#include "common/Paths.h"
 #include "common/AtomicFile.h"
-#include "library/LibraryFile.h"
+#include "common/Charset.h"
+#include "common/FileError.h"
+#include "common/FileReader.h"
+#include "common/Paths.h"
 #include "library/FolderView.h"
+#include "library/LibraryFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -37,7 +37,7 @@ int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
     for (int r = 0; r < mainGrid.RowCount(); ++r) {
         auto row = mainGrid.Row(r);
         for (int c = 0; c < cols; ++c) {
-            std::string& text = row[static_cast<size_t>(c)];
+            auto text = row[static_cast<size_t>(c)];
             if (IsValidUtf8(text) || (c == lcPath && NamesAFile(text)))
                 continue;
             if (!conv) {
@@ -49,6 +49,7 @@ int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
             ++converted;
         }
     }
+    mainGrid.CompactIfWasteful(); // each converted row was written anew
     return converted;
 }
 

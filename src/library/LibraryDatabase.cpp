@@ -58,10 +58,7 @@ constexpr const char* SelectSql =
 // full scan of 65,536 entries takes a third less time than with 4 KiB pages,
 // and a bulk build no more. A small library keeps 4 KiB pages, so its file
 // stays a few KiB (a file holds at least two pages).
-int PageSizeFor(int rows) noexcept
-{
-    return rows > 4096 ? 65536 : 4096;
-}
+int PageSizeFor(int rows) noexcept { return rows > 4096 ? 65536 : 4096; }
 
 [[noreturn]] void Refuse(const std::string& fileName, const std::string& why)
 {
@@ -195,6 +192,7 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
     if (!st.Ok())
         RefuseNotOurs(fileName); // a table named library without our columns
     int rows = 0;
+    std::string_view texts[LibraryFieldCount];
     for (;;) {
         const int rc = sqlite3_step(st.Get());
         if (rc == SQLITE_DONE)
@@ -205,15 +203,16 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
             RaiseNoMemory(fileName);
         const int r = rows == 0 ? 0 : table.AddRow();
         ++rows;
-        auto row = table.Row(r);
+        // The texts stay where SQLite put them until the next step; the
+        // row is written from them as one record.
         for (int f = 0; f < LibraryFieldCount; ++f) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), f));
             const int size = sqlite3_column_bytes(st.Get(), f);
-            if (text)
-                row[static_cast<size_t>(f)].assign(text, static_cast<size_t>(size));
-            else if (sqlite3_errcode(db.Db()) == SQLITE_NOMEM)
+            texts[f] = text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
+            if (!text && sqlite3_errcode(db.Db()) == SQLITE_NOMEM)
                 RaiseNoMemory(fileName);
         }
+        table.SetRow(r, texts, LibraryFieldCount);
     }
 }
 
@@ -250,8 +249,12 @@ public:
                 const int first = slot * InsertColumns + 1;
                 sqlite3_bind_int64(st, first, r);
                 for (int f = 0; f < LibraryFieldCount; ++f) {
-                    const std::string& text = f < cols ? row[static_cast<size_t>(f)] : Blank;
-                    sqlite3_bind_text64(st, first + 1 + f, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+                    const std::string_view text =
+                        f < cols ? std::string_view(row[static_cast<size_t>(f)]) : std::string_view(Blank);
+                    // An empty cell may have no bytes at all; SQLite takes a null
+                    // pointer for NULL, so it is given an empty text.
+                    sqlite3_bind_text64(st, first + 1 + f, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                                        SQLITE_UTF8);
                 }
             };
             auto run = [&](sqlite3_stmt* st) {

@@ -37,11 +37,12 @@ bool LibraryIsEmpty(const TTextTable& mainGrid) { return TableIsEmpty(mainGrid, 
 namespace {
 
 // Sets columns 0..7 of a row from one complete record. Returns false, the
-// row partly set, when a length byte is above its field's capacity: that
+// row left as it was, when a length byte is above its field's capacity: that
 // only comes from a damaged or foreign file, and nothing outside the field
 // is read.
-bool ReadRecord(const char* rec, TTextTable::TRow row)
+bool ReadRecord(const char* rec, TTextTable& table, int row)
 {
+    std::string_view texts[LibraryFieldCount];
     for (int f = 0; f < LibraryFieldCount; ++f) {
         const char* field = rec + FieldOffset[f];
         size_t len = static_cast<unsigned char>(field[0]);
@@ -52,8 +53,9 @@ bool ReadRecord(const char* rec, TTextTable::TRow row)
         // holding NULs.
         if (const void* nul = std::memchr(field + 1, 0, len))
             len = static_cast<size_t>(static_cast<const char*>(nul) - (field + 1));
-        row[static_cast<size_t>(f)].assign(field + 1, len);
+        texts[f] = std::string_view(field + 1, len);
     }
+    table.SetRow(row, texts, LibraryFieldCount);
     return true;
 }
 
@@ -79,7 +81,7 @@ void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes)
     // once every record has been read and checked.
     TTextTable table(LibraryColCount, static_cast<int>(records));
     for (size_t r = 0; r < records; ++r)
-        if (!ReadRecord(bytes.data() + r * LibraryRecordSize, table.Row(static_cast<int>(r))))
+        if (!ReadRecord(bytes.data() + r * LibraryRecordSize, table, static_cast<int>(r)))
             RaiseBadLength(r);
     mainGrid = std::move(table);
 }
@@ -122,7 +124,7 @@ TTextTable ReadLibraryFile(const std::string& fileName)
             for (size_t i = 0; i < records; ++i, ++rows) {
                 if (rows >= static_cast<size_t>(table.RowCount()))
                     table.AddRow();
-                if (!ReadRecord(block.get() + i * LibraryRecordSize, table.Row(static_cast<int>(rows))))
+                if (!ReadRecord(block.get() + i * LibraryRecordSize, table, static_cast<int>(rows)))
                     RaiseBadLength(rows);
             }
             if (got < BlockSize) {
@@ -162,7 +164,7 @@ void EncodeRows(const TTextTable& mainGrid, size_t first, size_t count, char* ou
     for (size_t r = first; r < first + count; ++r, out += LibraryRecordSize) {
         const auto& row = mainGrid.Row(static_cast<int>(r));
         for (int f = 0; f < cols; ++f) {
-            const std::string& text = row[static_cast<size_t>(f)];
+            const std::string_view text = row[static_cast<size_t>(f)];
             size_t cap = LibraryFieldCapacity[f];
             size_t len = text.size();
             if (len > cap)

@@ -9,6 +9,7 @@
 #include "common/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <thread>
 
@@ -333,13 +334,14 @@ namespace {
 
 void FillSearchRows(const TTextTable& mainGrid, const std::vector<int>& rows, size_t from, size_t to, TTextTable& view)
 {
+    char number[16];
     for (size_t i = from; i < to; ++i) {
         const int r = rows[i];
         const auto in = mainGrid.Row(r);
-        auto out = view.Row(static_cast<int>(i));
-        for (size_t c = 0; c < 4; ++c)
-            out[c] = in[c];
-        out[vcLink] = std::to_string(r);
+        const auto digits = std::to_chars(number, number + sizeof number, r);
+        const std::string_view cells[ViewColCount] = {
+            in[0], in[1], in[2], in[3], std::string_view(number, static_cast<size_t>(digits.ptr - number))};
+        view.SetRow(static_cast<int>(i), cells, ViewColCount);
     }
 }
 
@@ -374,7 +376,7 @@ std::string EntryFolderText(const TTextTable& mainGrid, int row)
     if (row < 0 || row >= mainGrid.RowCount())
         return out;
     for (int col = lcFolder1; col <= lcFolder3; ++col) {
-        const std::string& f = mainGrid.Cell(col, row);
+        const TCellText f = mainGrid.Cell(col, row);
         if (f.empty())
             break; // an entry's folder ends at its first empty one
         if (!out.empty())

@@ -62,6 +62,7 @@ bool ClearSelection(TTextTable& mainGrid, bool queueShown, TTableChange* change)
     if (!LibraryIsEmpty(mainGrid)) {
         for (int r = 0; r < mainGrid.RowCount(); ++r)
             SetTableCell(mainGrid, r, lcMark, MarkNotSelected, change);
+        mainGrid.CompactIfWasteful(); // each unmarked row was written anew
     }
     return !queueShown;
 }
@@ -77,7 +78,7 @@ bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int r
         const int level = path.Level;
         if (level < 0 || level >= 3)
             return false; // no folder lies below the deepest level
-        const std::string& name = view.Cell(vcTitle, row);
+        const TCellText name = view.Cell(vcTitle, row);
         const int nameCol = lcFolder1 + level;
         for (int r = 0; r < rows; ++r) {
             const auto& cells = mainGrid.Row(r);

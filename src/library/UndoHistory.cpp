@@ -29,7 +29,7 @@ constexpr uint64_t NeverSaved = std::numeric_limits<uint64_t>::max();
 
 void TTableChange::SetCell(TTextTable& table, int row, int col, std::string text)
 {
-    std::string& cell = table.Cell(col, row);
+    auto cell = table.Cell(col, row);
     if (cell == text)
         return;
     if (FAddedFrom >= 0 && row >= FAddedFrom) {
@@ -247,6 +247,7 @@ std::optional<TUndoResult> TUndoHistory::Undo(TTextTable& table)
         return std::nullopt;
     TStep& step = FSteps[--FDone];
     TUndoResult result{step.Kind, step.Where, step.Change.Undo(table)};
+    table.CompactIfWasteful();
     FBytes -= step.Bytes;
     step.Bytes = StepBytes(step);
     FBytes += step.Bytes;
@@ -259,6 +260,7 @@ std::optional<TUndoResult> TUndoHistory::Redo(TTextTable& table)
         return std::nullopt;
     TStep& step = FSteps[FDone++];
     TUndoResult result{step.Kind, step.Where, step.Change.Redo(table)};
+    table.CompactIfWasteful();
     FBytes -= step.Bytes;
     step.Bytes = StepBytes(step);
     FBytes += step.Bytes;

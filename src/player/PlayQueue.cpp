@@ -23,10 +23,7 @@ void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int curr
     }
     qGrid.Clear();
     auto append = [&](int libraryRow) {
-        const int last = qGrid.RowCount() - 1;
-        const auto& from = mainGrid.Row(libraryRow);
-        for (int c = 0; c < qGrid.ColCount() && c < static_cast<int>(from.size()); ++c)
-            qGrid.Cell(c, last) = from[static_cast<size_t>(c)];
+        qGrid.Row(qGrid.RowCount() - 1) = mainGrid.Row(libraryRow);
         qGrid.AddRow();
     };
     if (current >= 0)

@@ -615,22 +615,26 @@ TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
     const int rows = w.Library().RowCount();
     Dialogs.Errors.clear(); // the missing decoder module, said at start-up
 
-    // The real Load library command in a child whose address space is 1 GiB:
-    // the 4 GiB file cannot be held. The child says what it saw.
-    const std::string seen = RunWithAddressSpaceLimit(uint64_t{1} << 30, [&]() -> std::string {
-        Dialogs.Answers = {huge};
-        ClickButton(ctl::LoadLibrary);
-        if (Dialogs.Errors.size() != 1)
-            return "errors: " + std::to_string(Dialogs.Errors.size()) +
-                   (Dialogs.Errors.empty() ? "" : " " + Dialogs.Errors[0] + " / " + Dialogs.Errors.back());
-        if (w.Library().RowCount() != rows || w.LibraryFileName() != small)
-            return "table or name changed";
-        // The window still works: the next command runs as usual.
-        Dialogs.Answers = {small};
-        ClickButton(ctl::LoadLibrary);
-        if (w.LibraryFileName() != small || w.Library().RowCount() != rows || Dialogs.Errors.size() != 1)
-            return "no load after the failure";
-        return Dialogs.Errors[0];
-    });
+    // The real Load library command in a child with 48 MiB of address space
+    // to spare: the 8.1 million rows of the file cannot be held. The child
+    // says what it saw.
+    const std::string seen = RunWithAddressSpaceLimit(
+        uint64_t{48} << 20,
+        [&]() -> std::string {
+            Dialogs.Answers = {huge};
+            ClickButton(ctl::LoadLibrary);
+            if (Dialogs.Errors.size() != 1)
+                return "errors: " + std::to_string(Dialogs.Errors.size()) +
+                       (Dialogs.Errors.empty() ? "" : " " + Dialogs.Errors[0] + " / " + Dialogs.Errors.back());
+            if (w.Library().RowCount() != rows || w.LibraryFileName() != small)
+                return "table or name changed";
+            // The window still works: the next command runs as usual.
+            Dialogs.Answers = {small};
+            ClickButton(ctl::LoadLibrary);
+            if (w.LibraryFileName() != small || w.Library().RowCount() != rows || Dialogs.Errors.size() != 1)
+                return "no load after the failure";
+            return Dialogs.Errors[0];
+        },
+        true);
     EXPECT_EQ(seen, "Could not load the library " + huge + ": not enough memory to hold it");
 }

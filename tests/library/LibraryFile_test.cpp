@@ -292,20 +292,25 @@ TEST(LibraryFile, FileTooLargeForMemoryThrowsTheUsualErrorAndLeavesTheTable)
     TTempDir dir;
     const std::string f = dir.File("huge.zlb");
     ASSERT_TRUE(MakeSparseFile(f, int64_t{8'100'000} * LibraryRecordSize)); // 4.3 GB of blank records
-    const std::string out = RunWithAddressSpaceLimit(uint64_t{1} << 30, [&] {
-        TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
-        std::string text;
-        try {
-            LoadLibrary(t, f);
-            text = "loaded";
-        } catch (const TFileError& e) {
-            text = std::string(e.what()) + " / " + std::strerror(e.ErrorCode());
-        } catch (const std::exception& e) {
-            text = std::string("other exception: ") + e.what();
-        }
-        bool kept = t.RowCount() == 2 && RowOf(t, 0) == ThreeRecords[0] && RowOf(t, 1) == ThreeRecords[1];
-        return text + (kept ? "" : " (table changed)");
-    });
+    // A blank row takes a few bytes: 8.1 million of them do not fit in 48 MiB
+    // more than the child has.
+    const std::string out = RunWithAddressSpaceLimit(
+        uint64_t{48} << 20,
+        [&] {
+            TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+            std::string text;
+            try {
+                LoadLibrary(t, f);
+                text = "loaded";
+            } catch (const TFileError& e) {
+                text = std::string(e.what()) + " / " + std::strerror(e.ErrorCode());
+            } catch (const std::exception& e) {
+                text = std::string("other exception: ") + e.what();
+            }
+            bool kept = t.RowCount() == 2 && RowOf(t, 0) == ThreeRecords[0] && RowOf(t, 1) == ThreeRecords[1];
+            return text + (kept ? "" : " (table changed)");
+        },
+        true);
     EXPECT_EQ(out, "Not enough memory to load " + f + " / " + std::strerror(ENOMEM));
 }
 

@@ -42,7 +42,24 @@ inline bool MakeSparseFile(const std::string& fileName, int64_t size)
 // Runs fn in a child process limited to limitBytes of address space and
 // returns the text fn returned, or a description of how the child died.
 // gtest assertions do not cross the fork: fn reports through its text.
-inline std::string RunWithAddressSpaceLimit(uint64_t limitBytes, const std::function<std::string()>& fn)
+// The address space this process has mapped now, in bytes (0 when
+// /proc cannot tell).
+inline uint64_t AddressSpaceInUse()
+{
+    unsigned long long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// With headroom, limitBytes is the room left above what the child has
+// mapped when it starts, so the limit does not depend on how much the
+// test process had taken before.
+inline std::string RunWithAddressSpaceLimit(uint64_t limitBytes, const std::function<std::string()>& fn,
+                                            bool headroom = false)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -53,6 +70,8 @@ inline std::string RunWithAddressSpaceLimit(uint64_t limitBytes, const std::func
         return "no fork";
     if (pid == 0) {
         ::close(fds[0]);
+        if (headroom)
+            limitBytes += AddressSpaceInUse();
         rlimit limit{limitBytes, limitBytes};
         std::string text = ::setrlimit(RLIMIT_AS, &limit) == 0 ? fn() : std::string("no limit");
         for (size_t done = 0; done < text.size();) {

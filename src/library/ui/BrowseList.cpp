@@ -42,7 +42,7 @@ QVariant TBrowseModel::data(const QModelIndex& index, int role) const
         index.row() >= FView.RowCount() || index.column() >= FView.ColCount())
         return {};
     const int row = index.row();
-    const std::string& cell = FView.Cell(index.column(), row);
+    const TCellText cell = FView.Cell(index.column(), row);
     if (role == Qt::DisplayRole)
         return QString::fromLocal8Bit(cell);
     const bool folder = IsFolderRow(FView, row);
