@@ -29,18 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes every dirty page and drops the page cache; false without the right.
-bool DropPageCache()
-{
-    sync();
-    const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, "3", 1) == 1;
-    close(fd);
-    return ok;
-}
-
 size_t BuildTree(const fs::path& root, int folders)
 {
     size_t songs = 0;
