@@ -73,20 +73,31 @@ bool IsRunnableFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// A relative path made absolute against the current folder, so that it
+// names the same file once the program's start has entered its own folder.
+std::string FromCurrentFolder(const std::string& path)
+{
+    char here[4096];
+    if (path.empty() || path[0] == '/' || !::getcwd(here, sizeof here))
+        return path;
+    return std::string(here) + "/" + path;
+}
+
 // The file a start runs: a name with a folder as it is, a bare name the
 // first runnable file of that name in a folder of PATH (an empty entry
 // being the current folder), as a shell finds it; "" when there is none.
+// A relative result is made absolute.
 std::string ProgramFile(const std::string& program)
 {
     if (program.find('/') != std::string::npos)
-        return program;
+        return FromCurrentFolder(program);
     const char* path = std::getenv("PATH");
     const std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
     for (size_t from = 0;;) {
         const size_t end = std::min(folders.find(':', from), folders.size());
         const std::string folder = end == from ? std::string(".") : folders.substr(from, end - from);
         if (const std::string file = folder + "/" + program; IsRunnableFile(file))
-            return file;
+            return FromCurrentFolder(file);
         if (end == folders.size())
             return {};
         from = end + 1;

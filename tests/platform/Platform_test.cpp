@@ -179,6 +179,15 @@ TEST(StartProgram, TheProgramGetsEachArgumentByteForByteInItsFolderAndIsNobodysC
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
     EXPECT_EQ(WaitForFile(dir.File("player.sh.args")), here + nul + latin1 + nul);
+    std::remove(dir.File("player.sh.args").c_str());
+
+    // A program named from the current folder is the one found there, also
+    // when it runs in a folder of its own.
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    const bool relative = StartProgram("./player.sh", {"x"}, "work");
+    ASSERT_EQ(::chdir(here), 0);
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(WaitForFile(dir.File("player.sh.args")), dir.File("work") + nul + "x" + nul);
 
     // Every child of the starts was waited for: none is left, not even a
     // zombie, while the programs belong to the system.
