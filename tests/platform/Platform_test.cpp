@@ -1,9 +1,10 @@
 // Operating-system services: fonts with a fallback, message boxes, the
 // address a document is opened with, programs started with the bytes of
-// their arguments.
+// their arguments, work on a thread of its own under the progress window.
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/ShellOpen.h"
+#include "platform/WorkProgress.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,6 +14,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
 
 #include <cerrno>
 #include <chrono>
@@ -92,6 +96,49 @@ TEST(ShellOpen, ADocumentWhoseNameIsNoUtf8ReachesTheDesktopWithItsBytes)
     for (const std::string& f : {latin1, plain})
         ::unlink(f.c_str());
     ::rmdir(folder);
+}
+
+TEST(WorkProgress, WorkOnAThreadOfItsOwnShowsItsCountOnlyWhenItLastsAndHandsBackWhatItThrew)
+{
+    // Ended within a moment: no window, and the work ran whole.
+    int runs = 0;
+    {
+        TWorkProgress progress(nullptr, QStringLiteral("Looking for files"), TWorkProgress::Uncounted, true);
+        progress.RunOnThread([&] { ++runs; }, [] { return size_t(0); }, [] {});
+        EXPECT_FALSE(progress.Shown());
+        EXPECT_FALSE(progress.Cancelled());
+    }
+    EXPECT_EQ(runs, 1);
+
+    // Lasting: the window counts what the work found meanwhile, and the
+    // failure of the work reaches the caller's thread.
+    const int saved = TWorkProgress::ShowAfterMs;
+    TWorkProgress::ShowAfterMs = 0;
+    std::atomic<size_t> found{0};
+    std::atomic<bool> seen{false};
+    QString shown;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->findChild<QLabel*>()->text();
+            seen = shown.endsWith(QStringLiteral(" 7 found"));
+        }
+    });
+    look.start();
+    TWorkProgress progress(nullptr, QStringLiteral("Looking for files"), TWorkProgress::Uncounted, true);
+    EXPECT_THROW(progress.RunOnThread(
+                     [&] {
+                         found = 7;
+                         for (int i = 0; i < 5000 && !seen; ++i)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         throw std::runtime_error("no room");
+                     },
+                     [&] { return found.load(); }, [] {}),
+                 std::runtime_error);
+    TWorkProgress::ShowAfterMs = saved;
+    EXPECT_TRUE(progress.Shown());
+    EXPECT_EQ(shown, "Looking for files: 7 found");
 }
 
 namespace {
