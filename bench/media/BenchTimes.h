@@ -1,5 +1,8 @@
-// Timing helpers of the media benchmarks.
+// Timing helpers of the media benchmarks, and a cold page cache for them.
 #pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +19,18 @@ inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Writes every dirty page and drops the page cache; false without the right.
+inline bool DropPageCache()
+{
+    sync();
+    const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = write(fd, "3", 1) == 1;
+    close(fd);
+    return ok;
 }
 
 } // namespace zarlo::bench

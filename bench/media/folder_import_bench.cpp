@@ -75,18 +75,6 @@ bool Run(const std::vector<std::string>& args) { return dectest::RunProgram(args
 
 bool Encode(const std::string& wav, const std::string& mp3) { return Run({"lame", "--quiet", "-b", "128", wav, mp3}); }
 
-// Writes every dirty page and drops the page cache; false without the right.
-bool DropPageCache()
-{
-    sync();
-    const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, "3", 1) == 1;
-    close(fd);
-    return ok;
-}
-
 struct TRound {
     double Scan = 0, Import = 0;
     size_t Added = 0;

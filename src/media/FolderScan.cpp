@@ -21,6 +21,16 @@ using TFolderId = std::pair<dev_t, ino_t>;
 struct TWalk {
     TFolderScan Scan;
     std::set<TFolderId> Walked;
+    const TScanProgress* Progress = nullptr;
+    size_t Found = 0;
+
+    // Reports progress; true once the walk is to end.
+    bool Stopping()
+    {
+        if (!Scan.Stopped && *Progress && !(*Progress)(Found))
+            Scan.Stopped = true;
+        return Scan.Stopped;
+    }
 
     // Walks one folder (path ends in '/') whose identity is not yet walked.
     void Folder(const std::string& path)
@@ -32,7 +42,10 @@ struct TWalk {
         }
         std::vector<std::string> files, folders;
         std::vector<TFolderId> folderIds;
-        while (const dirent* e = readdir(dir)) {
+        while (!Stopping()) {
+            const dirent* e = readdir(dir);
+            if (!e)
+                break;
             const std::string name = e->d_name;
             if (name == "." || name == "..")
                 continue;
@@ -55,10 +68,14 @@ struct TWalk {
             }
             if (folder && name[0] != '.')
                 folders.push_back(name);
-            else if (file && HasMp3Extension(name))
+            else if (file && HasMp3Extension(name)) {
                 files.push_back(name);
+                ++Found;
+            }
         }
         closedir(dir);
+        if (Scan.Stopped)
+            return;
         const auto natural = [](const std::string& a, const std::string& b) { return CompareNatural(a, b) < 0; };
         std::sort(files.begin(), files.end(), natural);
         std::sort(folders.begin(), folders.end(), natural);
@@ -73,6 +90,8 @@ struct TWalk {
             }
             if (Walked.insert({st.st_dev, st.st_ino}).second)
                 Folder(sub);
+            if (Scan.Stopped)
+                return;
         }
     }
 };
@@ -132,9 +151,10 @@ bool NameLostByDialog(const std::string& path)
     return path.find("\xEF\xBF\xBD") != std::string::npos && lstat(path.c_str(), &st) != 0;
 }
 
-TFolderScan ScanMp3Folder(const std::string& folder)
+TFolderScan ScanMp3Folder(const std::string& folder, const TScanProgress& progress)
 {
     TWalk walk;
+    walk.Progress = &progress;
     std::string top = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
     struct stat st;
     if (stat(top.c_str(), &st) != 0) {

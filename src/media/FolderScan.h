@@ -3,6 +3,8 @@
 // over POSIX directory calls.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,16 @@ struct TFolderScan {
     // Folders that could not be opened and links with an MP3 name that lead
     // nowhere, in the order the walk met them.
     std::vector<TSkippedPath> Skipped;
+    // True when the walk was ended early (see TScanProgress): Files then
+    // holds only the start of the tree, to be thrown away.
+    bool Stopped = false;
 };
+
+// Called by a walk, on the thread it runs on, before it reads each folder
+// entry, with the count of MP3 files found so far; returning false ends
+// the walk there. A walk on a thread of its own reports its progress and
+// learns of a stop request this way.
+using TScanProgress = std::function<bool(size_t found)>;
 
 // Order of names as a file manager sorts them: runs of digits compare by
 // their number ("2 song" before "10 song"), letters A to Z ignoring case;
@@ -40,8 +51,9 @@ bool HasMp3Extension(std::string_view name) noexcept;
 // byte for byte. A folder that cannot be opened below the top, and a link
 // with an MP3 name that leads nowhere, are noted in Skipped; the walk goes
 // on. When folder itself cannot be opened, Files is empty and Skipped
-// names it.
-TFolderScan ScanMp3Folder(const std::string& folder);
+// names it. With progress, the walk reports and may be ended as
+// TScanProgress says.
+TFolderScan ScanMp3Folder(const std::string& folder, const TScanProgress& progress = {});
 
 // True for a name that a file dialog handed over as text with a
 // replacement mark (U+FFFD) where the real name holds bytes that are no

@@ -3,12 +3,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <future>
 
 namespace zarlo {
 
@@ -57,7 +61,62 @@ TWorkProgress::TWorkProgress(QWidget* parent, const QString& caption, size_t tot
 
 TWorkProgress::~TWorkProgress() { delete FDialog; }
 
-QString TWorkProgress::Text() const { return QStringLiteral("%1 of %2").arg(FDone).arg(FTotal); }
+QString TWorkProgress::Text() const
+{
+    if (FTotal == Uncounted)
+        return QStringLiteral("%1 found").arg(FDone);
+    return QStringLiteral("%1 of %2").arg(FDone).arg(FTotal);
+}
+
+void TWorkProgress::ShowWindow()
+{
+    FDialog = new TProgressDialog(FParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                                  FCancellable ? &FCancelled : nullptr);
+    FDialog->setObjectName(QStringLiteral("WorkProgress"));
+    FDialog->setWindowTitle(FCaption);
+    FDialog->setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(FDialog);
+    FLabel = new QLabel(FDialog);
+    FLabel->setTextFormat(Qt::PlainText);
+    FBar = new QProgressBar(FDialog);
+    FBar->setTextVisible(false);
+    layout->addWidget(FLabel);
+    layout->addWidget(FBar);
+    if (FCancellable) {
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), FDialog);
+        cancel->setObjectName(QStringLiteral("WorkProgressCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, FDialog, &QDialog::reject);
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+    }
+    FDialog->setFixedWidth(260);
+    ShowCaption();
+    FDialog->show();
+}
+
+void TWorkProgress::ShowDone()
+{
+    FLastUpdate = FClock.elapsed();
+    FLabel->setText(FCaption + QStringLiteral(": ") + Text());
+    if (FTotal != Uncounted)
+        FBar->setValue(static_cast<int>(std::min<size_t>(FDone, INT_MAX)));
+}
+
+void TWorkProgress::Restart(const QString& caption, size_t total)
+{
+    FCaption = caption;
+    FTotal = total;
+    FDone = 0;
+    if (FDialog)
+        ShowCaption();
+}
+
+void TWorkProgress::ShowCaption()
+{
+    FDialog->setWindowTitle(FCaption);
+    // A busy bar for a count without a total.
+    FBar->setRange(0, FTotal == Uncounted ? 0 : static_cast<int>(std::min<size_t>(FTotal, INT_MAX)));
+    ShowDone();
+}
 
 void TWorkProgress::Step(size_t done)
 {
@@ -66,37 +125,63 @@ void TWorkProgress::Step(size_t done)
     if (!FDialog) {
         if (now < ShowAfterMs)
             return;
-        FDialog = new TProgressDialog(FParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
-                                      FCancellable ? &FCancelled : nullptr);
-        FDialog->setObjectName(QStringLiteral("WorkProgress"));
-        FDialog->setWindowTitle(FCaption);
-        FDialog->setWindowModality(Qt::ApplicationModal);
-        auto* layout = new QVBoxLayout(FDialog);
-        FLabel = new QLabel(FDialog);
-        FLabel->setTextFormat(Qt::PlainText);
-        FBar = new QProgressBar(FDialog);
-        FBar->setTextVisible(false);
-        FBar->setRange(0, static_cast<int>(std::min<size_t>(FTotal, INT_MAX)));
-        layout->addWidget(FLabel);
-        layout->addWidget(FBar);
-        if (FCancellable) {
-            auto* cancel = new QPushButton(QStringLiteral("Cancel"), FDialog);
-            cancel->setObjectName(QStringLiteral("WorkProgressCancel"));
-            QObject::connect(cancel, &QPushButton::clicked, FDialog, &QDialog::reject);
-            layout->addWidget(cancel, 0, Qt::AlignRight);
-        }
-        FDialog->setFixedWidth(260);
-        FDialog->show();
+        ShowWindow();
         FLastUpdate = -UpdateEveryMs;
     }
     if (now - FLastUpdate < UpdateEveryMs && done != FTotal)
         return;
-    FLastUpdate = now;
-    FLabel->setText(FCaption + QStringLiteral(": ") + Text());
-    FBar->setValue(static_cast<int>(std::min<size_t>(done, INT_MAX)));
+    ShowDone();
     // Input for the blocked windows is dropped by the modal window; paint
     // and window-system events run.
     QCoreApplication::processEvents();
+}
+
+void TWorkProgress::RunOnThread(const std::function<void()>& work, const std::function<size_t()>& found,
+                                const std::function<void()>& stop)
+{
+    using std::chrono::milliseconds;
+    std::future<void> running = std::async(std::launch::async, work);
+    // Leaving early (no memory for the window) still stops the work
+    // before the future's end waits for it.
+    struct TStopOnUnwind {
+        const std::function<void()>& Stop;
+        int Uncaught = std::uncaught_exceptions();
+        ~TStopOnUnwind()
+        {
+            if (std::uncaught_exceptions() > Uncaught)
+                Stop();
+        }
+    } stopOnUnwind{stop};
+    const auto ended = [&running](milliseconds wait) { return running.wait_for(wait) == std::future_status::ready; };
+    // Work that ends within a moment shows nothing, as for Step.
+    if (!ended(milliseconds(std::max<qint64>(0, ShowAfterMs - FClock.elapsed())))) {
+        FDone = found();
+        if (!FDialog)
+            ShowWindow();
+        ShowDone();
+        QEventLoop loop;
+        QTimer look;
+        // Often enough for a Cancel to take effect at once, while the
+        // count is shown at the pace of Step.
+        look.setInterval(10);
+        bool stopAsked = false;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (FCancelled && !stopAsked) {
+                stopAsked = true;
+                stop();
+            }
+            if (ended(milliseconds(0))) {
+                loop.quit();
+                return;
+            }
+            FDone = found();
+            if (FClock.elapsed() - FLastUpdate >= UpdateEveryMs)
+                ShowDone();
+        });
+        look.start();
+        loop.exec();
+    }
+    running.get();
 }
 
 } // namespace zarlo

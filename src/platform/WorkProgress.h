@@ -2,12 +2,15 @@
 // work that ends within a moment; after that a small window over the parent
 // shows "done of all", keeps the windows painted, and, being modal, keeps
 // every other command away until the work ends and the object goes. Work
-// that may be broken off gets a Cancel button in that window.
+// that may be broken off gets a Cancel button in that window. Work whose
+// total is not known yet (a search for files) runs on a thread of its own
+// while the window counts what it found.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QString>
 #include <cstddef>
+#include <functional>
 
 class QDialog;
 class QLabel;
@@ -26,14 +29,31 @@ public:
     TWorkProgress(const TWorkProgress&) = delete;
     TWorkProgress& operator=(const TWorkProgress&) = delete;
 
+    // The total of work that counts what it finds instead ("12 found").
+    static constexpr size_t Uncounted = static_cast<size_t>(-1);
+
     // After each step: shows or updates the window when it is time, and
     // then lets the windows paint.
     void Step(size_t done);
 
+    // Runs work on a thread of its own and returns once it has returned,
+    // rethrowing what it threw. Meanwhile this thread waits, and once the
+    // window is due it shows the window with found() as the count done
+    // (read as the work goes; it must be safe to call from this thread)
+    // and runs the event loop: the windows paint and the window answers.
+    // Cancel (or Escape, or closing the window) calls stop() once; the work
+    // is to return soon after. Cancelled() tells afterwards.
+    void RunOnThread(const std::function<void()>& work, const std::function<size_t()>& found,
+                     const std::function<void()>& stop);
+
+    // Goes on with the next part of the work in the same window: a new
+    // caption and total, nothing done yet.
+    void Restart(const QString& caption, size_t total);
+
     bool Shown() const noexcept { return FDialog != nullptr; }
     // True once the user has pressed Cancel.
     bool Cancelled() const noexcept { return FCancelled; }
-    // The text the window shows now ("12 of 1000").
+    // The text the window shows now ("12 of 1000", "12 found").
     QString Text() const;
 
     // How long work runs before the window shows (milliseconds).
@@ -43,6 +63,12 @@ public:
     static int UpdateEveryMs;
 
 private:
+    void ShowWindow();
+    // Puts caption and total into the window.
+    void ShowCaption();
+    // Puts the count done into the window.
+    void ShowDone();
+
     QWidget* FParent;
     QString FCaption;
     size_t FTotal;

@@ -2,13 +2,16 @@
 // files imported in path order as one undo step, with one message for the
 // file nobody may read; the same tree dropped (with another count of
 // threads) gives the same entries; Cancel in the progress window keeps a
-// prefix; names that are no UTF-8 keep their bytes from a drop and are
-// reported from the dialog; the ARRANGE option on the Config page.
+// prefix, and while the folders are still walked it adds nothing and the
+// window answers meanwhile; names that are no UTF-8 keep their bytes from
+// a drop and are reported from the dialog; the ARRANGE option on the
+// Config page.
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 #include "app/pages/BrowsePage.h"
 #include "common/Paths.h"
 #include "library/LibraryFile.h"
+#include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
 #include "support/SongTree.h"
 #include "support/TestSupport.h"
@@ -18,8 +21,11 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace zarlo;
 using zarlo::test::TAsNobody;
@@ -174,6 +180,82 @@ TEST_F(FolderImportTest, CancelInTheProgressWindowKeepsTheFilesImportedSoFarInOr
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
+}
+
+namespace {
+
+// The walk of a folder held once it has found three files, until the
+// window asks it to stop (or ten seconds have passed, so that a failing
+// test ends).
+TFolderScan WalkHeldAtThreeFiles(const std::string& folder, const TScanProgress& progress)
+{
+    return ScanMp3Folder(folder, [&progress](size_t found) {
+        if (found < 3)
+            return progress(found);
+        for (int i = 0; i < 10000 && progress(found); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    });
+}
+
+} // namespace
+
+TEST_F(FolderImportTest, StoppedWhileLookingForFilesTheWindowAnswersAndNothingIsImported)
+{
+    TMainWindow& w = Start(2, 2, 5, false);
+    const int saved = TWorkProgress::ShowAfterMs;
+    TWorkProgress::ShowAfterMs = 0;
+    TBrowsePage::WalkFolder = WalkHeldAtThreeFiles;
+    // The ways to stop the walk: the Cancel button, Escape, closing the
+    // progress window.
+    const std::function<void(QWidget*)> stops[] = {
+        [](QWidget* modal) {
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("WorkProgressCancel")), Qt::LeftButton);
+        },
+        [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); },
+        [](QWidget* modal) { modal->close(); },
+    };
+    for (size_t way = 0; way < std::size(stops); ++way) {
+        SCOPED_TRACE(way);
+        // A timer that runs only while the event loop does: its ticks while
+        // the walk is held show that the window answers.
+        int ticks = 0;
+        QString shown;
+        bool dropsRefused = false;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            shown = modal->findChild<QLabel*>()->text();
+            dropsRefused = !Browse()->DropTarget()->Accept();
+            if (++ticks == 20) {
+                stops[way](modal);
+                tick.stop();
+            }
+        });
+        tick.start();
+        Dialogs.Folders = {Music.Path()};
+        ClickButton(ctl::AddFolder);
+        EXPECT_EQ(ticks, 20);
+        EXPECT_EQ(shown, "Looking for files: 3 found");
+        EXPECT_TRUE(dropsRefused);
+        EXPECT_TRUE(LibraryIsEmpty(w.Library()));
+        EXPECT_FALSE(w.History().CanUndo());
+        EXPECT_TRUE(Dialogs.Messages.empty());
+        EXPECT_TRUE(Dialogs.Errors.empty());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(Browse()->Importing());
+        EXPECT_TRUE(Browse()->DropTarget()->Accept());
+    }
+    TBrowsePage::WalkFolder = ScanMp3Folder;
+    TWorkProgress::ShowAfterMs = saved;
+
+    // Afterwards the folder imports whole.
+    Dialogs.Folders = {Music.Path()};
+    ClickButton(ctl::AddFolder);
+    EXPECT_EQ(Paths(), Tree.Songs);
 }
 
 TEST_F(FolderImportTest, NamesThatAreNoUtf8KeepTheirBytesFromADropAndAreReportedFromTheDialog)

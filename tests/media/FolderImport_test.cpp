@@ -1,5 +1,6 @@
 // Folder imports: the walk over a real tree (order, hidden folders, a link
-// loop, names that are no UTF-8), the import on the thread pool (the same
+// loop, names that are no UTF-8, its count of files found, a stop asked
+// for from another thread), the import on the thread pool (the same
 // entries with one thread and with four, a file nobody may read skipped
 // with one message, files already in the library, a stop midway), and the
 // folders genre / author / album of ARRANGE from ID3v1 and ID3v2 tags.
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace zarlo;
@@ -107,6 +111,69 @@ TEST(FolderScan, TreeOf2000SongsInPathOrderWithoutHiddenFoldersLoopsOrOtherFiles
     EXPECT_EQ(partial.Skipped[1].Reason, std::strerror(EACCES));
     EXPECT_EQ(partial.Files.size(), tree.Songs.size() - 50);
     EXPECT_TRUE(ScanMp3Folder(dir.File("missing")).Files.empty());
+}
+
+TEST(FolderScan, ProgressCountsTheFilesFoundAndAStopEndsTheWalkWithOnlyItsStart)
+{
+    TTempDir dir;
+    const TSongTree tree = MakeSongTree(dir.Path(), SongBytes(), 4, 2, 50, false); // 8 folders of 50
+    std::vector<size_t> counts;
+    const TFolderScan all = ScanMp3Folder(dir.Path(), [&](size_t found) {
+        counts.push_back(found);
+        return true;
+    });
+    EXPECT_EQ(all.Files, tree.Songs);
+    EXPECT_FALSE(all.Stopped);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(counts.front(), 0u);
+    EXPECT_EQ(counts.back(), tree.Songs.size());
+
+    // Stopped once the count reaches a point: the folders walked whole
+    // before it are kept, the one being read is not.
+    const struct {
+        size_t StopAt, Kept;
+    } cases[] = {{0, 0}, {1, 0}, {130, 100}, {399, 350}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.StopAt);
+        size_t last = 0;
+        const TFolderScan scan = ScanMp3Folder(dir.Path(), [&](size_t found) {
+            last = found;
+            return found < c.StopAt;
+        });
+        EXPECT_TRUE(scan.Stopped);
+        EXPECT_EQ(last, c.StopAt) << "asked again after the stop";
+        EXPECT_EQ(scan.Files, std::vector<std::string>(tree.Songs.begin(), tree.Songs.begin() + c.Kept));
+    }
+}
+
+TEST(FolderScan, AWalkOnAnotherThreadReportsItsCountAndStopsWhenAsked)
+{
+    TTempDir dir;
+    const TSongTree tree = MakeSongTree(dir.Path(), SongBytes(), 4, 2, 50, false);
+    // As the window does it: the walk publishes its count and reads the
+    // stop request through atomics. It waits at 120 files until the other
+    // thread has seen that count and asked it to stop.
+    std::atomic<size_t> found{0};
+    std::atomic<bool> stop{false};
+    TFolderScan scan;
+    std::thread walker([&] {
+        scan = ScanMp3Folder(dir.Path(), [&](size_t n) {
+            found.store(n);
+            while (n >= 120 && !stop.load())
+                std::this_thread::yield();
+            return !stop.load();
+        });
+    });
+    std::vector<size_t> seen;
+    while (found.load() < 120)
+        if (seen.empty() || seen.back() != found.load())
+            seen.push_back(found.load());
+    stop.store(true);
+    walker.join();
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(scan.Stopped);
+    EXPECT_EQ(found.load(), 120u);
+    EXPECT_EQ(scan.Files, std::vector<std::string>(tree.Songs.begin(), tree.Songs.begin() + 100));
 }
 
 TEST(FolderImport, SameEntriesInPathOrderWithOneAndFourThreadsUnreadableFileSkipped)

@@ -11,9 +11,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+
 namespace zarlo {
 
 unsigned TBrowsePage::ImportThreads = FolderImportThreads;
+TFolderScan (*TBrowsePage::WalkFolder)(const std::string&, const TScanProgress&) = ScanMp3Folder;
 
 namespace {
 
@@ -31,6 +34,34 @@ std::string NothingToAddText(const std::vector<std::string>& items, size_t found
                                  : std::string("No MP3 files were found in the dropped folders.");
     return found == 1 ? std::string("The MP3 file found is in the library already.")
                       : "The " + std::to_string(found) + " MP3 files found are in the library already.";
+}
+
+// The files named and the MP3 files below the folders named, in that
+// order; what the walks could not use goes to result. Runs on the walk's
+// own thread, so it touches nothing of the window: the count found so far
+// and the stop request pass through the atomics.
+std::vector<std::string> FilesToImport(const std::vector<std::string>& items, TFolderImportResult& result,
+                                       std::atomic<size_t>& found, const std::atomic<bool>& stop)
+{
+    std::vector<std::string> files;
+    for (const std::string& item : items) {
+        if (stop)
+            break;
+        if (!IsFolder(item)) {
+            files.push_back(item);
+            continue;
+        }
+        const size_t before = found;
+        TFolderScan scan = TBrowsePage::WalkFolder(item, [&](size_t n) {
+            found = before + n;
+            return !stop;
+        });
+        files.insert(files.end(), std::make_move_iterator(scan.Files.begin()),
+                     std::make_move_iterator(scan.Files.end()));
+        for (const TSkippedPath& s : scan.Skipped)
+            result.NoteSkipped(s);
+    }
+    return files;
 }
 
 // The one message at the end of an import: the notice, the skipped paths,
@@ -96,36 +127,43 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
 {
     if (FImporting || items.empty())
         return;
-    TFolderImportResult result;
-    std::vector<std::string> files;
-    for (const std::string& item : items) {
-        if (!IsFolder(item)) {
-            files.push_back(item);
-            continue;
-        }
-        TFolderScan scan = ScanMp3Folder(item);
-        files.insert(files.end(), std::make_move_iterator(scan.Files.begin()),
-                     std::make_move_iterator(scan.Files.end()));
-        for (const TSkippedPath& s : scan.Skipped)
-            result.NoteSkipped(s);
-    }
-    const size_t found = files.size();
-    files = PathsNotInLibrary(S.Library, files);
-    const std::string notice = files.empty() ? NothingToAddText(items, found) : std::string();
-    if (!files.empty()) {
-        // While files are added, further drops are refused; the view is
-        // rebuilt once at the end, also after a failure.
-        FImporting = true;
-        FDropTarget->SetAccept(false);
-        const auto finish = [this] {
-            FImporting = false;
-            FDropTarget->SetAccept(true);
+    // While folders are walked and files added, further drops are refused;
+    // the view is rebuilt once at the end of an import, also after a
+    // failure.
+    FImporting = true;
+    FDropTarget->SetAccept(false);
+    bool imported = false;
+    const auto finish = [this, &imported] {
+        FImporting = false;
+        FDropTarget->SetAccept(true);
+        if (imported)
             Host.RefreshView();
-        };
-        {
-            const TOnFailure rebuild(finish);
+    };
+    TFolderImportResult result;
+    std::string notice;
+    {
+        const TOnFailure restore(finish);
+        // One window for both parts: the walk on a thread of its own
+        // counts the files found, then the import counts the files done.
+        TWorkProgress progress(window(), QStringLiteral("Looking for files"), TWorkProgress::Uncounted, true);
+        std::vector<std::string> files;
+        std::atomic<size_t> found{0};
+        std::atomic<bool> stop{false};
+        progress.RunOnThread([&] { files = FilesToImport(items, result, found, stop); }, [&] { return found.load(); },
+                             [&] { stop = true; });
+        if (progress.Cancelled()) {
+            // Cancelled while looking: what the walk found is let go.
+            finish();
+            return;
+        }
+        const size_t total = files.size();
+        files = PathsNotInLibrary(S.Library, files);
+        if (files.empty())
+            notice = NothingToAddText(items, total);
+        else {
+            imported = true;
             ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
-                TWorkProgress progress(window(), QStringLiteral("Adding files"), files.size(), true);
+                progress.Restart(QStringLiteral("Adding files"), files.size());
                 const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
                 result.Append(ImportFilesOnPool(
                     S.Entry, S.Library, files, S.FolderPath, tags, ImportThreads,
@@ -136,8 +174,8 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
                     change));
             });
         }
-        finish();
     }
+    finish();
     if (const std::string text = ImportEndMessage(notice, result); !text.empty())
         Host.Dialogs().ShowMessage(text);
 }

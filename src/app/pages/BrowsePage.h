@@ -6,6 +6,7 @@
 #include "app/pages/Page.h"
 
 #include "library/UndoHistory.h"
+#include "media/FolderScan.h"
 
 #include <optional>
 #include <string>
@@ -117,10 +118,14 @@ public:
     // as one undo step: paths already in the library are left out, the
     // files are read on a few threads and committed in path order, a file
     // that cannot be read is skipped, and the progress window can cancel
-    // (the entries imported until then stay). One message at the end names
-    // what was skipped. The threads reading files (tests set one).
+    // (the entries imported until then stay). The folders are walked on a
+    // thread of their own while the window answers; Cancel meanwhile adds
+    // nothing. One message at the end names what was skipped. The threads
+    // reading files (tests set one), and the walk of one folder (tests
+    // hold it to see the window answer meanwhile).
     void ImportFolders(const std::vector<std::string>& items);
     static unsigned ImportThreads;
+    static TFolderScan (*WalkFolder)(const std::string& folder, const TScanProgress& progress);
     bool Importing() const noexcept { return FImporting; }
 
 private:

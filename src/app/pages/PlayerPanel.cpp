@@ -279,11 +279,8 @@ bool TPlayerPanel::OpenWithDefaultPlayer(const std::string& path)
 bool TPlayerPanel::StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::string& workingFolder)
 {
-    QStringList args;
-    for (const std::string& a : arguments)
-        args << FromLocal(a);
     std::string reason;
-    if (zarlo::StartProgram(program, args, workingFolder, &reason))
+    if (zarlo::StartProgram(program, arguments, workingFolder, &reason))
         return true;
     Host.ReportError("The alternative player \"" + program + "\" could not be started: " + reason + ".");
     return false;
