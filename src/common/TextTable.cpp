@@ -7,8 +7,7 @@ namespace zarlo {
 
 namespace {
 
-// Cell lengths are written as 7 bits a byte, low bits first, the top bit
-// set on every byte but the last: texts under 128 bytes take one byte.
+// Cell lengths as TTextTable::GetLength reads them.
 size_t LengthSize(size_t n) noexcept
 {
     size_t k = 1;
@@ -27,21 +26,6 @@ char* PutLength(char* out, size_t n) noexcept
     }
     *out++ = static_cast<char>(n);
     return out;
-}
-
-const char* GetLength(const char* in, uint32_t& n) noexcept
-{
-    uint32_t v = 0;
-    int shift = 0;
-    for (;;) {
-        const unsigned char b = static_cast<unsigned char>(*in++);
-        v |= static_cast<uint32_t>(b & 0x7F) << shift;
-        if (!(b & 0x80))
-            break;
-        shift += 7;
-    }
-    n = v;
-    return in;
 }
 
 // Room for the cells of a row on the stack for the usual widths.
@@ -152,13 +136,6 @@ TTextTable& TTextTable::operator=(TTextTable&& other) noexcept
 
 TTextTable::~TTextTable() = default;
 
-const char* TTextTable::ReadLengths(const char* rec, uint32_t* lengths) const noexcept
-{
-    for (int c = 0; c < FColCount; ++c)
-        rec = GetLength(rec, lengths[c]);
-    return rec;
-}
-
 size_t TTextTable::RecordSize(const char* rec) const noexcept
 {
     const char* p = rec;
@@ -171,25 +148,27 @@ size_t TTextTable::RecordSize(const char* rec) const noexcept
     return static_cast<size_t>(p - rec) + texts;
 }
 
-TCellText TTextTable::CellOf(const char* rec, int col) const noexcept
+void TTextTable::ReadRow(int row, TCellText* out) const noexcept
 {
-    if (!rec)
-        return TCellText(std::string_view("", 0)); // never a null pointer, as an empty string gives none
-    const char* p = rec;
-    size_t before = 0;
-    uint32_t len = 0;
-    for (int c = 0; c < FColCount; ++c) {
-        uint32_t n;
-        p = GetLength(p, n);
-        if (c < col)
-            before += n;
-        else if (c == col)
-            len = n;
+    const char* rec = FRecords[static_cast<size_t>(row)];
+    if (!rec) {
+        for (int c = 0; c < FColCount; ++c)
+            out[c] = TCellText(std::string_view("", 0));
+        return;
     }
-    return TCellText(std::string_view(p + before, len));
+    uint32_t lengths[StackColumns];
+    if (FColCount > StackColumns) {
+        for (int c = 0; c < FColCount; ++c)
+            out[c] = CellOf(rec, c);
+        return;
+    }
+    for (int c = 0; c < FColCount; ++c)
+        rec = GetLength(rec, lengths[c]);
+    for (int c = 0; c < FColCount; ++c) {
+        out[c] = TCellText(std::string_view(rec, lengths[c]));
+        rec += lengths[c];
+    }
 }
-
-TCellText TTextTable::Cell(int col, int row) const { return CellOf(FRecords[static_cast<size_t>(row)], col); }
 
 const char* TTextTable::WriteRecord(const std::string_view* texts, size_t count)
 {

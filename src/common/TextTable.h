@@ -148,7 +148,10 @@ public:
     void SetRowCount(int n);
 
     TCellRef Cell(int col, int row) { return TCellRef(*this, col, row); }
-    TCellText Cell(int col, int row) const;
+    TCellText Cell(int col, int row) const noexcept { return CellOf(FRecords[static_cast<size_t>(row)], col); }
+    // All ColCount() cells of a row into out, the record read once (a pass
+    // over many rows that looks at several cells of each).
+    void ReadRow(int row, TCellText* out) const noexcept;
     TRow Row(int row) { return TRow(*this, row); }
     TConstRow Row(int row) const { return TConstRow(*this, row); }
 
@@ -206,10 +209,43 @@ private:
     size_t FLiveBytes = 0;
     size_t FLeftBytes = 0;
 
-    // Reads the cell lengths of a record and the start of its texts.
-    const char* ReadLengths(const char* rec, uint32_t* lengths) const noexcept;
     size_t RecordSize(const char* rec) const noexcept;
-    TCellText CellOf(const char* rec, int col) const noexcept;
+    // A record holds the lengths of its cells, 7 bits a byte, low bits
+    // first, the top bit set on every byte but a length's last (texts under
+    // 128 bytes take one byte), then the texts one after the other.
+    static const char* GetLength(const char* in, uint32_t& n) noexcept
+    {
+        uint32_t v = static_cast<unsigned char>(*in++);
+        if (v < 0x80) {
+            n = v;
+            return in;
+        }
+        v &= 0x7F;
+        for (int shift = 7;; shift += 7) {
+            const unsigned char b = static_cast<unsigned char>(*in++);
+            v |= static_cast<uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                break;
+        }
+        n = v;
+        return in;
+    }
+    TCellText CellOf(const char* rec, int col) const noexcept
+    {
+        if (!rec)
+            return TCellText(std::string_view("", 0)); // never a null pointer, as an empty string gives none
+        size_t before = 0;
+        uint32_t len = 0;
+        for (int c = 0; c < FColCount; ++c) {
+            uint32_t n;
+            rec = GetLength(rec, n);
+            if (c < col)
+                before += n;
+            else if (c == col)
+                len = n;
+        }
+        return TCellText(std::string_view(rec + before, len));
+    }
     // Writes a record for texts and returns it (null when all are empty).
     const char* WriteRecord(const std::string_view* texts, size_t count);
     void Replace(int row, const char* rec);

@@ -104,10 +104,11 @@ void ScanPart(const TTextTable& mainGrid, const std::string_view caption[3], int
 {
     const int nameCol = lcFolder1 + level; // level 3: no folder rows
     TSpellingSet spellings;
+    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
     for (int r = first; r < last; ++r) {
         if (r + RowsAhead < last)
             PrefetchRow(mainGrid, r + RowsAhead);
-        const auto row = mainGrid.Row(r);
+        mainGrid.ReadRow(r, row.data());
         bool inside = true;
         for (int i = 0; i < level && inside; ++i)
             inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
@@ -221,12 +222,13 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
         view.SetRow(v++, cells, std::size(cells));
     }
     const size_t songs = songRows.size();
+    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
     char number[16];
     for (size_t i = 0; i < songs; ++i) {
         if (i + RowsAhead < songs)
             PrefetchRow(mainGrid, songRows[i + RowsAhead]);
         const int r = songRows[i];
-        const auto row = mainGrid.Row(r);
+        mainGrid.ReadRow(r, row.data());
         const auto digits = std::to_chars(number, number + sizeof number, r);
         const std::string_view cells[] = {row[0], row[1], row[2], row[3],
                                           std::string_view(number, static_cast<size_t>(digits.ptr - number))};

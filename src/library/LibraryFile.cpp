@@ -161,8 +161,9 @@ namespace {
 void EncodeRows(const TTextTable& mainGrid, size_t first, size_t count, char* out)
 {
     const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
+    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
     for (size_t r = first; r < first + count; ++r, out += LibraryRecordSize) {
-        const auto& row = mainGrid.Row(static_cast<int>(r));
+        mainGrid.ReadRow(static_cast<int>(r), row.data());
         for (int f = 0; f < cols; ++f) {
             const std::string_view text = row[static_cast<size_t>(f)];
             size_t cap = LibraryFieldCapacity[f];

@@ -202,18 +202,22 @@ void TSearchText::Build(const TTextTable& mainGrid)
         TBlock& b = FBlocks[static_cast<size_t>(p)];
         b.First = p * FBlockRows;
         const int last = std::min(rows, b.First + FBlockRows);
+        std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
         size_t bytes = 0;
-        for (int r = b.First; r < last; ++r)
+        for (int r = b.First; r < last; ++r) {
+            mainGrid.ReadRow(r, row.data());
             for (int col : SearchedColumns)
-                bytes += mainGrid.Cell(col, r).size() + 1;
+                bytes += row[static_cast<size_t>(col)].size() + 1;
+        }
         // Folding mostly keeps the length; a text that grows only makes the
         // block grow once.
         b.Text.reserve(bytes);
         b.Start.reserve(static_cast<size_t>(last - b.First) + 1);
         for (int r = b.First; r < last; ++r) {
             b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
+            mainGrid.ReadRow(r, row.data());
             for (int col : SearchedColumns) {
-                AppendFolded(b.Text, mainGrid.Cell(col, r));
+                AppendFolded(b.Text, row[static_cast<size_t>(col)]);
                 b.Text += '\n';
             }
         }
