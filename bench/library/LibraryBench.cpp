@@ -76,6 +76,9 @@ TTextTable MakeLibrary(int n)
         if (depth >= 3)
             row[lcFolder3] = c;
     }
+    // Each cell written above left its row's previous record behind; the
+    // table is made compact as a library read from its file is.
+    t.CompactIfWasteful();
     return t;
 }
 

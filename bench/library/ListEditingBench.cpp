@@ -34,6 +34,9 @@ TTextTable MakeLibrary(int n)
         if (i != n - 1)
             row[lcFolder1] = "Folder " + std::to_string(i % 256);
     }
+    // Each cell written above left its row's previous record behind; the
+    // table is made compact as a library read from its file is.
+    t.CompactIfWasteful();
     return t;
 }
 

@@ -29,6 +29,9 @@ inline TTextTable MakeUsualLibrary(int n)
         if (i % 4 == 0)
             row[lcFolder3] = "Disc " + std::to_string(i % 2);
     }
+    // Each cell written above left its row's previous record behind; the
+    // table is made compact as a library read from its file is.
+    t.CompactIfWasteful();
     return t;
 }
 

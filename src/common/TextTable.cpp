@@ -170,17 +170,19 @@ void TTextTable::ReadRow(int row, TCellText* out) const noexcept
     }
 }
 
-const char* TTextTable::WriteRecord(const std::string_view* texts, size_t count)
+const char* TTextTable::WriteRecord(const std::string_view* texts, size_t count, size_t& size)
 {
-    size_t size = 0;
+    size = 0;
     bool blank = true;
     for (int c = 0; c < FColCount; ++c) {
         const size_t n = static_cast<size_t>(c) < count ? texts[c].size() : 0;
         size += LengthSize(n) + n;
         blank = blank && n == 0;
     }
-    if (blank)
+    if (blank) {
+        size = 0;
         return nullptr;
+    }
     // The texts may be cells of this table: blocks never move, so they stay
     // readable while the new record is written.
     char* rec = FBlocks.Allocate(size);
@@ -195,7 +197,7 @@ const char* TTextTable::WriteRecord(const std::string_view* texts, size_t count)
     return rec;
 }
 
-void TTextTable::Replace(int row, const char* rec)
+void TTextTable::Replace(int row, const char* rec, size_t size)
 {
     const char*& slot = FRecords[static_cast<size_t>(row)];
     if (slot) {
@@ -204,13 +206,14 @@ void TTextTable::Replace(int row, const char* rec)
         FLeftBytes += n;
     }
     slot = rec;
-    if (rec)
-        FLiveBytes += RecordSize(rec);
+    FLiveBytes += size;
 }
 
 void TTextTable::SetRow(int row, const std::string_view* texts, size_t count)
 {
-    Replace(row, WriteRecord(texts, count));
+    size_t size;
+    const char* rec = WriteRecord(texts, count, size);
+    Replace(row, rec, size);
 }
 
 void TTextTable::SetCell(int col, int row, std::string_view text)
@@ -236,7 +239,7 @@ void TTextTable::SetRowCount(int n)
         n = 1;
     const size_t want = static_cast<size_t>(n);
     for (size_t r = want; r < FRecords.size(); ++r)
-        Replace(static_cast<int>(r), nullptr);
+        Replace(static_cast<int>(r), nullptr, 0);
     FRecords.resize(want, nullptr);
     CompactIfWasteful();
 }
@@ -248,7 +251,7 @@ void TTextTable::Clear()
     FLiveBytes = FLeftBytes = 0;
 }
 
-void TTextTable::BlankRow(int row) { Replace(row, nullptr); }
+void TTextTable::BlankRow(int row) { Replace(row, nullptr, 0); }
 
 int TTextTable::AddRow()
 {
@@ -262,7 +265,7 @@ size_t TTextTable::RemoveRows(const std::vector<char>& drop)
     size_t kept = 0;
     for (size_t r = 0; r < FRecords.size(); ++r) {
         if (r < drop.size() && drop[r]) {
-            Replace(static_cast<int>(r), nullptr);
+            Replace(static_cast<int>(r), nullptr, 0);
             continue;
         }
         FRecords[kept++] = FRecords[r];

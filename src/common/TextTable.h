@@ -247,8 +247,9 @@ private:
         return TCellText(std::string_view(rec + before, len));
     }
     // Writes a record for texts and returns it (null when all are empty).
-    const char* WriteRecord(const std::string_view* texts, size_t count);
-    void Replace(int row, const char* rec);
+    const char* WriteRecord(const std::string_view* texts, size_t count, size_t& size);
+    // Puts rec (of size bytes) in place of the row's record.
+    void Replace(int row, const char* rec, size_t size);
     void Compact();
 };
 

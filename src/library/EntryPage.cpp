@@ -116,7 +116,21 @@ void SetFolders(TTextTable& mainGrid, int r, std::string folders[3], TTableChang
 
 void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid, TTableChange* change)
 {
-    const int r = LibraryIsEmpty(mainGrid) ? 0 : AddTableRow(mainGrid, change);
+    if (!LibraryIsEmpty(mainGrid)) {
+        // A row of its own: written whole, as one record (a change takes an
+        // added row out whole, so it keeps none of its cells).
+        const int r = AddTableRow(mainGrid, change);
+        std::string folders[3];
+        for (int i = 0; i < 3; ++i)
+            folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
+        CloseFolderGaps(folders);
+        mainGrid.Row(r) = {page.Field[efTitle],    page.Field[efAuthor], page.Field[efAdd], MarkNotSelected,
+                           page.Field[efFilePath], folders[0],           folders[1],        folders[2]};
+        return;
+    }
+    // The blank row of an empty library takes the entry, cell by cell, so a
+    // change can give the blank row back.
+    const int r = 0;
     SetTableCell(mainGrid, r, lcTitle, page.Field[efTitle], change);
     SetTableCell(mainGrid, r, lcAuthor, page.Field[efAuthor], change);
     SetTableCell(mainGrid, r, lcInfo, page.Field[efAdd], change);
