@@ -142,7 +142,12 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     TElPlayer& p = *lp.P;
     // Bytes handed to the output procedure in each of the two formats.
     std::atomic<long> stereo{0}, mono{0}, other{0};
-    p.OnOutput = [&](TElPlayer&, const void*, int, int channels, int rate, int size, bool&) {
+    // The position as the first block of the second format arrives: the
+    // device has played out the first part and starts again.
+    std::atomic<int> posAtChange{-1};
+    p.OnOutput = [&](TElPlayer& self, const void*, int, int channels, int rate, int size, bool&) {
+        if (rate == 22050 && mono.load() == 0)
+            posAtChange = self.Position();
         (rate == 44100 && channels == 2 ? stereo : rate == 22050 && channels == 1 ? mono : other) += size;
     };
     p.OnOutputInit = [](TElPlayer&, bool&) {};
@@ -153,6 +158,7 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     p.SetBuffersCount(4);
     p.SetBufferSize(16000);
     p.OpenInput();
+    const int length = p.StreamSize();
     p.InitStream();
     p.Play();
 
@@ -165,10 +171,11 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
         f();
         worst[name] = std::max(worst[name], std::chrono::duration<double, std::milli>(TClock::now() - t0).count());
     };
-    int lastPos = 0;
+    int lastPos = 0, highest = 0;
     const auto start = TClock::now();
     for (int round = 0; p.PlayerMode() == esModePlaying && TClock::now() - start < std::chrono::seconds(15); ++round) {
         timed("position", [&] { lastPos = p.Position(); });
+        highest = std::max(highest, lastPos);
         timed("volume", [&] { p.SetVolumeLeft(round % 2 ? 65535 : 65534); });
         if (round % 5 == 4) {
             try {
@@ -191,6 +198,15 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     for (const auto& [name, ms] : worst)
         std::printf(" %s %.1f ms", name.c_str(), ms);
     std::printf("; last position read while playing %d ms\n", lastPos);
+    // The position adds up the time of both formats: 40 frames of 1152
+    // samples at 44100 Hz, then 41 of 576 at 22050 Hz. It never runs past
+    // the length and ends on it.
+    std::printf("length %d ms; position at the change %d ms, highest while playing %d ms, at the end %d ms\n", length,
+                posAtChange.load(), highest, p.Position());
+    EXPECT_EQ(length, (40 * 1152 * 1000000LL / 44100 + 41 * 576 * 1000000LL / 22050) / 1000);
+    EXPECT_EQ(posAtChange.load(), 40 * 1152 * 1000 / 44100);
+    EXPECT_LE(highest, length);
+    EXPECT_EQ(p.Position(), length);
 
     // Each part reached the output procedure whole (1 s each, plus the
     // encoder's delay and padding), in its own format.
