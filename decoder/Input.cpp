@@ -329,6 +329,13 @@ bool TDecoder::DoSeek(std::int64_t ms)
         else
             out123_drop(FAo);
         FDevice.Empty();
+        // A seek into a part of another format: the emptied device changes
+        // to it at once, so that the position is the seek's from the start.
+        if (FFormatPending && !SwitchFormat()) {
+            EndOutput(false);
+            FMode.store(esModeEnded);
+            return false;
+        }
     }
     if (mode == esModeOpened || mode == esModeEnded)
         FMode.store(esModeReady);

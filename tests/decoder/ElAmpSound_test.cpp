@@ -2,7 +2,8 @@
 // omMMSystem) while parec records the sink's monitor; the recording must
 // hold the song: 440 Hz on the left, 660 Hz on the right, about 2 s long.
 // A song whose format changes midway plays on to its end, both parts heard
-// at their own pitch, while commands keep being answered.
+// at their own pitch, while commands keep being answered; its position
+// adds up the time of both formats, through pauses, seeks and a stop.
 // Needs PULSE_SERVER (scripts/test.sh starts a private server with the null
 // sink "zsink" and exports it); skips with a message otherwise.
 #include <algorithm>
@@ -226,6 +227,83 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     std::printf("first part %.0f Hz, last part %.0f Hz\n", FrequencyOver(s, head), FrequencyOver(s, tail));
     EXPECT_NEAR(FrequencyOver(s, head), 440.0, 40.0);
     EXPECT_NEAR(FrequencyOver(s, tail), 1000.0, 60.0);
+}
+
+// In a stream whose format changes midway, a pause, seeks across the
+// change (paused and playing) and a stop on the sound server's stream each
+// give the time of the parts before plus the time heard of their own; the
+// stream then plays on to its length.
+TEST(DecoderSound, FormatChangeMidwayPausesSeeksAndStopsAtTheirTimes)
+{
+    std::string why;
+    const std::string monitor = SoundMonitor(why);
+    if (monitor.empty())
+        GTEST_SKIP() << why;
+    TTempDir tmp;
+    TRecording rec(monitor, tmp.File("rec.raw")); // keeps the null sink at real-time pace
+    ASSERT_TRUE(rec.Started());
+    TLoadedPlayer lp;
+    TElPlayer& p = *lp.P;
+    p.SetOutputMode(TElSOutputMode::omMMSystem);
+    p.SetInputName(Fixture("formatchange.mp3"));
+    p.SetBuffersCount(4);
+    p.SetBufferSize(16000);
+    p.OpenInput();
+    const int length = p.StreamSize();
+    EXPECT_EQ(length, 2115); // 1044.9 ms at 44100 Hz, then 1071.0 ms at 22050 Hz
+    p.InitStream();
+    p.Play();
+    auto playUntil = [&](int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (p.Position() < ms && p.PlayerMode() == esModePlaying && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return p.Position();
+    };
+
+    // Paused in the second part, the position stands there.
+    ASSERT_GE(playUntil(1300), 1300);
+    p.Pause();
+    const int paused = p.Position();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(p.Position(), paused);
+    EXPECT_GE(paused, 1300);
+    EXPECT_LE(paused, length);
+    // Seeks while paused, into the first part and back into the second.
+    for (int ms : {500, 1500}) {
+        p.SetPosition(ms);
+        EXPECT_EQ(p.Position(), ms);
+        EXPECT_EQ(p.PlayerMode(), esModePaused);
+    }
+    // Played on from there: no more than the time since the resume.
+    const auto resumedAt = std::chrono::steady_clock::now();
+    p.Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int resumed = p.Position();
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - resumedAt);
+    EXPECT_GE(resumed, 1500);
+    EXPECT_LE(resumed, 1500 + since.count() + 20);
+    // A seek back into the first part while playing, then a stop there:
+    // the position stays where the sound stopped, and playing on ends at
+    // the length.
+    p.SetPosition(500);
+    const int sought = p.Position();
+    EXPECT_GE(sought, 500);
+    EXPECT_LT(sought, 600);
+    const int beforeStop = playUntil(800);
+    p.Stop();
+    const int stopped = p.Position();
+    EXPECT_GE(stopped, beforeStop);
+    EXPECT_LT(stopped, std::min(beforeStop + 100, 1045));
+    EXPECT_EQ(p.Position(), stopped);
+    p.Play();
+    ASSERT_TRUE(WaitForMode(p, esModeEnded, 10000));
+    EXPECT_EQ(p.Position(), length);
+    EXPECT_EQ(p.LastError(), esErrNone);
+    std::printf(
+        "paused at %d ms, %d ms after the resume at 1500 ms, %d ms after the seek to 500 ms, stopped at %d "
+        "ms (%d ms before), %d ms at the end\n",
+        paused, resumed, sought, stopped, beforeStop, p.Position());
 }
 
 // A song of another format (22050 Hz mono after 44100 Hz stereo) starts as
