@@ -298,7 +298,7 @@ private:
     std::int64_t FSkipFrames = 0;
     std::vector<unsigned char> FBlock;
     std::size_t FBlockLen = 0, FBlockOff = 0;
-    std::int64_t FEndUs = -1; // the end limit (ESSetEndPos) in time; -1: none
+    std::int64_t FEndUs = -1; // the end limit (FEndMs) in time while playing; -1: none
     // File input and the queue, worker-only. A queued song without a
     // gapless header, after one without, in the same format, is read on
     // from the end of the song's file (FNextFd), so that libmpg123 decodes

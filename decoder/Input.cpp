@@ -81,6 +81,7 @@ bool TDecoder::DoOpen()
         FInOpened = true;
         FSeekable.store(canSeek != 0 && FInSeek != nullptr);
         mpg123_param(FMh, MPG123_RVA, FGainMode.load(), 0.0);
+        mpg123_param(FMh, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0.0); // see TakeStreamFacts
         mpg123_replace_reader_handle(FMh, &ReadCB, &SeekCB, &CleanupCB);
         rc = mpg123_open_handle(FMh, this);
         if (rc != MPG123_OK)
@@ -132,6 +133,11 @@ bool TDecoder::TakeStreamFacts(bool joining)
     if (FSeekable.load()) {
         mpg123_scan(FMh);
         FParts = MapFormatParts(FMh);
+        // A gapless header describes the first part only, and libmpg123
+        // would trim the stream's end in samples of mixed formats: such a
+        // stream plays untrimmed, frame for frame as mapped.
+        if (!FParts.empty())
+            mpg123_param(FMh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     }
     if (!FParts.empty()) {
         // libmpg123 counts the samples of every format alike: the length

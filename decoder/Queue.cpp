@@ -59,6 +59,7 @@ bool TDecoder::OpenFileInput(const std::string& name)
     if (fd < 0)
         return false;
     mpg123_param(FMh, MPG123_RVA, FGainMode.load(), 0.0);
+    mpg123_param(FMh, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0.0); // see TakeStreamFacts
     FFileFd = fd;
     FReaderSwitched = false;
     FReaderAtEnd = false;
