@@ -23,7 +23,12 @@
 // Position. The worker counts the frames it has handed to the output; a
 // live device still holds some of them. ESGetPos reports the frames heard:
 // the count less what the device holds (the sound server's own latency
-// figure; for libout123 devices an estimate, see TDevice). A pause of the
+// figure; for libout123 devices an estimate, see TDevice). A stream whose
+// format changes midway is mapped into parts of one format each when it
+// is opened (TFormatPart): the count then runs within the part played, at
+// that part's rate, after the time of the parts before it, so that the
+// position adds up the time of each format and the length is the same sum
+// over the whole stream. A pause of the
 // server's stream corks it: the sound stops at once, the stream keeps what
 // it holds, the position stands at the frame where the sound stopped, and
 // Resume plays on from that frame. A libout123 device cannot be silenced
@@ -68,6 +73,19 @@ using enum TElSInputMode;
 using enum TElSOutputMode;
 
 enum class TCommand { None, Open, Close, InitStream, Play, Pause, Resume, Stop, Seek, Quit };
+
+// A run of frames of one format in a stream whose format changes midway:
+// the number of its first frame (libmpg123's frame numbering), the samples
+// it decodes to, its format and where it starts in time.
+struct TFormatPart {
+    std::int64_t FirstFrame = 0;
+    std::int64_t Frames = 0;
+    std::int64_t Samples = 0;
+    std::int64_t StartUs = 0;
+    long Rate = 0;
+    int Channels = 0;
+    int SamplesPerFrame = 0;
+};
 
 class TDecoder {
 public:
@@ -136,6 +154,10 @@ public:
     // written), read by ESGetPos.
     std::atomic<std::int64_t> FFramePos{0};
     std::atomic<std::int64_t> FDrainEndNs{0};
+    // The time before the first frame counted (the parts of other formats
+    // played before) and the rate the count runs at.
+    std::atomic<std::int64_t> FBaseUs{0};
+    std::atomic<std::int32_t> FPosRate{0};
     // The frames heard when playing resumed: a stream that ran dry during
     // the pause holds silence ahead of the new sound, which the server's
     // latency figure counts, so the position does not go below it.
@@ -144,7 +166,10 @@ public:
     // pause (-1: not silenced): the position stands there until Resume.
     std::atomic<std::int64_t> FFrozenHeard{-1};
     std::atomic<std::uint32_t> FPosSeq{0};
-    std::int64_t HeardFrames() const;
+    // The frames heard of the count; with base and rate, the count's start
+    // in time and its rate.
+    std::int64_t HeardFrames(std::int64_t* baseUs = nullptr, std::int64_t* rate = nullptr) const;
+    std::int64_t HeardMs() const; // -1 without a rate
     std::atomic<std::int64_t> FLengthMs{-1};
     std::atomic<std::int32_t> FRate{0};
     std::atomic<std::int32_t> FBitrate{0};
@@ -186,6 +211,13 @@ private:
     bool SwitchFormat(); // the device's format change, once it played out
     void ApplyVolume(std::size_t bytes);
     std::int64_t MsToFrame(std::int64_t ms) const;
+    // Seeks to a time: to the frame of a song of one format, or within the
+    // part of a stream of several formats that holds it.
+    bool SeekTime(std::int64_t us);
+    bool SeekPart(std::int64_t us);
+    // The parts of the stream of mh from its start; empty when it keeps one
+    // format throughout or cannot be walked.
+    static std::vector<TFormatPart> MapFormatParts(mpg123_handle* mh);
     void ApplyPriority();
 
     // After an open: format (joining: a new one is pending for the device),
@@ -253,9 +285,20 @@ private:
     bool FFormatPending = false;
     long FPendingRate = 0;
     int FPendingChannels = 0;
+    // The pending format follows the count's part in the stream: once it
+    // is taken, the count starts again after the time of the part played.
+    bool FPendingRebase = false;
+    // The stream's parts (empty: one format) and the count's part: its
+    // start in time and rate, published with the count. After a seek
+    // within a part, the frames decoded ahead of the time asked for are
+    // skipped.
+    std::vector<TFormatPart> FParts;
+    std::int64_t FPartBaseUs = 0;
+    long FPartRate = 0;
+    std::int64_t FSkipFrames = 0;
     std::vector<unsigned char> FBlock;
     std::size_t FBlockLen = 0, FBlockOff = 0;
-    std::int64_t FEndFrame = -1;
+    std::int64_t FEndUs = -1; // the end limit (FEndMs) in time while playing; -1: none
     // File input and the queue, worker-only. A queued song without a
     // gapless header, after one without, in the same format, is read on
     // from the end of the song's file (FNextFd), so that libmpg123 decodes

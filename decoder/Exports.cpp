@@ -145,7 +145,7 @@ std::int32_t ES_CALL ESGetPos(ESHandle h)
         d->Fail(esErrMode);
         return -1;
     }
-    const std::int64_t ms = d->HeardFrames() * 1000 / rate;
+    const std::int64_t ms = std::max<std::int64_t>(0, d->HeardMs());
     return static_cast<std::int32_t>(std::min<std::int64_t>(ms, INT32_MAX));
 }
 

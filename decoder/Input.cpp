@@ -81,6 +81,7 @@ bool TDecoder::DoOpen()
         FInOpened = true;
         FSeekable.store(canSeek != 0 && FInSeek != nullptr);
         mpg123_param(FMh, MPG123_RVA, FGainMode.load(), 0.0);
+        mpg123_param(FMh, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0.0); // see TakeStreamFacts
         mpg123_replace_reader_handle(FMh, &ReadCB, &SeekCB, &CleanupCB);
         rc = mpg123_open_handle(FMh, this);
         if (rc != MPG123_OK)
@@ -109,6 +110,10 @@ bool TDecoder::TakeStreamFacts(bool joining)
     int channels = 0, enc = 0;
     if (mpg123_getformat(FMh, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || channels <= 0)
         return false;
+    FPendingRebase = false;
+    FSkipFrames = 0;
+    FPartBaseUs = 0; // published by the caller's SetWritten
+    FPartRate = rate;
     if (!joining) {
         FFmtRate = rate;
         FFmtChannels = channels;
@@ -124,10 +129,25 @@ bool TDecoder::TakeStreamFacts(bool joining)
     }
     // The exact length needs a pass over the stream; without seeking the
     // header's estimate is what there is.
-    if (FSeekable.load())
+    FParts.clear();
+    if (FSeekable.load()) {
         mpg123_scan(FMh);
-    const off_t samples = mpg123_length(FMh);
-    FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
+        FParts = MapFormatParts(FMh);
+        // A gapless header describes the first part only, and libmpg123
+        // would trim the stream's end in samples of mixed formats: such a
+        // stream plays untrimmed, frame for frame as mapped.
+        if (!FParts.empty())
+            mpg123_param(FMh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    }
+    if (!FParts.empty()) {
+        // libmpg123 counts the samples of every format alike: the length
+        // is the time of each part, added up as the position is.
+        const TFormatPart& last = FParts.back();
+        FLengthMs.store((last.StartUs + last.Samples * 1000000 / last.Rate) / 1000);
+    } else {
+        const off_t samples = mpg123_length(FMh);
+        FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
+    }
     mpg123_frameinfo info{};
     FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
     LevelWithoutAlbumGain();
@@ -166,6 +186,9 @@ void TDecoder::DoClose()
         CleanupCB(this);
     FOpen = false;
     FFormatPending = false;
+    FParts.clear();
+    FPartBaseUs = 0;
+    FPartRate = 0;
     FLengthMs.store(-1);
     FRate.store(0);
     SetWritten(0, 0);
@@ -193,7 +216,87 @@ bool TDecoder::SeekFrame(std::int64_t frame)
     const off_t got = mpg123_seek(FMh, static_cast<off_t>(frame), SEEK_SET);
     if (got < 0)
         return Fail(esErrInput);
+    FSkipFrames = 0;
     SetWritten(got, 0); // the caller empties a running device
+    FBlockLen = FBlockOff = 0;
+    FDraining = false;
+    return true;
+}
+
+std::vector<TFormatPart> TDecoder::MapFormatParts(mpg123_handle* mh)
+{
+    // The frames' headers, read without decoding: a new part starts where
+    // the rate, the channels or the samples per frame change.
+    std::vector<TFormatPart> parts;
+    if (mpg123_seek(mh, 0, SEEK_SET) < 0)
+        return parts;
+    auto take = [&parts, mh](std::int64_t frame) {
+        mpg123_frameinfo info{};
+        if (mpg123_info(mh, &info) != MPG123_OK || info.rate <= 0)
+            return false;
+        const int channels = info.mode == MPG123_M_MONO ? 1 : 2;
+        const int spf = mpg123_spf(mh);
+        if (spf <= 0)
+            return false;
+        if (parts.empty() || parts.back().Rate != info.rate || parts.back().Channels != channels ||
+            parts.back().SamplesPerFrame != spf)
+            parts.push_back({frame, 0, 0, 0, info.rate, channels, spf});
+        ++parts.back().Frames;
+        return true;
+    };
+    // The seek read the first frame.
+    if (mpg123_tellframe(mh) != 0 || !take(0))
+        return {};
+    for (;;) {
+        const int rc = mpg123_framebyframe_next(mh);
+        if (rc == MPG123_DONE)
+            break;
+        if ((rc != MPG123_OK && rc != MPG123_NEW_FORMAT) || !take(mpg123_tellframe(mh)))
+            return {};
+    }
+    if (parts.size() < 2)
+        return {};
+    std::int64_t us = 0;
+    for (auto& part : parts) {
+        part.Samples = part.Frames * part.SamplesPerFrame;
+        part.StartUs = us;
+        us += part.Samples * 1000000 / part.Rate;
+    }
+    return parts;
+}
+
+bool TDecoder::SeekTime(std::int64_t us)
+{
+    if (FParts.empty())
+        return SeekFrame(MsToFrame(us / 1000));
+    return SeekPart(us);
+}
+
+bool TDecoder::SeekPart(std::int64_t us)
+{
+    // The part that holds the time (past the end: the end), and the frame
+    // in it, rounded up as MsToFrame does.
+    const TFormatPart& last = FParts.back();
+    us = std::clamp<std::int64_t>(us, 0, last.StartUs + last.Samples * 1000000 / last.Rate);
+    std::size_t i = FParts.size() - 1;
+    while (i > 0 && FParts[i].StartUs > us)
+        --i;
+    const TFormatPart& part = FParts[i];
+    const std::int64_t frame = std::min(part.Samples, ((us - part.StartUs) * part.Rate + 999999) / 1000000);
+    if (mpg123_seek_frame(FMh, static_cast<off_t>(part.FirstFrame + frame / part.SamplesPerFrame), SEEK_SET) < 0)
+        return Fail(esErrInput);
+    FSkipFrames = frame % part.SamplesPerFrame;
+    FPartBaseUs = part.StartUs;
+    FPartRate = part.Rate;
+    // A part in another format than the device's: the device changes
+    // before the first block (DecodeBlock, SwitchFormat).
+    FPendingRebase = false;
+    FFormatPending = part.Rate != FFmtRate || part.Channels != FFmtChannels;
+    FPendingRate = part.Rate;
+    FPendingChannels = part.Channels;
+    if (!FOutputOpen)
+        AdoptPendingFormat();
+    SetWritten(frame, 0); // the caller empties a running device
     FBlockLen = FBlockOff = 0;
     FDraining = false;
     return true;
@@ -206,7 +309,7 @@ bool TDecoder::DoInitStream()
     if (FMode.load() == esModePlaying || FMode.load() == esModePaused)
         DoStop();
     if (FSeekable.load()) {
-        if (!SeekFrame(MsToFrame(std::max(0, FStartMs))))
+        if (!SeekTime(std::int64_t(std::max(0, FStartMs)) * 1000))
             return false;
     } else if (FFramePos.load() != 0) {
         return Fail(esErrInput); // a stream that cannot seek plays once
@@ -224,7 +327,7 @@ bool TDecoder::DoSeek(std::int64_t ms)
         return Fail(esErrNotImplemented);
     if (ms < 0)
         ms = 0;
-    if (!SeekFrame(MsToFrame(ms)))
+    if (!SeekTime(ms * 1000))
         return false;
     if (FOutputOpen) {
         if (FPulseActive)
@@ -232,6 +335,13 @@ bool TDecoder::DoSeek(std::int64_t ms)
         else
             out123_drop(FAo);
         FDevice.Empty();
+        // A seek into a part of another format: the emptied device changes
+        // to it at once, so that the position is the seek's from the start.
+        if (FFormatPending && !SwitchFormat()) {
+            EndOutput(false);
+            FMode.store(esModeEnded);
+            return false;
+        }
     }
     if (mode == esModeOpened || mode == esModeEnded)
         FMode.store(esModeReady);

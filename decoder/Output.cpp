@@ -2,6 +2,7 @@
 // and stopping, decoding a block, the volume applied to it, and the
 // position heard.
 #include <algorithm>
+#include <cstring>
 
 #include "decoder/Decoder.h"
 
@@ -223,8 +224,12 @@ void TDecoder::DoStop()
         // What was decoded but not yet heard (not yet written, or dropped
         // from the device) is given back, so that playing on starts where
         // the sound stopped.
-        if ((FBlockOff < FBlockLen || heard != FFramePos.load()) && FSeekable.load())
-            SeekFrame(heard);
+        if ((FBlockOff < FBlockLen || heard != FFramePos.load()) && FSeekable.load()) {
+            if (FParts.empty())
+                SeekFrame(heard);
+            else
+                SeekPart(FPartBaseUs + heard * 1000000 / FPartRate);
+        }
         FBlockLen = FBlockOff = 0;
         FDraining = false;
     }
@@ -243,7 +248,7 @@ bool TDecoder::DoPlay()
         return Execute(TCommand::Resume, 0);
     if (mode == esModeEnded && !DoInitStream())
         return false;
-    FEndFrame = FEndMs > 0 ? MsToFrame(FEndMs) : -1;
+    FEndUs = FEndMs > 0 ? std::int64_t(FEndMs) * 1000 : -1;
     if (!StartOutput())
         return false;
     FMode.store(esModePlaying);
@@ -282,6 +287,14 @@ void TDecoder::AdoptPendingFormat()
     FFmtRate = FPendingRate;
     FFmtChannels = FPendingChannels;
     FRate.store(static_cast<std::int32_t>(FFmtRate));
+    if (FPendingRebase) {
+        // The part before is played: its time goes into the base, and the
+        // count starts again at the new part's rate.
+        FPendingRebase = false;
+        FPartBaseUs += FFramePos.load() * 1000000 / FPartRate;
+        FPartRate = FFmtRate;
+        SetWritten(0, 0);
+    }
 }
 
 bool TDecoder::SwitchFormat()
@@ -316,14 +329,18 @@ bool TDecoder::SwitchFormat()
 
 bool TDecoder::DecodeBlock()
 {
-    if (FFormatPending)
-        return false; // the device changes its format first
+    if (FFormatPending) {
+        if (FOutputOpen)
+            return false; // the device changes its format first
+        AdoptPendingFormat();
+    }
     const std::size_t frameBytes = static_cast<std::size_t>(FFmtChannels) * 2;
     std::size_t want = FBlock.size() / frameBytes * frameBytes;
     if (want == 0)
         return false;
-    if (FEndFrame >= 0) {
-        const std::int64_t left = FEndFrame - FFramePos.load();
+    if (FEndUs >= 0) {
+        // The end limit's frame in the count's part, rounded up as a seek's.
+        const std::int64_t left = ((FEndUs - FPartBaseUs) * FPartRate + 999999) / 1000000 - FFramePos.load();
         if (left <= 0)
             return false;
         want = std::min<std::size_t>(want, static_cast<std::size_t>(left) * frameBytes);
@@ -349,22 +366,33 @@ bool TDecoder::DecodeBlock()
                 // the new one is taken at once. A device first plays out
                 // what it holds of the old one: the worker waits for that
                 // as for a song's end, with the command queue open, and
-                // then starts the device again (SwitchFormat).
+                // then starts the device again (SwitchFormat). What the
+                // read gave is the end of the old format: it is played
+                // first.
                 FPendingRate = rate;
                 FPendingChannels = channels;
                 FFormatPending = true;
-                if (FOutputOpen)
-                    return false;
-                AdoptPendingFormat();
-                return DecodeBlock();
-            }
-            if (done == 0)
+                FPendingRebase = true;
+                if (done == 0)
+                    return DecodeBlock();
+            } else if (done == 0) {
                 continue;
+            }
         }
         if (done > 0) {
-            FBlockLen = done / frameBytes * frameBytes;
+            std::size_t len = done / frameBytes * frameBytes;
+            if (FSkipFrames > 0) {
+                // A seek within a frame: the samples ahead of it go.
+                const std::size_t drop = std::min<std::size_t>(len, static_cast<std::size_t>(FSkipFrames) * frameBytes);
+                std::memmove(FBlock.data(), FBlock.data() + drop, len - drop);
+                len -= drop;
+                FSkipFrames -= static_cast<std::int64_t>(drop / frameBytes);
+                if (len == 0 && !FFormatPending)
+                    continue;
+            }
+            FBlockLen = len;
             FBlockOff = 0;
-            return FBlockLen > 0;
+            return FBlockLen > 0 || DecodeBlock();
         }
         if (rc == MPG123_DONE) {
             // The queued song, if any, plays on in the same output.
@@ -435,10 +463,19 @@ void TDecoder::StoreWritten(std::int64_t frames, std::int64_t drainEndNs, std::i
     FDrainEndNs.store(drainEndNs);
     FHeardFloor.store(floorFrames);
     FFrozenHeard.store(-1);
+    FBaseUs.store(FPartBaseUs);
+    FPosRate.store(static_cast<std::int32_t>(FPartRate));
     FPosSeq.fetch_add(1);
 }
 
-std::int64_t TDecoder::HeardFrames() const
+std::int64_t TDecoder::HeardMs() const
+{
+    std::int64_t baseUs = 0, rate = 0;
+    const std::int64_t frames = HeardFrames(&baseUs, &rate);
+    return rate > 0 ? (baseUs + frames * 1000000 / rate) / 1000 : -1;
+}
+
+std::int64_t TDecoder::HeardFrames(std::int64_t* baseUs, std::int64_t* rate) const
 {
     for (;;) {
         const std::uint32_t seq = FPosSeq.load();
@@ -450,14 +487,20 @@ std::int64_t TDecoder::HeardFrames() const
         const std::int64_t drainEnd = FDrainEndNs.load();
         const std::int64_t floor = FHeardFloor.load();
         const std::int64_t frozen = FFrozenHeard.load();
+        const std::int64_t base = FBaseUs.load();
+        const std::int64_t posRate = FPosRate.load();
         if (FPosSeq.load() != seq)
             continue;
+        if (baseUs)
+            *baseUs = base;
+        if (rate)
+            *rate = posRate;
         if (frozen >= 0)
             return frozen;
         const std::int64_t leftNs = drainEnd - Nanos(TClock::now());
         if (drainEnd == 0 || leftNs <= 0)
             return written;
-        const std::int64_t held = leftNs * FRate.load() / 1000000000;
+        const std::int64_t held = leftNs * posRate / 1000000000;
         return std::max<std::int64_t>(floor, written - held);
     }
 }

@@ -59,6 +59,7 @@ bool TDecoder::OpenFileInput(const std::string& name)
     if (fd < 0)
         return false;
     mpg123_param(FMh, MPG123_RVA, FGainMode.load(), 0.0);
+    mpg123_param(FMh, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0.0); // see TakeStreamFacts
     FFileFd = fd;
     FReaderSwitched = false;
     FReaderAtEnd = false;
@@ -108,7 +109,7 @@ void TDecoder::TakeQueued()
     // Read on from the song's end only where nothing is trimmed at the join
     // (neither song has a gapless header), the formats agree, no end limit
     // cuts the song and the reader has not met its end yet.
-    if (FNextName.empty() || FFileFd < 0 || FEndFrame >= 0 || FReaderAtEnd || FFormatPending)
+    if (FNextName.empty() || FFileFd < 0 || FEndUs >= 0 || FReaderAtEnd || FFormatPending || !FParts.empty())
         return;
     long delay = -1, padding = -1;
     double unused = 0;
@@ -127,6 +128,11 @@ void TDecoder::TakeQueued()
     plain = plain && delay < 0 && padding < 0;
     if (plain) {
         mpg123_scan(FProbe);
+        // A song whose format changes midway is opened on its own, to be
+        // mapped into its parts.
+        plain = MapFormatParts(FProbe).empty();
+    }
+    if (plain) {
         const off_t samples = mpg123_length(FProbe);
         FNextLengthMs = samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1;
         mpg123_frameinfo info{};
@@ -145,6 +151,9 @@ void TDecoder::JoinContinued()
 {
     FSongEndFrame = -1;
     FContinued = true;
+    FParts.clear(); // a song read on keeps one format
+    FPartBaseUs = 0;
+    FPartRate = FFmtRate;
     FSongName = FNextName;
     FNextName.clear();
     FLengthMs.store(FNextLengthMs);
@@ -158,7 +167,7 @@ void TDecoder::JoinContinued()
 
 bool TDecoder::JoinAtEnd()
 {
-    if (FNextName.empty() || FEndFrame >= 0)
+    if (FNextName.empty() || FEndUs >= 0)
         return false;
     const std::string name = FNextName;
     FNextName.clear();

@@ -174,7 +174,8 @@ enum : std::int32_t {
 //    seek procedure is set). Zero otherwise, without a code.
 // 11 ESGetPos(h) -> milliseconds. Query: the position of the sound heard
 //    (what was handed to the output less what a live device still holds).
-//    Any mode but esModeClosed. Fails: -1 with esErrMode in esModeClosed.
+//    In a stream whose format changes midway, the time of each format
+//    played, added up. Any mode but esModeClosed. Fails: -1 with esErrMode in esModeClosed.
 // 12 ESSetPos(h, ms). Command. Moves to ms (below 0: the start; past the
 //    end: the end). While playing, the device drops what it holds and plays
 //    on from there; paused, it stays paused there; from esModeOpened or
@@ -188,9 +189,11 @@ enum : std::int32_t {
 //    gets the length. Fails: 0 when len is null, or when *len is below the
 //    length (then *len gets the length); no code (no instance).
 //    ESGetExts gives "*.mp3;*.mp2;*.mp1;*.mpa".
-// 15 ESGetSize(h) -> milliseconds. Query: the open stream's length. Any
-//    mode but esModeClosed. Fails: -1 with esErrMode in esModeClosed,
-//    esErrInput when the length is not known.
+// 15 ESGetSize(h) -> milliseconds. Query: the open stream's length (for a
+//    seekable stream whose format changes midway, the time of each part
+//    added up, as ESGetPos counts it). Any mode but esModeClosed. Fails: -1
+//    with esErrMode in esModeClosed, esErrInput when the length is not
+//    known.
 // 16 ESSetInputMode(h, mode). Setting (TElSInputMode), taken by the next
 //    ESOpen. Any mode. Fails: 0 with esErrMode for a value not listed.
 // 17 ESSetOutputMode(h, mode). Setting (TElSOutputMode), taken when the

@@ -2,7 +2,8 @@
 // omMMSystem) while parec records the sink's monitor; the recording must
 // hold the song: 440 Hz on the left, 660 Hz on the right, about 2 s long.
 // A song whose format changes midway plays on to its end, both parts heard
-// at their own pitch, while commands keep being answered.
+// at their own pitch, while commands keep being answered; its position
+// adds up the time of both formats, through pauses, seeks and a stop.
 // Needs PULSE_SERVER (scripts/test.sh starts a private server with the null
 // sink "zsink" and exports it); skips with a message otherwise.
 #include <algorithm>
@@ -142,7 +143,12 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     TElPlayer& p = *lp.P;
     // Bytes handed to the output procedure in each of the two formats.
     std::atomic<long> stereo{0}, mono{0}, other{0};
-    p.OnOutput = [&](TElPlayer&, const void*, int, int channels, int rate, int size, bool&) {
+    // The position as the first block of the second format arrives: the
+    // device has played out the first part and starts again.
+    std::atomic<int> posAtChange{-1};
+    p.OnOutput = [&](TElPlayer& self, const void*, int, int channels, int rate, int size, bool&) {
+        if (rate == 22050 && mono.load() == 0)
+            posAtChange = self.Position();
         (rate == 44100 && channels == 2 ? stereo : rate == 22050 && channels == 1 ? mono : other) += size;
     };
     p.OnOutputInit = [](TElPlayer&, bool&) {};
@@ -153,6 +159,7 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     p.SetBuffersCount(4);
     p.SetBufferSize(16000);
     p.OpenInput();
+    const int length = p.StreamSize();
     p.InitStream();
     p.Play();
 
@@ -165,10 +172,11 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
         f();
         worst[name] = std::max(worst[name], std::chrono::duration<double, std::milli>(TClock::now() - t0).count());
     };
-    int lastPos = 0;
+    int lastPos = 0, highest = 0;
     const auto start = TClock::now();
     for (int round = 0; p.PlayerMode() == esModePlaying && TClock::now() - start < std::chrono::seconds(15); ++round) {
         timed("position", [&] { lastPos = p.Position(); });
+        highest = std::max(highest, lastPos);
         timed("volume", [&] { p.SetVolumeLeft(round % 2 ? 65535 : 65534); });
         if (round % 5 == 4) {
             try {
@@ -191,6 +199,15 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     for (const auto& [name, ms] : worst)
         std::printf(" %s %.1f ms", name.c_str(), ms);
     std::printf("; last position read while playing %d ms\n", lastPos);
+    // The position adds up the time of both formats: 40 frames of 1152
+    // samples at 44100 Hz, then 41 of 576 at 22050 Hz. It never runs past
+    // the length and ends on it.
+    std::printf("length %d ms; position at the change %d ms, highest while playing %d ms, at the end %d ms\n", length,
+                posAtChange.load(), highest, p.Position());
+    EXPECT_EQ(length, (40 * 1152 * 1000000LL / 44100 + 41 * 576 * 1000000LL / 22050) / 1000);
+    EXPECT_EQ(posAtChange.load(), 40 * 1152 * 1000 / 44100);
+    EXPECT_LE(highest, length);
+    EXPECT_EQ(p.Position(), length);
 
     // Each part reached the output procedure whole (1 s each, plus the
     // encoder's delay and padding), in its own format.
@@ -210,6 +227,83 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
     std::printf("first part %.0f Hz, last part %.0f Hz\n", FrequencyOver(s, head), FrequencyOver(s, tail));
     EXPECT_NEAR(FrequencyOver(s, head), 440.0, 40.0);
     EXPECT_NEAR(FrequencyOver(s, tail), 1000.0, 60.0);
+}
+
+// In a stream whose format changes midway, a pause, seeks across the
+// change (paused and playing) and a stop on the sound server's stream each
+// give the time of the parts before plus the time heard of their own; the
+// stream then plays on to its length.
+TEST(DecoderSound, FormatChangeMidwayPausesSeeksAndStopsAtTheirTimes)
+{
+    std::string why;
+    const std::string monitor = SoundMonitor(why);
+    if (monitor.empty())
+        GTEST_SKIP() << why;
+    TTempDir tmp;
+    TRecording rec(monitor, tmp.File("rec.raw")); // keeps the null sink at real-time pace
+    ASSERT_TRUE(rec.Started());
+    TLoadedPlayer lp;
+    TElPlayer& p = *lp.P;
+    p.SetOutputMode(TElSOutputMode::omMMSystem);
+    p.SetInputName(Fixture("formatchange.mp3"));
+    p.SetBuffersCount(4);
+    p.SetBufferSize(16000);
+    p.OpenInput();
+    const int length = p.StreamSize();
+    EXPECT_EQ(length, 2115); // 1044.9 ms at 44100 Hz, then 1071.0 ms at 22050 Hz
+    p.InitStream();
+    p.Play();
+    auto playUntil = [&](int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (p.Position() < ms && p.PlayerMode() == esModePlaying && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return p.Position();
+    };
+
+    // Paused in the second part, the position stands there.
+    ASSERT_GE(playUntil(1300), 1300);
+    p.Pause();
+    const int paused = p.Position();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(p.Position(), paused);
+    EXPECT_GE(paused, 1300);
+    EXPECT_LE(paused, length);
+    // Seeks while paused, into the first part and back into the second.
+    for (int ms : {500, 1500}) {
+        p.SetPosition(ms);
+        EXPECT_EQ(p.Position(), ms);
+        EXPECT_EQ(p.PlayerMode(), esModePaused);
+    }
+    // Played on from there: no more than the time since the resume.
+    const auto resumedAt = std::chrono::steady_clock::now();
+    p.Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int resumed = p.Position();
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - resumedAt);
+    EXPECT_GE(resumed, 1500);
+    EXPECT_LE(resumed, 1500 + since.count() + 20);
+    // A seek back into the first part while playing, then a stop there:
+    // the position stays where the sound stopped, and playing on ends at
+    // the length.
+    p.SetPosition(500);
+    const int sought = p.Position();
+    EXPECT_GE(sought, 500);
+    EXPECT_LT(sought, 600);
+    const int beforeStop = playUntil(800);
+    p.Stop();
+    const int stopped = p.Position();
+    EXPECT_GE(stopped, beforeStop);
+    EXPECT_LT(stopped, std::min(beforeStop + 100, 1045));
+    EXPECT_EQ(p.Position(), stopped);
+    p.Play();
+    ASSERT_TRUE(WaitForMode(p, esModeEnded, 10000));
+    EXPECT_EQ(p.Position(), length);
+    EXPECT_EQ(p.LastError(), esErrNone);
+    std::printf(
+        "paused at %d ms, %d ms after the resume at 1500 ms, %d ms after the seek to 500 ms, stopped at %d "
+        "ms (%d ms before), %d ms at the end\n",
+        paused, resumed, sought, stopped, beforeStop, p.Position());
 }
 
 // A song of another format (22050 Hz mono after 44100 Hz stereo) starts as

@@ -163,6 +163,108 @@ TEST_F(DecoderTest, SeekingIsExactToTheMillisecond)
     EXPECT_EQ(P->Position(), 2000);
 }
 
+// formatchange.mp3 holds 40 frames of 44100 Hz stereo, then 41 frames of
+// 22050 Hz mono, without a gapless header; the same song made with a
+// gapless header on its first part, which describes that part only. The
+// position is the time of each format played, added up; the length is the
+// same sum for the whole stream, so the position never runs past it and
+// ends on it. Seeks land in the part of the time asked for and play the
+// rest of the stream.
+TEST_F(DecoderTest, FormatChangeMidwayPositionAddsTheTimeOfEachFormat)
+{
+    struct TSpan {
+        int rate = 0, channels = 0;
+        std::int64_t frames = 0;
+        int firstPos = -1; // the position read as the span's first block arrived
+    };
+    std::vector<TSpan> spans;
+    int highest = -1;
+    P->OnOutputInit = [](TElPlayer&, bool&) {};
+    P->OnOutputDone = [](TElPlayer&, bool&) {};
+    P->OnOutput = [&](TElPlayer& p, const void*, int, int channels, int rate, int size, bool&) {
+        const int pos = p.Position();
+        highest = std::max(highest, pos);
+        if (spans.empty() || spans.back().rate != rate || spans.back().channels != channels)
+            spans.push_back({rate, channels, 0, pos});
+        spans.back().frames += size / (2 * channels);
+    };
+    // The time of what the output procedure got, in microseconds.
+    auto handedUs = [&] {
+        std::int64_t us = 0;
+        for (const auto& s : spans)
+            us += s.frames * 1000000 / s.rate;
+        return us;
+    };
+    std::vector<std::string> songs = {Fixture("formatchange.mp3")};
+    if (HaveProgram("sox") && HaveProgram("lame")) {
+        const std::string tone = Tmp.File("tone.wav"), mono = Tmp.File("mono.wav");
+        const std::string a = Tmp.File("a.mp3"), b = Tmp.File("b.mp3");
+        ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", tone, "synth", "1", "sine", "440"}),
+                  0);
+        ASSERT_EQ(RunProgram({"sox", "-n", "-r", "22050", "-b", "16", "-c", "1", mono, "synth", "1", "sine", "1000"}),
+                  0);
+        ASSERT_EQ(RunProgram({"lame", "--quiet", "-b", "128", tone, a}), 0);
+        ASSERT_EQ(RunProgram({"lame", "--quiet", "-t", "-b", "32", mono, b}), 0);
+        auto joined = ReadBytes<TBytes>(a);
+        const auto tail = ReadBytes<TBytes>(b);
+        joined.insert(joined.end(), tail.begin(), tail.end());
+        songs.push_back(Tmp.File("header.mp3"));
+        WriteBytes(songs.back(), joined);
+    }
+    P->SetOutputMode(TElSOutputMode::omCallback);
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song);
+        spans.clear();
+        highest = -1;
+        P->SetInputName(song);
+        P->OpenInput();
+        const int length = P->StreamSize();
+        P->InitStream();
+        P->Play();
+        ASSERT_TRUE(WaitForMode(*P, esModeEnded));
+        ASSERT_EQ(spans.size(), 2u);
+        EXPECT_EQ(spans[0].rate, 44100);
+        EXPECT_EQ(spans[1].rate, 22050);
+        // Every frame of each part, none lost where the format changes.
+        EXPECT_EQ(spans[0].frames, 40 * 1152);
+        EXPECT_EQ(spans[1].frames, 41 * 576);
+        EXPECT_EQ(length, handedUs() / 1000);
+        // Right after the change the position is the first part's time.
+        EXPECT_EQ(spans[1].firstPos, 40 * 1152 * 1000 / 44100);
+        EXPECT_LE(highest, length);
+        EXPECT_EQ(P->Position(), length);
+        std::printf("length %d ms; position at the change %d ms, at the end %d ms\n", length, spans[1].firstPos,
+                    P->Position());
+
+        // Seeks on either side of the change, from the end of the stream:
+        // the position reads back as asked, and the rest of the stream
+        // follows in its own formats. A frame at 22050 Hz is 0.05 ms, so the
+        // time handed out is the length less the seek's time within a
+        // millisecond.
+        struct {
+            int ms;
+            std::vector<int> rates;
+        } seeks[] = {{500, {44100, 22050}}, {1044, {44100, 22050}}, {1045, {22050}}, {1500, {22050}}, {2110, {22050}}};
+        for (const auto& c : seeks) {
+            SCOPED_TRACE(c.ms);
+            P->SetPosition(c.ms);
+            EXPECT_EQ(P->Position(), c.ms);
+            spans.clear();
+            highest = -1;
+            P->Play();
+            ASSERT_TRUE(WaitForMode(*P, esModeEnded));
+            std::vector<int> rates;
+            for (const auto& s : spans)
+                rates.push_back(s.rate);
+            EXPECT_EQ(rates, c.rates);
+            EXPECT_NEAR(double(handedUs()) / 1000.0, double(length - c.ms), 1.0);
+            EXPECT_LE(highest, length);
+            EXPECT_EQ(P->Position(), length);
+        }
+        P->CloseInput();
+    }
+}
+
 TEST_F(DecoderTest, CallbackGetsEveryBlockInOrder)
 {
     if (!HaveProgram("mpg123"))
