@@ -130,8 +130,11 @@ bool TDecoder::TakeStreamFacts(bool joining)
     // The exact length needs a pass over the stream; without seeking the
     // header's estimate is what there is.
     FParts.clear();
+    mpg123_frameinfo info{};
     if (FSeekable.load()) {
         mpg123_scan(FMh);
+        // The bit rate of the first frame, read before the map moves on.
+        FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
         FParts = MapFormatParts(FMh);
         // A gapless header describes the first part only, and libmpg123
         // would trim the stream's end in samples of mixed formats: such a
@@ -148,8 +151,8 @@ bool TDecoder::TakeStreamFacts(bool joining)
         const off_t samples = mpg123_length(FMh);
         FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
     }
-    mpg123_frameinfo info{};
-    FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
+    if (!FSeekable.load())
+        FBitrate.store(mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0);
     LevelWithoutAlbumGain();
     return !FSeekable.load() || mpg123_seek(FMh, 0, SEEK_SET) >= 0;
 }
