@@ -156,6 +156,24 @@ void TTextTable::ReadRow(int row, TCellText* out) const noexcept
             out[c] = TCellText(std::string_view("", 0));
         return;
     }
+    // Mostly every text of a row is under 128 bytes: each length is one
+    // byte, the texts start right after them, and nothing needs decoding.
+    if (FColCount >= 8) {
+        uint64_t first8;
+        std::memcpy(&first8, rec, sizeof first8);
+        bool oneByte = (first8 & 0x8080808080808080ull) == 0;
+        for (int c = 8; c < FColCount && oneByte; ++c)
+            oneByte = !(static_cast<unsigned char>(rec[c]) & 0x80);
+        if (oneByte) {
+            const char* text = rec + FColCount;
+            for (int c = 0; c < FColCount; ++c) {
+                const size_t n = static_cast<unsigned char>(rec[c]);
+                out[c] = TCellText(std::string_view(text, n));
+                text += n;
+            }
+            return;
+        }
+    }
     uint32_t lengths[StackColumns];
     if (FColCount > StackColumns) {
         for (int c = 0; c < FColCount; ++c)
