@@ -21,6 +21,22 @@ namespace {
 
 using namespace dectest;
 
+// Every test here records the sound server's monitor into Raw, a file of
+// its own scratch folder; without a sound server it is skipped.
+class DecoderSound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        Monitor = SoundMonitor(why);
+        if (Monitor.empty())
+            GTEST_SKIP() << why;
+    }
+    std::string Monitor;
+    TTempDir Tmp;
+    const std::string Raw = Tmp.File("rec.raw");
+};
+
 // Zero crossings per second of one channel in [from, to) frames.
 double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to, int channel)
 {
@@ -33,15 +49,9 @@ double Frequency(const std::vector<std::int16_t>& s, size_t from, size_t to, int
     return crossings / 2.0 / (double(to - from) / 44100.0);
 }
 
-TEST(DecoderSound, PlaysThroughTheSoundServer)
+TEST_F(DecoderSound, PlaysThroughTheSoundServer)
 {
-    std::string why;
-    const std::string monitor = SoundMonitor(why);
-    if (monitor.empty())
-        GTEST_SKIP() << why;
-    TTempDir tmp;
-    const std::string raw = tmp.File("rec.raw");
-    TRecording rec(monitor, raw);
+    TRecording rec(Monitor, Raw);
     ASSERT_TRUE(rec.Started());
 
     TLoadedPlayer lp;
@@ -74,7 +84,7 @@ TEST(DecoderSound, PlaysThroughTheSoundServer)
     EXPECT_GT(played, 1.8) << "played faster than real time";
 
     // Where the recording is loud (10 ms windows above an RMS of 500).
-    const auto s = ReadRaw(raw);
+    const auto s = ReadRaw(Raw);
     const size_t frames = s.size() / 2, win = 441;
     long first = -1, last = -1;
     for (size_t w = 0; w + 1 <= frames / win; ++w) {
@@ -124,19 +134,13 @@ double FrequencyOver(const std::vector<std::int16_t>& s, const std::vector<size_
     return windows.empty() ? 0 : hz / double(windows.size());
 }
 
-TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
+TEST_F(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
 {
-    std::string why;
-    const std::string monitor = SoundMonitor(why);
-    if (monitor.empty())
-        GTEST_SKIP() << why;
-    TTempDir tmp;
-    const std::string raw = tmp.File("rec.raw");
     // Each pause corks the stream, and the null sink's monitor keeps what
     // the sink had mixed ahead (silence while corked) although the sink
     // takes it back at Resume: a 1 ms latency keeps that small enough for
     // the pitch measured below.
-    TRecording rec(monitor, raw, 4096, 1);
+    TRecording rec(Monitor, Raw, 4096, 1);
     ASSERT_TRUE(rec.Started());
 
     TLoadedPlayer lp;
@@ -217,7 +221,7 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
 
     // The sink heard about 2 s of sound: the stereo tones first, then the
     // mono tone at its own pitch (not played at the first part's rate).
-    const auto s = ReadRaw(raw);
+    const auto s = ReadRaw(Raw);
     const auto loud = LoudWindows(s);
     const double seconds = double(loud.size()) * 0.01;
     std::printf("loud part of the recording %.2f s\n", seconds);
@@ -233,14 +237,9 @@ TEST(DecoderSound, FormatChangeMidwayPlaysOnWhileCommandsAreAnswered)
 // change (paused and playing) and a stop on the sound server's stream each
 // give the time of the parts before plus the time heard of their own; the
 // stream then plays on to its length.
-TEST(DecoderSound, FormatChangeMidwayPausesSeeksAndStopsAtTheirTimes)
+TEST_F(DecoderSound, FormatChangeMidwayPausesSeeksAndStopsAtTheirTimes)
 {
-    std::string why;
-    const std::string monitor = SoundMonitor(why);
-    if (monitor.empty())
-        GTEST_SKIP() << why;
-    TTempDir tmp;
-    TRecording rec(monitor, tmp.File("rec.raw")); // keeps the null sink at real-time pace
+    TRecording rec(Monitor, Raw); // keeps the null sink at real-time pace
     ASSERT_TRUE(rec.Started());
     TLoadedPlayer lp;
     TElPlayer& p = *lp.P;
@@ -310,15 +309,9 @@ TEST(DecoderSound, FormatChangeMidwayPausesSeeksAndStopsAtTheirTimes)
 // one of the same format would: the recording holds both songs with no
 // more silence between them than the switch itself takes, and unloading
 // the module right after does not wait for the device to play out.
-TEST(DecoderSound, ASongOfAnotherFormatStartsAtOnce)
+TEST_F(DecoderSound, ASongOfAnotherFormatStartsAtOnce)
 {
-    std::string why;
-    const std::string monitor = SoundMonitor(why);
-    if (monitor.empty())
-        GTEST_SKIP() << why;
-    TTempDir tmp;
-    const std::string raw = tmp.File("rec.raw");
-    TRecording rec(monitor, raw);
+    TRecording rec(Monitor, Raw);
     ASSERT_TRUE(rec.Started());
 
     auto lp = std::make_unique<TLoadedPlayer>();
@@ -353,7 +346,7 @@ TEST(DecoderSound, ASongOfAnotherFormatStartsAtOnce)
     // (A short-latency recording keeps the null sink at real-time pace;
     // without one the benchmark bench_decoder_commands shows the wait a
     // device change used to take.)
-    const auto loud = LoudWindows(ReadRaw(raw));
+    const auto loud = LoudWindows(ReadRaw(Raw));
     ASSERT_GT(loud.size(), 50u);
     size_t longest = 0;
     for (size_t i = 1; i < loud.size(); ++i)
