@@ -8,13 +8,8 @@
 set -euo pipefail
 bin_dir=$1
 
-if [ ! -f "$bin_dir/elamp.esp" ]; then
-  echo "SKIP: $bin_dir/elamp.esp is not built (build the target elamp)"
-  exit 77
-fi
-for tool in Xvfb xdotool dbus-run-session gdbus playerctl; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/private_xvfb.sh"
+skip_unless_runnable "$bin_dir" Xvfb xdotool dbus-run-session gdbus playerctl
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -24,7 +19,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "$0")/private_xvfb.sh"
 start_private_xvfb 1024x768x24
 
 # A folder holding only the program and its decoder module.

@@ -7,13 +7,8 @@
 set -euo pipefail
 bin_dir=$1
 
-if [ ! -f "$bin_dir/elamp.esp" ]; then
-  echo "SKIP: $bin_dir/elamp.esp is not built (build the target elamp)"
-  exit 77
-fi
-for tool in Xvfb xdotool; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/private_xvfb.sh"
+skip_unless_runnable "$bin_dir" Xvfb xdotool
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -22,7 +17,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$(dirname "$0")/private_xvfb.sh"
 start_private_xvfb 1280x1024x24
 mkdir -p "$work/app" "$work/runtime"
 chmod 700 "$work/runtime"

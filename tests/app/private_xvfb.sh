@@ -1,5 +1,20 @@
-# Sourced by the tests that start the real program: an X server of their own
-# on a free display number, kept across the program's starts.
+# Sourced by the tests that start the real program: the check that they can
+# run here, and an X server of their own on a free display number, kept
+# across the program's starts.
+
+# skip_unless_runnable BIN_DIR TOOL...: exits with 77 (skipped), saying why,
+# when the decoder module is not built in BIN_DIR or a tool is missing.
+skip_unless_runnable() {
+  if [ ! -f "$1/elamp.esp" ]; then
+    echo "SKIP: $1/elamp.esp is not built (build the target elamp)"
+    exit 77
+  fi
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
 # start_private_xvfb WxHxD: needs $work (a scratch folder) and sets
 # xvfb_pid (for the caller's cleanup), DISPLAY and QT_QPA_PLATFORM.
 start_private_xvfb() {

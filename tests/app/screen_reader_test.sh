@@ -11,13 +11,8 @@ bin_dir=$1
 source_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ ! -f "$bin_dir/elamp.esp" ]; then
-  echo "SKIP: $bin_dir/elamp.esp is not built (build the target elamp)"
-  exit 77
-fi
-for tool in Xvfb dbus-run-session gdbus sox lame parec pactl; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/private_xvfb.sh"
+skip_unless_runnable "$bin_dir" Xvfb dbus-run-session gdbus sox lame parec pactl
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x $launcher ] || { echo "SKIP: at-spi2-core is not installed ($launcher)"; exit 77; }
 # pyatspi comes with the system's Python, whatever python3 comes first on PATH.
@@ -45,7 +40,6 @@ if [ -z "${PULSE_SERVER:-}" ]; then
 fi
 monitor=${ZARLO_SOUND_SINK:-zsink}.monitor
 
-source "$(dirname "$0")/private_xvfb.sh"
 start_private_xvfb 1024x768x24
 
 # The program's folder: the program, its module, two 30 s songs in a library
