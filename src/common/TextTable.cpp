@@ -85,17 +85,12 @@ char* TTextTable::TBlocks::Allocate(size_t n)
 
 TTextTable::TTextTable(int colCount, int rowCount) : FColCount(colCount) { SetRowCount(rowCount); }
 
-TTextTable::TTextTable(const TTextTable& other) : FColCount(other.FColCount)
+TTextTable::TTextTable(const TTextTable& other) :
+    FColCount(other.FColCount),
+    FRecords(other.FRecords),
+    FLiveBytes(other.FLiveBytes)
 {
-    FRecords.resize(other.FRecords.size());
-    for (size_t r = 0; r < FRecords.size(); ++r)
-        if (const char* rec = other.FRecords[r]) {
-            const size_t n = RecordSize(rec);
-            char* copy = FBlocks.Allocate(n);
-            std::memcpy(copy, rec, n);
-            FRecords[r] = copy;
-            FLiveBytes += n;
-        }
+    CopyRecordsInto(FBlocks); // the pointers still lead into other's blocks
 }
 
 TTextTable& TTextTable::operator=(const TTextTable& other)
@@ -107,17 +102,7 @@ TTextTable& TTextTable::operator=(const TTextTable& other)
     return *this;
 }
 
-TTextTable::TTextTable(TTextTable&& other) noexcept :
-    FColCount(other.FColCount),
-    FRecords(std::move(other.FRecords)),
-    FBlocks(std::move(other.FBlocks)),
-    FLiveBytes(other.FLiveBytes),
-    FLeftBytes(other.FLeftBytes)
-{
-    other.FRecords.assign(1, nullptr);
-    other.FBlocks = TBlocks();
-    other.FLiveBytes = other.FLeftBytes = 0;
-}
+TTextTable::TTextTable(TTextTable&& other) noexcept : FColCount(other.FColCount) { *this = std::move(other); }
 
 TTextTable& TTextTable::operator=(TTextTable&& other) noexcept
 {
@@ -305,15 +290,20 @@ void TTextTable::CompactIfWasteful()
 void TTextTable::Compact()
 {
     TBlocks fresh;
+    CopyRecordsInto(fresh);
+    FBlocks = std::move(fresh);
+    FLeftBytes = 0;
+}
+
+void TTextTable::CopyRecordsInto(TBlocks& blocks)
+{
     for (const char*& rec : FRecords)
         if (rec) {
             const size_t n = RecordSize(rec);
-            char* copy = fresh.Allocate(n);
+            char* copy = blocks.Allocate(n);
             std::memcpy(copy, rec, n);
             rec = copy;
         }
-    FBlocks = std::move(fresh);
-    FLeftBytes = 0;
 }
 
 // --- cells ---
@@ -417,10 +407,9 @@ void TRowRef::swap(const TRowRef& other) const
         Table().SwapRows(FRow, other.FRow);
         return;
     }
-    std::vector<std::string> mine = *this;
+    const std::vector<std::string> mine = *this;
     *this = other;
-    std::vector<std::string> theirs(mine);
-    other = theirs;
+    other = mine;
 }
 
 void TRowRef::swap(std::vector<std::string>& texts) const

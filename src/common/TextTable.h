@@ -251,6 +251,8 @@ private:
     // Puts rec (of size bytes) in place of the row's record.
     void Replace(int row, const char* rec, size_t size);
     void Compact();
+    // Copies every record into blocks, the rows pointing to the copies.
+    void CopyRecordsInto(TBlocks& blocks);
 };
 
 // True when cells 0..n-1 of row 0 are all blank after TrimBlanks mode 2.
