@@ -67,12 +67,6 @@ QUrl FileAddress(const std::string& fileName)
 
 #ifdef ZARLO_POSIX_START
 
-bool IsRunnableFile(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 // A relative path made absolute against the current folder, so that it
 // names the same file once the program's start has entered its own folder.
 std::string FromCurrentFolder(const std::string& path)
@@ -96,7 +90,7 @@ std::string ProgramFile(const std::string& program)
     for (size_t from = 0;;) {
         const size_t end = std::min(folders.find(':', from), folders.size());
         const std::string folder = end == from ? std::string(".") : folders.substr(from, end - from);
-        if (const std::string file = folder + "/" + program; IsRunnableFile(file))
+        if (const std::string file = folder + "/" + program; ProgramFileProblem(file).empty())
             return FromCurrentFolder(file);
         if (end == folders.size())
             return {};
