@@ -74,6 +74,11 @@ using enum TElSOutputMode;
 
 enum class TCommand { None, Open, Close, InitStream, Play, Pause, Resume, Stop, Seek, Quit };
 
+// The time of frames (samples of every channel) at rate, in microseconds,
+// rounded down; and the frame count of a time, rounded up (a seek's frame).
+inline std::int64_t FramesToUs(std::int64_t frames, std::int64_t rate) { return frames * 1000000 / rate; }
+inline std::int64_t UsToFrames(std::int64_t us, std::int64_t rate) { return (us * rate + 999999) / 1000000; }
+
 // A run of frames of one format in a stream whose format changes midway:
 // the number of its first frame (libmpg123's frame numbering), the samples
 // it decodes to, its format and where it starts in time.
@@ -85,6 +90,8 @@ struct TFormatPart {
     long Rate = 0;
     int Channels = 0;
     int SamplesPerFrame = 0;
+
+    std::int64_t EndUs() const { return StartUs + FramesToUs(Samples, Rate); }
 };
 
 class TDecoder {

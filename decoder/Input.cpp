@@ -146,7 +146,7 @@ bool TDecoder::TakeStreamFacts(bool joining)
         // libmpg123 counts the samples of every format alike: the length
         // is the time of each part, added up as the position is.
         const TFormatPart& last = FParts.back();
-        FLengthMs.store((last.StartUs + last.Samples * 1000000 / last.Rate) / 1000);
+        FLengthMs.store(last.EndUs() / 1000);
     } else {
         const off_t samples = mpg123_length(FMh);
         FLengthMs.store(samples >= 0 ? static_cast<std::int64_t>(samples) * 1000 / rate : -1);
@@ -263,7 +263,7 @@ std::vector<TFormatPart> TDecoder::MapFormatParts(mpg123_handle* mh)
     for (auto& part : parts) {
         part.Samples = part.Frames * part.SamplesPerFrame;
         part.StartUs = us;
-        us += part.Samples * 1000000 / part.Rate;
+        us += FramesToUs(part.Samples, part.Rate);
     }
     return parts;
 }
@@ -280,12 +280,12 @@ bool TDecoder::SeekPart(std::int64_t us)
     // The part that holds the time (past the end: the end), and the frame
     // in it, rounded up as MsToFrame does.
     const TFormatPart& last = FParts.back();
-    us = std::clamp<std::int64_t>(us, 0, last.StartUs + last.Samples * 1000000 / last.Rate);
+    us = std::clamp<std::int64_t>(us, 0, last.EndUs());
     std::size_t i = FParts.size() - 1;
     while (i > 0 && FParts[i].StartUs > us)
         --i;
     const TFormatPart& part = FParts[i];
-    const std::int64_t frame = std::min(part.Samples, ((us - part.StartUs) * part.Rate + 999999) / 1000000);
+    const std::int64_t frame = std::min(part.Samples, UsToFrames(us - part.StartUs, part.Rate));
     if (mpg123_seek_frame(FMh, static_cast<off_t>(part.FirstFrame + frame / part.SamplesPerFrame), SEEK_SET) < 0)
         return Fail(esErrInput);
     FSkipFrames = frame % part.SamplesPerFrame;

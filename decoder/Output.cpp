@@ -228,7 +228,7 @@ void TDecoder::DoStop()
             if (FParts.empty())
                 SeekFrame(heard);
             else
-                SeekPart(FPartBaseUs + heard * 1000000 / FPartRate);
+                SeekPart(FPartBaseUs + FramesToUs(heard, FPartRate));
         }
         FBlockLen = FBlockOff = 0;
         FDraining = false;
@@ -291,7 +291,7 @@ void TDecoder::AdoptPendingFormat()
         // The part before is played: its time goes into the base, and the
         // count starts again at the new part's rate.
         FPendingRebase = false;
-        FPartBaseUs += FFramePos.load() * 1000000 / FPartRate;
+        FPartBaseUs += FramesToUs(FFramePos.load(), FPartRate);
         FPartRate = FFmtRate;
         SetWritten(0, 0);
     }
@@ -340,7 +340,7 @@ bool TDecoder::DecodeBlock()
         return false;
     if (FEndUs >= 0) {
         // The end limit's frame in the count's part, rounded up as a seek's.
-        const std::int64_t left = ((FEndUs - FPartBaseUs) * FPartRate + 999999) / 1000000 - FFramePos.load();
+        const std::int64_t left = UsToFrames(FEndUs - FPartBaseUs, FPartRate) - FFramePos.load();
         if (left <= 0)
             return false;
         want = std::min<std::size_t>(want, static_cast<std::size_t>(left) * frameBytes);
@@ -472,7 +472,7 @@ std::int64_t TDecoder::HeardMs() const
 {
     std::int64_t baseUs = 0, rate = 0;
     const std::int64_t frames = HeardFrames(&baseUs, &rate);
-    return rate > 0 ? (baseUs + frames * 1000000 / rate) / 1000 : -1;
+    return rate > 0 ? (baseUs + FramesToUs(frames, rate)) / 1000 : -1;
 }
 
 std::int64_t TDecoder::HeardFrames(std::int64_t* baseUs, std::int64_t* rate) const
