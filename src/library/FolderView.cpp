@@ -223,19 +223,25 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     }
     const size_t songs = songRows.size();
     std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
-    char number[16];
     for (size_t i = 0; i < songs; ++i) {
         if (i + RowsAhead < songs)
             PrefetchRow(mainGrid, songRows[i + RowsAhead]);
         const int r = songRows[i];
         mainGrid.ReadRow(r, row.data());
-        const auto digits = std::to_chars(number, number + sizeof number, r);
-        const std::string_view cells[] = {row[0], row[1], row[2], row[3],
-                                          std::string_view(number, static_cast<size_t>(digits.ptr - number))};
-        view.SetRow(v++, cells, std::size(cells));
+        SetSongRow(view, v++, row.data(), r);
     }
     if (total == 0)
         view.BlankRow(0);
+}
+
+void SetSongRow(TTextTable& view, int viewRow, const TCellText* libraryCells, int libraryRow)
+{
+    char number[16];
+    const auto digits = std::to_chars(number, number + sizeof number, libraryRow);
+    const std::string_view cells[ViewColCount] = {libraryCells[lcTitle], libraryCells[lcAuthor], libraryCells[lcInfo],
+                                                  libraryCells[lcMark],
+                                                  std::string_view(number, static_cast<size_t>(digits.ptr - number))};
+    view.SetRow(viewRow, cells, ViewColCount);
 }
 
 bool IsFolderRow(const TTextTable& view, int row)

@@ -46,6 +46,9 @@ inline constexpr const char* FolderMarker = "%FOLDER%";
 //   folder row: name, "%FOLDER%", "", "n", ""
 //   song row:   title, author, info, mark, library row number in decimal
 void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view);
+// Writes row viewRow of a view as the song row of library row libraryRow,
+// whose cells (as TTextTable::ReadRow gives them) are libraryCells.
+void SetSongRow(TTextTable& view, int viewRow, const TCellText* libraryCells, int libraryRow);
 
 // True when column 1 of the view row is exactly "%FOLDER%".
 bool IsFolderRow(const TTextTable& view, int row);

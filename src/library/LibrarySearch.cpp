@@ -9,7 +9,6 @@
 #include "common/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <thread>
 
@@ -338,14 +337,10 @@ namespace {
 
 void FillSearchRows(const TTextTable& mainGrid, const std::vector<int>& rows, size_t from, size_t to, TTextTable& view)
 {
-    char number[16];
+    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
     for (size_t i = from; i < to; ++i) {
-        const int r = rows[i];
-        const auto in = mainGrid.Row(r);
-        const auto digits = std::to_chars(number, number + sizeof number, r);
-        const std::string_view cells[ViewColCount] = {
-            in[0], in[1], in[2], in[3], std::string_view(number, static_cast<size_t>(digits.ptr - number))};
-        view.SetRow(static_cast<int>(i), cells, ViewColCount);
+        mainGrid.ReadRow(rows[i], row.data());
+        SetSongRow(view, static_cast<int>(i), row.data(), rows[i]);
     }
 }
 
