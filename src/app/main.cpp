@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarlo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zarlo"));
+    QApplication::setApplicationVersion(QStringLiteral(ZARLO_VERSION));
     // Qt has taken its own options (-platform and the like) out of argv.
     QStringList files;
     if (!GivenFiles(argc, argv, files))

@@ -93,13 +93,15 @@ std::string LibrarySaveFilters(TLibraryFormat preferred)
 
 TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::string& chosenFilter)
 {
-    for (const TLibraryFormat format : {TLibraryFormat::Records, TLibraryFormat::Database}) {
-        if (chosenFilter != LibraryFormatFilter(format))
-            continue;
-        const std::string ext = std::string(".") + LibraryFormatExtension(format);
-        return {EndsWithNoCase(typedName, ext) ? typedName : typedName + ext, format};
-    }
-    return {typedName, LibraryFormatOfName(typedName)};
+    constexpr TLibraryFormat formats[] = {TLibraryFormat::Records, TLibraryFormat::Database};
+    // A typed kind's extension wins over the filter.
+    for (const TLibraryFormat format : formats)
+        if (EndsWithNoCase(typedName, std::string(".") + LibraryFormatExtension(format)))
+            return {typedName, format};
+    for (const TLibraryFormat format : formats)
+        if (chosenFilter == LibraryFormatFilter(format))
+            return {typedName + "." + LibraryFormatExtension(format), format};
+    return {typedName, TLibraryFormat::Records};
 }
 
 TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)

@@ -39,12 +39,12 @@ std::string SaveFailureText(const std::string& fileName, const std::string& what
 // preselected), then all files.
 std::string LibrarySaveFilters(TLibraryFormat preferred);
 
-// Where and how Save library as writes: the chosen filter of the save
-// dialog decides the kind, and the name gets that kind's extension when it
-// does not end in it (any letter case): "songs" -> "songs.zdb", and
-// "songs.zlb" saved as a database -> "songs.zlb.zdb", so a name's ending
-// never contradicts its content. Under any other filter (all files) the
-// name stays as typed and its ending picks the kind (LibraryFormatOfName).
+// Where and how Save library as writes: a name that ends in a kind's
+// extension (".zlb", ".zdb", any letter case) is saved as typed, as that
+// kind, whatever filter is chosen, so a name's ending never contradicts its
+// content. A name without one takes the chosen filter's kind and its
+// extension ("songs" under the database filter -> "songs.zdb"); under any
+// other filter (all files) it stays as typed and is saved as records.
 struct TLibrarySaveTarget {
     std::string FileName;
     TLibraryFormat Format;

@@ -95,7 +95,7 @@ TEST(LibraryLoad, EveryRefusedFileIsNamedWithTheOperationAndWhatIsWrong)
     }
 }
 
-TEST(LibraryLoad, SaveGoesToTheChosenKindWithItsExtensionAndFailuresNameTheFile)
+TEST(LibraryLoad, SaveGoesToTheTypedOrElseTheChosenKindAndFailuresNameTheFile)
 {
     const std::string zlb = LibraryFormatFilter(TLibraryFormat::Records);
     const std::string zdb = LibraryFormatFilter(TLibraryFormat::Database);
@@ -107,8 +107,13 @@ TEST(LibraryLoad, SaveGoesToTheChosenKindWithItsExtensionAndFailuresNameTheFile)
         {"/l/songs", zdb, "/l/songs.zdb", TLibraryFormat::Database},
         {"/l/songs", zlb, "/l/songs.zlb", TLibraryFormat::Records},
         {"/l/songs.ZDB", zdb, "/l/songs.ZDB", TLibraryFormat::Database},
-        {"/l/songs.zlb", zdb, "/l/songs.zlb.zdb", TLibraryFormat::Database}, // never records named .zdb
-        {"/l/songs.zdb", zlb, "/l/songs.zdb.zlb", TLibraryFormat::Records},
+        // The typed kind wins over the filter; only a name without a
+        // kind's extension takes the filter's.
+        {"/l/songs.zlb", zdb, "/l/songs.zlb", TLibraryFormat::Records},
+        {"/l/songs.Zdb", zlb, "/l/songs.Zdb", TLibraryFormat::Database},
+        {"/l/songs.lib", zdb, "/l/songs.lib.zdb", TLibraryFormat::Database},
+        {"/l/songs.zdb.bak", zlb, "/l/songs.zdb.bak.zlb", TLibraryFormat::Records},
+        {"/l/songs.zlb", "All files (*)", "/l/songs.zlb", TLibraryFormat::Records},
         {"/l/songs.zdb", "All files (*)", "/l/songs.zdb", TLibraryFormat::Database},
         {"/l/songs.lib", "All files (*)", "/l/songs.lib", TLibraryFormat::Records},
     };
