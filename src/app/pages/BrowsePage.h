@@ -46,6 +46,8 @@ public:
     // queue play.
     void OpenCurrentRow();
     void GoUpOneFolder();
+    // Ctrl+Up and Backspace: one folder up, unless the queue is shown.
+    void FolderUpKey();
 
     TBrowseList* List() const noexcept { return FList; }
     QLabel* InfoLine() const noexcept { return FInfoLine; }
