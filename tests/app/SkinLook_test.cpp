@@ -161,8 +161,10 @@ TEST_F(SkinLookTest, UnderADarkDesktopPaletteTheSkinsTextsKeepTheirContrastAndMe
     ASSERT_EQ(Window->FolderPath().Level, 1);
     shot = Grab();
     measured.push_back({"folder panel", TextContrast(shot, InWindow(Window->FolderPanel(0)))});
-    for (const auto& [what, contrast] : measured)
+    for (const auto& [what, contrast] : measured) {
         EXPECT_GE(contrast, 4.5) << what << " at dpr " << Window->devicePixelRatioF();
+        RecordProperty(what, std::to_string(contrast));
+    }
 }
 
 TEST_F(SkinLookTest, TheTitleStripShowsTheUnsavedChangesMarkUntilTheLibraryIsSaved)
