@@ -52,10 +52,7 @@ protected:
         ASSERT_NE(focused, nullptr);
         QTest::keyClick(focused, key, modifiers);
     }
-    std::string CurrentTitle() const
-    {
-        return Window->ViewRows().Cell(vcTitle, Window->List()->CurrentRow());
-    }
+    std::string CurrentTitle() const { return Window->ViewRows().Cell(vcTitle, Window->List()->CurrentRow()); }
 };
 
 } // namespace

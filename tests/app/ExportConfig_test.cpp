@@ -16,12 +16,12 @@
 
 #include <QFontInfo>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -462,8 +462,10 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
     const struct {
         const char* Name;
         QPoint At;
-    } options[] = {{ctl::UseInternalPlayer, {184, 31}},  {ctl::UseDesktopPlayer, {184, 49}},
-                   {ctl::AbsolutePaths, {184, 67}},      {ctl::ReopenLastLibrary, {408, 31}},
+    } options[] = {{ctl::UseInternalPlayer, {184, 31}},
+                   {ctl::UseDesktopPlayer, {184, 49}},
+                   {ctl::AbsolutePaths, {184, 67}},
+                   {ctl::ReopenLastLibrary, {408, 31}},
                    {ctl::CloseAfterHandOff, {408, 49}}};
     for (const auto& o : options)
         EXPECT_EQ(w.Option(QString::fromLatin1(o.Name))->pos(), o.At) << o.Name;

@@ -28,8 +28,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -175,8 +175,7 @@ TEST_F(PlaybackWindowTest, ALongNowPlayingLineEndsInAnEllipsisAndShowsWholeInATo
         DoubleClickRow(row);
         const std::string title = isLong ? longTitle : "Short";
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return line->text().startsWith(QString::fromStdString("Now playing \"" + title + "\" - ")); },
-            2000));
+            [&] { return line->text().startsWith(QString::fromStdString("Now playing \"" + title + "\" - ")); }, 2000));
         const QString whole = line->text();
         SCOPED_TRACE(whole.toStdString());
         EXPECT_EQ(line->Cut(), isLong);

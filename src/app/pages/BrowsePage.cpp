@@ -197,6 +197,18 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         ArrangeBrowseList();
     };
 
+    AddKeys();
+
+    // Files dropped on the page area while this page is shown are imported;
+    // the other pages take no drops.
+    FDropTarget = new TDropFiles(this);
+    FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
+        Guard([this, &paths] { ImportDropped(paths); });
+    };
+}
+
+void TBrowsePage::AddKeys()
+{
     // Save library as from the keyboard, while this page is shown.
     auto* saveAs = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
     saveAs->setContext(Qt::WidgetWithChildrenShortcut);
@@ -230,13 +242,6 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
                       KeyText(QKeySequence(Qt::Key_Down)));
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SaveLibrary)),
                       QStringLiteral("Shift+click or %1: Save library as").arg(KeyText(saveAs->key())));
-
-    // Files dropped on the page area while this page is shown are imported;
-    // the other pages take no drops.
-    FDropTarget = new TDropFiles(this);
-    FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
-        Guard([this, &paths] { ImportDropped(paths); });
-    };
 }
 
 QLabel* TBrowsePage::FolderPanel(int i) const { return FFolderPanels[i]; }
