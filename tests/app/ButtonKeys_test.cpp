@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QUrl>
 #include <filesystem>
 
@@ -76,6 +77,20 @@ TEST_F(ButtonKeysTest, DeleteBackspaceAndF1DoWhatTheirButtonsDo)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w.Library().RowCount(), 3);
     EXPECT_EQ(w.ViewRows().RowCount(), 2);
+
+    // In the find line the two keys edit the text.
+    Key(Qt::Key_F, Qt::ControlModifier);
+    auto* find = w.findChild<QLineEdit*>(QString::fromLatin1(ctl::SearchLine));
+    ASSERT_TRUE(find && find->hasFocus());
+    QTest::keyClicks(find, QStringLiteral("abc"));
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(find->text(), QStringLiteral("b"));
+    EXPECT_EQ(w.Library().RowCount(), 3);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(w.FolderPath().Level, 1);
+    ASSERT_EQ(QApplication::focusWidget(), w.List());
 
     // Backspace: one folder up, as the Folder up button.
     Key(Qt::Key_Backspace);
