@@ -113,6 +113,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // IPageHost
@@ -151,6 +152,10 @@ private:
     QPoint FStoredPosition, FPlacedPosition;
 
     TBackground* FBackground = nullptr;
+    // The title strip's name, with the unsaved-changes mark: the frameless
+    // window's own title is never shown.
+    QLabel* FCaption = nullptr;
+    void ShowCaption();
     QStackedWidget* FPages = nullptr;
     TBrowsePage* FBrowse = nullptr;
     TAddPage* FAdd = nullptr;

@@ -20,12 +20,16 @@
 #include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
 #include "skin/ImageButton.h"
+#include "skin/SkinWidgets.h"
 #include "support/FakeModule.h"
 #include "support/SoundRecording.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -155,6 +159,81 @@ TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCom
     EXPECT_EQ(panel.SlideSteps() - before, 22);
     EXPECT_TRUE(Shown(ctl::FoldPanel));
     EXPECT_TRUE(Shown(ctl::Play));
+}
+
+TEST_F(PlaybackWindowTest, ALongNowPlayingLineEndsInAnEllipsisAndShowsWholeInAToolTip)
+{
+    UseFakeModule();
+    // Each title within the 50 bytes a library file keeps of a text.
+    const std::string longTitle = "A title long enough to run past the line's end!!";
+    Start({{longTitle, Fixture("decoder/tone2s.mp3")}, {"Short", Fixture("decoder/mono1s.mp3")}});
+    TLineLabel* line = Panel().NowPlaying();
+    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPos"] = 1000;
+    for (const int row : {0, 1}) {
+        const bool isLong = row == 0;
+        DoubleClickRow(row);
+        const std::string title = isLong ? longTitle : "Short";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return line->text().startsWith(QString::fromStdString("Now playing \"" + title + "\" - ")); }, 2000));
+        const QString whole = line->text();
+        SCOPED_TRACE(whole.toStdString());
+        EXPECT_EQ(line->Cut(), isLong);
+        const QString shown = line->ShownText();
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width());
+        if (isLong) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+        } else {
+            EXPECT_EQ(shown, whole);
+        }
+        // Resting the pointer on the line: the whole text, or no tip.
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at = line->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, line->mapToGlobal(at));
+        QCoreApplication::sendEvent(line, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), isLong ? whole : QString());
+        Panel().Stop();
+    }
+}
+
+TEST_F(PlaybackWindowTest, TheDesktopPlayerOptionIsDimWhileTheBuiltInPlayerPlaysTheSongs)
+{
+    // With the module, "Use Internal player" decides; without it songs go
+    // to the other players whatever it says, so nothing is dimmed.
+    for (const bool module : {false, true}) {
+        SCOPED_TRACE(module ? "with the module" : "without the module");
+        if (module)
+            UseFakeModule();
+        Start({{"Song", Fixture("decoder/tone2s.mp3")}});
+        ASSERT_EQ(Window->Player()->Initialized(), module);
+        Click(ctl::ShowConfigPage);
+        TOptionImage* internal = Window->Option(QString::fromLatin1(ctl::UseInternalPlayer));
+        TOptionImage* desktop = Window->Option(QString::fromLatin1(ctl::UseDesktopPlayer));
+        const QLabel* label = nullptr;
+        for (const QLabel* l : Window->Pages()->widget(pgConfig)->findChildren<QLabel*>())
+            if (l->buddy() == desktop)
+                label = l;
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(internal->Checked());
+        EXPECT_EQ(desktop->isEnabled(), !module);
+        EXPECT_EQ(label->isEnabled(), !module);
+        // Dim: its picture and its label's text fade into the page.
+        const QImage dimPicture = desktop->grab().toImage();
+        Click(ctl::UseInternalPlayer);
+        EXPECT_TRUE(desktop->isEnabled());
+        EXPECT_TRUE(label->isEnabled());
+        if (module) {
+            EXPECT_NE(dimPicture, desktop->grab().toImage());
+        }
+        // A dimmed option still holds its value, and OK stores it.
+        Click(ctl::UseInternalPlayer);
+        Click(ctl::ApplyConfig);
+        EXPECT_TRUE(Window->Settings().UseDesktopPlayer);
+        EXPECT_TRUE(Window->Settings().UseInternalPlayer);
+        Window.reset();
+    }
 }
 
 TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlone)
