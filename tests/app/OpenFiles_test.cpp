@@ -78,9 +78,9 @@ protected:
         Create();
         Show();
         EXPECT_EQ(Instance.Claim({}), TSingleInstance::TRole::First);
-        QObject::connect(&Instance, &TSingleInstance::FilesGiven, Window.get(), [this](const QStringList& files) {
+        QObject::connect(&Instance, &TSingleInstance::FilesGiven, Window.get(), [this](const QByteArrayList& files) {
             std::vector<std::string> paths;
-            for (const QString& f : files)
+            for (const QByteArray& f : files)
                 paths.push_back(f.toStdString());
             Window->OpenGivenFiles(paths);
         });
