@@ -140,7 +140,7 @@ private:
     bool CheckGivenFiles(const std::vector<std::string>& paths, TGivenFiles& given, TPlaylistSongs& listed);
     // Plays a playlist's songs as the queue, reading them under the
     // progress window.
-    void PlayPlaylistSongs(const std::vector<std::string>& songs);
+    void PlayPlaylistSongs(std::vector<std::string> songs);
 
     std::unique_ptr<TDialogs> FOwnDialogs;
     TDialogs* FDialogs = nullptr;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace zarlo {
 
@@ -83,7 +84,7 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
     if (!listed.Gone.empty())
         ReportError(FileListText("These songs of the playlist were not found:", listed.Gone));
     if (!listed.Found.empty())
-        PlayPlaylistSongs(listed.Found);
+        PlayPlaylistSongs(std::move(listed.Found));
 }
 
 bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenFiles& given, TPlaylistSongs& listed)
@@ -103,28 +104,31 @@ bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenF
     return !progress.Cancelled();
 }
 
-void TMainWindow::PlayPlaylistSongs(const std::vector<std::string>& songs)
+void TMainWindow::PlayPlaylistSongs(std::vector<std::string> songs)
 {
     // The playlists' songs, in their order, are played as the queue; they
     // are not added to the library. The first few are read before the queue
     // starts; the others join it as they are read. Cancel keeps the songs
     // read until then; a song that cannot be read ends the queue before it.
     TPlayback& playback = FBrowse->PlayerPanel()->Playback();
-    TWorkProgress progress(this, QStringLiteral("Adding songs to the queue"), songs.size(), true);
+    const size_t total = songs.size();
+    TWorkProgress progress(this, QStringLiteral("Adding songs to the queue"), total, true);
     const TTagOptions tags{FState.Settings.ID3v2, FState.Settings.TagCharset};
     TEntryPage scratch;
     TFolderPath top;
     ResetFolderPath(top);
-    const auto import = [&](TTextTable& queue, size_t from, size_t to) {
-        const std::vector<std::string> part(songs.begin() + static_cast<ptrdiff_t>(from),
-                                            songs.begin() + static_cast<ptrdiff_t>(to));
+    const auto import = [&](TTextTable& queue, const std::vector<std::string>& part, size_t before) {
         const auto step = [&](size_t done, size_t) {
-            progress.Step(from + done);
+            progress.Step(before + done);
             return !progress.Cancelled();
         };
         ImportFilesOnPool(scratch, queue, part, top, tags, TBrowsePage::ImportThreads, step, nullptr,
                           TUnreadableFiles::Stop);
     };
+    const auto split = static_cast<ptrdiff_t>(std::min(total, SongsBeforePlay));
+    const std::vector<std::string> head(std::make_move_iterator(songs.begin()),
+                                        std::make_move_iterator(songs.begin() + split));
+    songs.erase(songs.begin(), songs.begin() + split);
     TTextTable first(LibraryColCount);
     bool playing = false;
     const auto play = [&] {
@@ -136,13 +140,12 @@ void TMainWindow::PlayPlaylistSongs(const std::vector<std::string>& songs)
     };
     RunGuarded(
         [&] {
-            const size_t head = std::min(songs.size(), SongsBeforePlay);
-            import(first, 0, head);
+            import(first, head, 0);
             if (progress.Cancelled())
                 return;
             play();
-            if (playing && head < songs.size())
-                import(FState.Queue, head, songs.size());
+            if (playing && !songs.empty())
+                import(FState.Queue, songs, head.size());
         },
         [this](const std::string& text) { ReportError(text); });
     if (playing && FState.QueueShown)

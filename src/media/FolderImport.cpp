@@ -29,7 +29,8 @@ struct TReadFile {
 
 // The reading threads and the files they have read. The threads take the
 // next path in order, but stay at most Window files ahead of the commits,
-// so memory stays small however many files there are.
+// so memory stays small however many files there are: the files read wait
+// in Window slots, file i in slot i % Window.
 class TReaderPool {
 public:
     TReaderPool(const std::vector<std::string>& paths, const TFolderPath& folderPath, const TTagOptions& tags,
@@ -37,9 +38,9 @@ public:
         FPaths(paths),
         FFolderPath(folderPath),
         FTags(tags),
-        FFiles(paths.size()),
-        FReady(paths.size(), 0),
-        FWindow(64 * std::max(1u, threads))
+        FFiles(WindowFor(threads)),
+        FReady(WindowFor(threads), 0),
+        FWindow(WindowFor(threads))
     {
         for (unsigned i = 0; i < std::max(1u, threads); ++i)
             FThreads.emplace_back([this] { ReadFiles(); });
@@ -64,9 +65,11 @@ public:
     bool Take(size_t i, TReadFile& file, std::chrono::milliseconds wait)
     {
         std::unique_lock lock(FMutex);
-        if (!FDone.wait_for(lock, wait, [&] { return FReady[i] != 0; }))
+        const size_t slot = i % FWindow;
+        if (!FDone.wait_for(lock, wait, [&] { return FReady[slot] != 0; }))
             return false;
-        file = std::move(FFiles[i]);
+        file = std::move(FFiles[slot]);
+        FReady[slot] = 0;
         FCommitted = i + 1;
         lock.unlock();
         FRoom.notify_all();
@@ -74,6 +77,8 @@ public:
     }
 
 private:
+    static size_t WindowFor(unsigned threads) { return 64 * std::max(1u, threads); }
+
     void ReadFiles()
     {
         TMP3Info mp3;
@@ -100,8 +105,8 @@ private:
             }
             {
                 std::lock_guard lock(FMutex);
-                FFiles[i] = std::move(file);
-                FReady[i] = 1;
+                FFiles[i % FWindow] = std::move(file);
+                FReady[i % FWindow] = 1;
             }
             FDone.notify_all();
         }

@@ -256,19 +256,6 @@ TEST_F(MPEGFileTest, HugeFileKeepsItsDuration)
     EXPECT_EQ(d.FileLength, 300LL * 1024 * 1024);
 }
 
-namespace {
-
-// The bytes this thread has read through the system so far (the kernel's
-// count of the thread's reads).
-int64_t BytesReadByThisThread()
-{
-    std::string io = ReadBytes<std::string>("/proc/thread-self/io");
-    const size_t at = io.find("rchar: ");
-    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
-}
-
-} // namespace
-
 TEST_F(MPEGFileTest, TheSearchGivesUpAfterItsBoundPastTheLeadingTag)
 {
     // 20 GiB sparse files of zeros: without a frame within the bound, the
