@@ -10,13 +10,16 @@
 // allows some tens of thousands of links to one file), 1000 to a folder,
 // under $ZARLO_BENCH_DIR or the system's temporary folder, made first and
 // removed at the end; their pages are in the cache (warm). With "missing",
-// the playlist names as many files that do not exist instead. The real
+// the playlist names as many files that do not exist instead; with "names",
+// the songs themselves are given (as a second start hands its command line
+// over), and join the library. The real
 // decoder module plays into the sound server PULSE_SERVER names (run under
 // scripts/sound-server.sh). Qt's offscreen platform unless QT_QPA_PLATFORM
 // says otherwise.
-// Usage: given_playlist_bench [songs (default 1000000)] [missing]
+// Usage: given_playlist_bench [songs (default 1000000)] [missing | names]
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
+#include "library/LibraryFile.h"
 #include "player/PlayerEngine.h"
 
 #include <QApplication>
@@ -72,7 +75,7 @@ std::string MakePlaylist(const fs::path& top, int songs, bool missing)
 
 struct TFigures {
     qint64 LongestStallMs = 0;
-    qint64 StallAtMs = 0; // when the longest stall ended, from the start
+    qint64 StallAtMs = 0;                           // when the longest stall ended, from the start
     std::vector<std::pair<qint64, qint64>> Over100; // (end, length) of each stall over 100 ms
     qint64 PlayingMs = -1;
     qint64 AllQueuedMs = -1;
@@ -84,6 +87,7 @@ int main(int argc, char** argv)
 {
     const int songs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000000;
     const bool missing = argc > 2 && std::strcmp(argv[2], "missing") == 0;
+    const bool names = argc > 2 && std::strcmp(argv[2], "names") == 0;
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const char* base = std::getenv("ZARLO_BENCH_DIR");
@@ -96,6 +100,12 @@ int main(int argc, char** argv)
     const std::string list = MakePlaylist(top, songs, missing);
     std::printf("%d %s songs and their playlist made in %.1f s\n", songs, missing ? "missing" : "existing",
                 made.elapsed() / 1000.0);
+    std::vector<std::string> given{list};
+    if (names) {
+        given.clear();
+        for (int i = 0; i < songs; ++i)
+            given.push_back(SongName(top, i));
+    }
 
     QApplication app(argc, argv);
     test::TFakeDialogs dialogs;
@@ -121,7 +131,7 @@ int main(int argc, char** argv)
                 f.Over100.emplace_back(now, now - last);
             last = now;
             TElPlayer* p = w.Player();
-            if (f.PlayingMs < 0 && p && p->InputName() == first && p->PlayerMode() == 4)
+            if (f.PlayingMs < 0 && p && !first.empty() && p->InputName() == first && p->PlayerMode() == 4)
                 f.PlayingMs = now;
             if (opened && now - openedAt > 1000)
                 app.quit();
@@ -131,14 +141,15 @@ int main(int argc, char** argv)
             tick.start();
             // As the program's start gives its files: from the event loop.
             QTimer::singleShot(0, &w, [&] {
-                w.OpenGivenFiles({list});
+                w.OpenGivenFiles(given);
                 f.AllQueuedMs = clock.elapsed();
                 opened = true;
                 openedAt = f.AllQueuedMs;
             });
         });
         QApplication::exec();
-        std::printf("queue: %d rows\n", w.Queue().RowCount());
+        std::printf("queue: %d rows; library: %d rows\n", w.Queue().RowCount(),
+                    LibraryIsEmpty(w.Library()) ? 0 : w.Library().RowCount());
         for (const std::string& e : dialogs.Errors)
             std::printf("message: %.300s\n", e.c_str());
     }
@@ -154,7 +165,7 @@ int main(int argc, char** argv)
         std::printf("the queue plays after: %.2f s\n", f.PlayingMs / 1000.0);
     else
         std::printf("the queue did not play\n");
-    std::printf("every song in the queue after: %.2f s\n", f.AllQueuedMs / 1000.0);
+    std::printf("every song %s after: %.2f s\n", names ? "in the library" : "in the queue", f.AllQueuedMs / 1000.0);
     std::printf("peak memory: %ld MB\n", use.ru_maxrss / 1024);
     made.restart();
     fs::remove_all(top);

@@ -43,12 +43,14 @@ TSingleInstance::TRole TSingleInstance::Claim(const QByteArrayList& files)
         QDBusMessage::createMethodCall(ServiceName, ObjectPath, InterfaceName, QStringLiteral("OpenPaths"));
     call << QVariant::fromValue(files);
     QDBusMessage reply = bus.call(call, QDBus::Block, HandOverTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == QDBusError::errorString(QDBusError::UnknownMethod)) {
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QDBusError::errorString(QDBusError::UnknownMethod)) {
         // A first start that takes names as text only.
         QStringList names;
         for (const QByteArray& f : files)
             names << QString::fromLocal8Bit(f);
-        QDBusMessage text = QDBusMessage::createMethodCall(ServiceName, ObjectPath, InterfaceName, QStringLiteral("Open"));
+        QDBusMessage text =
+            QDBusMessage::createMethodCall(ServiceName, ObjectPath, InterfaceName, QStringLiteral("Open"));
         text << names;
         reply = bus.call(text, QDBus::Block, HandOverTimeoutMs);
     }

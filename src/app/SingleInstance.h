@@ -32,7 +32,7 @@ public:
     TRole Claim(const QByteArrayList& files);
 
 public slots:
-    // Called over the bus by a later start. Answer at once; the files are
+    // Called over the bus by a later start. Answers at once; the files are
     // opened from the event loop, so a question the window asks does not
     // keep the caller waiting.
     Q_SCRIPTABLE void OpenPaths(const QByteArrayList& paths);

@@ -23,7 +23,7 @@ struct TReadFile {
     bool Stream = false;
     bool Failed = false;
     std::string Reason;
-    int Code = 0; // the system's error number of a failure
+    int Code = 0;             // the system's error number of a failure
     std::exception_ptr Error; // anything but a file error
 };
 

@@ -92,10 +92,7 @@ const unsigned char* DenseScan(const unsigned char* q, const unsigned char* stop
 
 // The offset of the last candidate a search from start looks at: the last
 // one with 4 bytes in the file, within the search's bound.
-int64_t LastCandidate(int64_t size, int64_t start)
-{
-    return std::min(size - 4, start + MaxFrameSearchBytes - 1);
-}
+int64_t LastCandidate(int64_t size, int64_t start) { return std::min(size - 4, start + MaxFrameSearchBytes - 1); }
 
 } // namespace
 

@@ -188,7 +188,8 @@ TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreReadPlaysTheSongsReadUntilTh
     EXPECT_GT(w.Queue().RowCount(), 0);
     EXPECT_LT(w.Queue().RowCount(), songs);
     EXPECT_EQ(w.Queue().Cell(lcPath, 0), Path("songs/1.mp3"));
-    EXPECT_EQ(w.Queue().Cell(lcPath, w.Queue().RowCount() - 1), Path("songs/" + std::to_string(w.Queue().RowCount()) + ".mp3"));
+    EXPECT_EQ(w.Queue().Cell(lcPath, w.Queue().RowCount() - 1),
+              Path("songs/" + std::to_string(w.Queue().RowCount()) + ".mp3"));
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
