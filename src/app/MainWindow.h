@@ -41,6 +41,8 @@ class TOptionImage;
 class TPanelControls;
 class TSlider;
 class TTransitionImage;
+struct TGivenFiles;
+struct TPlaylistSongs;
 
 struct TStartOptions {
     // The program's folder, with its trailing '/': the decoder module, the
@@ -134,6 +136,12 @@ private:
     void OnPageChanged(int page);
     void ShowHelp();
     void ShowPendingMessages();
+    // Given files: sorts them and reads the playlists given on a thread of
+    // its own under the progress window; false when the user cancelled.
+    bool CheckGivenFiles(const std::vector<std::string>& paths, TGivenFiles& given, TPlaylistSongs& listed);
+    // Plays a playlist's songs as the queue, reading them under the
+    // progress window.
+    void PlayPlaylistSongs(std::vector<std::string> songs);
 
     std::unique_ptr<TDialogs> FOwnDialogs;
     TDialogs* FDialogs = nullptr;
@@ -147,6 +155,7 @@ private:
     bool FSettingsUnreadable = false;
     bool FClosed = false;
     bool FCreating = true;
+    bool FOpeningGiven = false; // given files are being opened
     std::vector<std::string> FPendingMessages;
     // The position read from the settings and where the window was put for it.
     QPoint FStoredPosition, FPlacedPosition;

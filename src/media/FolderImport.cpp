@@ -6,6 +6,7 @@
 #include "media/ID3v1Tag.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -22,12 +23,14 @@ struct TReadFile {
     bool Stream = false;
     bool Failed = false;
     std::string Reason;
+    int Code = 0;             // the system's error number of a failure
     std::exception_ptr Error; // anything but a file error
 };
 
 // The reading threads and the files they have read. The threads take the
 // next path in order, but stay at most Window files ahead of the commits,
-// so memory stays small however many files there are.
+// so memory stays small however many files there are: the files read wait
+// in Window slots, file i in slot i % Window.
 class TReaderPool {
 public:
     TReaderPool(const std::vector<std::string>& paths, const TFolderPath& folderPath, const TTagOptions& tags,
@@ -35,9 +38,9 @@ public:
         FPaths(paths),
         FFolderPath(folderPath),
         FTags(tags),
-        FFiles(paths.size()),
-        FReady(paths.size(), 0),
-        FWindow(64 * std::max(1u, threads))
+        FFiles(WindowFor(threads)),
+        FReady(WindowFor(threads), 0),
+        FWindow(WindowFor(threads))
     {
         for (unsigned i = 0; i < std::max(1u, threads); ++i)
             FThreads.emplace_back([this] { ReadFiles(); });
@@ -57,19 +60,25 @@ public:
     TReaderPool(const TReaderPool&) = delete;
     TReaderPool& operator=(const TReaderPool&) = delete;
 
-    // The file at index i (the next in order), once a thread has read it.
-    TReadFile Take(size_t i)
+    // The file at index i (the next in order), once a thread has read it:
+    // false when it is not read within the wait.
+    bool Take(size_t i, TReadFile& file, std::chrono::milliseconds wait)
     {
         std::unique_lock lock(FMutex);
-        FDone.wait(lock, [&] { return FReady[i] != 0; });
-        TReadFile file = std::move(FFiles[i]);
+        const size_t slot = i % FWindow;
+        if (!FDone.wait_for(lock, wait, [&] { return FReady[slot] != 0; }))
+            return false;
+        file = std::move(FFiles[slot]);
+        FReady[slot] = 0;
         FCommitted = i + 1;
         lock.unlock();
         FRoom.notify_all();
-        return file;
+        return true;
     }
 
 private:
+    static size_t WindowFor(unsigned threads) { return 64 * std::max(1u, threads); }
+
     void ReadFiles()
     {
         TMP3Info mp3;
@@ -89,14 +98,15 @@ private:
             } catch (const TFileError& e) {
                 file.Failed = true;
                 file.Reason = e.what();
+                file.Code = e.ErrorCode();
             } catch (...) {
                 file.Failed = true;
                 file.Error = std::current_exception();
             }
             {
                 std::lock_guard lock(FMutex);
-                FFiles[i] = std::move(file);
-                FReady[i] = 1;
+                FFiles[i % FWindow] = std::move(file);
+                FReady[i % FWindow] = 1;
             }
             FDone.notify_all();
         }
@@ -166,7 +176,7 @@ std::vector<std::string> PathsNotInLibrary(const TTextTable& mainGrid, const std
 
 TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, const std::vector<std::string>& paths,
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
-                                      const TImportStep& step, TTableChange* change)
+                                      const TImportStep& step, TTableChange* change, TUnreadableFiles unreadable)
 {
     TFolderImportResult result;
     page.Mode = emAdd;
@@ -176,10 +186,27 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, co
     std::exception_ptr error;
     {
         TReaderPool pool(paths, folderPath, tags, threads);
+        const auto goOn = [&](size_t done) {
+            if (!step || step(done, paths.size()) || done == paths.size())
+                return true;
+            result.Cancelled = true;
+            return false;
+        };
         for (size_t i = 0; i < paths.size(); ++i) {
-            TReadFile file = pool.Take(i);
+            // A slow file (a cold disk, a network folder) keeps the caller
+            // waiting no longer than a moment at a time.
+            TReadFile file;
+            bool taken = false;
+            while (!(taken = pool.Take(i, file, ImportStepWait)) && goOn(i)) {
+            }
+            if (!taken)
+                break;
             if (file.Error) {
                 error = file.Error;
+                break;
+            }
+            if (file.Failed && unreadable == TUnreadableFiles::Stop) {
+                error = std::make_exception_ptr(TFileError(ImportFailureText(paths[i], file.Reason), file.Code));
                 break;
             }
             if (file.Failed) {
@@ -192,10 +219,8 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, co
                 CommitNewEntry(page, mainGrid, change);
                 ++result.Added;
             }
-            if (step && !step(i + 1, paths.size()) && i + 1 < paths.size()) {
-                result.Cancelled = true;
+            if (!goOn(i + 1))
                 break;
-            }
         }
     } // the threads stop here, before an error goes on
     if (error)

@@ -6,7 +6,9 @@
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -72,11 +74,14 @@ void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, T
     else if (playingQueue)
         rows = qGrid.RowCount();
     view.SetRowCount(std::max(rows, 1));
+    // Each row written whole, as one record: a queue may hold a million
+    // songs, and the view is made again as each song starts.
+    std::vector<TCellText> queued(static_cast<size_t>(std::max(qGrid.ColCount(), vcInfo + 1)));
     for (int j = 0; j < view.RowCount(); ++j) {
-        for (int c = vcTitle; c <= vcInfo; ++c)
-            view.Cell(c, j) = qGrid.Cell(c, j);
-        view.Cell(vcMark, j) = j == playingRow ? ViewMarkPlaying : MarkNotSelected;
-        view.Cell(vcLink, j).clear();
+        qGrid.ReadRow(j, queued.data());
+        const std::string_view texts[] = {queued[vcTitle], queued[vcAuthor], queued[vcInfo],
+                                          j == playingRow ? ViewMarkPlaying : MarkNotSelected};
+        view.SetRow(j, texts, std::size(texts));
     }
 }
 

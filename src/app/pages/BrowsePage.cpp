@@ -13,6 +13,7 @@
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
+#include "media/FolderImport.h"
 #include "media/Import.h"
 #include "media/SongDetails.h"
 #include "platform/Dialogs.h"
@@ -583,12 +584,18 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
             FDropTarget->SetAccept(true);
             Host.RefreshView();
         });
+        // The files are read and analysed on the reading threads, as a
+        // folder import does; Cancel keeps the files added until then.
         ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
-            TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
-            result = ImportFiles(
-                S.Entry, S.Library, S.MP3, paths, S.FolderPath,
-                [&progress](size_t done, size_t) { progress.Step(done); },
-                {S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange}, change);
+            TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size(), true);
+            const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+            const auto step = [&progress](size_t done, size_t) {
+                progress.Step(done);
+                return !progress.Cancelled();
+            };
+            result = ImportFilesOnPool(S.Entry, S.Library, paths, S.FolderPath, tags, ImportThreads, step, change,
+                                       TUnreadableFiles::Stop)
+                         .NoStream;
         });
     }
     FImporting = false;
