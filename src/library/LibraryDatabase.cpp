@@ -251,20 +251,22 @@ bool ReadPragma(const TConnection& db, const char* sql, int64_t& value)
 void CheckTable(const TConnection& db, const TTableLayout& layout, const std::string& fileName)
 {
     {
-        TStatement st(db.Db(), "SELECT type, rootpage FROM sqlite_schema WHERE name = 'library' COLLATE NOCASE");
+        // Tables and views share their names (triggers have names of
+        // their own): one of them, a table with pages, is called library.
+        TStatement st(db.Db(), "SELECT type, rootpage FROM sqlite_schema "
+                               "WHERE type IN ('table','view') AND name = 'library' COLLATE NOCASE");
         if (!st.Ok())
             RaiseSqliteFailure(db, fileName, true);
-        int rc = sqlite3_step(st.Get());
-        if (rc == SQLITE_ROW) {
+        int rc, found = 0;
+        while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
             const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 0));
-            if (!type || std::strcmp(type, "table") != 0 || sqlite3_column_int64(st.Get(), 1) <= 0)
-                RefuseNotOurs(fileName);
-            rc = sqlite3_step(st.Get());
-        } else if (rc == SQLITE_DONE) {
-            RefuseNotOurs(fileName);
+            if (++found > 1 || !type || std::strcmp(type, "table") != 0 || sqlite3_column_int64(st.Get(), 1) <= 0)
+                RefuseNotOurs(fileName); // a view, a second one, or a virtual table (no pages)
         }
         if (rc != SQLITE_DONE)
             RaiseSqliteFailure(db, fileName, true);
+        if (found == 0)
+            RefuseNotOurs(fileName);
     }
     TStatement st(db.Db(), "PRAGMA table_xinfo(library)");
     if (!st.Ok())

@@ -154,13 +154,14 @@ TEST(UntrustedDatabase, TablesNotExactlyOursAreRefusedBeforeARowIsReadAndLongTex
         {"title-over-64-KiB", v1 + "CREATE TABLE library(" + OurColumns + ");" +
                                   "INSERT INTO library VALUES(0,printf('%.*c',65537,'x'),'a','','','/m/a.mp3','','','');",
          tooLong},
-        // Every text at its longest still loads; a trigger never runs on a read.
+        // Every text at its longest still loads; a trigger never runs on a read,
+        // and its name is no table's.
         {"texts-of-64-KiB",
          v1 + "CREATE TABLE library(" + OurColumns + ");" +
              "INSERT INTO library SELECT 0,x,x,x,x,x,x,x,x FROM (SELECT printf('%.*c',65536,'y') AS x);",
          "", 65536},
         {"trigger", v1 + "CREATE TABLE library(" + OurColumns + ");" + oneRow +
-                        "CREATE TRIGGER t AFTER UPDATE ON library BEGIN SELECT printf('%.*c',10000000,'x'); END;",
+                        "CREATE TRIGGER library AFTER UPDATE ON library BEGIN SELECT printf('%.*c',10000000,'x'); END;",
          "", 8},
     };
     for (const TCase& c : cases) {
