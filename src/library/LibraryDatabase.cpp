@@ -335,6 +335,15 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
     }
 }
 
+// A text that a load would refuse is not written either: the save fails,
+// and the old file stays whole and loadable.
+[[noreturn]] void RefuseLongText(const std::string& fileName, int row)
+{
+    throw TFileError("Cannot build the database for " + fileName + ": entry " + std::to_string(row + 1) +
+                         " holds a text longer than 64 KiB, which a Zarlo database does not take",
+                     0);
+}
+
 // Builds the database of the table in memory. The connection holds it until
 // it goes; Serialize gives its bytes without a copy.
 class TDatabaseBuilder {
@@ -370,6 +379,8 @@ public:
                 for (int f = 0; f < LibraryFieldCount; ++f) {
                     const std::string_view text =
                         f < cols ? std::string_view(row[static_cast<size_t>(f)]) : std::string_view(Blank);
+                    if (text.size() > MaxCellBytes)
+                        RefuseLongText(fileName, r);
                     // An empty cell may have no bytes at all; SQLite takes a null
                     // pointer for NULL, so it is given an empty text.
                     sqlite3_bind_text64(st, first + 1 + f, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,

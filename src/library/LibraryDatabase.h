@@ -71,13 +71,15 @@ void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std
 
 // The bytes of the database file for the table: every row, columns 0..7
 // whole. Throws TFileError("Not enough memory to save " + fileName, ENOMEM)
-// when they do not fit in memory.
+// when they do not fit in memory, and TFileError("Cannot build the database
+// for <file>: entry N holds a text longer than 64 KiB, ...") for a text that
+// a load would refuse (N counts from 1).
 std::string EncodeLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName = "the library");
 
 // Writes every row of the table to the named database file, replacing any
 // file of that name as a whole (temporary file beside it, renamed over it;
 // a write-protected file is not replaced). A failure throws TFileError with
-// the system's text and leaves the old file whole. Changes nothing in memory.
+// the system's text (or EncodeLibraryDatabase's) and leaves the old file whole. Changes nothing in memory.
 // The "-wal" and "-shm" files of the replaced file, when another program
 // left them, are removed after the save: they do not belong to the new file.
 void SaveLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName);

@@ -1,7 +1,7 @@
 // Library databases (.zdb) made by other programs: a table whose shape is not
 // exactly ours (generated columns, computed defaults, virtual tables, views)
 // is refused before a row is read and texts past their bound are damage,
-// with the table in memory unchanged; a database another program left in
+// with the table in memory unchanged (and such texts are never written); a database another program left in
 // WAL mode loads with the committed part of its log, and neither a load nor
 // a save leaves a "-wal" or "-shm" file beside it.
 #include "common/FileError.h"
@@ -178,6 +178,28 @@ TEST(UntrustedDatabase, TablesNotExactlyOursAreRefusedBeforeARowIsReadAndLongTex
             EXPECT_EQ(message, f + " " + c.Message);
         }
     }
+}
+
+TEST(UntrustedDatabase, ATextPastTheBoundIsNotSavedEither)
+{
+    // A tag may bring any title: a file a load would refuse is never written.
+    TTempDir dir;
+    const std::string f = dir.File("songs.zdb");
+    SaveLibraryDatabase(Library({"old"}), f);
+    const std::string before = ReadBytes(f);
+    try {
+        SaveLibraryDatabase(Library({"a", std::string(65537, 'x')}), f);
+        ADD_FAILURE() << "saved";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot build the database for " + f +
+                                             ": entry 2 holds a text longer than 64 KiB, which a Zarlo database "
+                                             "does not take");
+    }
+    EXPECT_EQ(ReadBytes(f), before);
+    SaveLibraryDatabase(Library({"a", std::string(65536, 'x')}), f);
+    TTextTable loaded(LibraryColCount);
+    EXPECT_EQ(LoadFailure(f, &loaded), "");
+    EXPECT_EQ(Titles(loaded), (std::vector<std::string>{"a", std::string(65536, 'x')}));
 }
 
 TEST(UntrustedDatabase, AFileLeftInWalModeLoadsWithTheCommittedPartOfItsLogAndNothingAppearsBesideIt)
