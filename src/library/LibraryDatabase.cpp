@@ -71,7 +71,8 @@ std::string CreateTableSql(const TTableLayout& layout)
     std::string sql = "CREATE TABLE library(";
     for (const TColumn& c : layout.Columns) {
         sql += &c == layout.Columns.data() ? "" : ",";
-        sql += std::string(c.Name) + " " + c.Type + (c.PrimaryKey ? " PRIMARY KEY" : "") + (c.NotNull ? " NOT NULL" : "");
+        sql +=
+            std::string(c.Name) + " " + c.Type + (c.PrimaryKey ? " PRIMARY KEY" : "") + (c.NotNull ? " NOT NULL" : "");
     }
     return sql + ")";
 }
@@ -253,8 +254,9 @@ void CheckTable(const TConnection& db, const TTableLayout& layout, const std::st
     {
         // Tables and views share their names (triggers have names of
         // their own): one of them, a table with pages, is called library.
-        TStatement st(db.Db(), "SELECT type, rootpage FROM sqlite_schema "
-                               "WHERE type IN ('table','view') AND name = 'library' COLLATE NOCASE");
+        TStatement st(db.Db(),
+                      "SELECT type, rootpage FROM sqlite_schema "
+                      "WHERE type IN ('table','view') AND name = 'library' COLLATE NOCASE");
         if (!st.Ok())
             RaiseSqliteFailure(db, fileName, true);
         int rc, found = 0;
@@ -495,8 +497,7 @@ void ReadDatabaseFile(TTextTable& mainGrid, const TFileReader& file, const std::
     if (LooksLikeDatabase(bytes) && InWalMode(bytes)) {
         TFileReader log;
         try {
-            if (log.OpenExisting(fileName + "-wal") &&
-                ApplyWriteAheadLog(bytes, log.ReadAll()) == TWalResult::Damaged)
+            if (log.OpenExisting(fileName + "-wal") && ApplyWriteAheadLog(bytes, log.ReadAll()) == TWalResult::Damaged)
                 RefuseDamaged(fileName, "the write-ahead log " + fileName + "-wal beside it does not fit it");
         } catch (const std::bad_alloc&) {
             RaiseNoMemory(fileName);

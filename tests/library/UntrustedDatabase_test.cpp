@@ -25,9 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Our table's columns as the program writes them.
-const std::string OurColumns = "position INTEGER PRIMARY KEY,title TEXT NOT NULL,author TEXT NOT NULL,"
-                               "info TEXT NOT NULL,mark TEXT NOT NULL,path TEXT NOT NULL,folder1 TEXT NOT NULL,"
-                               "folder2 TEXT NOT NULL,folder3 TEXT NOT NULL";
+const std::string OurColumns =
+    "position INTEGER PRIMARY KEY,title TEXT NOT NULL,author TEXT NOT NULL,"
+    "info TEXT NOT NULL,mark TEXT NOT NULL,path TEXT NOT NULL,folder1 TEXT NOT NULL,"
+    "folder2 TEXT NOT NULL,folder3 TEXT NOT NULL";
 // Ten rows that give every column but the title.
 const std::string TenRowsWithoutTitle =
     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<9) "
@@ -121,38 +122,45 @@ TEST(UntrustedDatabase, TablesNotExactlyOursAreRefusedBeforeARowIsReadAndLongTex
     // A row of ours, stored without folder3, whose schema then claims a
     // folder3 whose default SQLite computes for every such row.
     const std::string computedDefault =
-        v1 + "CREATE TABLE library(position INTEGER PRIMARY KEY,title TEXT NOT NULL,author TEXT NOT NULL,"
-             "info TEXT NOT NULL,mark TEXT NOT NULL,path TEXT NOT NULL,folder1 TEXT NOT NULL,folder2 TEXT NOT NULL);"
-             "INSERT INTO library VALUES(0,'t','a','','','/m/a.mp3','','');"
-             "PRAGMA writable_schema=ON;"
-             "UPDATE sqlite_schema SET sql='CREATE TABLE library(" +
+        v1 +
+        "CREATE TABLE library(position INTEGER PRIMARY KEY,title TEXT NOT NULL,author TEXT NOT NULL,"
+        "info TEXT NOT NULL,mark TEXT NOT NULL,path TEXT NOT NULL,folder1 TEXT NOT NULL,folder2 TEXT NOT NULL);"
+        "INSERT INTO library VALUES(0,'t','a','','','/m/a.mp3','','');"
+        "PRAGMA writable_schema=ON;"
+        "UPDATE sqlite_schema SET sql='CREATE TABLE library(" +
         OurColumns + " DEFAULT (printf(''%.*c'',10000000,''x'')))' WHERE name='library';";
     const std::string oneRow = "INSERT INTO library VALUES(0,'t','a','','','/m/a.mp3','','','');";
     struct TCase {
         const char* Name;
         std::string Sql;
-        std::string Message; // "" when the file loads
+        std::string Message;  // "" when the file loads
         size_t PathBytes = 0; // of the row loaded
     } cases[] = {
         // Ten rows of 10 MB each, computed on every read.
-        {"generated-virtual", v1 + withTitle("TEXT GENERATED ALWAYS AS (printf('%.*c',10000000,'x')) VIRTUAL") +
-                                  TenRowsWithoutTitle,
+        {"generated-virtual",
+         v1 + withTitle("TEXT GENERATED ALWAYS AS (printf('%.*c',10000000,'x')) VIRTUAL") + TenRowsWithoutTitle,
          notOurs},
         {"generated-stored", v1 + withTitle("TEXT GENERATED ALWAYS AS ('x') STORED") + TenRowsWithoutTitle, notOurs},
         {"computed-default", computedDefault, notOurs},
-        {"fts5", v1 + "CREATE VIRTUAL TABLE library USING fts5(position,title,author,info,mark,path,folder1,"
-                      "folder2,folder3);" +
-                     oneRow,
+        {"fts5",
+         v1 +
+             "CREATE VIRTUAL TABLE library USING fts5(position,title,author,info,mark,path,folder1,"
+             "folder2,folder3);" +
+             oneRow,
          notOurs},
-        {"view", v1 + "CREATE TABLE songs(" + OurColumns + ");" + "INSERT INTO songs VALUES(0,'t','a','','','/m/a.mp3',"
-                                                                  "'','','');CREATE VIEW library AS SELECT * FROM songs;",
+        {"view",
+         v1 + "CREATE TABLE songs(" + OurColumns + ");" +
+             "INSERT INTO songs VALUES(0,'t','a','','','/m/a.mp3',"
+             "'','','');CREATE VIEW library AS SELECT * FROM songs;",
          notOurs},
         {"blob-title", v1 + withTitle("BLOB NOT NULL") + oneRow, notOurs},
-        {"extra-column", v1 + "CREATE TABLE library(" + OurColumns + ",extra TEXT NOT NULL);" +
-                             "INSERT INTO library VALUES(0,'t','a','','','/m/a.mp3','','','','e');",
+        {"extra-column",
+         v1 + "CREATE TABLE library(" + OurColumns + ",extra TEXT NOT NULL);" +
+             "INSERT INTO library VALUES(0,'t','a','','','/m/a.mp3','','','','e');",
          notOurs},
-        {"title-over-64-KiB", v1 + "CREATE TABLE library(" + OurColumns + ");" +
-                                  "INSERT INTO library VALUES(0,printf('%.*c',65537,'x'),'a','','','/m/a.mp3','','','');",
+        {"title-over-64-KiB",
+         v1 + "CREATE TABLE library(" + OurColumns + ");" +
+             "INSERT INTO library VALUES(0,printf('%.*c',65537,'x'),'a','','','/m/a.mp3','','','');",
          tooLong},
         // Every text at its longest still loads; a trigger never runs on a read,
         // and its name is no table's.
@@ -160,8 +168,9 @@ TEST(UntrustedDatabase, TablesNotExactlyOursAreRefusedBeforeARowIsReadAndLongTex
          v1 + "CREATE TABLE library(" + OurColumns + ");" +
              "INSERT INTO library SELECT 0,x,x,x,x,x,x,x,x FROM (SELECT printf('%.*c',65536,'y') AS x);",
          "", 65536},
-        {"trigger", v1 + "CREATE TABLE library(" + OurColumns + ");" + oneRow +
-                        "CREATE TRIGGER library AFTER UPDATE ON library BEGIN SELECT printf('%.*c',10000000,'x'); END;",
+        {"trigger",
+         v1 + "CREATE TABLE library(" + OurColumns + ");" + oneRow +
+             "CREATE TRIGGER library AFTER UPDATE ON library BEGIN SELECT printf('%.*c',10000000,'x'); END;",
          "", 8},
     };
     for (const TCase& c : cases) {
