@@ -26,7 +26,7 @@ static void Check(bool ok)
 static size_t LogStart(std::string_view bytes)
 {
     for (size_t at = 512; at + 4 <= bytes.size(); at += 512)
-        if (bytes.compare(at, 3, "\x37\x7f\x06") == 0 && (bytes[at + 3] & 0xFE) == '\x82')
+        if (bytes.compare(at, 3, "\x37\x7f\x06") == 0 && (static_cast<unsigned char>(bytes[at + 3]) & 0xFE) == 0x82)
             return at;
     return bytes.size();
 }
