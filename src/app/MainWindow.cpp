@@ -297,13 +297,12 @@ void TMainWindow::LoadSettingsAndLastLibrary()
 void TMainWindow::RemoveLeftoverTemps()
 {
     // A save killed midway left its hidden temporary file beside the file it
-    // was to replace; the files this run reads and writes are cleared of
-    // theirs now, not only at their next save.
+    // was to replace; the settings files this run reads and writes are
+    // cleared of theirs now, not only at their next save. (Every library
+    // loaded, the last one included, is cleared of its own by the load.)
     RemoveLeftoverTemp(FState.SettingsPlace.ReadFile);
     if (FState.SettingsPlace.WriteFile != FState.SettingsPlace.ReadFile)
         RemoveLeftoverTemp(FState.SettingsPlace.WriteFile);
-    if (!FState.LibraryFileName.empty())
-        RemoveLeftoverTemp(FState.LibraryFileName);
 }
 
 void TMainWindow::ApplySettingsToControls()

@@ -1,5 +1,6 @@
 #include "library/LibraryLoad.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "library/LibraryCharset.h"
@@ -75,6 +76,9 @@ std::string SaveFailureText(const std::string& fileName, const std::string& what
 
 TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset)
 {
+    // A save of this file that was killed midway left its hidden temporary
+    // file beside it: it goes now, whether the file loads or not.
+    RemoveLeftoverTemp(fileName);
     try {
         return ReadChecked(fileName, charset);
     } catch (const TFileError& e) {
@@ -106,6 +110,9 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
 
 TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)
 {
+    // A save replaces the temporary file a killed save left; one that fails
+    // before it gets that far (a write-protected file) removes it here.
+    RemoveLeftoverTemp(fileName);
     try {
         return SaveLibraryFile(mainGrid, fileName, format);
     } catch (const TFileError& e) {

@@ -25,7 +25,9 @@ struct TLoadedLibrary {
 // valid UTF-8 are converted from charset (LIBCHARSET). Every failure throws
 // TFileError whose text is LoadFailureText(fileName, what is wrong): a
 // missing name, a folder, a FIFO or a device (nothing is opened that is no
-// regular file), a damaged file, a read error, a lack of memory.
+// regular file), a damaged file, a read error, a lack of memory. The hidden
+// temporary file that a killed save of fileName left beside it is removed
+// first (RemoveLeftoverTemp), whether the file then loads or not.
 TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset);
 
 // "Could not load the library <file>: <what>". A what that starts with the
@@ -52,6 +54,8 @@ struct TLibrarySaveTarget {
 TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::string& chosenFilter);
 
 // SaveLibraryFile, with a failure's text made SaveFailureText(fileName, ...).
+// A temporary file left by a killed save of fileName is gone afterwards, also
+// when this save fails.
 TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format);
 
 } // namespace zarlo
