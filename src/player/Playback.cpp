@@ -246,7 +246,7 @@ void TPlayback::PreviousSong()
     // Within the first seconds of a queue's song (past the first), the song
     // before; otherwise this song from its start.
     if (FContinuous == TContinuousPlay::Queue && FQueueIndex >= 2 && p.Position() < RestartAfterMs) {
-            FQueueIndex -= 2;
+        FQueueIndex -= 2;
         RequestNextSong();
         MoveOnIfRequested();
         return;
@@ -494,7 +494,8 @@ void TPlayback::MarkPlayingRow(int queueRow)
 void TPlayback::QueueFollowingSong()
 {
     TElPlayer& p = Player();
-    if (!BuiltInPlays() || FContinuous != TContinuousPlay::Queue || !p.CanQueueNext() || p.PlayerMode() != esModePlaying)
+    if (!BuiltInPlays() || FContinuous != TContinuousPlay::Queue || !p.CanQueueNext() ||
+        p.PlayerMode() != esModePlaying)
         return;
     FJoinsSeen = p.JoinCount();
     const int next = FQueueIndex;

@@ -208,7 +208,7 @@ private:
     int FLineHeldTicks = 0;
     int FPlayingRow = -1;
     static constexpr const char* PausedMark = " (paused)";
-    int FJoinsSeen = 0;            // the module's count of moves on, as last seen
+    int FJoinsSeen = 0; // the module's count of moves on, as last seen
     // Random play's picks; seeded once, as the playback is made.
     std::mt19937 FRandom{std::random_device{}()};
 };

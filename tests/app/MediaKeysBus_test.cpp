@@ -119,9 +119,7 @@ TEST_F(MediaKeysOnTheBus, QuitWithUnsavedChangesAnswersTheCallerWhileTheQuestion
     // The user takes 3 s to answer, and keeps the window.
     bool answeredWhileAsked = false;
     Dialogs.SaveAnswers = {TSaveAnswer::Cancel};
-    Dialogs.WhileAsked = [&] {
-        answeredWhileAsked = QTest::qWaitFor([&] { return answeredAfterMs >= 0; }, 3000);
-    };
+    Dialogs.WhileAsked = [&] { answeredWhileAsked = QTest::qWaitFor([&] { return answeredAfterMs >= 0; }, 3000); };
     clock.start();
     call.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "-d", w.MediaKeys().ServiceName(), "-o",
                                                     "/org/mpris/MediaPlayer2", "-m", "org.mpris.MediaPlayer2.Quit"});

@@ -20,8 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 #include <unistd.h>
 
 using namespace zarlo;

@@ -25,9 +25,9 @@
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <cerrno>
 #include <cmath>
 #include <csignal>

@@ -519,7 +519,8 @@ TEST_F(PlaybackTest, APathThatBeginsWithADashReachesOtherPlayersAsAWholePath)
     Play.Play(1);
     Play.Play(2);
     ASSERT_EQ(Ui.Started.size(), 3u);
-    EXPECT_EQ(Ui.Started[0], (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--flag", cwd + "/-o/home/me/x.wav"}));
+    EXPECT_EQ(Ui.Started[0],
+              (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--flag", cwd + "/-o/home/me/x.wav"}));
     EXPECT_EQ(Ui.Started[1].back(), cwd + "/--version");
     EXPECT_EQ(Ui.Started[2].back(), "/m/-a.mp3");
     Settings.UseDesktopPlayer = true;
