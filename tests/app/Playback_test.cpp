@@ -24,12 +24,14 @@
 #include "support/FakeModule.h"
 #include "support/SoundRecording.h"
 
+#include <QDesktopServices>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QUrl>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -379,6 +381,52 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNoth
     EXPECT_FALSE(FileExists(player + ".args"));
 }
 
+// Takes the addresses the desktop would be asked to open.
+class TAddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+public slots:
+    void Open(const QUrl& url) { Urls.push_back(url); }
+};
+
+TEST_F(PlaybackWindowTest, ASongPathThatBeginsWithADashReachesOtherPlayersAsAWholePathNotAnOption)
+{
+    UseFakeModule();
+    const std::string player = Path("player.sh");
+    std::ofstream(player) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    // Songs stored as relative paths, found from the current folder.
+    std::ofstream(Path("-ox.wav")).flush();
+    std::ofstream(Path("--version")).flush();
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(Folder().c_str()), 0);
+    const std::string nul(1, '\0');
+    for (const std::string song : {"-ox.wav", "--version"}) {
+        SCOPED_TRACE(song);
+        Start({{"Song", song}},
+              {"OWNER=False", "DEFAULTPLAYER=False", "ABSPATH=True", "APPATH=" + player, "APLINE=--flag ###"});
+        DoubleClickRow(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
+        QTest::qWait(200);
+        EXPECT_EQ(ReadWholeFile(player + ".args"), "--flag" + nul + Path(song) + nul);
+        std::filesystem::remove(player + ".args");
+        Window->close();
+        Window.reset();
+    }
+    // The desktop's player gets the file's whole address.
+    TAddressCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    Start({{"Song", "--version"}}, {"OWNER=False", "DEFAULTPLAYER=True", "ABSPATH=True"});
+    DoubleClickRow(0);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(::chdir(here), 0);
+    ASSERT_EQ(catcher.Urls.size(), 1);
+    EXPECT_TRUE(catcher.Urls[0].isLocalFile());
+    EXPECT_EQ(catcher.Urls[0].toString(QUrl::FullyEncoded).toStdString(), "file://" + Path("--version"));
+}
+
 TEST_F(PlaybackWindowTest, WithoutTheModuleTheAlternativePlayerGetsTheSplitArguments)
 {
     // No elamp.esp in the program's folder; the built-in player is chosen.
@@ -622,3 +670,5 @@ TEST_F(PlaybackWindowTest, TheWindowClosedOrDestroyedWhileTheRealModulePlaysGoes
 }
 
 } // namespace
+
+#include "Playback_test.moc"

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -419,6 +420,11 @@ void TPanelControls::Raise()
     w->activateWindow();
 }
 
-void TPanelControls::Quit() { FPanel.window()->close(); }
+void TPanelControls::Quit()
+{
+    // From the event loop, after the caller had its answer: a question
+    // before unsaved changes go waits for the user, not for the caller.
+    QTimer::singleShot(0, FPanel.window(), [w = FPanel.window()] { w->close(); });
+}
 
 } // namespace zarlo
