@@ -510,8 +510,7 @@ void TPlayback::MarkPlayingRow(int queueRow)
 void TPlayback::QueueFollowingSong()
 {
     TElPlayer& p = Player();
-    if (!BuiltInPlays() || FContinuous == TContinuousPlay::Off || !p.CanQueueNext() ||
-        p.PlayerMode() != esModePlaying)
+    if (!BuiltInPlays() || FContinuous == TContinuousPlay::Off || !p.CanQueueNext() || p.PlayerMode() != esModePlaying)
         return;
     FJoinsSeen = p.JoinCount();
     // Random play picks its next song now: the one named to the module is
