@@ -1,5 +1,5 @@
 // The sound server's playback stream (see PulseOutput.h).
-#include "decoder/PulseOutput.h"
+#include "decoder/sinks/PulseOutput.h"
 
 #include <pulse/pulseaudio.h>
 
