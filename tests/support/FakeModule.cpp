@@ -1,10 +1,16 @@
 // A decoder module for the engine tests: every entry point logs its call and
-// gives the scripted result. Built twice, once without ESEQ.
+// gives the scripted result. Built three times: as is, without ESEQ, and
+// for another contract version (FAKE_CONTRACT_VERSION).
 #if defined(FAKE_WITHOUT_ESEQ)
 #define ESEQ FakeModuleHasNoESEQ
 #endif
 
 #include "support/FakeModule.h"
+
+// The contract version ESGetVersion gives unless the script says otherwise.
+#if !defined(FAKE_CONTRACT_VERSION)
+#define FAKE_CONTRACT_VERSION zarlo::ESContractVersion
+#endif
 
 #include <cstring>
 #include <sstream>
@@ -71,7 +77,8 @@ R FakeCall(const char* name, A... a)
         os << ')';
     }
     s.calls.push_back(os.str());
-    const R result = static_cast<R>(s.Result(name));
+    const bool version = std::strcmp(name, "ESGetVersion") == 0 && !s.results.count(name);
+    const R result = static_cast<R>(version ? FAKE_CONTRACT_VERSION : s.Result(name));
     if constexpr (std::is_same_v<std::tuple<A...>, std::tuple<char*, std::int32_t*>>) {
         // The two-call text protocol.
         auto [buf, len] = std::tuple<A...>(a...);
