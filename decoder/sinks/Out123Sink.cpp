@@ -2,6 +2,8 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
+
 namespace zarlo::elamp {
 
 TOut123Sink::~TOut123Sink()
@@ -81,13 +83,11 @@ bool TOut123Sink::Restart(const TSampleFormat& format)
     return true;
 }
 
-TClock::time_point TOut123Sink::RoomFor(std::int64_t frames, TClock::time_point now)
-{
-    return FClock.RoomFor(frames, now);
-}
+TClock::time_point TOut123Sink::RoomFor(TClock::time_point now) { return FClock.RoomFor(PieceFrames(), now); }
 
 bool TOut123Sink::Write(const unsigned char* data, std::size_t bytes, std::size_t& taken, std::int64_t& heardByNs)
 {
+    bytes = std::min(bytes, static_cast<std::size_t>(PieceFrames()) * FFormat.FrameBytes());
     const auto before = TClock::now();
     taken = out123_play(FAo, const_cast<unsigned char*>(data), bytes);
     const auto after = TClock::now();

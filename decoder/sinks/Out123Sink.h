@@ -25,7 +25,7 @@ public:
     bool Restart(const TSampleFormat& format) override;
     bool Live() const override { return FLive; }
     bool ServerClock() const override { return false; }
-    TClock::time_point RoomFor(std::int64_t frames, TClock::time_point now) override;
+    TClock::time_point RoomFor(TClock::time_point now) override;
     bool Write(const unsigned char* data, std::size_t bytes, std::size_t& taken, std::int64_t& heardByNs) override;
     std::int64_t PendingMicros(bool) override { return -1; }
     void Drop() override;
@@ -35,15 +35,18 @@ public:
     void Close() override;
 
 private:
+    // The frames of one write: about kPieceMs of sound, so that a command
+    // waits at most that long for a write that blocks.
+    std::int64_t PieceFrames() const { return std::max(kMinPieceFrames, FFormat.Rate * kPieceMs / 1000); }
     // Opens the driver for the target unless it is open already.
     bool OpenDriver(const std::string& driver, const std::string& device, double seconds);
 
     out123_handle* FAo = nullptr;
     TDevice FClock;
     TSampleFormat FFormat;
-    bool FLive = false;   // the device plays in real time (not a file)
-    bool FToFile = false; // the WAV writer
-    double FSeconds = 0;  // the buffer asked for
+    bool FLive = false;                   // the device plays in real time (not a file)
+    bool FToFile = false;                 // the WAV writer
+    double FSeconds = 0;                  // the buffer asked for
     std::string FOpenDriver, FOpenDevice; // the driver currently open
     bool FDriverOpen = false;
     // A live device left started between songs (see TSink::Finish), for

@@ -1,6 +1,20 @@
 #include "decoder/sinks/PulseSink.h"
 
+#include <algorithm>
+
 namespace zarlo::elamp {
+
+void TPulseSink::TakeFormat(const TSampleFormat& format)
+{
+    FFormat = format;
+    const std::int64_t piece = std::max(kMinPieceFrames, format.Rate * kPieceMs / 1000);
+    // A share of the buffer the server made of the one asked for.
+    const auto target = static_cast<std::int64_t>(FStream.TargetBytes() / format.FrameBytes());
+    const auto refill = static_cast<std::int64_t>(double(target) * kServerRefillShare);
+    FPieceBytes = static_cast<std::size_t>(piece) * format.FrameBytes();
+    FRefillBytes = static_cast<std::size_t>(std::max(piece, refill)) * format.FrameBytes();
+    FRefilling = true;
+}
 
 bool TPulseSink::Start(const TSampleFormat& format, const TSinkTarget& target)
 {
@@ -12,9 +26,9 @@ bool TPulseSink::Start(const TSampleFormat& format, const TSinkTarget& target)
         return false;
     FActive = true;
     FIdle = false;
-    FFormat = format;
     FDevice = target.Device;
     FSeconds = target.Seconds;
+    TakeFormat(format);
     return true;
 }
 
@@ -25,14 +39,24 @@ bool TPulseSink::Restart(const TSampleFormat& format)
         FActive = false;
         return false;
     }
+    TakeFormat(format);
     return true;
 }
 
-TClock::time_point TPulseSink::RoomFor(std::int64_t frames, TClock::time_point now)
+TClock::time_point TPulseSink::RoomFor(TClock::time_point now)
 {
     const std::size_t frameBytes = FFormat.FrameBytes();
-    const std::size_t want = static_cast<std::size_t>(frames) * frameBytes;
+    // A refill goes on until the stream is full: it starts playing only
+    // then (at its start, after running dry or a cork). A stream whose room
+    // stood still since the worker last waited for it is not playing: it
+    // is filled up too.
     const std::size_t room = FStream.Writable();
+    if (room < FPieceBytes)
+        FRefilling = false;
+    else if (room >= FRefillBytes || room == FLastRoom)
+        FRefilling = true;
+    FLastRoom = room;
+    const std::size_t want = FRefilling ? FPieceBytes : FRefillBytes;
     if (room >= want || !FStream.Healthy())
         return now; // a failed stream is found by the write
     const double seconds = double(want - room) / (double(FFormat.Rate) * double(frameBytes));
@@ -52,6 +76,20 @@ bool TPulseSink::Write(const unsigned char* data, std::size_t bytes, std::size_t
         return false;
     taken = piece;
     return true;
+}
+
+void TPulseSink::Drop()
+{
+    FStream.Flush();
+    FRefilling = true;
+}
+
+void TPulseSink::Silence(bool silent)
+{
+    // Corked and let go again, the stream waits until it is full before it
+    // plays on.
+    FStream.Cork(silent);
+    FRefilling = true;
 }
 
 void TPulseSink::Finish(bool drain)

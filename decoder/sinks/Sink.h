@@ -43,11 +43,12 @@ public:
     // be silenced at once keeping what it holds (Silence). Otherwise a
     // write tells when the sound written will have played out.
     virtual bool ServerClock() const = 0;
-    // When it will have room for a piece of `frames` without the write
-    // waiting: now when it has, or when that is not known.
-    virtual TClock::time_point RoomFor(std::int64_t frames, TClock::time_point now) = 0;
-    // Writes at most bytes (whole frames): taken gets what it took (0 while
-    // it has no room yet); for a live sink without a server clock,
+    // When it will have room for its next piece without the write waiting:
+    // now when it has, or when that is not known.
+    virtual TClock::time_point RoomFor(TClock::time_point now) = 0;
+    // Writes one piece of at most bytes (whole frames), as much as the sink
+    // takes at a time: taken gets what it took (0 while it has no room yet);
+    // for a live sink without a server clock,
     // heardByNs gets the moment (steady clock, ns) it will have played out
     // all it holds. false when the device failed.
     virtual bool Write(const unsigned char* data, std::size_t bytes, std::size_t& taken, std::int64_t& heardByNs) = 0;

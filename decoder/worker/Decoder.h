@@ -11,9 +11,11 @@
 // instance runs one worker thread, from ESInitModule to ESDeInitModule, and
 // only the worker touches the source and the sinks: the owner hands it a
 // command (open, play, seek, stop, ...) and waits in Run until it is done.
-// While playing, the worker looks for a command between output pieces of
-// about kPieceMs of sound, so the owner waits at most one piece and never
-// for a whole block. No command waits for the device to play out what it
+// While playing, the worker looks for a command between output pieces: of
+// about kPieceMs of sound for a libout123 device, whose writes may block,
+// so the owner waits at most one piece and never for a whole block; of what
+// the server's stream takes (it never blocks) when a share of it is free
+// (kServerRefillShare). No command waits for the device to play out what it
 // holds: pausing corks the server's stream or, on a libout123 device, only
 // stops the writes (closing a sound-server stream would first drain it),
 // and the end of a song is waited for with the command queue open. Queries
@@ -60,8 +62,8 @@
 #include <vector>
 
 #include "decoder/api/ElSEntryPoints.h"
-#include "decoder/sinks/OutputProcedure.h"
 #include "decoder/sinks/Out123Sink.h"
+#include "decoder/sinks/OutputProcedure.h"
 #include "decoder/sinks/PulseSink.h"
 #include "decoder/sources/Source.h"
 #include "decoder/worker/Position.h"
@@ -83,9 +85,6 @@ constexpr std::int32_t kDefaultBlockCount = 8;
 // libout123 device is heard within that; the server's stream is flushed).
 constexpr double kMinDeviceSeconds = 0.05;
 constexpr double kMaxDeviceSeconds = 0.5;
-// The smallest piece written at a time: 64 frames, for rates so low that
-// kPieceMs holds fewer.
-constexpr std::int64_t kMinPieceFrames = 64;
 
 enum class TCommand { None, Open, Close, InitStream, Play, Pause, Resume, Stop, Seek, Quit };
 
@@ -103,21 +102,21 @@ enum class TCommand { None, Open, Close, InitStream, Play, Pause, Resume, Stop, 
 // procedures while playing, the block size until the next open), never
 // reading a setting outside a command.
 struct TSettings {
-    TElSInputMode InputMode = imFile;    // taken by Open
-    TElSOutputMode OutputMode = omMMSystem; // taken by Play from a stop
-    std::string InputName;               // taken by Open
-    std::string OutputName;              // the WAV file, taken by Play from a stop
-    std::string OutputDev;               // the server's sink, taken by Play from a stop
-    std::int32_t BuffersCount = kDefaultBlockCount; // taken by Play from a stop
-    std::int32_t BufferSize = kDefaultBlockBytes;   // taken by Open
-    std::int32_t StartMs = 0;            // taken by InitStream, and Play from the end
-    std::int32_t EndMs = 0;              // taken by Play
-    std::intptr_t Window = 0;            // kept only
-    bool UseOutCB = false;               // taken by Play from a stop
-    TESOutputProc OutProc = nullptr;     // with the two below, taken by Play from a stop
+    TElSInputMode InputMode = imFile;               // taken by Open
+    TElSOutputMode OutputMode = omMMSystem;         // taken by Play from a stop
+    std::string InputName;                          // taken by Open
+    std::string OutputName;                         // the WAV file, taken by Play from a stop
+    std::string OutputDev;                          // the server's sink, taken by Play from a stop
+    std::int32_t BuffersCount = kDefaultBlockCount; // the device's buffer with BufferSize, taken by Play from a stop
+    std::int32_t BufferSize = kDefaultBlockBytes;   // the block, taken by Open
+    std::int32_t StartMs = 0;                       // taken by InitStream, and Play from the end
+    std::int32_t EndMs = 0;                         // taken by Play
+    std::intptr_t Window = 0;                       // kept only
+    bool UseOutCB = false;                          // taken by Play from a stop
+    TESOutputProc OutProc = nullptr;                // with the two below, taken by Play from a stop
     TESOutputActionProc ActionProc = nullptr;
     void* OutUser = nullptr;
-    TInputProcs InProcs;                 // taken by Open in imCallback mode
+    TInputProcs InProcs; // taken by Open in imCallback mode
 };
 
 class TDecoder {
@@ -221,7 +220,7 @@ private:
     // Playing (Playing.cpp).
     bool PlayStep(); // one piece of sound; false when the stream ended or failed
     bool WritePiece();
-    bool DecodeBlock(); // fills FBlock; false at the end or at a format change
+    bool DecodeBlock();      // fills FBlock; false at the end or at a format change
     std::size_t BlockWant(); // bytes the next read may give, 0 at an end (joins a read-on song)
     // A read's samples: those ahead of a seek's frame dropped; the block's
     // length, or 0 when nothing is left of them.
@@ -230,7 +229,6 @@ private:
     void AdoptPendingFormat();
     bool SwitchFormat(); // the device's format change, once it played out
     void ApplyVolume(std::size_t bytes);
-    std::int64_t PieceFrames() const { return std::max<std::int64_t>(kMinPieceFrames, FFormat.Rate * kPieceMs / 1000); }
 
     // The gapless queue (Queue.cpp).
     void TakeQueued();    // the name set last, on the worker, FLock free
@@ -262,9 +260,9 @@ private:
     TOut123Sink FOut123;
     TSink* FSink = nullptr;
     TOutputProcedure FProcedure;
-    bool FOutputOpen = false; // FSink plays this output
-    bool FLive = false;       // the output plays in real time (not a file)
-    bool FDraining = false;   // all written; waiting for the device to play it out
+    bool FOutputOpen = false;      // FSink plays this output
+    bool FLive = false;            // the output plays in real time (not a file)
+    bool FDraining = false;        // all written; waiting for the device to play it out
     std::int64_t FResumeFloor = 0; // the floor of the position while the server's stream plays on
 
     // The format the output plays. A format change met while decoding for

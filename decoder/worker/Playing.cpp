@@ -160,11 +160,9 @@ bool TDecoder::DecodeBlock()
 bool TDecoder::WritePiece()
 {
     const std::size_t frameBytes = FFormat.FrameBytes();
-    const std::size_t piece =
-        std::min(static_cast<std::size_t>(PieceFrames()) * frameBytes, FBlockLen - FBlockOff);
     std::size_t taken = 0;
     std::int64_t heardByNs = 0;
-    if (!FSink->Write(FBlock.data() + FBlockOff, piece, taken, heardByNs)) {
+    if (!FSink->Write(FBlock.data() + FBlockOff, FBlockLen - FBlockOff, taken, heardByNs)) {
         FLastError.store(esErrOutput);
         return false;
     }

@@ -8,8 +8,8 @@
 
 namespace zarlo::elamp {
 
-void TPositionClock::Store(std::int64_t frames, std::int64_t drainEndNs, std::int64_t floorFrames,
-                           std::int64_t baseUs, long rate)
+void TPositionClock::Store(std::int64_t frames, std::int64_t drainEndNs, std::int64_t floorFrames, std::int64_t baseUs,
+                           long rate)
 {
     FPosSeq.fetch_add(1);
     FFramePos.store(frames);

@@ -19,8 +19,7 @@ public:
     // Worker: the frames handed to the output, the moment a live device
     // will have played them all (steady clock, ns; 0: nothing held), the
     // frames heard the position does not go below, and the count's part.
-    void Store(std::int64_t frames, std::int64_t drainEndNs, std::int64_t floorFrames, std::int64_t baseUs,
-               long rate);
+    void Store(std::int64_t frames, std::int64_t drainEndNs, std::int64_t floorFrames, std::int64_t baseUs, long rate);
     // Worker: the position stands at `heard` frames until the next Store
     // (a pause of the server's stream).
     void Freeze(std::int64_t heard);

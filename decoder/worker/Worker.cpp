@@ -120,7 +120,7 @@ void TDecoder::PlayingTurn(std::unique_lock<std::mutex>& lk)
     }
     if (FLive) {
         const auto now = TClock::now();
-        const auto room = FSink->RoomFor(PieceFrames(), now);
+        const auto room = FSink->RoomFor(now);
         if (room > now) {
             FWake.wait_until(lk, room, [this] { return CommandWaiting(); });
             return;
