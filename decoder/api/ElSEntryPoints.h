@@ -107,9 +107,10 @@ enum : std::int32_t {
 //  - commands (ESOpen, ESClose, ESPlay, ESPause, ESResume, ESStop,
 //    ESSetPos, ESInitStream, ESDeInitModule) are carried out by the worker
 //    while the caller waits. While playing, the worker takes a command
-//    between pieces of about 10 ms of sound (and, where a stream changes
-//    its format, once the device is started again in the new one); no
-//    command waits for the device to play out what it holds. Called on the
+//    between writes to the device, none of which waits for more than about
+//    10 ms of sound to play (and, where a stream changes its format, once
+//    the device is started again in the new one); no command waits for the
+//    device to play out what it holds. Called on the
 //    worker (from an output or input procedure) a command would wait for
 //    itself: it fails with esErrMode.
 //  - settings store a value under a short lock and never wait for the
