@@ -195,12 +195,12 @@ enum : std::int32_t {
 //    (buf holds *len + 1 bytes); the text and its NUL are copied and *len
 //    gets the length. Fails: 0 when len is null, or when *len is below the
 //    length (then *len gets the length); no code (no instance).
-//    ESGetExts: the file names the module opens, as patterns "*." and an
-//    extension, joined by ";" ("*.mp3;*.flac"), ASCII, in the module's
-//    order (one pattern per format its sources read, the general one's
-//    last); the same text for the module's whole life, so the engine reads
-//    it once after loading. The engine feeds it to the folder scan and to
-//    the file dialogs' filter (an extension is matched in any letter case).
+//    ESGetExts: the file names the module opens, as patterns of "*." and
+//    an extension, joined by ";" ("*.mp3;*.flac"), ASCII, in the order of
+//    the module's sources (the general one's last). The text stays the same
+//    for the module's whole life, and the caller's copy is its own: the
+//    program reads it once after loading, for the folder scan and the file
+//    dialogs' filter, which match an extension in any letter case.
 //    elamp.esp gives "*.mp3".
 // 15 ESGetSize(h) -> milliseconds. Query: the open stream's length (for a
 //    seekable stream whose format changes midway, the time of each part
