@@ -208,6 +208,11 @@ bool TMp3Source::ReadFacts(bool seekable, TSourceFacts& facts)
             mpg123_param(FMh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     }
     facts.LengthSamples = mpg123_length(FMh);
+    long delay = -1, padding = -1;
+    double unused = 0;
+    mpg123_getstate(FMh, MPG123_ENC_DELAY, &delay, &unused);
+    mpg123_getstate(FMh, MPG123_ENC_PADDING, &padding, &unused);
+    facts.Trimmed = delay >= 0 || padding >= 0;
     if (!seekable)
         facts.Bitrate = mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0;
     LevelWithoutAlbumGain();
@@ -365,15 +370,9 @@ bool TMp3Source::ProbePlain(const std::string& name, const TSampleFormat& format
 bool TMp3Source::ReadOnInto(const std::string& next, const TSampleFormat& format, TReadOnFacts& facts)
 {
     DisarmReadOn();
-    // Only where nothing is trimmed at the join (neither song has a gapless
-    // header) and the reader of a file has not met its end yet.
+    // Only where the next song has no gapless header either (nothing is
+    // trimmed at the join) and the reader of a file has not met its end.
     if (FFileFd < 0 || FReaderAtEnd)
-        return false;
-    long delay = -1, padding = -1;
-    double unused = 0;
-    mpg123_getstate(FMh, MPG123_ENC_DELAY, &delay, &unused);
-    mpg123_getstate(FMh, MPG123_ENC_PADDING, &padding, &unused);
-    if (delay >= 0 || padding >= 0)
         return false;
     if (!ProbePlain(next, format, facts))
         return false;

@@ -57,6 +57,10 @@ struct TSourceFacts {
     std::int32_t Bitrate = 0;
     // The stream's parts where its format changes midway; empty otherwise.
     std::vector<TFormatPart> Parts;
+    // Gapless: the song's header gave the encoder's delay and padding,
+    // which the source removes (a song without one may be read on into
+    // the next, see TSource::ReadOnInto).
+    bool Trimmed = false;
     // The source stands at the stream's start again (false: the seek back
     // after the pass over the stream failed).
     bool AtStart = true;
@@ -121,7 +125,8 @@ public:
     // into the next song's bytes, so that its decoder goes on as in one
     // stream (songs encoded to be joined, without a gapless header): true
     // when it will, with the next song's facts; the caller has checked that
-    // nothing else forbids it. The default: never.
+    // the song open is not Trimmed and that nothing else forbids it. The
+    // default: never.
     virtual bool ReadOnInto(const std::string& next, const TSampleFormat& format, TReadOnFacts& facts)
     {
         (void)next;

@@ -281,6 +281,8 @@ private:
     std::int64_t FPartBaseUs = 0;
     long FPartRate = 0;
     std::int64_t FSkipFrames = 0;
+    // The song open has a gapless header (TSourceFacts::Trimmed).
+    bool FTrimmed = false;
 
     // The block decoded, what of it is written, and the end limit
     // (TSettings::EndMs) in time while playing (-1: none).

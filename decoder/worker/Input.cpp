@@ -92,6 +92,7 @@ bool TDecoder::TakeStreamFacts(bool joining)
             AdoptPendingFormat();
     }
     FParts = std::move(facts.Parts);
+    FTrimmed = facts.Trimmed;
     FBitrate.store(facts.Bitrate);
     if (!FParts.empty()) {
         // The source counts the samples of every format alike: the length

@@ -36,10 +36,11 @@ void TDecoder::TakeQueued()
         FQueuedChanged.store(false);
     }
     DisarmNext();
-    // Read on from the song's end only where the song is read by the same
-    // kind of source, the formats agree, no end limit cuts the song, and
-    // the stream keeps one format.
-    if (FNextName.empty() || FEndUs >= 0 || FFormatPending || !FParts.empty() ||
+    // Read on from the song's end only where nothing of it is trimmed (no
+    // gapless header), the next song is read by the same kind of source,
+    // the formats agree, no end limit cuts the song, and the stream keeps
+    // one format.
+    if (FNextName.empty() || FTrimmed || FEndUs >= 0 || FFormatPending || !FParts.empty() ||
         &SourceKindFor(FNextName) != FSourceKind)
         return;
     TReadOnFacts facts;
@@ -53,7 +54,8 @@ void TDecoder::JoinContinued()
 {
     FSongEndFrame = -1;
     FSource->TakeReadOn();
-    FParts.clear(); // a song read on keeps one format
+    FParts.clear();   // a song read on keeps one format
+    FTrimmed = false; // and has no gapless header
     FPartBaseUs = 0;
     FPartRate = FFormat.Rate;
     FNextName.clear();
