@@ -215,7 +215,7 @@ std::vector<std::string> LibraryPaths(const TMainWindow& w)
 // A folder walk that finds nothing until it is told to stop (for 10 s at
 // most), noting the thread it ran on.
 std::thread::id WalkThread;
-TFolderScan WalkUntilStopped(const std::string&, const TScanProgress& progress)
+TFolderScan WalkUntilStopped(const std::string&, const TSongFileTypes&, const TScanProgress& progress)
 {
     WalkThread = std::this_thread::get_id();
     for (int i = 0; i < 10000 && progress(0); ++i)
@@ -255,7 +255,7 @@ TEST_F(GivenFilesTest, AGivenFolderIsImportedAsAddFolderDoesAndAGivenSongAlready
         TBrowsePage::WalkFolder = WalkUntilStopped;
         TCancelWhenShown cancel(QStringLiteral("Looking for files"));
         w.OpenGivenFiles({Path("music")});
-        TBrowsePage::WalkFolder = ScanMp3Folder;
+        TBrowsePage::WalkFolder = ScanSongFolder;
         EXPECT_TRUE(cancel.Clicked) << "no progress window with a Cancel button";
         EXPECT_NE(WalkThread, std::this_thread::get_id()) << "the window's thread walked the folder";
         EXPECT_EQ(LibraryPaths(w), std::vector<std::string>{Path("alone.mp3")});
