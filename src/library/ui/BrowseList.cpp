@@ -43,13 +43,18 @@ QVariant TBrowseModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row();
     const TCellText cell = FView.Cell(index.column(), row);
+    // The mark and link columns show no text (a tick, or nothing in sight):
+    // a screen reader that falls back on the shown text hears none there.
     if (role == Qt::DisplayRole)
-        return QString::fromLocal8Bit(cell);
+        return index.column() >= vcMark ? QString() : QString::fromLocal8Bit(cell);
     const bool folder = IsFolderRow(FView, row);
     switch (index.column()) {
     case vcAuthor: return folder ? QStringLiteral("Folder") : QString::fromLocal8Bit(cell);
     case vcInfo: return folder ? QString() : QString::fromLocal8Bit(cell);
-    case vcMark: return IsMarked(cell) ? QStringLiteral("Selected") : QString();
+    case vcMark:
+        if (folder)
+            return QString();
+        return IsMarked(cell) ? QStringLiteral("selected") : QStringLiteral("not selected");
     case vcLink: return QString();
     default: return QString::fromLocal8Bit(cell);
     }

@@ -26,8 +26,8 @@ enum class TSymbol;
 // The five columns of the view as a Qt model; the table itself stays the
 // window's. Call Reset after the rows changed, RowChanged after one row's
 // cells changed. Screen readers get the columns' names and each cell as a
-// listener wants it: a folder row says "Folder", a marked row "Selected",
-// and the internal markers and row numbers stay unsaid.
+// listener wants it: a folder row says "Folder", a song row "selected" or
+// "not selected", and the internal markers and row numbers stay unsaid.
 class TBrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
