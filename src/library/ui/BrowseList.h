@@ -8,6 +8,7 @@
 #include "library/ui/BrowsePlacement.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QStringList>
@@ -111,6 +112,13 @@ public:
     // Type-ahead: called by the list for each typed text.
     void keyboardSearch(const QString& search) override;
 
+    // The scroll mark at the right edge (no scroll bars): where the shown
+    // rows stand among all rows, in the viewport's pixels; not shown while
+    // every row is in sight. Rows still to be fetched count as rows.
+    TScrollMark ScrollMark() const;
+    QRect ScrollMarkRect() const;
+    static const QColor& ScrollMarkColour();
+
 signals:
     void openRow();    // double-click or Enter
     void folderUp();   // Ctrl+Up
@@ -126,6 +134,10 @@ protected:
     void leaveEvent(QEvent* e) override;
     // Tool tips: the whole text of a cell cut short.
     bool viewportEvent(QEvent* e) override;
+    // The rows, then the scroll mark over them.
+    void paintEvent(QPaintEvent* e) override;
+    // A scroll moves the rows, not the mark: the whole view is drawn again.
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void Hover(const QPoint& at);
