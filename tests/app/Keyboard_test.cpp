@@ -211,6 +211,11 @@ TEST_F(KeyboardTest, EveryPictureControlAndEditHasANameARoleAndAnAction)
         ++checked;
     }
     EXPECT_GT(checked, 40);
+    // The window: the program's frame, named by its title (the two songs
+    // added are not saved yet: the star says so).
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&w);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), "Zarlo*");
     // Names as the user reads them: the hint, the label, the picture's meaning.
     const auto name = [&](const char* control) {
         return QAccessible::queryAccessibleInterface(Control(control))->text(QAccessible::Name).toStdString();
