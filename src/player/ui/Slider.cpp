@@ -45,7 +45,8 @@ public:
     void setCurrentValue(const QVariant& value) override { Slider()->MoveByUser(value.toInt()); }
     QVariant maximumValue() const override { return Slider()->Model().Max(); }
     QVariant minimumValue() const override { return Slider()->Model().Min(); }
-    QVariant minimumStepSize() const override { return Slider()->Model().Increment(); }
+    // The arrow keys' step, so a screen reader's own steps move as they do.
+    QVariant minimumStepSize() const override { return Slider()->SingleStep(); }
 
     QStringList actionNames() const override
     {
