@@ -33,6 +33,8 @@
 #include "skin/SkinWidgets.h"
 #include "skin/WindowShape.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -45,6 +47,20 @@
 #include <algorithm>
 
 namespace zarlo {
+
+namespace {
+
+// Screen readers see the window as the program's frame (a plain widget
+// would be a pane), named by its title: "Zarlo", with a star while the
+// library has unsaved changes.
+QAccessibleInterface* WindowAccess(const QString& className, QObject* object)
+{
+    if (object && object->isWidgetType() && className == QLatin1String(TMainWindow::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 TMainWindow::TMainWindow(const TStartOptions& options) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -96,6 +112,11 @@ void TMainWindow::BuildWindow()
 {
     // The mark after the name shows while the library has unsaved changes.
     setWindowTitle(QStringLiteral("Zarlo[*]"));
+    static const bool accessInstalled = [] {
+        QAccessible::installFactory(&WindowAccess);
+        return true;
+    }();
+    (void)accessInstalled;
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     SetPageBackground(this);
     setFixedSize(skin::WindowWidth, skin::WindowHeight);

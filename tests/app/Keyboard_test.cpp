@@ -2,10 +2,13 @@
 // Browse page's controls in their order, Space and Enter press a focused
 // picture control, the Browse list has the focus after commands, dialogs and
 // imports, the focus mark shows only on the focused control, and every
-// picture control and edit has an accessible name, role and action.
+// picture control and edit has an accessible name, role and action; the
+// player panel's sliders are reached with Tab, moved with keys and are
+// sliders with values for screen readers.
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 #include "library/FolderView.h"
+#include "player/ui/Slider.h"
 #include "skin/ImageButton.h"
 #include "skin/Skin.h"
 
@@ -208,6 +211,11 @@ TEST_F(KeyboardTest, EveryPictureControlAndEditHasANameARoleAndAnAction)
         ++checked;
     }
     EXPECT_GT(checked, 40);
+    // The window: the program's frame, named by its title (the two songs
+    // added are not saved yet: the star says so).
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&w);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), "Zarlo*");
     // Names as the user reads them: the hint, the label, the picture's meaning.
     const auto name = [&](const char* control) {
         return QAccessible::queryAccessibleInterface(Control(control))->text(QAccessible::Name).toStdString();
@@ -248,20 +256,100 @@ TEST_F(KeyboardTest, TheBrowseListReadsItsColumnsByNameAndItsCellsAsTheyMean)
     // A folder row: its name, "Folder" where the list keeps its marker.
     EXPECT_EQ(spoken(0, vcTitle), w.ViewRows().Cell(vcTitle, 0));
     EXPECT_EQ(spoken(0, vcAuthor), "Folder");
+    EXPECT_EQ(spoken(0, vcMark), "");
     EXPECT_EQ(spoken(0, vcLink), "");
-    // A song row, marked: its texts, "Selected", no row number.
+    // A song row, marked: its texts, "selected", no row number.
     Key(Qt::Key_Return);
     ASSERT_EQ(w.FolderPath().Level, 1);
     ASSERT_FALSE(IsFolderRow(w.ViewRows(), 0));
-    EXPECT_EQ(spoken(0, vcMark), "");
+    EXPECT_EQ(spoken(0, vcMark), "not selected");
     Key(Qt::Key_Space);
     EXPECT_EQ(spoken(0, vcTitle), w.ViewRows().Cell(vcTitle, 0));
     EXPECT_EQ(spoken(0, vcAuthor), w.ViewRows().Cell(vcAuthor, 0));
     EXPECT_EQ(spoken(0, vcInfo), "0:1");
-    EXPECT_EQ(spoken(0, vcMark), "Selected");
+    EXPECT_EQ(spoken(0, vcMark), "selected");
     EXPECT_EQ(spoken(0, vcLink), "");
+    // A screen reader that falls back on the shown text hears no "y" and no
+    // row number: the mark and link columns show none.
+    for (const int col : {vcMark, vcLink})
+        EXPECT_EQ(m->data(m->index(0, col), Qt::DisplayRole).toString().toStdString(), "");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.List())->text(QAccessible::Name).toStdString(),
               "Songs and folders");
 }
 
 } // namespace
+
+TEST_F(KeyboardTest, TheSlidersAreReachedWithTabAfterThePlayerButtons)
+{
+    TMainWindow& w = StartWithTwoFolders();
+    Panel().UnfoldPlayerPanel(true);
+    std::vector<std::string> walked;
+    for (int i = 0; i < 40 && walked.size() < 2; ++i) {
+        Key(Qt::Key_Tab);
+        if (FocusedName() == ctl::PositionSlider || FocusedName() == ctl::VolumeSlider ||
+            FocusedName() == ctl::NextSong)
+            walked.push_back(FocusedName());
+    }
+    Key(Qt::Key_Tab);
+    walked.push_back(FocusedName());
+    EXPECT_EQ(walked, (std::vector<std::string>{ctl::NextSong, ctl::PositionSlider, ctl::VolumeSlider}));
+    // Focused, it shows the skin's focus mark; a click leaves the focus where it is.
+    TSlider* volume = Panel().VolumeSlider();
+    ASSERT_TRUE(volume->hasFocus());
+    const QImage focused = volume->grab().toImage();
+    w.List()->setFocus();
+    EXPECT_NE(volume->grab().toImage(), focused);
+    QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(10, 7));
+    EXPECT_EQ(Focused(), w.List());
+}
+
+TEST(SliderKeysTest, TheSlidersMoveWithTheArrowAndPageKeysAndAreSlidersWithValuesForScreenReaders)
+{
+    TSlider volume(nullptr, 0, 65535, 100, 65535);
+    volume.setAccessibleName(QStringLiteral("Volume"));
+    volume.resize(86, 14);
+    int released = 0, changed = 0;
+    volume.Model().OnStopTracking = [&] { ++released; };
+    volume.Model().OnChange = [&] { ++changed; };
+    // Each key a move of the hand: the value, then the release.
+    struct Step {
+        Qt::Key key;
+        int value;
+    } steps[] = {{Qt::Key_Left, 64935},   {Qt::Key_Down, 64335}, {Qt::Key_PageDown, 57835}, {Qt::Key_Home, 0},
+                 {Qt::Key_Down, 0},       {Qt::Key_Up, 600},     {Qt::Key_Right, 1200},     {Qt::Key_PageUp, 7700},
+                 {Qt::Key_End, 65535},    {Qt::Key_PageUp, 65535}};
+    int moves = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        QTest::keyClick(&volume, s.key);
+        EXPECT_EQ(volume.value(), s.value);
+        EXPECT_EQ(released, ++moves);
+    }
+    EXPECT_EQ(changed, 8); // the two keys at a limit change nothing
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&volume);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Slider);
+    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), "Volume");
+    QAccessibleValueInterface* v = a->valueInterface();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->minimumValue().toInt(), 0);
+    EXPECT_EQ(v->maximumValue().toInt(), 65535);
+    EXPECT_EQ(v->currentValue().toInt(), 65535);
+    // A value set through the interface is a move of the hand, clamped.
+    v->setCurrentValue(20000);
+    EXPECT_EQ(volume.value(), 20000);
+    EXPECT_EQ(released, ++moves);
+    v->setCurrentValue(90000);
+    EXPECT_EQ(v->currentValue().toInt(), 65535);
+    a->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(volume.value(), 64935);
+    // A disabled slider takes no hand. (That changes are announced needs an
+    // accessibility bus: the screen-reader test over AT-SPI shows it.)
+    volume.Model().SetValue(100);
+    volume.Model().SetEnabled(false);
+    QTest::keyClick(&volume, Qt::Key_End);
+    v->setCurrentValue(5000);
+    EXPECT_EQ(volume.value(), 100);
+    EXPECT_TRUE(a->state().disabled);
+}

@@ -571,7 +571,7 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedAndNotOverwrittenAtShut
     EXPECT_TRUE(std::filesystem::is_symlink(Ini())); // not replaced by a file of defaults
 }
 
-TEST_F(MainWindowTest, ALongListStaysUnderThePlayerPanelAfterEveryRebuild)
+TEST_F(MainWindowTest, ALongListEndsAboveThePlayerPanelAfterEveryRebuild)
 {
     std::vector<TEntry> songs;
     for (int i = 0; i < 12; ++i)
@@ -583,7 +583,10 @@ TEST_F(MainWindowTest, ALongListStaysUnderThePlayerPanelAfterEveryRebuild)
     w.PlayerPanel()->show();
     Dialogs.Answers.push_back(lib);
     ClickButton(ctl::LoadLibrary);
-    ASSERT_EQ(w.List()->geometry().bottom(), 165); // the list reaches into the panel's place
+    // The list ends with its last whole row above the open panel (7 of 12
+    // rows), and the panel lies on top.
+    ASSERT_EQ(w.List()->geometry().bottom(), 129);
+    ASSERT_LE(w.List()->geometry().bottom(), w.PlayerPanel()->y());
     QWidget* page = w.PlayerPanel()->parentWidget();
     const QPoint insideBoth(100, 150);
     ASSERT_TRUE(w.PlayerPanel()->geometry().contains(insideBoth));

@@ -1,9 +1,10 @@
 // Playing from the real main window on Qt's offscreen platform: a song row
 // opened in the Browse list starts queue play, the player panel slides and
 // folds, the level gauges follow the module's output thread, the queue is
-// shown in the list, and another program receives the player's command line
-// split into arguments, the song's path whole among them. With the real decoder module and the test sound server, a
-// two-song queue plays through to the sink by itself.
+// shown in the list, the sliders' keys seek and set the volume, and another
+// program receives the player's command line split into arguments, the
+// song's path whole among them. With the real decoder module and the test
+// sound server, a two-song queue plays through to the sink by itself.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
@@ -236,6 +237,37 @@ TEST_F(PlaybackWindowTest, TheDesktopPlayerOptionIsDimWhileTheBuiltInPlayerPlays
         EXPECT_TRUE(Window->Settings().UseInternalPlayer);
         Window.reset();
     }
+}
+
+TEST_F(PlaybackWindowTest, TheSlidersKeysMoveThePlayingSongAndSetItsVolume)
+{
+    UseFakeModule();
+    const std::string a = Fixture("decoder/tone2s.mp3");
+    TMainWindow& w = Start({{"Song A", a}});
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    DoubleClickRow(0);
+    ASSERT_EQ(Played(), std::vector<std::string>{a});
+    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPos"] = 1000;
+    TPlayerPanel& panel = Panel();
+    // Reached with Tab from the player's buttons.
+    QWidget* next = w.findChild<QWidget*>(QString::fromLatin1(ctl::NextSong));
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Tab);
+    ASSERT_TRUE(panel.PositionSlider()->hasFocus());
+    // A step of the two-second song: one second on, the song there.
+    QTest::keyClick(panel.PositionSlider(), Qt::Key_Right);
+    ASSERT_FALSE(S->CallsOf("ESSetPos").empty());
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,1000)");
+    QTest::keyClick(panel.PositionSlider(), Qt::Key_Tab);
+    ASSERT_TRUE(panel.VolumeSlider()->hasFocus());
+    S->calls.clear();
+    QTest::keyClick(panel.VolumeSlider(), Qt::Key_PageDown);
+    EXPECT_EQ(panel.VolumeSlider()->value(), 65535 - 6500);
+    ASSERT_FALSE(S->CallsOf("ESSetVolume").empty());
+    EXPECT_EQ(S->CallsOf("ESSetVolume").back(), "ESSetVolume(1," + std::to_string((59035u << 16) | 59035u) + ")");
+    EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlone)

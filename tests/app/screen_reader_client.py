@@ -2,10 +2,14 @@
 
 Finds the program's window on the accessibility bus, checks that every push
 button, check box, radio button and edit box has a name, lists the buttons,
-reads the Browse list as a table, then presses "Play", "Pause/Resume" and
-"Pause/Resume" again through the buttons' press action while the test sound
-server records. The "Now playing" line must be announced (a name or text
-change event) with the song's title. Ends with a press of "Close".
+checks that the window is a frame with the program's name, reads the Browse
+list as a table (the Selected column in words), then presses "Play",
+"Pause/Resume" and "Pause/Resume" again through the buttons' press action
+while the test sound server records. The "Now playing" line must be
+announced (a name or text change event) with the song's title. The position
+and volume sliders must be sliders with their values and limits; each is
+moved through its value interface (the song softer, the song further on)
+and the changes announced. Ends with a press of "Close".
 
 Usage: screen_reader_client.py RECORDING.raw
 Exit 0 when everything held, 1 otherwise; says what it saw.
@@ -76,6 +80,9 @@ if app is None:
     print("FAIL: the program is not on the accessibility bus")
     sys.exit(1)
 
+windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+shown = [(w.getRoleName(), w.name) for w in windows]
+check(shown == [("frame", "Zarlo")], "the window is a frame named Zarlo (%s)" % shown)
 nodes = walk(app, [])
 controls = {pyatspi.ROLE_PUSH_BUTTON: [], pyatspi.ROLE_CHECK_BOX: [], pyatspi.ROLE_RADIO_BUTTON: [],
             pyatspi.ROLE_TEXT: []}
@@ -108,10 +115,12 @@ tables = [n for n in nodes if n.getRole() == pyatspi.ROLE_TABLE]
 check(len(tables) == 1, "one table (the Browse list)")
 table = tables[0].queryTable()
 columns = [table.getColumnDescription(c) for c in range(table.nColumns)]
-cells = [[table.getAccessibleAt(r, c).name for c in range(2)] for r in range(table.nRows)]
+cells = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)] for r in range(table.nRows)]
 print("Browse list %r: columns %s, rows %s" % (tables[0].name, columns, cells), flush=True)
 check(columns[:4] == ["Title", "Author", "Info", "Selected"], "the list's columns are named")
-check(cells == [["Tone", "Ann"], ["Beep", "Bob"]], "the list's rows are read")
+# The second song is selected; the row numbers of the hidden column stay unsaid.
+check(cells == [["Tone", "Ann", "", "not selected", ""], ["Beep", "Bob", "", "selected", ""]],
+      "the list's rows are read, the Selected column in words")
 
 now_playing = [n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith("Now playing")]
 check(len(now_playing) == 1, "the \"Now playing\" line is a label")
@@ -149,6 +158,41 @@ pump(0.7)
 resumed, frames = level(1.0)
 print("after Pause/Resume again: level %.1f over %d frames" % (resumed, frames), flush=True)
 check(resumed > 1000, "the song plays again after a second Pause/Resume")
+
+# The sliders, shown with the panel: their values and limits, and a value
+# set through the interface does what the hand does.
+sliders = {n.name: n for n in walk(app, []) if n.getRole() == pyatspi.ROLE_SLIDER}
+check(sorted(sliders) == ["Position", "Volume"], "the two sliders are sliders (%s)" % sorted(sliders))
+values = {}
+
+
+def on_value(event):
+    if event.source in sliders.values():
+        values.setdefault(event.source.name, []).append(event.source.queryValue().currentValue)
+
+
+pyatspi.Registry.registerEventListener(on_value, "object:property-change:accessible-value")
+volume = sliders["Volume"].queryValue()
+print("Volume: %s..%s at %s" % (volume.minimumValue, volume.maximumValue, volume.currentValue), flush=True)
+check((volume.minimumValue, volume.maximumValue, volume.currentValue) == (0, 65535, 65535),
+      "the volume slider reads 0..65535 at 65535")
+position = sliders["Position"].queryValue()
+print("Position: %s..%s at %s" % (position.minimumValue, position.maximumValue, position.currentValue), flush=True)
+check(position.minimumValue == 0 and 28 <= position.maximumValue <= 31 and 1 <= position.currentValue <= 10,
+      "the position slider reads 0 to the song's 30 seconds, a few seconds in")
+loud, _ = level(1.0)
+volume.currentValue = 16384
+pump(1.5)
+soft, frames = level(1.0)
+print("volume set to a quarter: level %.1f, before %.1f" % (soft, loud), flush=True)
+check(volume.currentValue == 16384 and 0 < soft < loud * 0.6, "the volume set through its interface softens the song")
+position.currentValue = 20
+pump(1.2)
+print("position set to 20: now %s" % position.currentValue, flush=True)
+check(20 <= position.currentValue <= 22, "the position set through its interface moves the song there")
+print("value changes announced: %s" % values, flush=True)
+check(16384 in values.get("Volume", []) and any(v >= 20 for v in values.get("Position", [])),
+      "the sliders' changes are announced")
 
 press("Close")
 sys.exit(1 if failures else 0)

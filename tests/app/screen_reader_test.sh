@@ -2,9 +2,10 @@
 # The real program as a screen reader's tools see it: under an X server and
 # a private session bus with the accessibility bus of at-spi2-core, an AT-SPI
 # client (screen_reader_client.py, pyatspi) finds the window's controls by
-# name, reads the Browse list and presses "Play" and "Pause/Resume" while a
-# two-song library plays into the test sound server (a private one when the
-# caller runs none). Exits 77 (skipped) when a package it needs is missing.
+# name, reads the window's role and the Browse list, presses "Play" and
+# "Pause/Resume" and moves the two sliders through their value interface
+# while a two-song library plays into the test sound server (a private one
+# when the caller runs none). Exits 77 (skipped) when a package it needs is missing.
 # Usage: screen_reader_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
 bin_dir=$1
@@ -53,14 +54,15 @@ for song in "a 440" "b 1000"; do
   sox -n -r 44100 -c 2 "$work/$1.wav" synth 30 sine "$2" vol 0.5
   lame --quiet -b 128 "$work/$1.wav" "$app/$1.mp3"
 done
-# The library file: 534-byte records of eight length-prefixed fields.
+# The library file: 534-byte records of eight length-prefixed fields; the
+# second song is selected.
 "$python" - "$app" <<'ZLB'
 import sys
 app = sys.argv[1]
 caps = (50, 50, 20, 1, 255, 50, 50, 50)
 with open(app + "/songs.zlb", "wb") as f:
-    for title, author, song in (("Tone", "Ann", "a"), ("Beep", "Bob", "b")):
-        for text, cap in zip((title, author, "", "n", app + "/" + song + ".mp3", "", "", ""), caps):
+    for title, author, song, mark in (("Tone", "Ann", "a", "n"), ("Beep", "Bob", "b", "y")):
+        for text, cap in zip((title, author, "", mark, app + "/" + song + ".mp3", "", "", ""), caps):
             raw = text.encode()
             f.write(bytes([len(raw)]) + raw.ljust(cap, b"\0"))
 ZLB
@@ -102,5 +104,5 @@ dbus-run-session -- bash "$work/onbus.sh" "$work" "$python" "$here/screen_reader
   2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
     -e 'SpiRegistry daemon' >&2) || status=$?
 if [ -s "$work/app/out.log" ]; then echo "the program said:"; cat "$work/app/out.log"; fi
-[ $status -eq 0 ] && echo "PASS: named controls, the list read, Play and Pause/Resume pressed over AT-SPI"
+[ $status -eq 0 ] && echo "PASS: named controls, the window and the list read, Play and Pause/Resume pressed, the sliders moved over AT-SPI"
 exit $status

@@ -196,6 +196,10 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         ArrangeBrowseList();
     };
 
+    // Each step of the panel's slides and its hiding place the list anew;
+    // the current row stays in sight above the panel.
+    FPlayerPanel->installEventFilter(this);
+
     AddKeys();
 
     // Files dropped on the page area while this page is shown are imported;
@@ -284,7 +288,10 @@ void TBrowsePage::ArrangeBrowseList()
 {
     // A search result is a flat list from the top, as the queue's rows.
     const int level = FFind && FFind->ShowsResult() ? 0 : S.FolderPath.Level;
-    const TListPlacement place = zarlo::ArrangeBrowseList(S.ViewRows, level, S.QueueShown);
+    TListPlacement place = zarlo::ArrangeBrowseList(S.ViewRows, level, S.QueueShown);
+    // The open player panel covers the list's lower rows: the list ends above it.
+    if (FPlayerPanel && !FPlayerPanel->isHidden())
+        place = EndListAbove(place, FPlayerPanel->y());
     FList->setGeometry(3, place.Top, 426, place.Height);
     FList->setVisible(place.Visible);
     // Above the stripes and folder panels, but under the player panel, which
@@ -293,6 +300,18 @@ void TBrowsePage::ArrangeBrowseList()
     FStripes->SetFirstLight(StripesStartLight(place.Top));
     // A library without songs says how to begin, until the first comes.
     FStripes->SetHint(LibraryIsEmpty(S.Library) && !S.QueueShown ? QString::fromUtf8(FirstStartHint) : QString());
+}
+
+bool TBrowsePage::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == FPlayerPanel &&
+        (e->type() == QEvent::Move || e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)) {
+        const int height = FList->height();
+        ArrangeBrowseList();
+        if (FList->height() < height)
+            FList->scrollTo(FList->currentIndex());
+    }
+    return TPage::eventFilter(watched, e);
 }
 
 void TBrowsePage::OpenSearch()

@@ -131,6 +131,10 @@ public:
                                       const TScanProgress& progress);
     bool Importing() const noexcept { return FImporting; }
 
+protected:
+    // The player panel's moves, shows and hides: the list ends above it.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     // The page's keys (shortcuts while it is shown), each also named in the
     // tool tip of the button that does the same.

@@ -87,12 +87,14 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FPositionSlider->setObjectName(QString::fromLatin1(ctl::PositionSlider));
     FPositionSlider->setGeometry(86, 21, 200, 14);
     FPositionSlider->setToolTip(QStringLiteral("Position"));
+    FPositionSlider->setAccessibleName(QStringLiteral("Position"));
     FPositionSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnPositionMoved(); }); };
     FPositionSlider->Model().OnStopTracking = [this] { Guard([this] { FPlayback.OnPositionReleased(); }); };
     FVolumeSlider = new TSlider(this, 0, 65535, 100, 65535);
     FVolumeSlider->setObjectName(QString::fromLatin1(ctl::VolumeSlider));
     FVolumeSlider->setGeometry(296, 21, 86, 14);
     FVolumeSlider->setToolTip(QStringLiteral("Volume"));
+    FVolumeSlider->setAccessibleName(QStringLiteral("Volume"));
     FVolumeSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnVolumeMoved(); }); };
 
     auto* line = new QFrame(this); // Shape6

@@ -30,6 +30,11 @@ constexpr int IconLeft = 2, IconRight = 16;
 constexpr int DetailsLeft = 18, DetailsBelowRow = 2;
 // Where a cell's text starts: right of the icon in the title column.
 constexpr int TitleTextLeft = 20, TextLeft = 2;
+// The scroll mark: a bar 3 pixels wide, 1 pixel in from the right edge, on
+// a thin track 2 pixels in from the top and bottom; never shorter than 6.
+constexpr int MarkWidth = 3, MarkRight = 1, MarkEnds = 2, MarkMinHeight = 6;
+// The track: the folder panels' green, between the row colours.
+const QColor MarkTrackColour{100, 123, 100};
 } // namespace
 
 int TBrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FView.RowCount(); }
@@ -43,13 +48,18 @@ QVariant TBrowseModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row();
     const TCellText cell = FView.Cell(index.column(), row);
+    // The mark and link columns show no text (a tick, or nothing in sight):
+    // a screen reader that falls back on the shown text hears none there.
     if (role == Qt::DisplayRole)
-        return QString::fromLocal8Bit(cell);
+        return index.column() >= vcMark ? QString() : QString::fromLocal8Bit(cell);
     const bool folder = IsFolderRow(FView, row);
     switch (index.column()) {
     case vcAuthor: return folder ? QStringLiteral("Folder") : QString::fromLocal8Bit(cell);
     case vcInfo: return folder ? QString() : QString::fromLocal8Bit(cell);
-    case vcMark: return IsMarked(cell) ? QStringLiteral("Selected") : QString();
+    case vcMark:
+        if (folder)
+            return QString();
+        return IsMarked(cell) ? QStringLiteral("selected") : QStringLiteral("not selected");
     case vcLink: return QString();
     default: return QString::fromLocal8Bit(cell);
     }
@@ -319,6 +329,47 @@ bool TBrowseList::viewportEvent(QEvent* e)
     else
         QToolTip::showText(help->globalPos(), whole, viewport(), visualRect(index));
     return true;
+}
+
+const QColor& TBrowseList::ScrollMarkColour()
+{
+    // The dark of the sliders' groove: it reads on both row colours and on
+    // the current row.
+    static const QColor colour{40, 52, 40};
+    return colour;
+}
+
+TScrollMark TBrowseList::ScrollMark() const
+{
+    const int total = FModel->rowCount() + (FModel->RowsToFetch ? FModel->RowsToFetch() : 0);
+    const int shown = viewport()->height() / BrowseRowHeight;
+    return PlaceScrollMark(total, shown, verticalScrollBar()->value(), viewport()->height() - 2 * MarkEnds,
+                           MarkMinHeight);
+}
+
+QRect TBrowseList::ScrollMarkRect() const
+{
+    const TScrollMark m = ScrollMark();
+    if (!m.Shown)
+        return {};
+    return {viewport()->width() - MarkRight - MarkWidth, MarkEnds + m.Top, MarkWidth, m.Height};
+}
+
+void TBrowseList::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    const QRect bar = ScrollMarkRect();
+    if (bar.isEmpty())
+        return;
+    QPainter p(viewport());
+    p.fillRect(QRect(bar.center().x(), MarkEnds, 1, viewport()->height() - 2 * MarkEnds), MarkTrackColour);
+    p.fillRect(bar, ScrollMarkColour());
+}
+
+void TBrowseList::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    viewport()->update();
 }
 
 void TBrowseList::keyboardSearch(const QString& search)

@@ -8,6 +8,7 @@
 #include "library/ui/BrowsePlacement.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QStringList>
@@ -26,8 +27,8 @@ enum class TSymbol;
 // The five columns of the view as a Qt model; the table itself stays the
 // window's. Call Reset after the rows changed, RowChanged after one row's
 // cells changed. Screen readers get the columns' names and each cell as a
-// listener wants it: a folder row says "Folder", a marked row "Selected",
-// and the internal markers and row numbers stay unsaid.
+// listener wants it: a folder row says "Folder", a song row "selected" or
+// "not selected", and the internal markers and row numbers stay unsaid.
 class TBrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -111,6 +112,13 @@ public:
     // Type-ahead: called by the list for each typed text.
     void keyboardSearch(const QString& search) override;
 
+    // The scroll mark at the right edge (no scroll bars): where the shown
+    // rows stand among all rows, in the viewport's pixels; not shown while
+    // every row is in sight. Rows still to be fetched count as rows.
+    TScrollMark ScrollMark() const;
+    QRect ScrollMarkRect() const;
+    static const QColor& ScrollMarkColour();
+
 signals:
     void openRow();    // double-click or Enter
     void folderUp();   // Ctrl+Up
@@ -126,6 +134,10 @@ protected:
     void leaveEvent(QEvent* e) override;
     // Tool tips: the whole text of a cell cut short.
     bool viewportEvent(QEvent* e) override;
+    // The rows, then the scroll mark over them.
+    void paintEvent(QPaintEvent* e) override;
+    // A scroll moves the rows, not the mark: the whole view is drawn again.
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void Hover(const QPoint& at);
