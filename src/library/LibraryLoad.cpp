@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
+#include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/LibraryFile.h"
 
@@ -66,12 +67,12 @@ TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& chars
 
 std::string LoadFailureText(const std::string& fileName, const std::string& what)
 {
-    return "Could not load the library " + fileName + ": " + WithoutFileName(fileName, what);
+    return FillIn(Tr("Library", "Could not load the library %1: %2"), {fileName, WithoutFileName(fileName, what)});
 }
 
 std::string SaveFailureText(const std::string& fileName, const std::string& what)
 {
-    return "Could not save the library to " + fileName + ": " + WithoutFileName(fileName, what);
+    return FillIn(Tr("Library", "Could not save the library to %1: %2"), {fileName, WithoutFileName(fileName, what)});
 }
 
 TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset)
@@ -83,7 +84,7 @@ TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& ch
         return ReadChecked(fileName, charset);
     } catch (const TFileError& e) {
         if (e.ErrorCode() == ENOMEM)
-            throw TFileError(LoadFailureText(fileName, "not enough memory to hold it"), ENOMEM);
+            throw TFileError(LoadFailureText(fileName, Tr("Library", "not enough memory to hold it")), ENOMEM);
         throw TFileError(LoadFailureText(fileName, e.what()), e.ErrorCode());
     }
 }
@@ -117,7 +118,7 @@ TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string
         return SaveLibraryFile(mainGrid, fileName, format);
     } catch (const TFileError& e) {
         if (e.ErrorCode() == ENOMEM)
-            throw TFileError(SaveFailureText(fileName, "not enough memory to write it"), ENOMEM);
+            throw TFileError(SaveFailureText(fileName, Tr("Library", "not enough memory to write it")), ENOMEM);
         throw TFileError(SaveFailureText(fileName, e.what()), e.ErrorCode());
     }
 }

@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "common/TextTable.h"
+#include "common/Translate.h"
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
 #include "media/TagText.h"
@@ -65,7 +66,7 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
 
 std::string ImportFailureText(const std::string& path, const std::string& systemText)
 {
-    return "The file \"" + path + "\" could not be read: " + systemText;
+    return FillIn(Tr("Import", "The file \"%1\" could not be read: %2"), {path, systemText});
 }
 
 std::string NoStreamMessage(const TImportResult& result)
