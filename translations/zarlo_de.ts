@@ -4,289 +4,273 @@
 <context>
     <name>Common</name>
     <message>
-        <location filename="../src/common/CommandLine.cpp" line="+32"/>
         <source>a single quote at character %1 is not closed</source>
-        <translation type="unfinished"></translation>
+        <translation>ein einfaches Anführungszeichen an Zeichen %1 ist nicht geschlossen</translation>
     </message>
     <message>
-        <location line="+18"/>
         <source>a double quote at character %1 is not closed</source>
-        <translation type="unfinished"></translation>
+        <translation>ein doppeltes Anführungszeichen an Zeichen %1 ist nicht geschlossen</translation>
     </message>
 </context>
 <context>
     <name>Engine</name>
     <message>
-        <location filename="../src/player/PlayerEngine.cpp" line="+10"/>
         <source>No error</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Fehler</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Requested operation is not implemented in the decoder</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Decoder kennt die verlangte Operation nicht</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Incorrect decoder mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Falscher Decoder-Modus</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Internal decoder error</source>
-        <translation type="unfinished"></translation>
+        <translation>Interner Decoder-Fehler</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Invalid object handle passed to decoder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Objekt-Handle an den Decoder übergeben</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Input stream failure</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler im Eingabestrom</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Output device failure</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler im Ausgabegerät</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Not enough memory to perform an operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Speicher für eine Operation</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Decoder failed to allocate resources</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Decoder konnte keine Ressourcen belegen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>One of callback functions needed to perform an operation not defined</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine für die Operation nötige Rückruffunktion fehlt</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Failed to load or initialize decoder module</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Decoder-Modul konnte nicht geladen oder gestartet werden</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Module not initialized</source>
-        <translation type="unfinished"></translation>
+        <translation>Modul nicht gestartet</translation>
     </message>
     <message>
-        <location line="+11"/>
         <source>Unknown decoder error</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannter Decoder-Fehler</translation>
     </message>
 </context>
 <context>
     <name>Export</name>
     <message>
-        <location filename="../src/export/SaveList.cpp" line="+20"/>
         <source>Could not save the playlist to %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wiedergabeliste konnte nicht unter %1 gespeichert werden: %2</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Could not save the HTML file to %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die HTML-Datei konnte nicht unter %1 gespeichert werden: %2</translation>
     </message>
 </context>
 <context>
     <name>Import</name>
     <message>
-        <location filename="../src/media/Import.cpp" line="+69"/>
         <source>The file &quot;%1&quot; could not be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>1 file could not be read and was skipped:</source>
+        <translation>1 Datei konnte nicht gelesen werden und wurde übersprungen:</translation>
+    </message>
+    <message>
+        <source>%1 files could not be read and were skipped:</source>
+        <translation>%1 Dateien konnten nicht gelesen werden und wurden übersprungen:</translation>
+    </message>
+    <message>
+        <source>and %1 more.</source>
+        <translation>und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>1 file has no MPEG audio stream and was added without its play time:</source>
+        <translation>1 Datei hat keinen MPEG-Audiostrom und wurde ohne ihre Spieldauer hinzugefügt:</translation>
+    </message>
+    <message>
+        <source>%1 files have no MPEG audio stream and were added without their play time:</source>
+        <translation>%1 Dateien haben keinen MPEG-Audiostrom und wurden ohne ihre Spieldauer hinzugefügt:</translation>
     </message>
 </context>
 <context>
     <name>Library</name>
     <message>
-        <location filename="../src/library/LibraryLoad.cpp" line="+70"/>
         <source>Could not load the library %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bibliothek %1 konnte nicht geladen werden: %2</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Could not save the library to %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bibliothek konnte nicht unter %1 gespeichert werden: %2</translation>
     </message>
     <message>
-        <location line="+12"/>
         <source>not enough memory to hold it</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht genug Speicher, um sie zu halten</translation>
     </message>
     <message>
-        <location line="+34"/>
         <source>not enough memory to write it</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht genug Speicher, um sie zu schreiben</translation>
+    </message>
+    <message>
+        <source>Zarlo database (*.zdb)</source>
+        <translation>Zarlo-Datenbank (*.zdb)</translation>
+    </message>
+    <message>
+        <source>Zarlo library (*.zlb)</source>
+        <translation>Zarlo-Bibliothek (*.zlb)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
     <name>Media</name>
     <message>
-        <location filename="../src/media/SongDetails.cpp" line="+17"/>
         <source>Version : %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Version : %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Duration : %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauer : %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Sample rate : %1 Hz</source>
-        <translation type="unfinished"></translation>
+        <translation>Abtastrate : %1 Hz</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Mode : %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Modus : %1</translation>
     </message>
 </context>
 <context>
     <name>Player</name>
     <message>
-        <location filename="../src/player/Playback.cpp" line="+29"/>
         <source>The song file &quot;%1&quot; was not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Lieddatei „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
-        <location line="+12"/>
         <source>it is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>sie ist keine gewöhnliche Datei</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>it is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>sie ist leer</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>it holds no MP3 stream</source>
-        <translation type="unfinished"></translation>
+        <translation>sie enthält keinen MP3-Strom</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>The song file &quot;%1&quot; cannot be played: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Lieddatei „%1“ kann nicht abgespielt werden: %2.</translation>
     </message>
     <message>
-        <location line="+494"/>
         <source>Played songs</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespielte Lieder</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Play list</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedergabeliste</translation>
     </message>
     <message>
-        <location filename="../src/player/PlayQueue.cpp" line="+104"/>
         <source>Now playing &quot;%1&quot; - %2 from %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Es läuft „%1“ – %2 von %3</translation>
     </message>
     <message>
-        <location line="+30"/>
         <source>The alternative player command line &quot;%1&quot; cannot be used: %2. Close the quote, or put a backslash before it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Befehlszeile des anderen Players „%1“ kann nicht verwendet werden: %2. Schließen Sie das Anführungszeichen, oder setzen Sie einen Backslash davor.</translation>
     </message>
 </context>
 <context>
     <name>Zarlo</name>
     <message>
-        <location filename="../src/app/ErrorGuard.cpp" line="+20"/>
         <source>Not enough memory to finish this command.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Speicher, um diesen Befehl zu beenden.</translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>This command failed for an unknown reason and was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Befehl ist aus unbekanntem Grund fehlgeschlagen und wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../src/app/GivenFiles.cpp" line="+116"/>
         <source>and %1 more.</source>
-        <translation type="unfinished"></translation>
+        <translation>und %1 weitere.</translation>
     </message>
     <message>
-        <location filename="../src/app/MainWindow.cpp" line="+141"/>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location filename="../src/app/pages/PlayerPanel.cpp" line="+61"/>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimieren</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
-        <location line="+85"/>
         <source>The player module &quot;%1&quot; could not be started: %2%3.
 The built-in player is not available: songs are handed to the other player chosen on the Config page (the desktop&apos;s player when no alternative player is set), as with the built-in player switched off. Everything else works.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Player-Modul „%1“ konnte nicht gestartet werden: %2%3.
+Der eingebaute Player steht nicht zur Verfügung: Lieder gehen an den anderen Player, der auf der Seite Einstellungen gewählt ist (an den Player des Desktops, wenn kein anderer eingestellt ist), wie bei ausgeschaltetem eingebautem Player. Alles andere funktioniert.</translation>
     </message>
     <message>
-        <location line="+30"/>
         <source>The settings file &quot;%1&quot; could not be read: %2.
 The program starts with its default settings and will not overwrite the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungsdatei „%1“ konnte nicht gelesen werden: %2.
+Das Programm startet mit seinen Standardeinstellungen und überschreibt die Datei nicht.</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Some settings in &quot;%1&quot; could not be read and take their default values: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Einige Einstellungen in „%1“ konnten nicht gelesen werden und erhalten ihre Standardwerte: %2.</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>The character set &quot;%1&quot; of the setting TAGCHARSET is not known here.
 ID3v1 tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Zeichensatz „%1“ der Einstellung TAGCHARSET ist hier nicht bekannt.
+ID3v1-Tags werden als UTF-8 gelesen, oder als Latin-1, wo sie kein gültiges UTF-8 sind.</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>The character set &quot;%1&quot; of the setting LIBCHARSET is not known here.
 Library texts that are not valid UTF-8 are read as %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Zeichensatz „%1“ der Einstellung LIBCHARSET ist hier nicht bekannt.
+Texte der Bibliothek, die kein gültiges UTF-8 sind, werden als %2 gelesen.</translation>
     </message>
     <message>
-        <location line="+119"/>
         <source>Could not save the settings to %1: %2.
 The settings of this session were not kept.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungen konnten nicht unter %1 gespeichert werden: %2.
+Die Einstellungen dieser Sitzung wurden nicht behalten.</translation>
     </message>
     <message>
-        <location filename="../src/app/OpenGivenFiles.cpp" line="+63"/>
         <source>These files were not found:</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Dateien wurden nicht gefunden:</translation>
     </message>
     <message>
-        <location line="+23"/>
         <source>These songs of the playlist were not found:</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Lieder der Wiedergabeliste wurden nicht gefunden:</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>Checking files</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien werden geprüft</translation>
     </message>
     <message>
-        <location line="+20"/>
         <source>Adding songs to the queue</source>
-        <translation type="unfinished"></translation>
+        <translation>Lieder kommen in die Warteschlange</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/AboutPage.cpp" line="+18"/>
         <source>ZARLO
 MP3 library and player
 Version %1
@@ -297,485 +281,416 @@ Program and artwork: the Zarlo developers.
 MP3 decoding in the player module: libmpg123.
 
 This program is freeware: you may use and pass it on free of charge. It comes without any warranty; use it at your own risk.</source>
-        <translation type="unfinished"></translation>
+        <translation>ZARLO
+MP3-Bibliothek und Player
+Version %1
+
+Führt einen Katalog Ihrer MP3-Dateien in einem Ordnerbaum mit drei Ebenen, spielt sie mit dem eingebauten Player ab oder gibt sie an einen anderen Player weiter und speichert Listen als Wiedergabelisten oder HTML-Seiten.
+
+Programm und Grafik: die Zarlo-Entwickler.
+MP3-Dekodierung im Player-Modul: libmpg123.
+
+Dieses Programm ist Freeware: Sie dürfen es kostenlos benutzen und weitergeben. Es kommt ohne jede Gewährleistung; die Benutzung geschieht auf eigene Gefahr.</translation>
     </message>
     <message>
-        <location line="+48"/>
         <source>About ZARLO</source>
-        <translation type="unfinished"></translation>
+        <translation>Über ZARLO</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/AddPage.cpp" line="+26"/>
         <source>File Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiname</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Author</source>
-        <translation type="unfinished"></translation>
+        <translation>Interpret</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Additional info</source>
-        <translation type="unfinished"></translation>
+        <translation>Zusatzinfo</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Folder 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner 1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Folder 2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner 2</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Folder 3</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner 3</translation>
     </message>
     <message>
-        <location line="+65"/>
         <source>(by default song duration)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Vorgabe: Spieldauer)</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/BrowseImport.cpp" line="+36"/>
         <source>No MP3 files were found in &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>In „%1“ wurden keine MP3-Dateien gefunden.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>No MP3 files were found in the dropped folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>In den abgelegten Ordnern wurden keine MP3-Dateien gefunden.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The MP3 file found is in the library already.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gefundene MP3-Datei ist schon in der Bibliothek.</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The %1 MP3 files found are in the library already.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die %1 gefundenen MP3-Dateien sind schon in der Bibliothek.</translation>
     </message>
     <message>
-        <location line="+56"/>
         <source>The file dialog could not pass on these names, which hold characters that are not UTF-8; they were not added. Drop them on the window instead:</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Dateidialog konnte diese Namen nicht weitergeben, da sie Zeichen enthalten, die kein UTF-8 sind; sie wurden nicht hinzugefügt. Legen Sie sie stattdessen auf dem Fenster ab:</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location filename="../src/app/pages/BrowsePage.cpp" line="+71"/>
         <source>Add folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner hinzufügen</translation>
     </message>
     <message>
-        <location line="+45"/>
         <source>Looking for files</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien werden gesucht</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location filename="../src/app/pages/BrowsePage.cpp" line="+524"/>
         <source>Adding files</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien werden hinzugefügt</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/BrowsePage.cpp" line="-531"/>
         <source>Move up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach oben</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Move down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach unten</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Folder up</source>
-        <translation type="unfinished"></translation>
+        <translation>Übergeordneter Ordner</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Play file(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei(en) abspielen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Play random files</source>
-        <translation type="unfinished"></translation>
+        <translation>Zufällige Dateien abspielen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save selected songs to playlist/HTML</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgewählte Lieder als Wiedergabeliste/HTML speichern</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <location line="+496"/>
         <source>Add file(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei(en) hinzufügen</translation>
     </message>
     <message>
-        <location line="-495"/>
         <source>Delete item</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag löschen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Edit item</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag bearbeiten</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Move selected items</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgewählte Einträge verschieben</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Show/hide queue list</source>
-        <translation type="unfinished"></translation>
+        <translation>Warteschlange zeigen/verbergen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Clear selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl aufheben</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+347"/>
         <source>Save library</source>
-        <translation type="unfinished"></translation>
+        <translation>Bibliothek speichern</translation>
     </message>
     <message>
-        <location line="-346"/>
-        <location line="+298"/>
         <source>Load library</source>
-        <translation type="unfinished"></translation>
+        <translation>Bibliothek laden</translation>
     </message>
     <message>
-        <location line="-297"/>
         <source>New Library</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Bibliothek</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Configure</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location filename="../src/app/pages/FindAsYouType.cpp" line="+33"/>
         <source>Find</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Add a folder of music with the folder button, or drop files here</source>
-        <translation type="unfinished"></translation>
+        <translation>Fügen Sie mit dem Ordner-Knopf einen Musikordner hinzu, oder legen Sie Dateien hier ab</translation>
     </message>
     <message>
-        <location line="+61"/>
         <source>Folder: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner: %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>(top)</source>
-        <translation type="unfinished"></translation>
+        <translation>(oberste Ebene)</translation>
     </message>
     <message>
-        <location line="+9"/>
         <source>General Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemeine Info</translation>
     </message>
     <message>
-        <location line="+90"/>
         <source>Shift+click or %1: Save library as</source>
-        <translation type="unfinished"></translation>
+        <translation>Umschalt+Klick oder %1: Bibliothek speichern unter</translation>
     </message>
     <message>
-        <location line="+201"/>
         <source>Save changes to the new library?</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen in der neuen Bibliothek speichern?</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen in %1 speichern?</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/ConfigPage.cpp" line="+24"/>
         <source>Use default windows MP3 player</source>
-        <translation type="unfinished"></translation>
+        <translation>MP3-Player von Windows</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Use the desktop&apos;s MP3 player</source>
-        <translation type="unfinished"></translation>
+        <translation>MP3-Player des Desktops</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>Use absolute file paths</source>
-        <translation type="unfinished"></translation>
+        <translation>Absolute Dateipfade</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Load last library on start-up</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Bibliothek laden</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Close ZARLO on play</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Abspielen schließen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Use Internal player</source>
-        <translation type="unfinished"></translation>
+        <translation>Eingebauter Player</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Arrange new songs by artist and album</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Lieder nach Interpret und Album</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Even loudness (ReplayGain)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gleiche Lautheit (ReplayGain)</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Track</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Album</source>
-        <translation type="unfinished"></translation>
+        <translation>Album</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>Alternative drive letter</source>
-        <translation type="unfinished"></translation>
+        <translation>Anderes Laufwerk</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <location line="+133"/>
         <source>Alternative music folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Anderer Musikordner</translation>
     </message>
     <message>
-        <location line="-126"/>
         <source>Alternative player file name</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei des anderen Players</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Alternative player command line</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehlszeile des Players</translation>
     </message>
     <message>
-        <location line="+9"/>
         <source>Browse for the player program</source>
-        <translation type="unfinished"></translation>
+        <translation>Player-Programm suchen</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Browse for the music folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Musikordner suchen</translation>
     </message>
     <message>
-        <location line="+103"/>
         <source>Alternative player</source>
-        <translation type="unfinished"></translation>
+        <translation>Anderer Player</translation>
     </message>
     <message>
-        <location line="+22"/>
         <source>The alternative music folder &quot;%1&quot; is not an absolute folder. Choose a folder starting with &quot;/&quot;, or leave it empty for the root.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der andere Musikordner „%1“ ist kein absoluter Ordner. Wählen Sie einen Ordner, der mit „/“ beginnt, oder lassen Sie das Feld leer für das Wurzelverzeichnis.</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/ExportPage.cpp" line="+23"/>
         <source>Save all songs</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Lieder</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save selected songs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgewählte Lieder</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save queue</source>
-        <translation type="unfinished"></translation>
+        <translation>Warteschlange</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save as Playlist</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Wiedergabeliste</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save as HTML file</source>
-        <translation type="unfinished"></translation>
+        <translation>Als HTML-Datei</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Save list as Playlist/HTML file</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste als Wiedergabeliste/HTML speichern</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save to</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern in</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Choose the file to save to</source>
-        <translation type="unfinished"></translation>
+        <translation>Zieldatei wählen</translation>
     </message>
     <message>
-        <location line="+71"/>
         <source>Save list as</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste speichern unter</translation>
     </message>
     <message>
-        <location line="+17"/>
         <source>Choose how to save the list: as a playlist or as an HTML file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie, wie die Liste gespeichert wird: als Wiedergabeliste oder als HTML-Datei.</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Choose the songs to save: all songs, the selected songs or the queue.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie die Lieder, die gespeichert werden: alle Lieder, die ausgewählten Lieder oder die Warteschlange.</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/FindAsYouType.cpp" line="-2"/>
         <source>Find: title, author, info or folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen: Titel, Interpret, Info oder Ordner</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/PlayerPanel.cpp" line="-29"/>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Pause/Resume</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause/Fortsetzen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopp</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Next song</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächstes Lied</translation>
     </message>
     <message>
-        <location line="+30"/>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximieren</translation>
     </message>
     <message>
-        <location line="+24"/>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Lautstärke</translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>Now playing</source>
-        <translation type="unfinished"></translation>
+        <translation>Es läuft</translation>
     </message>
     <message>
-        <location line="+12"/>
         <source>Queue</source>
-        <translation type="unfinished"></translation>
+        <translation>Warteschlange</translation>
     </message>
     <message>
-        <location line="+179"/>
         <source>The song &quot;%1&quot; could not be opened with the desktop&apos;s player: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Lied „%1“ konnte nicht mit dem Player des Desktops geöffnet werden: %2.</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>The alternative player &quot;%1&quot; could not be started: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der andere Player „%1“ konnte nicht gestartet werden: %2.</translation>
     </message>
     <message>
-        <location filename="../src/platform/ShellOpen.cpp" line="+180"/>
         <source>the desktop has no program for this kind of file, or it could not be started</source>
-        <translation type="unfinished"></translation>
+        <translation>der Desktop hat kein Programm für diese Art von Datei, oder es konnte nicht gestartet werden</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>no program is chosen</source>
-        <translation type="unfinished"></translation>
+        <translation>es ist kein Programm gewählt</translation>
     </message>
     <message>
-        <location line="+9"/>
         <source>its folder &quot;%1&quot; cannot be entered</source>
-        <translation type="unfinished"></translation>
+        <translation>sein Ordner „%1“ kann nicht betreten werden</translation>
     </message>
     <message>
-        <location line="+32"/>
         <source>the system could not start it</source>
-        <translation type="unfinished"></translation>
+        <translation>das System konnte es nicht starten</translation>
     </message>
     <message>
-        <location filename="../src/platform/WorkProgress.cpp" line="+67"/>
         <source>%1 found</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gefunden</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location filename="../src/skin/ImageButton.cpp" line="+22"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../src/skin/ImageButton.cpp" line="-1"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>ZARLO Library (*.zlb *.zdb);;All files (*)</source>
+        <translation>ZARLO-Bibliothek (*.zlb *.zdb);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>MP3 (*.mp3);;All files (*)</source>
+        <translation>MP3 (*.mp3);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Applications (*.exe);;All files (*.*)</source>
+        <translation>Programme (*.exe);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Playlists (*.pls);;HTML files (*.html *.htm)</source>
+        <translation>Wiedergabelisten (*.pls);;HTML-Dateien (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Songs and folders</source>
+        <translation>Lieder und Ordner</translation>
     </message>
 </context>
 </TS>

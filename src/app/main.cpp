@@ -9,7 +9,7 @@
 #include "app/GivenFiles.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
-#include "app/Translations.h"
+#include "platform/Translations.h"
 #include "common/Paths.h"
 #include "skin/Artwork.h"
 

@@ -3,6 +3,7 @@
 #include "library/LibraryDatabase.h"
 
 #include "common/FileReader.h"
+#include "common/Translate.h"
 
 #include "common/FileError.h"
 
@@ -561,7 +562,8 @@ const char* LibraryFormatExtension(TLibraryFormat format) noexcept
 
 const char* LibraryFormatFilter(TLibraryFormat format) noexcept
 {
-    return format == TLibraryFormat::Database ? "Zarlo database (*.zdb)" : "Zarlo library (*.zlb)";
+    return format == TLibraryFormat::Database ? ZARLO_TEXT("Library", "Zarlo database (*.zdb)")
+                                              : ZARLO_TEXT("Library", "Zarlo library (*.zlb)");
 }
 
 TLibraryFormat LibraryFormatOfName(const std::string& fileName)

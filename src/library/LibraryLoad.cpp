@@ -93,7 +93,9 @@ std::string LibrarySaveFilters(TLibraryFormat preferred)
 {
     const TLibraryFormat other =
         preferred == TLibraryFormat::Database ? TLibraryFormat::Records : TLibraryFormat::Database;
-    return std::string(LibraryFormatFilter(preferred)) + ";;" + LibraryFormatFilter(other) + ";;All files (*)";
+    // The names as the dialog shows them, in the user's language.
+    return Tr("Library", LibraryFormatFilter(preferred)) + ";;" + Tr("Library", LibraryFormatFilter(other)) + ";;" +
+           Tr("Library", "All files (*)");
 }
 
 TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::string& chosenFilter)
@@ -104,7 +106,7 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
         if (EndsWithNoCase(typedName, std::string(".") + LibraryFormatExtension(format)))
             return {typedName, format};
     for (const TLibraryFormat format : formats)
-        if (chosenFilter == LibraryFormatFilter(format))
+        if (chosenFilter == Tr("Library", LibraryFormatFilter(format)))
             return {typedName + "." + LibraryFormatExtension(format), format};
     return {typedName, TLibraryFormat::Records};
 }

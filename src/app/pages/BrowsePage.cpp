@@ -55,9 +55,9 @@ using art::TPicture;
 
 // Filters of the load dialog: the program's library files of both kinds,
 // then all. The save dialog offers each kind on its own (LibrarySaveFilters).
-const char* const LibraryFilter = "ZARLO Library (*.zlb *.zdb);;All files (*)";
+const char* const LibraryFilter = QT_TRANSLATE_NOOP("Zarlo", "ZARLO Library (*.zlb *.zdb);;All files (*)");
 // Filters of the song dialog: MP3 files first, then all.
-const char* const SongFilter = "MP3 (*.mp3);;All files (*)";
+const char* const SongFilter = QT_TRANSLATE_NOOP("Zarlo", "MP3 (*.mp3);;All files (*)");
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
@@ -374,7 +374,7 @@ void TBrowsePage::LoadLibraryFile()
     if (!ConfirmDiscardChanges())
         return;
     const std::optional<std::string> name =
-        Host.Dialogs().OpenFileName({Tr("Zarlo", "Load library"), S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
+        Host.Dialogs().OpenFileName({Tr("Zarlo", "Load library"), S.Settings.LibraryDialogFolder, Tr("Zarlo", LibraryFilter), "zlb"});
     if (!name)
         return;
     ReadLibraryFile(*name);
@@ -420,7 +420,7 @@ void TBrowsePage::SaveLibraryFile()
 
 void TBrowsePage::SaveLibraryAs()
 {
-    std::string filter = LibraryFormatFilter(S.LibraryFormat);
+    std::string filter = Tr("Library", LibraryFormatFilter(S.LibraryFormat));
     const std::optional<std::string> name = Host.Dialogs().SaveFileName(
         {Tr("Zarlo", "Save library"), S.Settings.LibraryDialogFolder, LibrarySaveFilters(S.LibraryFormat), "", &filter});
     if (!name)
@@ -565,7 +565,7 @@ void TBrowsePage::AddFiles()
     if (S.QueueShown)
         return;
     const std::vector<std::string> names = KeepNamesPassedWhole(
-        Host.Dialogs().OpenFileNames({Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, SongFilter, ""}));
+        Host.Dialogs().OpenFileNames({Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, Tr("Zarlo", SongFilter), ""}));
     if (names.empty())
         return;
     S.Settings.SongDialogFolder = ExtractFilePath(names.front());

@@ -88,10 +88,10 @@ constexpr TButtonDef<TConfigPage> Buttons[] = {
 // The open dialog EXE. Programs carry the extension "exe" only on Windows;
 // elsewhere any file may be one.
 #ifdef _WIN32
-constexpr const char* ExeFilter = "Applications (*.exe);;All files (*.*)";
+constexpr const char* ExeFilter = QT_TRANSLATE_NOOP("Zarlo", "Applications (*.exe);;All files (*.*)");
 constexpr const char* ExeSuffix = "exe";
 #else
-constexpr const char* ExeFilter = "All files (*)";
+constexpr const char* ExeFilter = QT_TRANSLATE_NOOP("Zarlo", "All files (*)");
 constexpr const char* ExeSuffix = "";
 #endif
 
@@ -181,7 +181,7 @@ void TConfigPage::BrowseForOtherPlayer()
     // cannot be written: an installed program); the pick reaches the
     // settings only through OK.
     const std::optional<std::string> name = Host.Dialogs().OpenFileName(
-        {Tr("Zarlo", "Alternative player"), DialogStartFolder(S.AppFolder, S.AppFolder), ExeFilter, ExeSuffix});
+        {Tr("Zarlo", "Alternative player"), DialogStartFolder(S.AppFolder, S.AppFolder), Tr("Zarlo", ExeFilter), ExeSuffix});
     if (name)
         FEdits[0]->setText(FromLocal(*name));
 }

@@ -38,7 +38,7 @@ constexpr TButtonDef<TExportPage> Buttons[] = {
 };
 
 // The save dialog PlaySave: a playlist is proposed; HTML pages may be picked.
-constexpr const char* PlaySaveFilter = "Playlists (*.pls);;HTML files (*.html *.htm)";
+constexpr const char* PlaySaveFilter = QT_TRANSLATE_NOOP("Zarlo", "Playlists (*.pls);;HTML files (*.html *.htm)");
 
 } // namespace
 
@@ -102,7 +102,7 @@ TExportRows TExportPage::ChosenRows() const
 bool TExportPage::AskFileName()
 {
     const std::optional<std::string> name =
-        Host.Dialogs().SaveFileName({Tr("Zarlo", "Save list as"), S.Settings.ListDialogFolder, PlaySaveFilter, "pls"});
+        Host.Dialogs().SaveFileName({Tr("Zarlo", "Save list as"), S.Settings.ListDialogFolder, Tr("Zarlo", PlaySaveFilter), "pls"});
     if (!name)
         return false;
     FFileName->setText(FromLocal(*name));

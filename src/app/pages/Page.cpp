@@ -1,7 +1,7 @@
 #include "app/pages/Page.h"
 
 #include "app/ErrorGuard.h"
-#include "app/Translations.h"
+#include "platform/Translations.h"
 #include "platform/Fonts.h"
 #include "skin/ImageButton.h"
 #include "skin/Skin.h"

@@ -1,4 +1,4 @@
-#include "app/Translations.h"
+#include "platform/Translations.h"
 
 #include "common/Translate.h"
 
@@ -22,8 +22,6 @@ TTranslations::~TTranslations()
         QCoreApplication::removeTranslator(&FProgram);
     if (FQtInstalled)
         QCoreApplication::removeTranslator(&FQt);
-    if (FProgramInstalled || FQtInstalled)
-        SetTranslator(nullptr);
 }
 
 bool TTranslations::Load(const QLocale& locale, const std::string& programFolder)

@@ -19,12 +19,13 @@ public:
     TTranslations() = default;
     TTranslations(const TTranslations&) = delete;
     TTranslations& operator=(const TTranslations&) = delete;
-    // Takes the translations away again; the texts made after that are
-    // English.
+    // Takes these translations away again; the texts made after that are
+    // in the languages still installed (English when none is).
     ~TTranslations();
 
     // Loads and installs the translations for the locale's languages, in
-    // its order of preference; programFolder ends in "/". Returns whether
+    // its order of preference, and routes the plain C++ layers' texts
+    // through Qt's translation; programFolder ends in "/". Returns whether
     // the program's own translation was found (false for English, which
     // needs none). Needs the QCoreApplication.
     bool Load(const QLocale& locale, const std::string& programFolder);
