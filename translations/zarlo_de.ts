@@ -285,12 +285,12 @@ This program is freeware: you may use and pass it on free of charge. It comes wi
 MP3-Bibliothek und Player
 Version %1
 
-Führt einen Katalog Ihrer MP3-Dateien in einem Ordnerbaum mit drei Ebenen, spielt sie mit dem eingebauten Player ab oder gibt sie an einen anderen Player weiter und speichert Listen als Wiedergabelisten oder HTML-Seiten.
+Führt einen Katalog Ihrer MP3-Dateien in einem Ordnerbaum mit drei Ebenen, spielt sie selbst ab oder gibt sie an einen anderen Player und speichert Listen als Wiedergabeliste oder HTML-Seite.
 
 Programm und Grafik: die Zarlo-Entwickler.
 MP3-Dekodierung im Player-Modul: libmpg123.
 
-Dieses Programm ist Freeware: Sie dürfen es kostenlos benutzen und weitergeben. Es kommt ohne jede Gewährleistung; die Benutzung geschieht auf eigene Gefahr.</translation>
+Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede Gewährleistung; Benutzung auf eigene Gefahr.</translation>
     </message>
     <message>
         <source>About ZARLO</source>

@@ -11,7 +11,9 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace zarlo;
 using zarlo::test::TWindowTest;
@@ -31,6 +33,17 @@ protected:
     {
         Create();
         Show();
+    }
+    // How many lines of the About text lie beyond its box (0: it shows
+    // whole without scrolling).
+    int AboutOverflow()
+    {
+        ClickButton(ctl::ShowAboutPage);
+        QCoreApplication::processEvents();
+        const auto* memo = Window->findChild<QPlainTextEdit*>(QString::fromLatin1(ctl::AboutText));
+        const int overflow = memo->verticalScrollBar()->maximum();
+        ClickButton(ctl::AboutBack);
+        return overflow;
     }
     void CloseWindow()
     {
@@ -54,6 +67,8 @@ TEST_F(TranslationTest, AGermanLocaleShowsGermanTextsOfTheProgramOfQtAndOfTheCor
         EXPECT_EQ(NowPlayingLine("Lied", 245, 0),
                   "Es läuft „Lied“ – " + FormatDurationColon(0) + " von " + FormatDurationColon(245));
         EXPECT_EQ(TElSException(esErrInput).Text(), "Fehler im Eingabestrom");
+        // The longer German About text fits its box as the English one does.
+        EXPECT_EQ(AboutOverflow(), 0);
         CloseWindow();
     }
     if (!EnglishRun())
@@ -63,6 +78,7 @@ TEST_F(TranslationTest, AGermanLocaleShowsGermanTextsOfTheProgramOfQtAndOfTheCor
     EXPECT_EQ(Window->Button(QString::fromLatin1(ctl::OpenSearch))->toolTip().toStdString(), "Find (Ctrl+F)");
     EXPECT_EQ(NowPlayingLine("Song", 245, 0), "Now playing \"Song\" - 0:0 from 4:5");
     EXPECT_EQ(TElSException(esErrInput).Text(), "Input stream failure");
+    EXPECT_EQ(AboutOverflow(), 0);
 }
 
 TEST_F(TranslationTest, AnEnglishLocaleLoadsNoTranslationAndKeepsTheEnglishTexts)
