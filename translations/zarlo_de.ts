@@ -11,6 +11,10 @@
         <source>a double quote at character %1 is not closed</source>
         <translation>ein doppeltes Anführungszeichen an Zeichen %1 ist nicht geschlossen</translation>
     </message>
+    <message>
+        <source>%1 min %2 sec</source>
+        <translation>%1 Min. %2 Sek.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>

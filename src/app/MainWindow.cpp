@@ -225,10 +225,11 @@ void TMainWindow::StartPlayer()
         },
         [this](const std::string& text) {
             const std::string detail = FPlayer.LoadFailureText();
-            ReportError(FillIn(Tr("Zarlo", "The player module \"%1\" could not be started: %2%3.\nThe built-in player "
-                                           "is not available: songs are handed to the other player chosen on the "
-                                           "Config page (the desktop's player when no alternative player is set), "
-                                           "as with the built-in player switched off. Everything else works."),
+            ReportError(FillIn(Tr("Zarlo",
+                                  "The player module \"%1\" could not be started: %2%3.\nThe built-in player "
+                                  "is not available: songs are handed to the other player chosen on the "
+                                  "Config page (the desktop's player when no alternative player is set), "
+                                  "as with the built-in player switched off. Everything else works."),
                                {FPlayer.PathToDLL, text, detail.empty() ? std::string() : " (" + detail + ")"}));
         });
 }
@@ -255,8 +256,9 @@ void TMainWindow::LoadSettingsAndLastLibrary()
                    // Keep the defaults for this run and leave the file alone
                    // at shutdown, so the stored values are not lost.
                    FSettingsUnreadable = true;
-                   ReportError(FillIn(Tr("Zarlo", "The settings file \"%1\" could not be read: %2.\nThe program starts "
-                                                  "with its default settings and will not overwrite the file."),
+                   ReportError(FillIn(Tr("Zarlo",
+                                         "The settings file \"%1\" could not be read: %2.\nThe program starts "
+                                         "with its default settings and will not overwrite the file."),
                                       {fileName, text}));
                });
     // Values that could not be read took their defaults; said once, so a
@@ -271,12 +273,14 @@ void TMainWindow::LoadSettingsAndLastLibrary()
     // An unknown tag character set is said once; tags are then read by the
     // default rule (the setting itself stays as the user wrote it).
     if (!IsKnownCharset(s.TagCharset))
-        ReportError(FillIn(Tr("Zarlo", "The character set \"%1\" of the setting TAGCHARSET is not known here.\nID3v1 "
-                                       "tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8."),
+        ReportError(FillIn(Tr("Zarlo",
+                              "The character set \"%1\" of the setting TAGCHARSET is not known here.\nID3v1 "
+                              "tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8."),
                            {s.TagCharset}));
     if (!CanConvertFrom(s.LibCharset))
-        ReportError(FillIn(Tr("Zarlo", "The character set \"%1\" of the setting LIBCHARSET is not known here.\nLibrary "
-                                       "texts that are not valid UTF-8 are read as %2."),
+        ReportError(FillIn(Tr("Zarlo",
+                              "The character set \"%1\" of the setting LIBCHARSET is not known here.\nLibrary "
+                              "texts that are not valid UTF-8 are read as %2."),
                            {s.LibCharset, DefaultLibraryCharset}));
     // The last library is loaded again only when the user asked for it.
     if (!stored || !s.ReopenLastLibrary || s.LastLibrary.empty()) {
@@ -394,8 +398,9 @@ void TMainWindow::closeEvent(QCloseEvent* e)
         if (!FSettingsUnreadable)
             RunGuarded([this] { StoreSettings(SettingsFile(), CurrentSettings()); },
                        [this](const std::string& text) {
-                           FDialogs->ShowError(FillIn(Tr("Zarlo", "Could not save the settings to %1: %2.\nThe "
-                                                                  "settings of this session were not kept."),
+                           FDialogs->ShowError(FillIn(Tr("Zarlo",
+                                                         "Could not save the settings to %1: %2.\nThe "
+                                                         "settings of this session were not kept."),
                                                       {SettingsFile(), text}));
                        });
     }

@@ -93,7 +93,8 @@ bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenF
     // Each file is looked at (a library is told by its first bytes) and each
     // playlist's songs looked for on a thread of their own; Cancel opens
     // nothing.
-    TWorkProgress progress(this, QCoreApplication::translate("Zarlo", "Checking files"), TWorkProgress::Uncounted, true);
+    TWorkProgress progress(this, QCoreApplication::translate("Zarlo", "Checking files"), TWorkProgress::Uncounted,
+                           true);
     std::atomic<size_t> checked{0};
     std::atomic<bool> stop{false};
     progress.RunOnThread(

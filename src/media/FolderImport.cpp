@@ -153,8 +153,9 @@ std::string SkippedMessage(const TFolderImportResult& result)
     const size_t n = result.Skipped;
     if (n == 0)
         return {};
-    std::string text = n == 1 ? Tr("Import", "1 file could not be read and was skipped:")
-                              : FillIn(Tr("Import", "%1 files could not be read and were skipped:"), {std::to_string(n)});
+    std::string text = n == 1
+                           ? Tr("Import", "1 file could not be read and was skipped:")
+                           : FillIn(Tr("Import", "%1 files could not be read and were skipped:"), {std::to_string(n)});
     for (const TSkippedPath& s : result.FirstSkipped)
         text += "\n" + s.Path + ": " + s.Reason;
     if (n > result.FirstSkipped.size())

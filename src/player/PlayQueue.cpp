@@ -131,8 +131,9 @@ TPlayerArguments AlternativePlayerArguments(const std::string& apLine, const std
 
 std::string PlayerLineErrorText(const std::string& apLine, const std::string& error)
 {
-    return FillIn(Tr("Player", "The alternative player command line \"%1\" cannot be used: %2. Close the quote, or "
-                               "put a backslash before it."),
+    return FillIn(Tr("Player",
+                     "The alternative player command line \"%1\" cannot be used: %2. Close the quote, or "
+                     "put a backslash before it."),
                   {apLine, error});
 }
 

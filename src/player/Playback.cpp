@@ -544,7 +544,7 @@ void TPlayback::ShowQueue(bool keepShown)
         return;
     D.QueueShown = true;
     Ui.ShowQueuePanel(true, FContinuous == TContinuousPlay::Random ? Tr("Player", "Played songs")
-                                                                  : Tr("Player", "Play list"));
+                                                                   : Tr("Player", "Play list"));
     FillQueueView(D.Queue, FContinuous == TContinuousPlay::Queue, FPlayingRow, D.ViewRows);
     Ui.ViewRowsChanged();
 }

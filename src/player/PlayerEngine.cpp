@@ -29,7 +29,8 @@ const char* const kNotInitializedText = "(Module not initialized)";
 
 const char* TElSException::what() const noexcept
 {
-    return FErrorCode < EngineMessages.size() ? EngineMessages[FErrorCode] : ZARLO_TEXT("Engine", "Unknown decoder error");
+    return FErrorCode < EngineMessages.size() ? EngineMessages[FErrorCode]
+                                              : ZARLO_TEXT("Engine", "Unknown decoder error");
 }
 
 // The procedures handed to the module. They only preset the result and

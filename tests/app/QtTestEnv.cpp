@@ -28,8 +28,7 @@ public:
         if (!language.isEmpty()) {
             FTranslations = std::make_unique<zarlo::TTranslations>();
             if (!FTranslations->Load(QLocale(language), ZARLO_BIN_DIR "/")) {
-                std::fprintf(stderr, "No translation for %s in %s/translations\n", qPrintable(language),
-                             ZARLO_BIN_DIR);
+                std::fprintf(stderr, "No translation for %s in %s/translations\n", qPrintable(language), ZARLO_BIN_DIR);
                 std::exit(1);
             }
         }

@@ -25,10 +25,7 @@ protected:
     // Runs under ZARLO_TEST_LANGUAGE too, whose translation stays for the
     // whole run: the English checks then have nothing to look at.
     static bool EnglishRun() { return qEnvironmentVariableIsEmpty("ZARLO_TEST_LANGUAGE"); }
-    QString LabelText(const char* name) const
-    {
-        return Window->findChild<QLabel*>(QString::fromLatin1(name))->text();
-    }
+    QString LabelText(const char* name) const { return Window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     void StartWindow()
     {
         Create();

@@ -15,21 +15,20 @@ namespace zarlo {
 
 namespace {
 
-const char* const AboutText = QT_TRANSLATE_NOOP(
-    "Zarlo",
-    "ZARLO\n"
-    "MP3 library and player\n"
-    "Version %1\n"
-    "\n"
-    "Keeps a catalogue of your MP3 files in a three-level folder tree, "
-    "plays them with its built-in player or hands them to another player, "
-    "and saves lists as playlists or HTML pages.\n"
-    "\n"
-    "Program and artwork: the Zarlo developers.\n"
-    "MP3 decoding in the player module: libmpg123.\n"
-    "\n"
-    "This program is freeware: you may use and pass it on free of charge. "
-    "It comes without any warranty; use it at your own risk.");
+const char* const AboutText = QT_TRANSLATE_NOOP("Zarlo",
+                                                "ZARLO\n"
+                                                "MP3 library and player\n"
+                                                "Version %1\n"
+                                                "\n"
+                                                "Keeps a catalogue of your MP3 files in a three-level folder tree, "
+                                                "plays them with its built-in player or hands them to another player, "
+                                                "and saves lists as playlists or HTML pages.\n"
+                                                "\n"
+                                                "Program and artwork: the Zarlo developers.\n"
+                                                "MP3 decoding in the player module: libmpg123.\n"
+                                                "\n"
+                                                "This program is freeware: you may use and pass it on free of charge. "
+                                                "It comes without any warranty; use it at your own risk.");
 
 } // namespace
 

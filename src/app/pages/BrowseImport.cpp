@@ -35,8 +35,9 @@ std::string NothingToAddText(const std::vector<std::string>& items, size_t found
     if (found == 0)
         return items.size() == 1 ? FillIn(Tr("Zarlo", "No MP3 files were found in \"%1\"."), {items[0]})
                                  : Tr("Zarlo", "No MP3 files were found in the dropped folders.");
-    return found == 1 ? Tr("Zarlo", "The MP3 file found is in the library already.")
-                      : FillIn(Tr("Zarlo", "The %1 MP3 files found are in the library already."), {std::to_string(found)});
+    return found == 1
+               ? Tr("Zarlo", "The MP3 file found is in the library already.")
+               : FillIn(Tr("Zarlo", "The %1 MP3 files found are in the library already."), {std::to_string(found)});
 }
 
 // The files named and the MP3 files below the folders named, in that
@@ -91,10 +92,10 @@ std::vector<std::string> TBrowsePage::KeepNamesPassedWhole(const std::vector<std
             kept.push_back(n);
     }
     if (!lost.empty())
-        Host.Dialogs().ShowMessage(
-            Tr("Zarlo", "The file dialog could not pass on these names, which hold characters that are "
-                        "not UTF-8; they were not added. Drop them on the window instead:") +
-            lost);
+        Host.Dialogs().ShowMessage(Tr("Zarlo",
+                                      "The file dialog could not pass on these names, which hold characters that are "
+                                      "not UTF-8; they were not added. Drop them on the window instead:") +
+                                   lost);
     return kept;
 }
 
@@ -148,7 +149,8 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         const TOnFailure restore(finish);
         // One window for both parts: the walk on a thread of its own
         // counts the files found, then the import counts the files done.
-        TWorkProgress progress(window(), QCoreApplication::translate("Zarlo", "Looking for files"), TWorkProgress::Uncounted, true);
+        TWorkProgress progress(window(), QCoreApplication::translate("Zarlo", "Looking for files"),
+                               TWorkProgress::Uncounted, true);
         std::vector<std::string> files;
         std::atomic<size_t> found{0};
         std::atomic<bool> stop{false};

@@ -61,24 +61,36 @@ const char* const SongFilter = QT_TRANSLATE_NOOP("Zarlo", "MP3 (*.mp3);;All file
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
-    {ctl::SelectRowAbove, 3, 168, TPicture::MoveUp, QT_TRANSLATE_NOOP("Zarlo", "Move up"), &TBrowsePage::SelectRowAbove},
-    {ctl::SelectRowBelow, 409, 168, TPicture::MoveDown, QT_TRANSLATE_NOOP("Zarlo", "Move down"), &TBrowsePage::SelectRowBelow},
+    {ctl::SelectRowAbove, 3, 168, TPicture::MoveUp, QT_TRANSLATE_NOOP("Zarlo", "Move up"),
+     &TBrowsePage::SelectRowAbove},
+    {ctl::SelectRowBelow, 409, 168, TPicture::MoveDown, QT_TRANSLATE_NOOP("Zarlo", "Move down"),
+     &TBrowsePage::SelectRowBelow},
     {ctl::FolderUp, 3, 190, TPicture::FolderUp, QT_TRANSLATE_NOOP("Zarlo", "Folder up"), &TBrowsePage::GoUpOneFolder},
-    {ctl::PlaySelection, 40, 190, TPicture::PlayFiles, QT_TRANSLATE_NOOP("Zarlo", "Play file(s)"), &TBrowsePage::PlaySelection},
-    {ctl::PlayRandom, 60, 190, TPicture::PlayRandom, QT_TRANSLATE_NOOP("Zarlo", "Play random files"), &TBrowsePage::PlayRandom},
-    {ctl::ShowExportPage, 104, 190, TPicture::SaveList, QT_TRANSLATE_NOOP("Zarlo", "Save selected songs to playlist/HTML"),
-     &TBrowsePage::ShowExportPage},
+    {ctl::PlaySelection, 40, 190, TPicture::PlayFiles, QT_TRANSLATE_NOOP("Zarlo", "Play file(s)"),
+     &TBrowsePage::PlaySelection},
+    {ctl::PlayRandom, 60, 190, TPicture::PlayRandom, QT_TRANSLATE_NOOP("Zarlo", "Play random files"),
+     &TBrowsePage::PlayRandom},
+    {ctl::ShowExportPage, 104, 190, TPicture::SaveList,
+     QT_TRANSLATE_NOOP("Zarlo", "Save selected songs to playlist/HTML"), &TBrowsePage::ShowExportPage},
     {ctl::AddFolder, 132, 190, TPicture::AddFolder, QT_TRANSLATE_NOOP("Zarlo", "Add folder"), &TBrowsePage::AddFolder},
     {ctl::AddFiles, 152, 190, TPicture::AddFiles, QT_TRANSLATE_NOOP("Zarlo", "Add file(s)"), &TBrowsePage::AddFiles},
-    {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, QT_TRANSLATE_NOOP("Zarlo", "Delete item"), &TBrowsePage::DeleteItem},
+    {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, QT_TRANSLATE_NOOP("Zarlo", "Delete item"),
+     &TBrowsePage::DeleteItem},
     {ctl::EditItem, 192, 190, TPicture::EditItem, QT_TRANSLATE_NOOP("Zarlo", "Edit item"), &TBrowsePage::EditItem},
-    {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, QT_TRANSLATE_NOOP("Zarlo", "Move selected items"), &TBrowsePage::MoveSelected},
-    {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, QT_TRANSLATE_NOOP("Zarlo", "Show/hide queue list"), &TBrowsePage::ToggleQueueView},
-    {ctl::ClearSelection, 280, 190, TPicture::ClearSelection, QT_TRANSLATE_NOOP("Zarlo", "Clear selection"), &TBrowsePage::ClearSelection},
-    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, QT_TRANSLATE_NOOP("Zarlo", "Save library"), &TBrowsePage::SaveLibraryClicked},
-    {ctl::LoadLibrary, 336, 190, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Load library"), &TBrowsePage::LoadLibraryFile},
-    {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, QT_TRANSLATE_NOOP("Zarlo", "New Library"), &TBrowsePage::NewLibrary},
-    {ctl::ShowConfigPage, 389, 190, TPicture::Configure, QT_TRANSLATE_NOOP("Zarlo", "Configure"), &TBrowsePage::ShowConfigPage},
+    {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, QT_TRANSLATE_NOOP("Zarlo", "Move selected items"),
+     &TBrowsePage::MoveSelected},
+    {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, QT_TRANSLATE_NOOP("Zarlo", "Show/hide queue list"),
+     &TBrowsePage::ToggleQueueView},
+    {ctl::ClearSelection, 280, 190, TPicture::ClearSelection, QT_TRANSLATE_NOOP("Zarlo", "Clear selection"),
+     &TBrowsePage::ClearSelection},
+    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, QT_TRANSLATE_NOOP("Zarlo", "Save library"),
+     &TBrowsePage::SaveLibraryClicked},
+    {ctl::LoadLibrary, 336, 190, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Load library"),
+     &TBrowsePage::LoadLibraryFile},
+    {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, QT_TRANSLATE_NOOP("Zarlo", "New Library"),
+     &TBrowsePage::NewLibrary},
+    {ctl::ShowConfigPage, 389, 190, TPicture::Configure, QT_TRANSLATE_NOOP("Zarlo", "Configure"),
+     &TBrowsePage::ShowConfigPage},
     {ctl::ShowAboutPage, 409, 190, TPicture::About, QT_TRANSLATE_NOOP("Zarlo", "About"), &TBrowsePage::ShowAboutPage},
     {ctl::OpenSearch, 389, 168, TPicture::Magnifier, QT_TRANSLATE_NOOP("Zarlo", "Find"), &TBrowsePage::OpenSearch},
 };
@@ -245,8 +257,9 @@ void TBrowsePage::AddKeys()
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowAbove)), KeyText(QKeySequence(Qt::Key_Up)));
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowBelow)),
                       KeyText(QKeySequence(Qt::Key_Down)));
-    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SaveLibrary)),
-                      QCoreApplication::translate("Zarlo", "Shift+click or %1: Save library as").arg(KeyText(saveAs->key())));
+    ShowKeysInToolTip(
+        findChild<QWidget*>(QString::fromLatin1(ctl::SaveLibrary)),
+        QCoreApplication::translate("Zarlo", "Shift+click or %1: Save library as").arg(KeyText(saveAs->key())));
 }
 
 QLabel* TBrowsePage::FolderPanel(int i) const { return FFolderPanels[i]; }
@@ -298,7 +311,8 @@ void TBrowsePage::ArrangeBrowseList()
     FList->stackUnder(FPlayerPanel);
     FStripes->SetFirstLight(StripesStartLight(place.Top));
     // A library without songs says how to begin, until the first comes.
-    FStripes->SetHint(LibraryIsEmpty(S.Library) && !S.QueueShown ? QCoreApplication::translate("Zarlo", FirstStartHint) : QString());
+    FStripes->SetHint(LibraryIsEmpty(S.Library) && !S.QueueShown ? QCoreApplication::translate("Zarlo", FirstStartHint)
+                                                                 : QString());
 }
 
 void TBrowsePage::OpenSearch()
@@ -373,8 +387,8 @@ void TBrowsePage::LoadLibraryFile()
 {
     if (!ConfirmDiscardChanges())
         return;
-    const std::optional<std::string> name =
-        Host.Dialogs().OpenFileName({Tr("Zarlo", "Load library"), S.Settings.LibraryDialogFolder, Tr("Zarlo", LibraryFilter), "zlb"});
+    const std::optional<std::string> name = Host.Dialogs().OpenFileName(
+        {Tr("Zarlo", "Load library"), S.Settings.LibraryDialogFolder, Tr("Zarlo", LibraryFilter), "zlb"});
     if (!name)
         return;
     ReadLibraryFile(*name);
@@ -421,8 +435,9 @@ void TBrowsePage::SaveLibraryFile()
 void TBrowsePage::SaveLibraryAs()
 {
     std::string filter = Tr("Library", LibraryFormatFilter(S.LibraryFormat));
-    const std::optional<std::string> name = Host.Dialogs().SaveFileName(
-        {Tr("Zarlo", "Save library"), S.Settings.LibraryDialogFolder, LibrarySaveFilters(S.LibraryFormat), "", &filter});
+    const std::optional<std::string> name =
+        Host.Dialogs().SaveFileName({Tr("Zarlo", "Save library"), S.Settings.LibraryDialogFolder,
+                                     LibrarySaveFilters(S.LibraryFormat), "", &filter});
     if (!name)
         return;
     const TLibrarySaveTarget target = LibrarySaveTarget(*name, filter);
@@ -564,8 +579,8 @@ void TBrowsePage::AddFiles()
 {
     if (S.QueueShown)
         return;
-    const std::vector<std::string> names = KeepNamesPassedWhole(
-        Host.Dialogs().OpenFileNames({Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, Tr("Zarlo", SongFilter), ""}));
+    const std::vector<std::string> names = KeepNamesPassedWhole(Host.Dialogs().OpenFileNames(
+        {Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, Tr("Zarlo", SongFilter), ""}));
     if (names.empty())
         return;
     S.Settings.SongDialogFolder = ExtractFilePath(names.front());

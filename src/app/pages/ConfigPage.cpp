@@ -37,7 +37,8 @@ constexpr TOptionDef Options[5] = {
 
 // ARRANGE, on a line of its own below the edits: its label is too long for
 // the columns above.
-constexpr TOptionDef ArrangeOption{ctl::ArrangeNewSongs, QT_TRANSLATE_NOOP("Zarlo", "Arrange new songs by artist and album"), 9, 169, 184, 167};
+constexpr TOptionDef ArrangeOption{
+    ctl::ArrangeNewSongs, QT_TRANSLATE_NOOP("Zarlo", "Arrange new songs by artist and album"), 9, 169, 184, 167};
 
 // REPLAYGAIN, below ARRANGE: loudness levelling from the songs' ReplayGain
 // values, one of three (in TSettings::TReplayGain's order).
@@ -75,11 +76,11 @@ constexpr TEditDef Edits[3] = {{ctl::OtherPlayerPath, 168, 96, 233},
                                {ctl::SongDrive, 168, 142, SongDriveWidth}};
 
 constexpr TButtonDef<TConfigPage> Buttons[] = {
-    {ctl::BrowseForOtherPlayer, 404, 95, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Browse for the player program"),
-     &TConfigPage::BrowseForOtherPlayer},
+    {ctl::BrowseForOtherPlayer, 404, 95, TPicture::ChooseFile,
+     QT_TRANSLATE_NOOP("Zarlo", "Browse for the player program"), &TConfigPage::BrowseForOtherPlayer},
 #ifndef _WIN32
-    {ctl::BrowseForMusicFolder, 404, 141, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Browse for the music folder"),
-     &TConfigPage::BrowseForMusicFolder},
+    {ctl::BrowseForMusicFolder, 404, 141, TPicture::ChooseFile,
+     QT_TRANSLATE_NOOP("Zarlo", "Browse for the music folder"), &TConfigPage::BrowseForMusicFolder},
 #endif
     {ctl::CancelConfig, 390, 190, TPicture::Cancel, nullptr, &TConfigPage::BackToBrowse},
     {ctl::ApplyConfig, 410, 190, TPicture::Ok, nullptr, &TConfigPage::ApplyConfig},
@@ -180,8 +181,9 @@ void TConfigPage::BrowseForOtherPlayer()
     // Starts in the program's folder each time (the music folder when that
     // cannot be written: an installed program); the pick reaches the
     // settings only through OK.
-    const std::optional<std::string> name = Host.Dialogs().OpenFileName(
-        {Tr("Zarlo", "Alternative player"), DialogStartFolder(S.AppFolder, S.AppFolder), Tr("Zarlo", ExeFilter), ExeSuffix});
+    const std::optional<std::string> name =
+        Host.Dialogs().OpenFileName({Tr("Zarlo", "Alternative player"), DialogStartFolder(S.AppFolder, S.AppFolder),
+                                     Tr("Zarlo", ExeFilter), ExeSuffix});
     if (name)
         FEdits[0]->setText(FromLocal(*name));
 }
@@ -190,8 +192,8 @@ void TConfigPage::BrowseForMusicFolder()
 {
     // Starts in the folder the edit names, when it names one.
     const std::string current = ToLocal(FEdits[2]->text());
-    const std::optional<std::string> folder =
-        Host.Dialogs().ChooseFolder({Tr("Zarlo", "Alternative music folder"), IsMusicFolder(current) ? current : "", "", ""});
+    const std::optional<std::string> folder = Host.Dialogs().ChooseFolder(
+        {Tr("Zarlo", "Alternative music folder"), IsMusicFolder(current) ? current : "", "", ""});
     if (folder)
         FEdits[2]->setText(FromLocal(*folder));
 }
@@ -203,9 +205,10 @@ void TConfigPage::ApplyConfig()
     // A typed folder that is not absolute would silently stand for the
     // root: the user is asked for an absolute one and the page stays.
     if (!Windows && !songDrive.empty() && !IsMusicFolder(songDrive)) {
-        Host.Dialogs().ShowMessage(FillIn(Tr("Zarlo", "The alternative music folder \"%1\" is not an absolute "
-                                                      "folder. Choose a folder starting with \"/\", or leave it "
-                                                      "empty for the root."),
+        Host.Dialogs().ShowMessage(FillIn(Tr("Zarlo",
+                                             "The alternative music folder \"%1\" is not an absolute "
+                                             "folder. Choose a folder starting with \"/\", or leave it "
+                                             "empty for the root."),
                                           {songDrive}));
         return;
     }

@@ -101,8 +101,8 @@ TExportRows TExportPage::ChosenRows() const
 
 bool TExportPage::AskFileName()
 {
-    const std::optional<std::string> name =
-        Host.Dialogs().SaveFileName({Tr("Zarlo", "Save list as"), S.Settings.ListDialogFolder, Tr("Zarlo", PlaySaveFilter), "pls"});
+    const std::optional<std::string> name = Host.Dialogs().SaveFileName(
+        {Tr("Zarlo", "Save list as"), S.Settings.ListDialogFolder, Tr("Zarlo", PlaySaveFilter), "pls"});
     if (!name)
         return false;
     FFileName->setText(FromLocal(*name));
@@ -123,7 +123,8 @@ void TExportPage::SaveList()
         return;
     }
     if (rows == erNone) {
-        Host.Dialogs().ShowMessage(Tr("Zarlo", "Choose the songs to save: all songs, the selected songs or the queue."));
+        Host.Dialogs().ShowMessage(
+            Tr("Zarlo", "Choose the songs to save: all songs, the selected songs or the queue."));
         return;
     }
     if (FFileName->text().isEmpty() && !AskFileName())

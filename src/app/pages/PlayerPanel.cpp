@@ -30,7 +30,8 @@ using art::TPicture;
 
 constexpr TButtonDef<TPlayerPanel> Buttons[] = {
     {ctl::Play, 1, 11, TPicture::Play, QT_TRANSLATE_NOOP("Zarlo", "Play"), &TPlayerPanel::Play},
-    {ctl::PauseOrResume, 21, 11, TPicture::PauseOrResume, QT_TRANSLATE_NOOP("Zarlo", "Pause/Resume"), &TPlayerPanel::PauseOrResume},
+    {ctl::PauseOrResume, 21, 11, TPicture::PauseOrResume, QT_TRANSLATE_NOOP("Zarlo", "Pause/Resume"),
+     &TPlayerPanel::PauseOrResume},
     {ctl::Stop, 41, 11, TPicture::Stop, QT_TRANSLATE_NOOP("Zarlo", "Stop"), &TPlayerPanel::Stop},
     {ctl::NextSong, 61, 11, TPicture::NextSong, QT_TRANSLATE_NOOP("Zarlo", "Next song"), &TPlayerPanel::NextSong},
 };
