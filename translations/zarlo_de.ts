@@ -15,6 +15,14 @@
         <source>%1 min %2 sec</source>
         <translation>%1 Min. %2 Sek.</translation>
     </message>
+    <message>
+        <source>Not enough memory to load %1</source>
+        <translation>Nicht genug Speicher, um %1 zu laden</translation>
+    </message>
+    <message>
+        <source>Read beyond end of file</source>
+        <translation>Lesen über das Dateiende hinaus</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -138,6 +146,78 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>a text is longer than 64 KiB</source>
+        <translation>ein Text ist länger als 64 KiB</translation>
+    </message>
+    <message>
+        <source>is not a Zarlo database: it holds no Zarlo library table.</source>
+        <translation>ist keine Zarlo-Datenbank: sie enthält keine Tabelle einer Zarlo-Bibliothek.</translation>
+    </message>
+    <message>
+        <source>is a damaged Zarlo database and cannot be loaded (%1).</source>
+        <translation>ist eine beschädigte Zarlo-Datenbank und kann nicht geladen werden (%1).</translation>
+    </message>
+    <message>
+        <source>the file is cut off inside its header</source>
+        <translation>die Datei endet mitten in ihrem Kopf</translation>
+    </message>
+    <message>
+        <source>its header names no valid page size</source>
+        <translation>ihr Kopf nennt keine gültige Seitengröße</translation>
+    </message>
+    <message>
+        <source>the file ends inside a page</source>
+        <translation>die Datei endet mitten in einer Seite</translation>
+    </message>
+    <message>
+        <source>the file is cut off: it holds %1 of its %2 pages</source>
+        <translation>die Datei ist abgeschnitten: sie enthält %1 ihrer %2 Seiten</translation>
+    </message>
+    <message>
+        <source>Not enough memory to save %1</source>
+        <translation>Nicht genug Speicher, um %1 zu speichern</translation>
+    </message>
+    <message>
+        <source>Cannot build the database for %1: %2</source>
+        <translation>Die Datenbank für %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot build the database for %1: entry %2 holds a text longer than 64 KiB, which a Zarlo database does not take</source>
+        <translation>Die Datenbank für %1 kann nicht angelegt werden: Eintrag %2 enthält einen Text über 64 KiB, den eine Zarlo-Datenbank nicht aufnimmt</translation>
+    </message>
+    <message>
+        <source>is not a Zarlo database: it is no SQLite file.</source>
+        <translation>ist keine Zarlo-Datenbank: sie ist keine SQLite-Datei.</translation>
+    </message>
+    <message>
+        <source>was written by a newer version of Zarlo (database version %1; this version reads up to %2).</source>
+        <translation>wurde von einer neueren Version von Zarlo geschrieben (Datenbankversion %1; diese Version liest bis %2).</translation>
+    </message>
+    <message>
+        <source>the write-ahead log %1-wal beside it does not fit it</source>
+        <translation>das Write-Ahead-Log %1-wal daneben passt nicht zu ihr</translation>
+    </message>
+    <message>
+        <source>record %1: %2</source>
+        <translation>Datensatz %1: %2</translation>
+    </message>
+    <message>
+        <source>not a library file: its size is not a whole number of records</source>
+        <translation>keine Bibliotheksdatei: ihre Größe ist keine ganze Zahl von Datensätzen</translation>
+    </message>
+    <message>
+        <source>a length beyond its field</source>
+        <translation>eine Länge über ihr Feld hinaus</translation>
+    </message>
+    <message>
+        <source>not a library file: not a regular file</source>
+        <translation>keine Bibliotheksdatei: keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it</source>
+        <translation>sie</translation>
     </message>
 </context>
 <context>

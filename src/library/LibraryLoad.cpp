@@ -26,7 +26,7 @@ std::string WithoutFileName(const std::string& fileName, const std::string& what
         if (rest.compare(0, 2, ": ") == 0)
             return rest.substr(2);
         if (rest[0] == ' ')
-            return "it" + rest;
+            return Tr("Library", "it") + rest;
     }
     return what;
 }
@@ -49,7 +49,7 @@ TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& chars
     if (S_ISDIR(st.st_mode))
         TFileError::Raise(EISDIR);
     if (!S_ISREG(st.st_mode))
-        throw TFileError(NotRegularFileText, 0);
+        throw TFileError(Tr("Library", NotRegularFileText), 0);
 
     TLoadedLibrary loaded;
     TTextTable table(LibraryColCount);

@@ -5,7 +5,9 @@
 #include "app/ControlNames.h"
 #include "platform/Translations.h"
 #include "app/WindowTest.h"
+#include "common/FileError.h"
 #include "common/Text.h"
+#include "library/LibraryLoad.h"
 #include "player/PlayQueue.h"
 #include "player/PlayerEngine.h"
 
@@ -64,6 +66,17 @@ TEST_F(TranslationTest, AGermanLocaleShowsGermanTextsOfTheProgramOfQtAndOfTheCor
         EXPECT_EQ(NowPlayingLine("Lied", 245, 0),
                   "Es läuft „Lied“ – " + FormatDurationColon(0) + " von " + FormatDurationColon(245));
         EXPECT_EQ(TElSException(esErrInput).Text(), "Fehler im Eingabestrom");
+        // A failure the library layer composes: the sentence and its reason.
+        const std::string cut = Path("kaputt.zlb");
+        zarlo::test::WriteBytes(cut, "12345");
+        try {
+            ReadAnyLibrary(cut, "");
+            ADD_FAILURE() << "a cut library file was loaded";
+        } catch (const TFileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Die Bibliothek " + cut +
+                                                 " konnte nicht geladen werden: keine Bibliotheksdatei: ihre Größe "
+                                                 "ist keine ganze Zahl von Datensätzen");
+        }
         // The longer German About text fits its box as the English one does.
         EXPECT_EQ(AboutOverflow(), 0);
         CloseWindow();
