@@ -8,6 +8,8 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev libgl-dev
+  # the program's translations (lupdate, lrelease) and Qt's own
+  qt6-l10n-tools qt6-translations-l10n
   libmpg123-dev mpg123 libpulse-dev
   libsqlite3-dev sqlite3 libtag1-dev
   # tests, benchmarks, fuzzing

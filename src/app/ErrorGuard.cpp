@@ -1,5 +1,8 @@
 #include "app/ErrorGuard.h"
 
+#include "common/Translate.h"
+#include "player/PlayerEngine.h"
+
 #include <new>
 #include <stdexcept>
 
@@ -13,11 +16,16 @@ bool RunGuarded(const std::function<void()>& action, const std::function<void(co
         return true;
     } catch (const std::exception& e) {
         // TFileError carries the system's text, TElSException the engine's.
-        text = dynamic_cast<const std::bad_alloc*>(&e) ? "Not enough memory to finish this command." : e.what();
+        if (dynamic_cast<const std::bad_alloc*>(&e))
+            text = Tr("Zarlo", "Not enough memory to finish this command.");
+        else if (const auto* engine = dynamic_cast<const TElSException*>(&e))
+            text = engine->Text();
+        else
+            text = e.what();
     } catch (...) {
         // The last resort: something that is no standard exception (thrown by
         // a library or a mistake of ours) still stops only this command.
-        text = "This command failed for an unknown reason and was stopped.";
+        text = Tr("Zarlo", "This command failed for an unknown reason and was stopped.");
     }
     report(text);
     return false;

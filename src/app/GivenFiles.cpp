@@ -3,6 +3,7 @@
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Text.h"
+#include "common/Translate.h"
 #include "export/PlaylistReader.h"
 #include "library/LibraryDatabase.h"
 
@@ -115,7 +116,7 @@ std::string FileListText(const std::string& heading, const std::vector<std::stri
     for (size_t i = 0; i < listed; ++i)
         text += "\n" + names[i];
     if (names.size() > listed)
-        text += "\nand " + std::to_string(names.size() - listed) + " more.";
+        text += "\n" + FillIn(Tr("Zarlo", "and %1 more."), {std::to_string(names.size() - listed)});
     return text;
 }
 

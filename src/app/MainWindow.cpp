@@ -18,6 +18,7 @@
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/ui/BrowseList.h"
 #include "media/TagText.h"
@@ -36,6 +37,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,12 +159,12 @@ void TMainWindow::BuildWindow()
         void (TMainWindow::*Handler)();
     };
     const TMark marks[] = {
-        {ctl::Help, art::HelpMarkRect, "Help", &TMainWindow::ShowHelp},
-        {ctl::Minimize, art::MinimiseMarkRect, "Minimize", &TMainWindow::showMinimized},
-        {ctl::Close, art::CloseMarkRect, "Close", nullptr},
+        {ctl::Help, art::HelpMarkRect, QT_TRANSLATE_NOOP("Zarlo", "Help"), &TMainWindow::ShowHelp},
+        {ctl::Minimize, art::MinimiseMarkRect, QT_TRANSLATE_NOOP("Zarlo", "Minimize"), &TMainWindow::showMinimized},
+        {ctl::Close, art::CloseMarkRect, QT_TRANSLATE_NOOP("Zarlo", "Close"), nullptr},
     };
     for (const TMark& m : marks) {
-        auto* area = new TClickArea(this, m.Place, QString::fromLatin1(m.Hint));
+        auto* area = new TClickArea(this, m.Place, QCoreApplication::translate("Zarlo", m.Hint));
         area->setObjectName(QString::fromLatin1(m.Name));
         if (m.Handler)
             connect(area, &TClickArea::clicked, this, m.Handler);
@@ -245,11 +247,12 @@ void TMainWindow::StartPlayer()
         },
         [this](const std::string& text) {
             const std::string detail = FPlayer.LoadFailureText();
-            ReportError("The player module \"" + FPlayer.PathToDLL + "\" could not be started: " + text +
-                        (detail.empty() ? std::string() : " (" + detail + ")") +
-                        ".\nThe built-in player is not available: songs are handed to the other player chosen on "
-                        "the Config page (the desktop's player when no alternative player is set), as with the "
-                        "built-in player switched off. Everything else works.");
+            ReportError(FillIn(Tr("Zarlo",
+                                  "The player module \"%1\" could not be started: %2%3.\nThe built-in player "
+                                  "is not available: songs are handed to the other player chosen on the "
+                                  "Config page (the desktop's player when no alternative player is set), "
+                                  "as with the built-in player switched off. Everything else works."),
+                               {FPlayer.PathToDLL, text, detail.empty() ? std::string() : " (" + detail + ")"}));
         });
 }
 
@@ -275,8 +278,10 @@ void TMainWindow::LoadSettingsAndLastLibrary()
                    // Keep the defaults for this run and leave the file alone
                    // at shutdown, so the stored values are not lost.
                    FSettingsUnreadable = true;
-                   ReportError("The settings file \"" + fileName + "\" could not be read: " + text +
-                               ".\nThe program starts with its default settings and will not overwrite the file.");
+                   ReportError(FillIn(Tr("Zarlo",
+                                         "The settings file \"%1\" could not be read: %2.\nThe program starts "
+                                         "with its default settings and will not overwrite the file."),
+                                      {fileName, text}));
                });
     // Values that could not be read took their defaults; said once, so a
     // damaged file never silently switches a feature off.
@@ -284,17 +289,21 @@ void TMainWindow::LoadSettingsAndLastLibrary()
         std::string keys;
         for (const std::string& k : reset)
             keys += (keys.empty() ? "" : ", ") + k;
-        ReportError("Some settings in \"" + fileName + "\" could not be read and take their default values: " + keys +
-                    ".");
+        ReportError(FillIn(Tr("Zarlo", "Some settings in \"%1\" could not be read and take their default values: %2."),
+                           {fileName, keys}));
     }
     // An unknown tag character set is said once; tags are then read by the
     // default rule (the setting itself stays as the user wrote it).
     if (!IsKnownCharset(s.TagCharset))
-        ReportError("The character set \"" + s.TagCharset + "\" of the setting TAGCHARSET is not known here." +
-                    "\nID3v1 tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8.");
+        ReportError(FillIn(Tr("Zarlo",
+                              "The character set \"%1\" of the setting TAGCHARSET is not known here.\nID3v1 "
+                              "tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8."),
+                           {s.TagCharset}));
     if (!CanConvertFrom(s.LibCharset))
-        ReportError("The character set \"" + s.LibCharset + "\" of the setting LIBCHARSET is not known here." +
-                    "\nLibrary texts that are not valid UTF-8 are read as " + DefaultLibraryCharset + ".");
+        ReportError(FillIn(Tr("Zarlo",
+                              "The character set \"%1\" of the setting LIBCHARSET is not known here.\nLibrary "
+                              "texts that are not valid UTF-8 are read as %2."),
+                           {s.LibCharset, DefaultLibraryCharset}));
     // The last library is loaded again only when the user asked for it.
     if (!stored || !s.ReopenLastLibrary || s.LastLibrary.empty()) {
         s.LastLibrary.clear();
@@ -411,8 +420,10 @@ void TMainWindow::closeEvent(QCloseEvent* e)
         if (!FSettingsUnreadable)
             RunGuarded([this] { StoreSettings(SettingsFile(), CurrentSettings()); },
                        [this](const std::string& text) {
-                           FDialogs->ShowError("Could not save the settings to " + SettingsFile() + ": " + text +
-                                               ".\nThe settings of this session were not kept.");
+                           FDialogs->ShowError(FillIn(Tr("Zarlo",
+                                                         "Could not save the settings to %1: %2.\nThe "
+                                                         "settings of this session were not kept."),
+                                                      {SettingsFile(), text}));
                        });
     }
     e->accept();

@@ -10,6 +10,7 @@
 #include "app/ErrorGuard.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/PlayerPanel.h"
+#include "common/Translate.h"
 #include "media/FolderImport.h"
 #include "platform/WorkProgress.h"
 
@@ -71,7 +72,7 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
     if (cancelled)
         return;
     if (!given.Missing.empty())
-        ReportError(FileListText("These files were not found:", given.Missing));
+        ReportError(FileListText(Tr("Zarlo", "These files were not found:"), given.Missing));
     // One library at a time: the first one given is loaded.
     if (!given.Libraries.empty())
         RunGuarded([&] { FBrowse->LoadLibraryNamed(given.Libraries.front()); }, report);
@@ -83,7 +84,7 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
     for (const std::string& failure : listed.Failures)
         ReportError(failure);
     if (!listed.Gone.empty())
-        ReportError(FileListText("These songs of the playlist were not found:", listed.Gone));
+        ReportError(FileListText(Tr("Zarlo", "These songs of the playlist were not found:"), listed.Gone));
     if (!listed.Found.empty())
         PlayPlaylistSongs(std::move(listed.Found));
 }
@@ -124,7 +125,8 @@ bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenF
     // Each file is looked at (a library is told by its first bytes) and each
     // playlist's songs looked for on a thread of their own; Cancel opens
     // nothing.
-    TWorkProgress progress(this, QStringLiteral("Checking files"), TWorkProgress::Uncounted, true);
+    TWorkProgress progress(this, QCoreApplication::translate("Zarlo", "Checking files"), TWorkProgress::Uncounted,
+                           true);
     std::atomic<size_t> checked{0};
     std::atomic<bool> stop{false};
     progress.RunOnThread(
@@ -144,7 +146,7 @@ void TMainWindow::PlayPlaylistSongs(std::vector<std::string> songs)
     // read until then; a song that cannot be read ends the queue before it.
     TPlayback& playback = FBrowse->PlayerPanel()->Playback();
     const size_t total = songs.size();
-    TWorkProgress progress(this, QStringLiteral("Adding songs to the queue"), total, true);
+    TWorkProgress progress(this, QCoreApplication::translate("Zarlo", "Adding songs to the queue"), total, true);
     const TTagOptions tags{FState.Settings.ID3v2, FState.Settings.TagCharset};
     TEntryPage scratch;
     TFolderPath top;

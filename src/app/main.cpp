@@ -9,6 +9,8 @@
 #include "app/GivenFiles.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "platform/Translations.h"
+#include "common/Paths.h"
 #include "skin/Artwork.h"
 
 #include <QApplication>
@@ -109,6 +111,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zarlo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zarlo"));
     QApplication::setApplicationVersion(QStringLiteral(ZARLO_VERSION));
+    // Qt's texts and the program's in the user's language.
+    zarlo::TTranslations translations;
+    translations.Load(QLocale::system(), zarlo::ProgramFolder());
     // Qt has taken its own options (-platform and the like) out of argv.
     QByteArrayList files;
     if (!GivenFiles(argc, argv, files))

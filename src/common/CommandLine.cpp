@@ -1,5 +1,7 @@
 #include "common/CommandLine.h"
 
+#include "common/Translate.h"
+
 #include <cstring>
 #include <utility>
 
@@ -27,7 +29,8 @@ TSplitCommandLine SplitCommandLine(const std::string& line)
             if (c == '\'') {
                 const size_t close = line.find('\'', i + 1);
                 if (close == std::string::npos) {
-                    result.Error = "a single quote at character " + std::to_string(i + 1) + " is not closed";
+                    result.Error =
+                        FillIn(Tr("Common", "a single quote at character %1 is not closed"), {std::to_string(i + 1)});
                     return result;
                 }
                 word.append(line, i + 1, close - i - 1);
@@ -45,7 +48,8 @@ TSplitCommandLine SplitCommandLine(const std::string& line)
                     }
                 }
                 if (i >= n) {
-                    result.Error = "a double quote at character " + std::to_string(open + 1) + " is not closed";
+                    result.Error = FillIn(Tr("Common", "a double quote at character %1 is not closed"),
+                                          {std::to_string(open + 1)});
                     return result;
                 }
                 ++i;

@@ -2,6 +2,8 @@
 // and the fixed texts some of them carry.
 #pragma once
 
+#include "common/Translate.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -22,8 +24,9 @@ private:
     int FErrorCode;
 };
 
-// Text of the error thrown when a file ends before the bytes a reader needs.
-inline constexpr const char* ReadBeyondEndText = "Read beyond end of file";
+// Text of the error thrown when a file ends before the bytes a reader needs
+// (thrown as Tr of it: in the user's language).
+inline constexpr const char* ReadBeyondEndText = ZARLO_TEXT("Common", "Read beyond end of file");
 
 // Throws TFileError("Not enough memory to load " + fileName, ENOMEM): what a
 // loader reports when the file's content does not fit in memory.

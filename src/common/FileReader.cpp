@@ -1,5 +1,8 @@
 #include "common/FileReader.h"
 
+#include "common/FileError.h"
+#include "common/Translate.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -100,7 +103,7 @@ size_t TFileReader::ReadAt(int64_t offset, void* buf, size_t n) const
 void TFileReader::ReadExactAt(int64_t offset, void* buf, size_t n) const
 {
     if (ReadAt(offset, buf, n) != n)
-        throw TFileError(ReadBeyondEndText, 0);
+        throw TFileError(Tr("Common", ReadBeyondEndText), 0);
 }
 
 std::string TFileReader::ReadAll() const

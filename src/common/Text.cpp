@@ -1,5 +1,7 @@
 #include "common/Text.h"
 
+#include "common/Translate.h"
+
 #include <charconv>
 #include <climits>
 #include <clocale>
@@ -42,7 +44,7 @@ std::string FormatDurationColon(int seconds)
 std::string FormatDurationWords(int seconds)
 {
     int minutes = static_cast<unsigned short>(seconds / 60);
-    return std::to_string(minutes) + " min " + std::to_string(seconds % 60) + " sec";
+    return FillIn(Tr("Common", "%1 min %2 sec"), {std::to_string(minutes), std::to_string(seconds % 60)});
 }
 
 namespace {

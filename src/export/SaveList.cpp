@@ -1,6 +1,7 @@
 #include "export/SaveList.h"
 
 #include "common/FileError.h"
+#include "common/Translate.h"
 #include "export/HtmlList.h"
 #include "export/Playlist.h"
 
@@ -16,8 +17,9 @@ void SaveSongList(const std::string& fileName, const TExportSource& source, TLis
             WriteHtmlList(fileName, HtmlScratchTable(source));
     } catch (const TFileError& e) {
         // The system's text alone does not say which save failed, nor where.
-        throw TFileError(std::string("Could not save the ") + (playlist ? "playlist" : "HTML file") + " to " +
-                             fileName + ": " + e.what(),
+        throw TFileError(FillIn(playlist ? Tr("Export", "Could not save the playlist to %1: %2")
+                                         : Tr("Export", "Could not save the HTML file to %1: %2"),
+                                {fileName, e.what()}),
                          e.ErrorCode());
     }
 }

@@ -3,6 +3,7 @@
 #include "library/LibraryDatabase.h"
 
 #include "common/FileReader.h"
+#include "common/Translate.h"
 
 #include "common/FileError.h"
 
@@ -81,7 +82,7 @@ std::string CreateTableSql(const TTableLayout& layout)
 // title, name or path comes near it). Reading stops at the first such cell,
 // so a file cannot make the program hold more than its own size again.
 constexpr int MaxCellBytes = 64 * 1024;
-constexpr const char* TooLongText = "a text is longer than 64 KiB";
+constexpr const char* TooLongText = ZARLO_TEXT("Library", "a text is longer than 64 KiB");
 // What SQLite may hold of one row while reading: every cell at its longest,
 // and room for the row's header and position.
 constexpr int MaxRowBytes = [] {
@@ -121,12 +122,12 @@ int PageSizeFor(int rows) noexcept { return rows > 4096 ? 65536 : 4096; }
 
 [[noreturn]] void RefuseNotOurs(const std::string& fileName)
 {
-    Refuse(fileName, "is not a Zarlo database: it holds no Zarlo library table.");
+    Refuse(fileName, Tr("Library", "is not a Zarlo database: it holds no Zarlo library table."));
 }
 
 [[noreturn]] void RefuseDamaged(const std::string& fileName, const std::string& detail)
 {
-    Refuse(fileName, "is a damaged Zarlo database and cannot be loaded (" + detail + ").");
+    Refuse(fileName, FillIn(Tr("Library", "is a damaged Zarlo database and cannot be loaded (%1)."), {detail}));
 }
 
 // One connection, closed when the object goes.
@@ -202,21 +203,21 @@ void CheckHeader(std::string_view bytes, const std::string& fileName)
 {
     constexpr size_t HeaderSize = 100;
     if (bytes.size() < HeaderSize)
-        RefuseDamaged(fileName, "the file is cut off inside its header");
+        RefuseDamaged(fileName, Tr("Library", "the file is cut off inside its header"));
     uint32_t pageSize = BigEndian(bytes, 16, 2);
     if (pageSize == 1)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
-        RefuseDamaged(fileName, "its header names no valid page size");
+        RefuseDamaged(fileName, Tr("Library", "its header names no valid page size"));
     if (bytes.size() % pageSize != 0)
-        RefuseDamaged(fileName, "the file ends inside a page");
+        RefuseDamaged(fileName, Tr("Library", "the file ends inside a page"));
     // The page count in the header is valid when the change counter and the
     // "valid for" number agree (every writer since 2010 keeps them so).
     const uint32_t pages = BigEndian(bytes, 28, 4);
     if (pages != 0 && BigEndian(bytes, 24, 4) == BigEndian(bytes, 92, 4) &&
         static_cast<uint64_t>(pages) * pageSize > bytes.size())
-        RefuseDamaged(fileName, "the file is cut off: it holds " + std::to_string(bytes.size() / pageSize) +
-                                    " of its " + std::to_string(pages) + " pages");
+        RefuseDamaged(fileName, FillIn(Tr("Library", "the file is cut off: it holds %1 of its %2 pages"),
+                                       {std::to_string(bytes.size() / pageSize), std::to_string(pages)}));
 }
 
 [[noreturn]] void RaiseSqliteFailure(const TConnection& db, const std::string& fileName, bool loading)
@@ -224,15 +225,15 @@ void CheckHeader(std::string_view bytes, const std::string& fileName)
     // While reading, only a value or row past the connection's length limit
     // is too big: damage, not a lack of memory.
     if (loading && db.ErrorCode() == SQLITE_TOOBIG)
-        RefuseDamaged(fileName, TooLongText);
+        RefuseDamaged(fileName, Tr("Library", TooLongText));
     if (db.ErrorCode() == SQLITE_NOMEM || db.ErrorCode() == SQLITE_FULL || db.ErrorCode() == SQLITE_TOOBIG) {
         if (loading)
             RaiseNoMemory(fileName);
-        throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+        throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
     }
     if (loading)
         RefuseDamaged(fileName, db.Error());
-    throw TFileError("Cannot build the database for " + fileName + ": " + db.Error(), 0);
+    throw TFileError(FillIn(Tr("Library", "Cannot build the database for %1: %2"), {fileName, db.Error()}), 0);
 }
 
 // The value of a one-number PRAGMA, or false when it cannot be read.
@@ -328,7 +329,7 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), f));
             const int size = sqlite3_column_bytes(st.Get(), f);
             if (size > MaxCellBytes)
-                RefuseDamaged(fileName, TooLongText);
+                RefuseDamaged(fileName, Tr("Library", TooLongText));
             texts[f] = text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
             if (!text && sqlite3_errcode(db.Db()) == SQLITE_NOMEM)
                 RaiseNoMemory(fileName);
@@ -341,8 +342,10 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
 // and the old file stays whole and loadable.
 [[noreturn]] void RefuseLongText(const std::string& fileName, int row)
 {
-    throw TFileError("Cannot build the database for " + fileName + ": entry " + std::to_string(row + 1) +
-                         " holds a text longer than 64 KiB, which a Zarlo database does not take",
+    throw TFileError(FillIn(Tr("Library",
+                               "Cannot build the database for %1: entry %2 holds a text longer than 64 "
+                               "KiB, which a Zarlo database does not take"),
+                            {fileName, std::to_string(row + 1)}),
                      0);
 }
 
@@ -355,7 +358,7 @@ public:
         // A private database of SQLite's in-memory file system: its pages
         // lie in one block that Serialize hands out as the file's bytes.
         if (!FDb.OpenInMemory("file:zarlo-library-save?vfs=memdb"))
-            throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+            throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
         // The in-memory file may grow as large as memory allows.
         sqlite3_int64 limit = INT64_MAX;
         sqlite3_file_control(FDb.Db(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
@@ -411,7 +414,7 @@ public:
         sqlite3_int64 size = 0;
         FBytes = sqlite3_serialize(FDb.Db(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
         if (!FBytes)
-            throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+            throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
         FSize = static_cast<size_t>(size);
     }
     std::string_view Bytes() const noexcept { return {reinterpret_cast<const char*>(FBytes), FSize}; }
@@ -452,7 +455,7 @@ void RemoveReplacedLog(const std::string& fileName) noexcept
 void ReadDatabaseImage(TTextTable& mainGrid, std::string_view bytes, const std::string& fileName)
 {
     if (!LooksLikeDatabase(bytes))
-        Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
+        Refuse(fileName, Tr("Library", "is not a Zarlo database: it is no SQLite file."));
     CheckHeader(bytes, fileName);
     try {
         TConnection db;
@@ -471,8 +474,10 @@ void ReadDatabaseImage(TTextTable& mainGrid, std::string_view bytes, const std::
         if (!ReadPragma(db, "PRAGMA user_version", version))
             RaiseSqliteFailure(db, fileName, true);
         if (version > LibraryDatabaseVersion)
-            Refuse(fileName, "was written by a newer version of Zarlo (database version " + std::to_string(version) +
-                                 "; this version reads up to " + std::to_string(LibraryDatabaseVersion) + ").");
+            Refuse(fileName, FillIn(Tr("Library",
+                                       "was written by a newer version of Zarlo (database version %1; "
+                                       "this version reads up to %2)."),
+                                    {std::to_string(version), std::to_string(LibraryDatabaseVersion)}));
         const TTableLayout* layout = LayoutOfVersion(version);
         if (!layout)
             RefuseNotOurs(fileName);
@@ -498,7 +503,8 @@ void ReadDatabaseFile(TTextTable& mainGrid, const TFileReader& file, const std::
         TFileReader log;
         try {
             if (log.OpenExisting(fileName + "-wal") && ApplyWriteAheadLog(bytes, log.ReadAll()) == TWalResult::Damaged)
-                RefuseDamaged(fileName, "the write-ahead log " + fileName + "-wal beside it does not fit it");
+                RefuseDamaged(fileName, FillIn(Tr("Library", "the write-ahead log %1-wal beside it does not fit it"),
+                                               {fileName}));
         } catch (const std::bad_alloc&) {
             RaiseNoMemory(fileName);
         }
@@ -535,7 +541,7 @@ std::string EncodeLibraryDatabase(const TTextTable& mainGrid, const std::string&
         const TDatabaseBuilder db(mainGrid, fileName);
         return std::string(db.Bytes());
     } catch (const std::bad_alloc&) {
-        throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+        throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
     }
 }
 
@@ -548,7 +554,7 @@ void SaveLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName
         const TDatabaseBuilder db(mainGrid, fileName);
         file.Write(db.Bytes());
     } catch (const std::bad_alloc&) {
-        throw TFileError("Not enough memory to save " + fileName, ENOMEM);
+        throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
     }
     file.Commit();
     RemoveReplacedLog(fileName);
@@ -561,7 +567,8 @@ const char* LibraryFormatExtension(TLibraryFormat format) noexcept
 
 const char* LibraryFormatFilter(TLibraryFormat format) noexcept
 {
-    return format == TLibraryFormat::Database ? "Zarlo database (*.zdb)" : "Zarlo library (*.zlb)";
+    return format == TLibraryFormat::Database ? ZARLO_TEXT("Library", "Zarlo database (*.zdb)")
+                                              : ZARLO_TEXT("Library", "Zarlo library (*.zlb)");
 }
 
 TLibraryFormat LibraryFormatOfName(const std::string& fileName)
@@ -588,7 +595,7 @@ bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibrary
         return true;
     }
     if (LibraryFormatOfName(fileName) == TLibraryFormat::Database)
-        Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
+        Refuse(fileName, Tr("Library", "is not a Zarlo database: it is no SQLite file."));
     const bool loaded = LoadLibrary(mainGrid, fileName);
     if (format && loaded)
         *format = TLibraryFormat::Records;

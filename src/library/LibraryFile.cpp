@@ -7,6 +7,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +62,9 @@ bool ReadRecord(const char* rec, TTextTable& table, int row)
 
 [[noreturn]] void RaiseBadLength(size_t rowIndex)
 {
-    throw TFileError("record " + std::to_string(rowIndex + 1) + ": " + LengthBeyondFieldText, 0);
+    throw TFileError(
+        FillIn(Tr("Library", "record %1: %2"), {std::to_string(rowIndex + 1), Tr("Library", LengthBeyondFieldText)}),
+        0);
 }
 
 // The same failure with the file's name in front of its text.
@@ -75,7 +78,7 @@ bool ReadRecord(const char* rec, TTextTable& table, int row)
 void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes)
 {
     if (bytes.size() % LibraryRecordSize != 0)
-        throw TFileError(NotWholeRecordsText, 0);
+        throw TFileError(Tr("Library", NotWholeRecordsText), 0);
     const size_t records = bytes.size() / LibraryRecordSize;
     // The rows are built in a table of their own that replaces mainGrid only
     // once every record has been read and checked.
@@ -98,14 +101,14 @@ TTextTable ReadLibraryFile(const std::string& fileName)
                 TFileError::Raise(errno); // gone since it was chosen
             if (S_ISDIR(st.st_mode))
                 TFileError::Raise(EISDIR);
-            throw TFileError(NotRegularFileText, 0); // a FIFO or a device
+            throw TFileError(Tr("Library", NotRegularFileText), 0); // a FIFO or a device
         }
         if (opened != 0)
             TFileError::Raise(opened);
 
         const int64_t size = file.Size();
         if (size < 0 || static_cast<uint64_t>(size) % LibraryRecordSize != 0)
-            throw TFileError(NotWholeRecordsText, 0);
+            throw TFileError(Tr("Library", NotWholeRecordsText), 0);
         // The file is read in blocks of whole records that stay in the cache
         // while they are parsed. Rows for the records the size promises are
         // made up front (at most a million, whatever a damaged size claims);
@@ -130,7 +133,7 @@ TTextTable ReadLibraryFile(const std::string& fileName)
             if (got < BlockSize) {
                 // The file changed size while it was read.
                 if (got % LibraryRecordSize != 0)
-                    throw TFileError(NotWholeRecordsText, 0);
+                    throw TFileError(Tr("Library", NotWholeRecordsText), 0);
                 break;
             }
         }

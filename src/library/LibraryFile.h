@@ -21,6 +21,7 @@
 #pragma once
 
 #include "common/TextTable.h"
+#include "common/Translate.h"
 
 #include <cstddef>
 #include <string>
@@ -50,12 +51,13 @@ inline bool IsMarked(std::string_view mark) noexcept { return mark == MarkSelect
 // only); rows below row 0 are not looked at.
 bool LibraryIsEmpty(const TTextTable& mainGrid);
 
-// Why a library file is refused (the texts of the TFileError thrown). A
-// damaged length names its record, counted from 1: "record 12: a length
-// beyond its field".
-inline constexpr const char* NotWholeRecordsText = "not a library file: its size is not a whole number of records";
-inline constexpr const char* LengthBeyondFieldText = "a length beyond its field";
-inline constexpr const char* NotRegularFileText = "not a library file: not a regular file";
+// Why a library file is refused (the texts of the TFileError thrown, in the
+// user's language: Tr of these). A damaged length names its record, counted
+// from 1: "record 12: a length beyond its field".
+inline constexpr const char* NotWholeRecordsText =
+    ZARLO_TEXT("Library", "not a library file: its size is not a whole number of records");
+inline constexpr const char* LengthBeyondFieldText = ZARLO_TEXT("Library", "a length beyond its field");
+inline constexpr const char* NotRegularFileText = ZARLO_TEXT("Library", "not a library file: not a regular file");
 
 // Reads and checks the whole named file and returns its table; nothing of
 // the caller's changes, so a failed load leaves the library, its view, its

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
+#include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/LibraryFile.h"
 
@@ -25,7 +26,7 @@ std::string WithoutFileName(const std::string& fileName, const std::string& what
         if (rest.compare(0, 2, ": ") == 0)
             return rest.substr(2);
         if (rest[0] == ' ')
-            return "it" + rest;
+            return Tr("Library", "it") + rest;
     }
     return what;
 }
@@ -48,7 +49,7 @@ TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& chars
     if (S_ISDIR(st.st_mode))
         TFileError::Raise(EISDIR);
     if (!S_ISREG(st.st_mode))
-        throw TFileError(NotRegularFileText, 0);
+        throw TFileError(Tr("Library", NotRegularFileText), 0);
 
     TLoadedLibrary loaded;
     TTextTable table(LibraryColCount);
@@ -66,12 +67,12 @@ TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& chars
 
 std::string LoadFailureText(const std::string& fileName, const std::string& what)
 {
-    return "Could not load the library " + fileName + ": " + WithoutFileName(fileName, what);
+    return FillIn(Tr("Library", "Could not load the library %1: %2"), {fileName, WithoutFileName(fileName, what)});
 }
 
 std::string SaveFailureText(const std::string& fileName, const std::string& what)
 {
-    return "Could not save the library to " + fileName + ": " + WithoutFileName(fileName, what);
+    return FillIn(Tr("Library", "Could not save the library to %1: %2"), {fileName, WithoutFileName(fileName, what)});
 }
 
 TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset)
@@ -83,7 +84,7 @@ TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& ch
         return ReadChecked(fileName, charset);
     } catch (const TFileError& e) {
         if (e.ErrorCode() == ENOMEM)
-            throw TFileError(LoadFailureText(fileName, "not enough memory to hold it"), ENOMEM);
+            throw TFileError(LoadFailureText(fileName, Tr("Library", "not enough memory to hold it")), ENOMEM);
         throw TFileError(LoadFailureText(fileName, e.what()), e.ErrorCode());
     }
 }
@@ -92,7 +93,9 @@ std::string LibrarySaveFilters(TLibraryFormat preferred)
 {
     const TLibraryFormat other =
         preferred == TLibraryFormat::Database ? TLibraryFormat::Records : TLibraryFormat::Database;
-    return std::string(LibraryFormatFilter(preferred)) + ";;" + LibraryFormatFilter(other) + ";;All files (*)";
+    // The names as the dialog shows them, in the user's language.
+    return Tr("Library", LibraryFormatFilter(preferred)) + ";;" + Tr("Library", LibraryFormatFilter(other)) + ";;" +
+           Tr("Library", "All files (*)");
 }
 
 TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::string& chosenFilter)
@@ -103,7 +106,7 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
         if (EndsWithNoCase(typedName, std::string(".") + LibraryFormatExtension(format)))
             return {typedName, format};
     for (const TLibraryFormat format : formats)
-        if (chosenFilter == LibraryFormatFilter(format))
+        if (chosenFilter == Tr("Library", LibraryFormatFilter(format)))
             return {typedName + "." + LibraryFormatExtension(format), format};
     return {typedName, TLibraryFormat::Records};
 }
@@ -117,7 +120,7 @@ TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string
         return SaveLibraryFile(mainGrid, fileName, format);
     } catch (const TFileError& e) {
         if (e.ErrorCode() == ENOMEM)
-            throw TFileError(SaveFailureText(fileName, "not enough memory to write it"), ENOMEM);
+            throw TFileError(SaveFailureText(fileName, Tr("Library", "not enough memory to write it")), ENOMEM);
         throw TFileError(SaveFailureText(fileName, e.what()), e.ErrorCode());
     }
 }

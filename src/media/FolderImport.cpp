@@ -2,6 +2,7 @@
 
 #include "common/FileError.h"
 #include "common/TextTable.h"
+#include "common/Translate.h"
 #include "library/LibraryFile.h"
 #include "media/ID3v1Tag.h"
 
@@ -152,12 +153,13 @@ std::string SkippedMessage(const TFolderImportResult& result)
     const size_t n = result.Skipped;
     if (n == 0)
         return {};
-    std::string text = n == 1 ? "1 file could not be read and was skipped:"
-                              : std::to_string(n) + " files could not be read and were skipped:";
+    std::string text = n == 1
+                           ? Tr("Import", "1 file could not be read and was skipped:")
+                           : FillIn(Tr("Import", "%1 files could not be read and were skipped:"), {std::to_string(n)});
     for (const TSkippedPath& s : result.FirstSkipped)
         text += "\n" + s.Path + ": " + s.Reason;
     if (n > result.FirstSkipped.size())
-        text += "\nand " + std::to_string(n - result.FirstSkipped.size()) + " more.";
+        text += "\n" + FillIn(Tr("Import", "and %1 more."), {std::to_string(n - result.FirstSkipped.size())});
     return text;
 }
 

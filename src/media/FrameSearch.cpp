@@ -1,6 +1,7 @@
 #include "media/FrameSearch.h"
 
 #include "common/FileError.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <array>
@@ -173,7 +174,7 @@ void TFrameSearch::Load(int64_t pos, size_t n)
     FPos = pos;
     FLen = FSource.ReadAt(pos, FBuf.get(), n);
     if (FLen < 4 && pos <= FSize - 4)
-        throw TFileError(ReadBeyondEndText, 0); // the file shrank
+        throw TFileError(Tr("Common", ReadBeyondEndText), 0); // the file shrank
 }
 
 int64_t FindFirstFrame(const TMPEGSource& source, int64_t start, TMPEGData& data)
@@ -195,7 +196,7 @@ int64_t FindFirstFrameByteByByte(const TMPEGSource& source, int64_t start, TMPEG
             bufPos = off;
             bufLen = source.ReadAt(off, buf, sizeof buf);
             if (bufLen == 0)
-                throw TFileError(ReadBeyondEndText, 0);
+                throw TFileError(Tr("Common", ReadBeyondEndText), 0);
         }
         return buf[off - bufPos];
     };

@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "common/TextTable.h"
+#include "common/Translate.h"
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
 #include "media/TagText.h"
@@ -65,7 +66,7 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
 
 std::string ImportFailureText(const std::string& path, const std::string& systemText)
 {
-    return "The file \"" + path + "\" could not be read: " + systemText;
+    return FillIn(Tr("Import", "The file \"%1\" could not be read: %2"), {path, systemText});
 }
 
 std::string NoStreamMessage(const TImportResult& result)
@@ -74,12 +75,13 @@ std::string NoStreamMessage(const TImportResult& result)
     if (n == 0)
         return {};
     std::string text =
-        n == 1 ? "1 file has no MPEG audio stream and was added without its play time:"
-               : std::to_string(n) + " files have no MPEG audio stream and were added without their play time:";
+        n == 1 ? Tr("Import", "1 file has no MPEG audio stream and was added without its play time:")
+               : FillIn(Tr("Import", "%1 files have no MPEG audio stream and were added without their play time:"),
+                        {std::to_string(n)});
     for (const std::string& name : result.FirstWithoutStream)
         text += "\n" + name;
     if (n > result.FirstWithoutStream.size())
-        text += "\nand " + std::to_string(n - result.FirstWithoutStream.size()) + " more.";
+        text += "\n" + FillIn(Tr("Import", "and %1 more."), {std::to_string(n - result.FirstWithoutStream.size())});
     return text;
 }
 

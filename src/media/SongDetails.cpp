@@ -1,6 +1,7 @@
 #include "media/SongDetails.h"
 
 #include "common/Text.h"
+#include "common/Translate.h"
 #include "media/MpegAnalysis.h"
 
 namespace zarlo {
@@ -13,10 +14,10 @@ std::optional<std::vector<std::string>> SongDetailsLines(const std::string& file
     // Out-of-range numbers cannot come from the analysis; the tables are
     // indexed safely all the same.
     return std::vector<std::string>{
-        std::string("Version : ") + MPEGVersionNames[data.MPEGVersion & 3],
-        "Duration : " + FormatDurationWords(data.Duration),
-        "Sample rate : " + std::to_string(data.SamplingRate) + " Hz",
-        std::string("Mode : ") + MPEGModeNames[data.Mode & 3],
+        FillIn(Tr("Media", "Version : %1"), {MPEGVersionNames[data.MPEGVersion & 3]}),
+        FillIn(Tr("Media", "Duration : %1"), {FormatDurationWords(data.Duration)}),
+        FillIn(Tr("Media", "Sample rate : %1 Hz"), {std::to_string(data.SamplingRate)}),
+        FillIn(Tr("Media", "Mode : %1"), {MPEGModeNames[data.Mode & 3]}),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Charset.h"
 #include "common/FileReader.h"
+#include "common/Translate.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -176,7 +177,7 @@ bool ShellOpenDocument(const std::string& fileName, std::string* reason)
     // The desktop's program runs elsewhere: it is given the whole address,
     // which a name beginning with "-" cannot turn into one of its options.
     if (!QDesktopServices::openUrl(FileAddress(WholePath(fileName)))) {
-        SetReason(reason, "the desktop has no program for this kind of file, or it could not be started");
+        SetReason(reason, Tr("Zarlo", "the desktop has no program for this kind of file, or it could not be started"));
         return false;
     }
     return true;
@@ -186,7 +187,7 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
                   const std::string& workingFolder, std::string* reason)
 {
     if (program.empty()) {
-        SetReason(reason, "no program is chosen");
+        SetReason(reason, Tr("Zarlo", "no program is chosen"));
         return false;
     }
     if (std::string problem = ProgramFileProblem(program); !problem.empty()) {
@@ -195,7 +196,7 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
     }
     struct stat st;
     if (!workingFolder.empty() && (::stat(workingFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-        SetReason(reason, "its folder \"" + workingFolder + "\" cannot be entered");
+        SetReason(reason, FillIn(Tr("Zarlo", "its folder \"%1\" cannot be entered"), {workingFolder}));
         return false;
     }
 #ifdef ZARLO_POSIX_START
@@ -227,7 +228,7 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
     if (process.startDetached())
         return true;
     const QString text = process.errorString();
-    SetReason(reason, text.isEmpty() ? std::string("the system could not start it") : text.toLocal8Bit().toStdString());
+    SetReason(reason, text.isEmpty() ? Tr("Zarlo", "the system could not start it") : text.toLocal8Bit().toStdString());
     return false;
 #endif
 }

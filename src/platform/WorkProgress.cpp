@@ -64,8 +64,8 @@ TWorkProgress::~TWorkProgress() { delete FDialog; }
 QString TWorkProgress::Text() const
 {
     if (FTotal == Uncounted)
-        return QStringLiteral("%1 found").arg(FDone);
-    return QStringLiteral("%1 of %2").arg(FDone).arg(FTotal);
+        return QCoreApplication::translate("Zarlo", "%1 found").arg(FDone);
+    return QCoreApplication::translate("Zarlo", "%1 of %2").arg(FDone).arg(FTotal);
 }
 
 void TWorkProgress::ShowWindow()
@@ -83,7 +83,7 @@ void TWorkProgress::ShowWindow()
     layout->addWidget(FLabel);
     layout->addWidget(FBar);
     if (FCancellable) {
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), FDialog);
+        auto* cancel = new QPushButton(QCoreApplication::translate("Zarlo", "Cancel"), FDialog);
         cancel->setObjectName(QStringLiteral("WorkProgressCancel"));
         QObject::connect(cancel, &QPushButton::clicked, FDialog, &QDialog::reject);
         layout->addWidget(cancel, 0, Qt::AlignRight);

@@ -3,6 +3,7 @@
 #include "common/CommandLine.h"
 #include "common/Text.h"
 #include "common/TextTable.h"
+#include "common/Translate.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
 
@@ -100,8 +101,8 @@ int PositionPercent(int value, int max)
 std::string NowPlayingLine(const std::string& title, int durationSeconds, int percent)
 {
     const int elapsed = RoundHalfEven(durationSeconds / 100.0 * percent);
-    return "Now playing \"" + title + "\" - " + FormatDurationColon(elapsed) + " from " +
-           FormatDurationColon(durationSeconds);
+    return FillIn(Tr("Player", "Now playing \"%1\" - %2 from %3"),
+                  {title, FormatDurationColon(elapsed), FormatDurationColon(durationSeconds)});
 }
 
 TPlayerArguments AlternativePlayerArguments(const std::string& apLine, const std::string& path)
@@ -130,8 +131,10 @@ TPlayerArguments AlternativePlayerArguments(const std::string& apLine, const std
 
 std::string PlayerLineErrorText(const std::string& apLine, const std::string& error)
 {
-    return "The alternative player command line \"" + apLine + "\" cannot be used: " + error +
-           ". Close the quote, or put a backslash before it.";
+    return FillIn(Tr("Player",
+                     "The alternative player command line \"%1\" cannot be used: %2. Close the quote, or "
+                     "put a backslash before it."),
+                  {apLine, error});
 }
 
 std::vector<TPanelGeometry> FoldSteps()

@@ -6,6 +6,7 @@
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "library/LibraryFile.h"
 #include "media/MpegAnalysis.h"
 #include "player/PlayerEngine.h"
@@ -23,7 +24,10 @@ std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s,
     return LocateSongFile(stored, s.AbsPath, s.AltDrive, appFolder);
 }
 
-std::string MissingSongText(const std::string& path) { return "The song file \"" + path + "\" was not found."; }
+std::string MissingSongText(const std::string& path)
+{
+    return FillIn(Tr("Player", "The song file \"%1\" was not found."), {path});
+}
 
 std::string UnplayableSongText(const std::string& path, const std::string& decoderText)
 {
@@ -34,18 +38,18 @@ std::string UnplayableSongText(const std::string& path, const std::string& decod
             return MissingSongText(path);
         reason = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
-        reason = "it is not a regular file";
+        reason = Tr("Player", "it is not a regular file");
     } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);
         TMPEGData data;
         if (st.st_size == 0)
-            reason = "it is empty";
+            reason = Tr("Player", "it is empty");
         else if (AnalyzeMPEGFile(data, path) == -1)
-            reason = "it holds no MP3 stream";
+            reason = Tr("Player", "it holds no MP3 stream");
     } else {
         reason = std::strerror(errno);
     }
-    return "The song file \"" + path + "\" cannot be played: " + reason + ".";
+    return FillIn(Tr("Player", "The song file \"%1\" cannot be played: %2."), {path, reason});
 }
 
 std::string PathForOtherProgram(const std::string& path)
@@ -91,7 +95,7 @@ void TPlayback::PlaySong(const TTextTable& table, int row)
             FAdvanceRequested = true;
         // The blank row of a queue with nothing in it names no song.
         if (!stored.empty())
-            ReportUnplayableSong(UnplayableSongText(path, e.what()), continuous && !QueueOfOneSong());
+            ReportUnplayableSong(UnplayableSongText(path, e.Text()), continuous && !QueueOfOneSong());
         if (!continuous) {
             Ui.FoldPlayerPanel();
             Ui.HidePlayerPanel();
@@ -569,7 +573,8 @@ void TPlayback::ShowQueue(bool keepShown)
     if (!BuiltInPlays())
         return;
     D.QueueShown = true;
-    Ui.ShowQueuePanel(true, FContinuous == TContinuousPlay::Random ? "Played songs" : "Play list");
+    Ui.ShowQueuePanel(true, FContinuous == TContinuousPlay::Random ? Tr("Player", "Played songs")
+                                                                   : Tr("Player", "Play list"));
     FillQueueView(D.Queue, FContinuous == TContinuousPlay::Queue, FPlayingRow, D.ViewRows);
     Ui.ViewRowsChanged();
 }

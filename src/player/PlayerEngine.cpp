@@ -1,23 +1,25 @@
 #include "player/PlayerEngine.h"
 
+#include "common/Translate.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace zarlo {
 
 const std::array<const char*, esErrNoDecoder + 1> EngineMessages = {
-    "No error",
-    "Requested operation is not implemented in the decoder",
-    "Incorrect decoder mode",
-    "Internal decoder error",
-    "Invalid object handle passed to decoder",
-    "Input stream failure",
-    "Output device failure",
-    "Not enough memory to perform an operation",
-    "Decoder failed to allocate resources",
-    "One of callback functions needed to perform an operation not defined",
-    "Failed to load or initialize decoder module",
-    "Module not initialized",
+    ZARLO_TEXT("Engine", "No error"),
+    ZARLO_TEXT("Engine", "Requested operation is not implemented in the decoder"),
+    ZARLO_TEXT("Engine", "Incorrect decoder mode"),
+    ZARLO_TEXT("Engine", "Internal decoder error"),
+    ZARLO_TEXT("Engine", "Invalid object handle passed to decoder"),
+    ZARLO_TEXT("Engine", "Input stream failure"),
+    ZARLO_TEXT("Engine", "Output device failure"),
+    ZARLO_TEXT("Engine", "Not enough memory to perform an operation"),
+    ZARLO_TEXT("Engine", "Decoder failed to allocate resources"),
+    ZARLO_TEXT("Engine", "One of callback functions needed to perform an operation not defined"),
+    ZARLO_TEXT("Engine", "Failed to load or initialize decoder module"),
+    ZARLO_TEXT("Engine", "Module not initialized"),
 };
 
 const std::array<int, 7> EnginePriorities = {-15, -2, -1, 0, 1, 2, 15};
@@ -34,7 +36,8 @@ std::string VersionText(std::int32_t version)
 
 const char* TElSException::what() const noexcept
 {
-    return FErrorCode < EngineMessages.size() ? EngineMessages[FErrorCode] : "Unknown decoder error";
+    return FErrorCode < EngineMessages.size() ? EngineMessages[FErrorCode]
+                                              : ZARLO_TEXT("Engine", "Unknown decoder error");
 }
 
 // The procedures handed to the module. They only preset the result and

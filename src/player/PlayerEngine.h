@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "decoder/api/ElSEntryPoints.h"
+#include "common/Translate.h"
 #include "player/ModuleLoader.h"
 
 namespace zarlo {
@@ -36,6 +37,8 @@ public:
     std::uint8_t ErrorCode() const noexcept { return FErrorCode; }
     // EngineMessages[code]; "Unknown decoder error" for a code above 11.
     const char* what() const noexcept override;
+    // what() in the user's language.
+    std::string Text() const { return Tr("Engine", what()); }
 
 private:
     std::uint8_t FErrorCode;

@@ -4,6 +4,7 @@
 #include "skin/SkinAccessibility.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,9 +18,9 @@ namespace {
 QString PictureMeaning(art::TPicture picture)
 {
     switch (picture) {
-    case art::TPicture::Ok: return QStringLiteral("OK");
-    case art::TPicture::Cancel: return QStringLiteral("Cancel");
-    case art::TPicture::Back: return QStringLiteral("Back");
+    case art::TPicture::Ok: return QCoreApplication::translate("Zarlo", "OK");
+    case art::TPicture::Cancel: return QCoreApplication::translate("Zarlo", "Cancel");
+    case art::TPicture::Back: return QCoreApplication::translate("Zarlo", "Back");
     default: return QString::fromLatin1(art::PictureName(picture));
     }
 }

@@ -458,7 +458,10 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
     TMainWindow& w = Start();
     // The Config page's five options stand where they were designed, in
     // any font; a label too long for the room before its option is
-    // shortened with an ellipsis and shows whole in its tool tip.
+    // shortened with an ellipsis and shows whole in its tool tip. A
+    // translation (the run's ZARLO_TEST_LANGUAGE) is made to fit: none of
+    // its labels is shortened.
+    const bool translated = !qEnvironmentVariableIsEmpty("ZARLO_TEST_LANGUAGE");
     const struct {
         const char* Name;
         QPoint At;
@@ -480,6 +483,8 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
         for (QLabel* l : labels) {
             QRect text(l->pos(), l->sizeHint());
             if (const auto* line = dynamic_cast<const TLineLabel*>(l); line && line->Cut()) {
+                EXPECT_FALSE(translated) << l->text().toStdString() << " is cut at dpr " << w.devicePixelRatioF()
+                                         << " in " << QFontInfo(l->font()).family().toStdString();
                 EXPECT_TRUE(line->ShownText().endsWith(QChar(0x2026))) << l->text().toStdString();
                 EXPECT_EQ(ToolTipOf(l), l->text());
                 text.setWidth(l->width());

@@ -24,6 +24,7 @@ app="$prefix/lib/zarlo"
 [ -x "$app/zarlo" ] && [ ! -L "$app/zarlo" ] || fail "no program in lib/zarlo"
 [ -f "$app/elamp.esp" ] || fail "no decoder module in lib/zarlo"
 [ -f "$app/help/index.html" ] || fail "no help in lib/zarlo/help"
+[ -f "$app/translations/zarlo_de.qm" ] || fail "no German translation in lib/zarlo/translations"
 for f in "$app/zarlo" "$app/elamp.esp"; do
   ! readelf -S "$f" | grep -q '\.debug_info' || fail "$f not stripped by cmake --install --strip"
 done

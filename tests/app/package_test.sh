@@ -36,6 +36,7 @@ twice=$(echo "$names" | sort | uniq -d)
 
 contents=$(dpkg-deb --contents "$deb")
 for f in ./usr/lib/zarlo/zarlo ./usr/lib/zarlo/elamp.esp ./usr/lib/zarlo/help/index.html \
+         ./usr/lib/zarlo/translations/zarlo_de.qm \
          ./usr/share/applications/zarlo.desktop ./usr/share/icons/hicolor/scalable/apps/zarlo.svg \
          ./usr/share/mime/packages/zarlo.xml ./usr/share/man/man1/zarlo.1.gz \
          ./usr/share/doc/zarlo/copyright ./usr/share/doc/zarlo/changelog.gz \

@@ -6,6 +6,7 @@
 #include "skin/ImageButton.h"
 #include "skin/TransitionImage.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QStackedWidget>
@@ -14,20 +15,20 @@ namespace zarlo {
 
 namespace {
 
-const char* const AboutText =
-    "ZARLO\n"
-    "MP3 library and player\n"
-    "Version " ZARLO_VERSION "\n"
-    "\n"
-    "Keeps a catalogue of your MP3 files in a three-level folder tree, "
-    "plays them with its built-in player or hands them to another player, "
-    "and saves lists as playlists or HTML pages.\n"
-    "\n"
-    "Program and artwork: the Zarlo developers.\n"
-    "MP3 decoding in the player module: libmpg123.\n"
-    "\n"
-    "This program is freeware: you may use and pass it on free of charge. "
-    "It comes without any warranty; use it at your own risk.";
+const char* const AboutText = QT_TRANSLATE_NOOP("Zarlo",
+                                                "ZARLO\n"
+                                                "MP3 library and player\n"
+                                                "Version %1\n"
+                                                "\n"
+                                                "Keeps a catalogue of your MP3 files in a three-level folder tree, "
+                                                "plays them with its built-in player or hands them to another player, "
+                                                "and saves lists as playlists or HTML pages.\n"
+                                                "\n"
+                                                "Program and artwork: the Zarlo developers.\n"
+                                                "MP3 decoding in the player module: libmpg123.\n"
+                                                "\n"
+                                                "This program is freeware: you may use and pass it on free of charge. "
+                                                "It comes without any warranty; use it at your own risk.");
 
 } // namespace
 
@@ -60,8 +61,8 @@ TAboutPage::TAboutPage(TAppState& state, IPageHost& host) : TPage(state, host, c
     SetPageBackground(memo);
     memo->viewport()->setAutoFillBackground(false);
     memo->viewport()->setCursor(Qt::ArrowCursor);
-    memo->setPlainText(QString::fromUtf8(AboutText));
-    memo->setAccessibleName(QStringLiteral("About ZARLO"));
+    memo->setPlainText(QCoreApplication::translate("Zarlo", AboutText).arg(QStringLiteral(ZARLO_VERSION)));
+    memo->setAccessibleName(QCoreApplication::translate("Zarlo", "About ZARLO"));
 
     AddButton(this, ctl::AboutBack, 410, 190, art::TPicture::Back, nullptr, [this] { BackToBrowse(); });
 

@@ -23,13 +23,13 @@ struct TFieldDef {
 
 // One row each, 24 pixels apart from y 8, in the order of TEntryField.
 constexpr TFieldDef Fields[EntryFieldCount] = {
-    {{ctl::EntryFileName, 96, 8, 328}, ctl::EntryLabels[0], "File Name", true},
-    {{ctl::EntryTitle, 96, 32, 328}, ctl::EntryLabels[1], "Title", true},
-    {{ctl::EntryAuthor, 96, 56, 328}, ctl::EntryLabels[2], "Author", true},
-    {{ctl::EntryInfo, 96, 80, 97}, ctl::EntryLabels[3], "Additional info", true},
-    {{ctl::EntryFolder1, 96, 104, 328}, ctl::EntryLabels[5], "Folder 1", false},
-    {{ctl::EntryFolder2, 96, 128, 328}, ctl::EntryLabels[6], "Folder 2", false},
-    {{ctl::EntryFolder3, 96, 152, 328}, ctl::EntryLabels[7], "Folder 3", false},
+    {{ctl::EntryFileName, 96, 8, 328}, ctl::EntryLabels[0], QT_TRANSLATE_NOOP("Zarlo", "File Name"), true},
+    {{ctl::EntryTitle, 96, 32, 328}, ctl::EntryLabels[1], QT_TRANSLATE_NOOP("Zarlo", "Title"), true},
+    {{ctl::EntryAuthor, 96, 56, 328}, ctl::EntryLabels[2], QT_TRANSLATE_NOOP("Zarlo", "Author"), true},
+    {{ctl::EntryInfo, 96, 80, 97}, ctl::EntryLabels[3], QT_TRANSLATE_NOOP("Zarlo", "Additional info"), true},
+    {{ctl::EntryFolder1, 96, 104, 328}, ctl::EntryLabels[5], QT_TRANSLATE_NOOP("Zarlo", "Folder 1"), false},
+    {{ctl::EntryFolder2, 96, 128, 328}, ctl::EntryLabels[6], QT_TRANSLATE_NOOP("Zarlo", "Folder 2"), false},
+    {{ctl::EntryFolder3, 96, 152, 328}, ctl::EntryLabels[7], QT_TRANSLATE_NOOP("Zarlo", "Folder 3"), false},
 };
 // Label index (l1..l8 as 0..7) of each field.
 constexpr int FieldLabel[EntryFieldCount] = {0, 1, 2, 3, 5, 6, 7};
@@ -94,7 +94,7 @@ TAddPage::TAddPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::
         column[f] = {FLabels[FieldLabel[f]], FEdits[f], Fields[f].Edit.Width > 200};
     KeepClearOfLabels(column);
     const int noteX = FEdits[efAdd]->geometry().right() + 1 + 8;
-    FLabels[4] = AddLabel(this, {"(by default song duration)", noteX, 83});
+    FLabels[4] = AddLabel(this, {QT_TRANSLATE_NOOP("Zarlo", "(by default song duration)"), noteX, 83});
     FLabels[4]->setObjectName(QString::fromLatin1(ctl::EntryLabels[4]));
     AddButtons<TAddPage>(this, Buttons);
     SetEntryLayout(S.Entry.Layout);

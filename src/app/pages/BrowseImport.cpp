@@ -4,10 +4,13 @@
 
 #include "app/ErrorGuard.h"
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "media/FolderImport.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
+
+#include <QCoreApplication>
 
 #include <sys/stat.h>
 
@@ -31,10 +34,11 @@ bool IsFolder(const std::string& path)
 std::string NothingToAddText(const std::vector<std::string>& items, size_t found)
 {
     if (found == 0)
-        return items.size() == 1 ? "No MP3 files were found in \"" + items[0] + "\"."
-                                 : std::string("No MP3 files were found in the dropped folders.");
-    return found == 1 ? std::string("The MP3 file found is in the library already.")
-                      : "The " + std::to_string(found) + " MP3 files found are in the library already.";
+        return items.size() == 1 ? FillIn(Tr("Zarlo", "No MP3 files were found in \"%1\"."), {items[0]})
+                                 : Tr("Zarlo", "No MP3 files were found in the dropped folders.");
+    return found == 1
+               ? Tr("Zarlo", "The MP3 file found is in the library already.")
+               : FillIn(Tr("Zarlo", "The %1 MP3 files found are in the library already."), {std::to_string(found)});
 }
 
 // The files named and the song files (types) below the folders named, in
@@ -90,10 +94,10 @@ std::vector<std::string> TBrowsePage::KeepNamesPassedWhole(const std::vector<std
             kept.push_back(n);
     }
     if (!lost.empty())
-        Host.Dialogs().ShowMessage(
-            "The file dialog could not pass on these names, which hold characters that are "
-            "not UTF-8; they were not added. Drop them on the window instead:" +
-            lost);
+        Host.Dialogs().ShowMessage(Tr("Zarlo",
+                                      "The file dialog could not pass on these names, which hold characters that are "
+                                      "not UTF-8; they were not added. Drop them on the window instead:") +
+                                   lost);
     return kept;
 }
 
@@ -102,7 +106,7 @@ void TBrowsePage::AddFolder()
     if (S.QueueShown)
         return;
     const std::optional<std::string> folder =
-        Host.Dialogs().ChooseFolder({"Add folder", S.Settings.SongDialogFolder, "", ""});
+        Host.Dialogs().ChooseFolder({Tr("Zarlo", "Add folder"), S.Settings.SongDialogFolder, "", ""});
     if (!folder)
         return;
     const std::vector<std::string> kept = KeepNamesPassedWhole({*folder});
@@ -147,7 +151,8 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         const TOnFailure restore(finish);
         // One window for both parts: the walk on a thread of its own
         // counts the files found, then the import counts the files done.
-        TWorkProgress progress(window(), QStringLiteral("Looking for files"), TWorkProgress::Uncounted, true);
+        TWorkProgress progress(window(), QCoreApplication::translate("Zarlo", "Looking for files"),
+                               TWorkProgress::Uncounted, true);
         std::vector<std::string> files;
         std::atomic<size_t> found{0};
         std::atomic<bool> stop{false};
@@ -167,7 +172,7 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         else {
             imported = true;
             ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
-                progress.Restart(QStringLiteral("Adding files"), files.size());
+                progress.Restart(QCoreApplication::translate("Zarlo", "Adding files"), files.size());
                 const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
                 result.Append(ImportFilesOnPool(
                     S.Entry, S.Library, files, S.FolderPath, tags, ImportThreads,

@@ -8,6 +8,7 @@
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/ListEditing.h"
 #include "library/SongLocation.h"
@@ -35,6 +36,7 @@
 #include "skin/ImageButton.h"
 #include "skin/SkinWidgets.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -53,34 +55,47 @@ using art::TPicture;
 
 // Filters of the load dialog: the program's library files of both kinds,
 // then all. The save dialog offers each kind on its own (LibrarySaveFilters).
-const char* const LibraryFilter = "ZARLO Library (*.zlb *.zdb);;All files (*)";
+const char* const LibraryFilter = QT_TRANSLATE_NOOP("Zarlo", "ZARLO Library (*.zlb *.zdb);;All files (*)");
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
-    {ctl::SelectRowAbove, 3, 168, TPicture::MoveUp, "Move up", &TBrowsePage::SelectRowAbove},
-    {ctl::SelectRowBelow, 409, 168, TPicture::MoveDown, "Move down", &TBrowsePage::SelectRowBelow},
-    {ctl::FolderUp, 3, 190, TPicture::FolderUp, "Folder up", &TBrowsePage::GoUpOneFolder},
-    {ctl::PlaySelection, 40, 190, TPicture::PlayFiles, "Play file(s)", &TBrowsePage::PlaySelection},
-    {ctl::PlayRandom, 60, 190, TPicture::PlayRandom, "Play random files", &TBrowsePage::PlayRandom},
-    {ctl::ShowExportPage, 104, 190, TPicture::SaveList, "Save selected songs to playlist/HTML",
-     &TBrowsePage::ShowExportPage},
-    {ctl::AddFolder, 132, 190, TPicture::AddFolder, "Add folder", &TBrowsePage::AddFolder},
-    {ctl::AddFiles, 152, 190, TPicture::AddFiles, "Add file(s)", &TBrowsePage::AddFiles},
-    {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, "Delete item", &TBrowsePage::DeleteItem},
-    {ctl::EditItem, 192, 190, TPicture::EditItem, "Edit item", &TBrowsePage::EditItem},
-    {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, "Move selected items", &TBrowsePage::MoveSelected},
-    {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, "Show/hide queue list", &TBrowsePage::ToggleQueueView},
-    {ctl::ClearSelection, 280, 190, TPicture::ClearSelection, "Clear selection", &TBrowsePage::ClearSelection},
-    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, "Save library", &TBrowsePage::SaveLibraryClicked},
-    {ctl::LoadLibrary, 336, 190, TPicture::ChooseFile, "Load library", &TBrowsePage::LoadLibraryFile},
-    {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, "New Library", &TBrowsePage::NewLibrary},
-    {ctl::ShowConfigPage, 389, 190, TPicture::Configure, "Configure", &TBrowsePage::ShowConfigPage},
-    {ctl::ShowAboutPage, 409, 190, TPicture::About, "About", &TBrowsePage::ShowAboutPage},
-    {ctl::OpenSearch, 389, 168, TPicture::Magnifier, "Find", &TBrowsePage::OpenSearch},
+    {ctl::SelectRowAbove, 3, 168, TPicture::MoveUp, QT_TRANSLATE_NOOP("Zarlo", "Move up"),
+     &TBrowsePage::SelectRowAbove},
+    {ctl::SelectRowBelow, 409, 168, TPicture::MoveDown, QT_TRANSLATE_NOOP("Zarlo", "Move down"),
+     &TBrowsePage::SelectRowBelow},
+    {ctl::FolderUp, 3, 190, TPicture::FolderUp, QT_TRANSLATE_NOOP("Zarlo", "Folder up"), &TBrowsePage::GoUpOneFolder},
+    {ctl::PlaySelection, 40, 190, TPicture::PlayFiles, QT_TRANSLATE_NOOP("Zarlo", "Play file(s)"),
+     &TBrowsePage::PlaySelection},
+    {ctl::PlayRandom, 60, 190, TPicture::PlayRandom, QT_TRANSLATE_NOOP("Zarlo", "Play random files"),
+     &TBrowsePage::PlayRandom},
+    {ctl::ShowExportPage, 104, 190, TPicture::SaveList,
+     QT_TRANSLATE_NOOP("Zarlo", "Save selected songs to playlist/HTML"), &TBrowsePage::ShowExportPage},
+    {ctl::AddFolder, 132, 190, TPicture::AddFolder, QT_TRANSLATE_NOOP("Zarlo", "Add folder"), &TBrowsePage::AddFolder},
+    {ctl::AddFiles, 152, 190, TPicture::AddFiles, QT_TRANSLATE_NOOP("Zarlo", "Add file(s)"), &TBrowsePage::AddFiles},
+    {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, QT_TRANSLATE_NOOP("Zarlo", "Delete item"),
+     &TBrowsePage::DeleteItem},
+    {ctl::EditItem, 192, 190, TPicture::EditItem, QT_TRANSLATE_NOOP("Zarlo", "Edit item"), &TBrowsePage::EditItem},
+    {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, QT_TRANSLATE_NOOP("Zarlo", "Move selected items"),
+     &TBrowsePage::MoveSelected},
+    {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, QT_TRANSLATE_NOOP("Zarlo", "Show/hide queue list"),
+     &TBrowsePage::ToggleQueueView},
+    {ctl::ClearSelection, 280, 190, TPicture::ClearSelection, QT_TRANSLATE_NOOP("Zarlo", "Clear selection"),
+     &TBrowsePage::ClearSelection},
+    {ctl::SaveLibrary, 316, 190, TPicture::SaveLibrary, QT_TRANSLATE_NOOP("Zarlo", "Save library"),
+     &TBrowsePage::SaveLibraryClicked},
+    {ctl::LoadLibrary, 336, 190, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Load library"),
+     &TBrowsePage::LoadLibraryFile},
+    {ctl::NewLibrary, 356, 190, TPicture::NewLibrary, QT_TRANSLATE_NOOP("Zarlo", "New Library"),
+     &TBrowsePage::NewLibrary},
+    {ctl::ShowConfigPage, 389, 190, TPicture::Configure, QT_TRANSLATE_NOOP("Zarlo", "Configure"),
+     &TBrowsePage::ShowConfigPage},
+    {ctl::ShowAboutPage, 409, 190, TPicture::About, QT_TRANSLATE_NOOP("Zarlo", "About"), &TBrowsePage::ShowAboutPage},
+    {ctl::OpenSearch, 389, 168, TPicture::Magnifier, QT_TRANSLATE_NOOP("Zarlo", "Find"), &TBrowsePage::OpenSearch},
 };
 
 // Written over the empty list of an empty library.
-const char* const FirstStartHint = "Add a folder of music with the folder button, or drop files here";
+const char* const FirstStartHint =
+    QT_TRANSLATE_NOOP("Zarlo", "Add a folder of music with the folder button, or drop files here");
 
 // The info line, ending before the magnifier; the search line lies over it.
 constexpr QRect InfoLineRect(24, 172, 363, 13);
@@ -141,7 +156,8 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
             out << FromLocal(l);
         if (found) {
             const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.ViewRows, row));
-            out << QStringLiteral("Folder: ") + (folder.empty() ? QStringLiteral("(top)") : FromLocal(folder));
+            out << QCoreApplication::translate("Zarlo", "Folder: %1")
+                       .arg(folder.empty() ? QCoreApplication::translate("Zarlo", "(top)") : FromLocal(folder));
         }
         return out;
     };
@@ -150,7 +166,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     bar->setGeometry(2, 167, 428, 22);
     bar->setFrameShape(QFrame::Box);
 
-    FInfoLine = AddLabel(this, {"General Info", 24, 172, true});
+    FInfoLine = AddLabel(this, {QT_TRANSLATE_NOOP("Zarlo", "General Info"), 24, 172, true});
     FInfoLine->setObjectName(QString::fromLatin1(ctl::InfoLine));
     FInfoLine->setTextFormat(Qt::PlainText); // a stored file name, never markup
     FInfoLine->setGeometry(InfoLineRect);
@@ -243,8 +259,9 @@ void TBrowsePage::AddKeys()
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowAbove)), KeyText(QKeySequence(Qt::Key_Up)));
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowBelow)),
                       KeyText(QKeySequence(Qt::Key_Down)));
-    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SaveLibrary)),
-                      QStringLiteral("Shift+click or %1: Save library as").arg(KeyText(saveAs->key())));
+    ShowKeysInToolTip(
+        findChild<QWidget*>(QString::fromLatin1(ctl::SaveLibrary)),
+        QCoreApplication::translate("Zarlo", "Shift+click or %1: Save library as").arg(KeyText(saveAs->key())));
 }
 
 QLabel* TBrowsePage::FolderPanel(int i) const { return FFolderPanels[i]; }
@@ -299,7 +316,8 @@ void TBrowsePage::ArrangeBrowseList()
     FList->stackUnder(FPlayerPanel);
     FStripes->SetFirstLight(StripesStartLight(place.Top));
     // A library without songs says how to begin, until the first comes.
-    FStripes->SetHint(LibraryIsEmpty(S.Library) && !S.QueueShown ? QString::fromUtf8(FirstStartHint) : QString());
+    FStripes->SetHint(LibraryIsEmpty(S.Library) && !S.QueueShown ? QCoreApplication::translate("Zarlo", FirstStartHint)
+                                                                 : QString());
 }
 
 bool TBrowsePage::eventFilter(QObject* watched, QEvent* e)
@@ -386,8 +404,8 @@ void TBrowsePage::LoadLibraryFile()
 {
     if (!ConfirmDiscardChanges())
         return;
-    const std::optional<std::string> name =
-        Host.Dialogs().OpenFileName({"Load library", S.Settings.LibraryDialogFolder, LibraryFilter, "zlb"});
+    const std::optional<std::string> name = Host.Dialogs().OpenFileName(
+        {Tr("Zarlo", "Load library"), S.Settings.LibraryDialogFolder, Tr("Zarlo", LibraryFilter), "zlb"});
     if (!name)
         return;
     ReadLibraryFile(*name);
@@ -433,9 +451,10 @@ void TBrowsePage::SaveLibraryFile()
 
 void TBrowsePage::SaveLibraryAs()
 {
-    std::string filter = LibraryFormatFilter(S.LibraryFormat);
-    const std::optional<std::string> name = Host.Dialogs().SaveFileName(
-        {"Save library", S.Settings.LibraryDialogFolder, LibrarySaveFilters(S.LibraryFormat), "", &filter});
+    std::string filter = Tr("Library", LibraryFormatFilter(S.LibraryFormat));
+    const std::optional<std::string> name =
+        Host.Dialogs().SaveFileName({Tr("Zarlo", "Save library"), S.Settings.LibraryDialogFolder,
+                                     LibrarySaveFilters(S.LibraryFormat), "", &filter});
     if (!name)
         return;
     const TLibrarySaveTarget target = LibrarySaveTarget(*name, filter);
@@ -459,8 +478,9 @@ bool TBrowsePage::ConfirmDiscardChanges()
 {
     if (!S.LibraryChanged())
         return true;
-    const std::string question = S.LibraryFileName.empty() ? std::string("Save changes to the new library?")
-                                                           : "Save changes to " + S.LibraryFileName + "?";
+    const std::string question = S.LibraryFileName.empty()
+                                     ? Tr("Zarlo", "Save changes to the new library?")
+                                     : FillIn(Tr("Zarlo", "Save changes to %1?"), {S.LibraryFileName});
     switch (Host.Dialogs().AskSaveChanges(question)) {
     case TSaveAnswer::Discard: return true;
     case TSaveAnswer::Save:
@@ -576,9 +596,8 @@ void TBrowsePage::AddFiles()
 {
     if (S.QueueShown)
         return;
-    const std::vector<std::string> names = KeepNamesPassedWhole(
-        Host.Dialogs().OpenFileNames(
-            {"Add file(s)", S.Settings.SongDialogFolder, SongFileFilter(S.SongTypes.Extensions()), ""}));
+    const std::vector<std::string> names = KeepNamesPassedWhole(Host.Dialogs().OpenFileNames(
+        {Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, SongFileFilter(S.SongTypes.Extensions()), ""}));
     if (names.empty())
         return;
     S.Settings.SongDialogFolder = ExtractFilePath(names.front());
@@ -605,7 +624,7 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
         // The files are read and analysed on the reading threads, as a
         // folder import does; Cancel keeps the files added until then.
         ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
-            TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size(), true);
+            TWorkProgress progress(window(), QCoreApplication::translate("Zarlo", "Adding files"), paths.size(), true);
             const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
             const auto step = [&progress](size_t done, size_t) {
                 progress.Step(done);

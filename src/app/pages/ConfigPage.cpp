@@ -1,6 +1,7 @@
 #include "app/pages/ConfigPage.h"
 #include "app/ControlNames.h"
 #include "common/CommandLine.h"
+#include "common/Translate.h"
 
 #include "platform/Dialogs.h"
 #include "player/PlayQueue.h"
@@ -20,52 +21,53 @@ using art::TPicture;
 
 // The first option hands songs to the system's own player for MP3 files.
 #ifdef _WIN32
-constexpr const char* DesktopPlayerLabel = "Use default windows MP3 player";
+constexpr const char* DesktopPlayerLabel = QT_TRANSLATE_NOOP("Zarlo", "Use default windows MP3 player");
 #else
-constexpr const char* DesktopPlayerLabel = "Use the desktop's MP3 player";
+constexpr const char* DesktopPlayerLabel = QT_TRANSLATE_NOOP("Zarlo", "Use the desktop's MP3 player");
 #endif
 
 // In the order of FOptions.
 constexpr TOptionDef Options[5] = {
     {ctl::UseDesktopPlayer, DesktopPlayerLabel, 9, 51, 184, 49},
-    {ctl::AbsolutePaths, "Use absolute file paths", 9, 69, 184, 67},
-    {ctl::ReopenLastLibrary, "Load last library on start-up", 233, 33, 408, 31},
-    {ctl::CloseAfterHandOff, "Close ZARLO on play", 233, 51, 408, 49},
-    {ctl::UseInternalPlayer, "Use Internal player", 9, 33, 184, 31},
+    {ctl::AbsolutePaths, QT_TRANSLATE_NOOP("Zarlo", "Use absolute file paths"), 9, 69, 184, 67},
+    {ctl::ReopenLastLibrary, QT_TRANSLATE_NOOP("Zarlo", "Load last library on start-up"), 233, 33, 408, 31},
+    {ctl::CloseAfterHandOff, QT_TRANSLATE_NOOP("Zarlo", "Close ZARLO on play"), 233, 51, 408, 49},
+    {ctl::UseInternalPlayer, QT_TRANSLATE_NOOP("Zarlo", "Use Internal player"), 9, 33, 184, 31},
 };
 
 // ARRANGE, on a line of its own below the edits: its label is too long for
 // the columns above.
-constexpr TOptionDef ArrangeOption{ctl::ArrangeNewSongs, "Arrange new songs by artist and album", 9, 169, 184, 167};
+constexpr TOptionDef ArrangeOption{
+    ctl::ArrangeNewSongs, QT_TRANSLATE_NOOP("Zarlo", "Arrange new songs by artist and album"), 9, 169, 184, 167};
 
 // REPLAYGAIN, below ARRANGE: loudness levelling from the songs' ReplayGain
 // values, one of three (in TSettings::TReplayGain's order).
-constexpr TLabelDef ReplayGainLabel{"Even loudness (ReplayGain)", 9, 191};
+constexpr TLabelDef ReplayGainLabel{QT_TRANSLATE_NOOP("Zarlo", "Even loudness (ReplayGain)"), 9, 191};
 constexpr TOptionDef ReplayGainOptions[3] = {
-    {ctl::ReplayGainChoices[0], "Off", 184, 191, 206, 189},
-    {ctl::ReplayGainChoices[1], "Track", 236, 191, 272, 189},
-    {ctl::ReplayGainChoices[2], "Album", 302, 191, 340, 189},
+    {ctl::ReplayGainChoices[0], QT_TRANSLATE_NOOP("Zarlo", "Off"), 184, 191, 206, 189},
+    {ctl::ReplayGainChoices[1], QT_TRANSLATE_NOOP("Zarlo", "Track"), 236, 191, 272, 189},
+    {ctl::ReplayGainChoices[2], QT_TRANSLATE_NOOP("Zarlo", "Album"), 302, 191, 340, 189},
 };
 
-constexpr TLabelDef Heading{"Configuration", 170, 8, true};
+constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Configuration"), 170, 8, true};
 
 // The third edit holds ALTDRIVE: on Windows the drive letter that replaces
 // a stored path's own; elsewhere the folder that replaces a stored path's
 // volume (see ResolveOnVolume), picked with a Browse button of its own.
 #ifdef _WIN32
-constexpr const char* SongDriveLabel = "Alternative drive letter";
+constexpr const char* SongDriveLabel = QT_TRANSLATE_NOOP("Zarlo", "Alternative drive letter");
 constexpr int SongDriveWidth = 25;
 constexpr int SongDriveLength = 1;
 #else
-constexpr const char* SongDriveLabel = "Alternative music folder";
+constexpr const char* SongDriveLabel = QT_TRANSLATE_NOOP("Zarlo", "Alternative music folder");
 constexpr int SongDriveWidth = 233;
 constexpr int SongDriveLength = 255;
 #endif
 
 // In the order of FEdits: ope1..ope3.
 constexpr TLabelDef EditLabels[3] = {
-    {"Alternative player file name", 9, 99},
-    {"Alternative player command line", 9, 123},
+    {QT_TRANSLATE_NOOP("Zarlo", "Alternative player file name"), 9, 99},
+    {QT_TRANSLATE_NOOP("Zarlo", "Alternative player command line"), 9, 123},
     {SongDriveLabel, 9, 145},
 };
 
@@ -74,11 +76,11 @@ constexpr TEditDef Edits[3] = {{ctl::OtherPlayerPath, 168, 96, 233},
                                {ctl::SongDrive, 168, 142, SongDriveWidth}};
 
 constexpr TButtonDef<TConfigPage> Buttons[] = {
-    {ctl::BrowseForOtherPlayer, 404, 95, TPicture::ChooseFile, "Browse for the player program",
-     &TConfigPage::BrowseForOtherPlayer},
+    {ctl::BrowseForOtherPlayer, 404, 95, TPicture::ChooseFile,
+     QT_TRANSLATE_NOOP("Zarlo", "Browse for the player program"), &TConfigPage::BrowseForOtherPlayer},
 #ifndef _WIN32
-    {ctl::BrowseForMusicFolder, 404, 141, TPicture::ChooseFile, "Browse for the music folder",
-     &TConfigPage::BrowseForMusicFolder},
+    {ctl::BrowseForMusicFolder, 404, 141, TPicture::ChooseFile,
+     QT_TRANSLATE_NOOP("Zarlo", "Browse for the music folder"), &TConfigPage::BrowseForMusicFolder},
 #endif
     {ctl::CancelConfig, 390, 190, TPicture::Cancel, nullptr, &TConfigPage::BackToBrowse},
     {ctl::ApplyConfig, 410, 190, TPicture::Ok, nullptr, &TConfigPage::ApplyConfig},
@@ -87,10 +89,10 @@ constexpr TButtonDef<TConfigPage> Buttons[] = {
 // The open dialog EXE. Programs carry the extension "exe" only on Windows;
 // elsewhere any file may be one.
 #ifdef _WIN32
-constexpr const char* ExeFilter = "Applications (*.exe);;All files (*.*)";
+constexpr const char* ExeFilter = QT_TRANSLATE_NOOP("Zarlo", "Applications (*.exe);;All files (*.*)");
 constexpr const char* ExeSuffix = "exe";
 #else
-constexpr const char* ExeFilter = "All files (*)";
+constexpr const char* ExeFilter = QT_TRANSLATE_NOOP("Zarlo", "All files (*)");
 constexpr const char* ExeSuffix = "";
 #endif
 
@@ -179,8 +181,9 @@ void TConfigPage::BrowseForOtherPlayer()
     // Starts in the program's folder each time (the music folder when that
     // cannot be written: an installed program); the pick reaches the
     // settings only through OK.
-    const std::optional<std::string> name = Host.Dialogs().OpenFileName(
-        {"Alternative player", DialogStartFolder(S.AppFolder, S.AppFolder), ExeFilter, ExeSuffix});
+    const std::optional<std::string> name =
+        Host.Dialogs().OpenFileName({Tr("Zarlo", "Alternative player"), DialogStartFolder(S.AppFolder, S.AppFolder),
+                                     Tr("Zarlo", ExeFilter), ExeSuffix});
     if (name)
         FEdits[0]->setText(FromLocal(*name));
 }
@@ -189,8 +192,8 @@ void TConfigPage::BrowseForMusicFolder()
 {
     // Starts in the folder the edit names, when it names one.
     const std::string current = ToLocal(FEdits[2]->text());
-    const std::optional<std::string> folder =
-        Host.Dialogs().ChooseFolder({"Alternative music folder", IsMusicFolder(current) ? current : "", "", ""});
+    const std::optional<std::string> folder = Host.Dialogs().ChooseFolder(
+        {Tr("Zarlo", "Alternative music folder"), IsMusicFolder(current) ? current : "", "", ""});
     if (folder)
         FEdits[2]->setText(FromLocal(*folder));
 }
@@ -202,9 +205,11 @@ void TConfigPage::ApplyConfig()
     // A typed folder that is not absolute would silently stand for the
     // root: the user is asked for an absolute one and the page stays.
     if (!Windows && !songDrive.empty() && !IsMusicFolder(songDrive)) {
-        Host.Dialogs().ShowMessage("The alternative music folder \"" + songDrive +
-                                   "\" is not an absolute folder. Choose a folder starting with \"/\", or leave it "
-                                   "empty for the root.");
+        Host.Dialogs().ShowMessage(FillIn(Tr("Zarlo",
+                                             "The alternative music folder \"%1\" is not an absolute "
+                                             "folder. Choose a folder starting with \"/\", or leave it "
+                                             "empty for the root."),
+                                          {songDrive}));
         return;
     }
     // A command line that cannot be split into arguments (an unbalanced

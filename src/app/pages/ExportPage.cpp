@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "export/SaveList.h"
 #include "platform/Dialogs.h"
 #include "skin/ImageButton.h"
@@ -19,25 +20,25 @@ using art::TPicture;
 
 // In the order of FExportOptions: the rows to save, then the kind of file.
 constexpr TOptionDef Options[5] = {
-    {ctl::ExportAllSongs, "Save all songs", 233, 57, 384, 55},
-    {ctl::ExportSelectedSongs, "Save selected songs", 233, 75, 384, 73},
-    {ctl::ExportQueue, "Save queue", 233, 93, 384, 91},
-    {ctl::ExportAsPlaylist, "Save as Playlist", 17, 57, 160, 55},
-    {ctl::ExportAsHtml, "Save as HTML file", 17, 75, 160, 73},
+    {ctl::ExportAllSongs, QT_TRANSLATE_NOOP("Zarlo", "Save all songs"), 233, 57, 384, 55},
+    {ctl::ExportSelectedSongs, QT_TRANSLATE_NOOP("Zarlo", "Save selected songs"), 233, 75, 384, 73},
+    {ctl::ExportQueue, QT_TRANSLATE_NOOP("Zarlo", "Save queue"), 233, 93, 384, 91},
+    {ctl::ExportAsPlaylist, QT_TRANSLATE_NOOP("Zarlo", "Save as Playlist"), 17, 57, 160, 55},
+    {ctl::ExportAsHtml, QT_TRANSLATE_NOOP("Zarlo", "Save as HTML file"), 17, 75, 160, 73},
 };
 
-constexpr TLabelDef Heading{"Save list as Playlist/HTML file", 130, 6, true};
-constexpr TLabelDef SaveToLabel{"Save to", 17, 147};
+constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Save list as Playlist/HTML file"), 130, 6, true};
+constexpr TLabelDef SaveToLabel{QT_TRANSLATE_NOOP("Zarlo", "Save to"), 17, 147};
 
 constexpr TButtonDef<TExportPage> Buttons[] = {
-    {ctl::BrowseForListFile, 388, 143, TPicture::ChooseFile, "Choose the file to save to",
+    {ctl::BrowseForListFile, 388, 143, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Choose the file to save to"),
      &TExportPage::BrowseForListFile},
     {ctl::CancelExport, 390, 190, TPicture::Cancel, nullptr, &TExportPage::BackToBrowse},
     {ctl::SaveList, 410, 190, TPicture::Ok, nullptr, &TExportPage::SaveList},
 };
 
 // The save dialog PlaySave: a playlist is proposed; HTML pages may be picked.
-constexpr const char* PlaySaveFilter = "Playlists (*.pls);;HTML files (*.html *.htm)";
+constexpr const char* PlaySaveFilter = QT_TRANSLATE_NOOP("Zarlo", "Playlists (*.pls);;HTML files (*.html *.htm)");
 
 } // namespace
 
@@ -100,8 +101,8 @@ TExportRows TExportPage::ChosenRows() const
 
 bool TExportPage::AskFileName()
 {
-    const std::optional<std::string> name =
-        Host.Dialogs().SaveFileName({"Save list as", S.Settings.ListDialogFolder, PlaySaveFilter, "pls"});
+    const std::optional<std::string> name = Host.Dialogs().SaveFileName(
+        {Tr("Zarlo", "Save list as"), S.Settings.ListDialogFolder, Tr("Zarlo", PlaySaveFilter), "pls"});
     if (!name)
         return false;
     FFileName->setText(FromLocal(*name));
@@ -118,11 +119,12 @@ void TExportPage::SaveList()
     // A choice can be missing only after a stored value outside the known
     // ones; an export without it would write an empty or no file.
     if (!playlist && !html) {
-        Host.Dialogs().ShowMessage("Choose how to save the list: as a playlist or as an HTML file.");
+        Host.Dialogs().ShowMessage(Tr("Zarlo", "Choose how to save the list: as a playlist or as an HTML file."));
         return;
     }
     if (rows == erNone) {
-        Host.Dialogs().ShowMessage("Choose the songs to save: all songs, the selected songs or the queue.");
+        Host.Dialogs().ShowMessage(
+            Tr("Zarlo", "Choose the songs to save: all songs, the selected songs or the queue."));
         return;
     }
     if (FFileName->text().isEmpty() && !AskFileName())

@@ -28,9 +28,9 @@ TFindAsYouType::TFindAsYouType(TAppState& state, TBrowseList* list, QWidget* pag
     FLine->setObjectName(QString::fromLatin1(ctl::SearchLine));
     FLine->setGeometry(lineGeometry);
     FLine->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, true));
-    FLine->setPlaceholderText(QStringLiteral("Find: title, author, info or folder"));
+    FLine->setPlaceholderText(QCoreApplication::translate("Zarlo", "Find: title, author, info or folder"));
     // Screen readers name the line by what it is for.
-    FLine->setAccessibleName(QStringLiteral("Find"));
+    FLine->setAccessibleName(QCoreApplication::translate("Zarlo", "Find"));
     // The skin's look: the lighter row colour in a thin dark frame, black
     // text, no system frame.
     FLine->setFrame(false);

@@ -1,11 +1,13 @@
 #include "app/pages/Page.h"
 
 #include "app/ErrorGuard.h"
+#include "platform/Translations.h"
 #include "platform/Fonts.h"
 #include "skin/ImageButton.h"
 #include "skin/Skin.h"
 #include "skin/SkinWidgets.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +79,7 @@ void TPage::ShowLibraryChanged()
 
 QLabel* TPage::AddLabel(QWidget* parent, const TLabelDef& def)
 {
-    auto* l = new QLabel(QString::fromUtf8(def.Text), parent);
+    auto* l = new QLabel(QCoreApplication::translate(TextContext, def.Text), parent);
     l->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, def.Bold));
     l->move(def.X, def.Y);
     l->adjustSize();
@@ -86,7 +88,7 @@ QLabel* TPage::AddLabel(QWidget* parent, const TLabelDef& def)
 
 TLineLabel* TPage::AddLineLabel(QWidget* parent, const TLabelDef& def)
 {
-    auto* l = new TLineLabel(QString::fromUtf8(def.Text), parent);
+    auto* l = new TLineLabel(QCoreApplication::translate(TextContext, def.Text), parent);
     l->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, def.Bold));
     l->move(def.X, def.Y);
     l->adjustSize();
@@ -111,7 +113,7 @@ QLineEdit* TPage::AddEdit(QWidget* parent, const TEditDef& def)
 TImageButton* TPage::AddButton(QWidget* parent, const char* name, int x, int y, art::TPicture picture, const char* hint,
                                std::function<void()> handler)
 {
-    auto* b = new TImageButton(parent, picture, hint ? QString::fromUtf8(hint) : QString());
+    auto* b = new TImageButton(parent, picture, hint ? QCoreApplication::translate(TextContext, hint) : QString());
     b->setObjectName(QString::fromLatin1(name));
     b->move(x, y);
     if (handler)

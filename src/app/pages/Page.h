@@ -24,6 +24,9 @@ class TLineLabel;
 class TOptionImage;
 enum class TOptionLook;
 
+// The texts of these tables are marked with QT_TRANSLATE_NOOP in the
+// context TextContext and shown translated.
+
 // A text label of a page: its text, place, and whether it is bold.
 struct TLabelDef {
     const char* Text;

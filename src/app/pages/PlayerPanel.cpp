@@ -29,10 +29,11 @@ namespace {
 using art::TPicture;
 
 constexpr TButtonDef<TPlayerPanel> Buttons[] = {
-    {ctl::Play, 1, 11, TPicture::Play, "Play", &TPlayerPanel::Play},
-    {ctl::PauseOrResume, 21, 11, TPicture::PauseOrResume, "Pause/Resume", &TPlayerPanel::PauseOrResume},
-    {ctl::Stop, 41, 11, TPicture::Stop, "Stop", &TPlayerPanel::Stop},
-    {ctl::NextSong, 61, 11, TPicture::NextSong, "Next song", &TPlayerPanel::NextSong},
+    {ctl::Play, 1, 11, TPicture::Play, QT_TRANSLATE_NOOP("Zarlo", "Play"), &TPlayerPanel::Play},
+    {ctl::PauseOrResume, 21, 11, TPicture::PauseOrResume, QT_TRANSLATE_NOOP("Zarlo", "Pause/Resume"),
+     &TPlayerPanel::PauseOrResume},
+    {ctl::Stop, 41, 11, TPicture::Stop, QT_TRANSLATE_NOOP("Zarlo", "Stop"), &TPlayerPanel::Stop},
+    {ctl::NextSong, 61, 11, TPicture::NextSong, QT_TRANSLATE_NOOP("Zarlo", "Next song"), &TPlayerPanel::NextSong},
 };
 
 // The bar of the level gauges, bright on the panel's dark slot.
@@ -58,11 +59,11 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FRightGauge->setObjectName(QString::fromLatin1(ctl::RightGauge));
     FRightGauge->setGeometry(118, 5, 138, 2);
 
-    FFoldMark = new TClickArea(this, QRect(375, 0, 9, 9), QStringLiteral("Minimize"));
+    FFoldMark = new TClickArea(this, QRect(375, 0, 9, 9), QCoreApplication::translate("Zarlo", "Minimize"));
     FFoldMark->setObjectName(QString::fromLatin1(ctl::FoldPanel));
     FFoldMark->SetPicture(art::MiniButton(false, dpr));
     connect(FFoldMark, &TClickArea::clicked, this, [this] { Guard([this] { FoldPlayerPanel(); }); });
-    FUnfoldMark = new TClickArea(this, QRect(375, 0, 9, 9), QStringLiteral("Maximize"));
+    FUnfoldMark = new TClickArea(this, QRect(375, 0, 9, 9), QCoreApplication::translate("Zarlo", "Maximize"));
     FUnfoldMark->setObjectName(QString::fromLatin1(ctl::UnfoldPanel));
     FUnfoldMark->SetPicture(art::MiniButton(true, dpr));
     FUnfoldMark->hide();
@@ -86,15 +87,15 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FPositionSlider = new TSlider(this, 0, 300, 1, 0);
     FPositionSlider->setObjectName(QString::fromLatin1(ctl::PositionSlider));
     FPositionSlider->setGeometry(86, 21, 200, 14);
-    FPositionSlider->setToolTip(QStringLiteral("Position"));
-    FPositionSlider->setAccessibleName(QStringLiteral("Position"));
+    FPositionSlider->setToolTip(QCoreApplication::translate("Zarlo", "Position"));
+    FPositionSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Position"));
     FPositionSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnPositionMoved(); }); };
     FPositionSlider->Model().OnStopTracking = [this] { Guard([this] { FPlayback.OnPositionReleased(); }); };
     FVolumeSlider = new TSlider(this, 0, 65535, 100, 65535);
     FVolumeSlider->setObjectName(QString::fromLatin1(ctl::VolumeSlider));
     FVolumeSlider->setGeometry(296, 21, 86, 14);
-    FVolumeSlider->setToolTip(QStringLiteral("Volume"));
-    FVolumeSlider->setAccessibleName(QStringLiteral("Volume"));
+    FVolumeSlider->setToolTip(QCoreApplication::translate("Zarlo", "Volume"));
+    FVolumeSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Volume"));
     FVolumeSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnVolumeMoved(); }); };
 
     auto* line = new QFrame(this); // Shape6
@@ -102,7 +103,7 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     line->setFrameShape(QFrame::HLine);
     // A long line (a long title, a failure's reason) ends in an ellipsis
     // and shows whole in a tool tip.
-    FNowPlaying = new TLineLabel(QStringLiteral("Now playing"), this);
+    FNowPlaying = new TLineLabel(QCoreApplication::translate("Zarlo", "Now playing"), this);
     FNowPlaying->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     FNowPlaying->setObjectName(QString::fromLatin1(ctl::NowPlaying));
     FNowPlaying->setTextFormat(Qt::PlainText); // song titles, never markup
@@ -114,7 +115,7 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FQueuePanel->setObjectName(QString::fromLatin1(ctl::QueueCaption));
     FQueuePanel->setGeometry(2, 2, 428, 18);
     FQueuePanel->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, true));
-    FQueuePanel->setText(QStringLiteral("Queue"));
+    FQueuePanel->setText(QCoreApplication::translate("Zarlo", "Queue"));
     FQueuePanel->hide();
 
     FPositionTick.setInterval(500);
@@ -292,7 +293,8 @@ bool TPlayerPanel::OpenWithDefaultPlayer(const std::string& path)
     std::string reason;
     if (ShellOpenDocument(path, &reason))
         return true;
-    Host.ReportError("The song \"" + path + "\" could not be opened with the desktop's player: " + reason + ".");
+    Host.ReportError(
+        FillIn(Tr("Zarlo", "The song \"%1\" could not be opened with the desktop's player: %2."), {path, reason}));
     return false;
 }
 
@@ -302,7 +304,7 @@ bool TPlayerPanel::StartProgram(const std::string& program, const std::vector<st
     std::string reason;
     if (zarlo::StartProgram(program, arguments, workingFolder, &reason))
         return true;
-    Host.ReportError("The alternative player \"" + program + "\" could not be started: " + reason + ".");
+    Host.ReportError(FillIn(Tr("Zarlo", "The alternative player \"%1\" could not be started: %2."), {program, reason}));
     return false;
 }
 

@@ -218,7 +218,7 @@ TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(p
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabKeyNavigation(false);
-    setAccessibleName(QStringLiteral("Songs and folders"));
+    setAccessibleName(QCoreApplication::translate("Zarlo", "Songs and folders"));
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit openRow(); });

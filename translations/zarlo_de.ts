@@ -1,0 +1,780 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Common</name>
+    <message>
+        <source>a single quote at character %1 is not closed</source>
+        <translation>ein einfaches Anführungszeichen an Zeichen %1 ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>a double quote at character %1 is not closed</source>
+        <translation>ein doppeltes Anführungszeichen an Zeichen %1 ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>%1 min %2 sec</source>
+        <translation>%1 Min. %2 Sek.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to load %1</source>
+        <translation>Nicht genug Speicher, um %1 zu laden</translation>
+    </message>
+    <message>
+        <source>Read beyond end of file</source>
+        <translation>Lesen über das Dateiende hinaus</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>No error</source>
+        <translation>Kein Fehler</translation>
+    </message>
+    <message>
+        <source>Requested operation is not implemented in the decoder</source>
+        <translation>Der Decoder kennt die verlangte Operation nicht</translation>
+    </message>
+    <message>
+        <source>Incorrect decoder mode</source>
+        <translation>Falscher Decoder-Modus</translation>
+    </message>
+    <message>
+        <source>Internal decoder error</source>
+        <translation>Interner Decoder-Fehler</translation>
+    </message>
+    <message>
+        <source>Invalid object handle passed to decoder</source>
+        <translation>Ungültiges Objekt-Handle an den Decoder übergeben</translation>
+    </message>
+    <message>
+        <source>Input stream failure</source>
+        <translation>Fehler im Eingabestrom</translation>
+    </message>
+    <message>
+        <source>Output device failure</source>
+        <translation>Fehler im Ausgabegerät</translation>
+    </message>
+    <message>
+        <source>Not enough memory to perform an operation</source>
+        <translation>Nicht genug Speicher für eine Operation</translation>
+    </message>
+    <message>
+        <source>Decoder failed to allocate resources</source>
+        <translation>Der Decoder konnte keine Ressourcen belegen</translation>
+    </message>
+    <message>
+        <source>One of callback functions needed to perform an operation not defined</source>
+        <translation>Eine für die Operation nötige Rückruffunktion fehlt</translation>
+    </message>
+    <message>
+        <source>Failed to load or initialize decoder module</source>
+        <translation>Das Decoder-Modul konnte nicht geladen oder gestartet werden</translation>
+    </message>
+    <message>
+        <source>Module not initialized</source>
+        <translation>Modul nicht gestartet</translation>
+    </message>
+    <message>
+        <source>Unknown decoder error</source>
+        <translation>Unbekannter Decoder-Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>Could not save the playlist to %1: %2</source>
+        <translation>Die Wiedergabeliste konnte nicht unter %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not save the HTML file to %1: %2</source>
+        <translation>Die HTML-Datei konnte nicht unter %1 gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Import</name>
+    <message>
+        <source>The file &quot;%1&quot; could not be read: %2</source>
+        <translation>Die Datei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>1 file could not be read and was skipped:</source>
+        <translation>1 Datei konnte nicht gelesen werden und wurde übersprungen:</translation>
+    </message>
+    <message>
+        <source>%1 files could not be read and were skipped:</source>
+        <translation>%1 Dateien konnten nicht gelesen werden und wurden übersprungen:</translation>
+    </message>
+    <message>
+        <source>and %1 more.</source>
+        <translation>und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>1 file has no MPEG audio stream and was added without its play time:</source>
+        <translation>1 Datei hat keinen MPEG-Audiostrom und wurde ohne ihre Spieldauer hinzugefügt:</translation>
+    </message>
+    <message>
+        <source>%1 files have no MPEG audio stream and were added without their play time:</source>
+        <translation>%1 Dateien haben keinen MPEG-Audiostrom und wurden ohne ihre Spieldauer hinzugefügt:</translation>
+    </message>
+</context>
+<context>
+    <name>Library</name>
+    <message>
+        <source>Could not load the library %1: %2</source>
+        <translation>Die Bibliothek %1 konnte nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not save the library to %1: %2</source>
+        <translation>Die Bibliothek konnte nicht unter %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>not enough memory to hold it</source>
+        <translation>nicht genug Speicher, um sie zu halten</translation>
+    </message>
+    <message>
+        <source>not enough memory to write it</source>
+        <translation>nicht genug Speicher, um sie zu schreiben</translation>
+    </message>
+    <message>
+        <source>Zarlo database (*.zdb)</source>
+        <translation>Zarlo-Datenbank (*.zdb)</translation>
+    </message>
+    <message>
+        <source>Zarlo library (*.zlb)</source>
+        <translation>Zarlo-Bibliothek (*.zlb)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>a text is longer than 64 KiB</source>
+        <translation>ein Text ist länger als 64 KiB</translation>
+    </message>
+    <message>
+        <source>is not a Zarlo database: it holds no Zarlo library table.</source>
+        <translation>ist keine Zarlo-Datenbank: sie enthält keine Tabelle einer Zarlo-Bibliothek.</translation>
+    </message>
+    <message>
+        <source>is a damaged Zarlo database and cannot be loaded (%1).</source>
+        <translation>ist eine beschädigte Zarlo-Datenbank und kann nicht geladen werden (%1).</translation>
+    </message>
+    <message>
+        <source>the file is cut off inside its header</source>
+        <translation>die Datei endet mitten in ihrem Kopf</translation>
+    </message>
+    <message>
+        <source>its header names no valid page size</source>
+        <translation>ihr Kopf nennt keine gültige Seitengröße</translation>
+    </message>
+    <message>
+        <source>the file ends inside a page</source>
+        <translation>die Datei endet mitten in einer Seite</translation>
+    </message>
+    <message>
+        <source>the file is cut off: it holds %1 of its %2 pages</source>
+        <translation>die Datei ist abgeschnitten: sie enthält %1 ihrer %2 Seiten</translation>
+    </message>
+    <message>
+        <source>Not enough memory to save %1</source>
+        <translation>Nicht genug Speicher, um %1 zu speichern</translation>
+    </message>
+    <message>
+        <source>Cannot build the database for %1: %2</source>
+        <translation>Die Datenbank für %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot build the database for %1: entry %2 holds a text longer than 64 KiB, which a Zarlo database does not take</source>
+        <translation>Die Datenbank für %1 kann nicht angelegt werden: Eintrag %2 enthält einen Text über 64 KiB, den eine Zarlo-Datenbank nicht aufnimmt</translation>
+    </message>
+    <message>
+        <source>is not a Zarlo database: it is no SQLite file.</source>
+        <translation>ist keine Zarlo-Datenbank: sie ist keine SQLite-Datei.</translation>
+    </message>
+    <message>
+        <source>was written by a newer version of Zarlo (database version %1; this version reads up to %2).</source>
+        <translation>wurde von einer neueren Version von Zarlo geschrieben (Datenbankversion %1; diese Version liest bis %2).</translation>
+    </message>
+    <message>
+        <source>the write-ahead log %1-wal beside it does not fit it</source>
+        <translation>das Write-Ahead-Log %1-wal daneben passt nicht zu ihr</translation>
+    </message>
+    <message>
+        <source>record %1: %2</source>
+        <translation>Datensatz %1: %2</translation>
+    </message>
+    <message>
+        <source>not a library file: its size is not a whole number of records</source>
+        <translation>keine Bibliotheksdatei: ihre Größe ist keine ganze Zahl von Datensätzen</translation>
+    </message>
+    <message>
+        <source>a length beyond its field</source>
+        <translation>eine Länge über ihr Feld hinaus</translation>
+    </message>
+    <message>
+        <source>not a library file: not a regular file</source>
+        <translation>keine Bibliotheksdatei: keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it</source>
+        <translation>sie</translation>
+    </message>
+</context>
+<context>
+    <name>Media</name>
+    <message>
+        <source>Version : %1</source>
+        <translation>Version : %1</translation>
+    </message>
+    <message>
+        <source>Duration : %1</source>
+        <translation>Dauer : %1</translation>
+    </message>
+    <message>
+        <source>Sample rate : %1 Hz</source>
+        <translation>Abtastrate : %1 Hz</translation>
+    </message>
+    <message>
+        <source>Mode : %1</source>
+        <translation>Modus : %1</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>The song file &quot;%1&quot; was not found.</source>
+        <translation>Die Lieddatei „%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>sie ist leer</translation>
+    </message>
+    <message>
+        <source>it holds no MP3 stream</source>
+        <translation>sie enthält keinen MP3-Strom</translation>
+    </message>
+    <message>
+        <source>The song file &quot;%1&quot; cannot be played: %2.</source>
+        <translation>Die Lieddatei „%1“ kann nicht abgespielt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Played songs</source>
+        <translation>Gespielte Lieder</translation>
+    </message>
+    <message>
+        <source>Play list</source>
+        <translation>Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Now playing &quot;%1&quot; - %2 from %3</source>
+        <translation>Es läuft „%1“ – %2 von %3</translation>
+    </message>
+    <message>
+        <source>The alternative player command line &quot;%1&quot; cannot be used: %2. Close the quote, or put a backslash before it.</source>
+        <translation>Die Befehlszeile des anderen Players „%1“ kann nicht verwendet werden: %2. Schließen Sie das Anführungszeichen, oder setzen Sie einen Backslash davor.</translation>
+    </message>
+</context>
+<context>
+    <name>Zarlo</name>
+    <message>
+        <source>Not enough memory to finish this command.</source>
+        <translation>Nicht genug Speicher, um diesen Befehl zu beenden.</translation>
+    </message>
+    <message>
+        <source>This command failed for an unknown reason and was stopped.</source>
+        <translation>Dieser Befehl ist aus unbekanntem Grund fehlgeschlagen und wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>and %1 more.</source>
+        <translation>und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>The player module &quot;%1&quot; could not be started: %2%3.
+The built-in player is not available: songs are handed to the other player chosen on the Config page (the desktop&apos;s player when no alternative player is set), as with the built-in player switched off. Everything else works.</source>
+        <translation>Das Player-Modul „%1“ konnte nicht gestartet werden: %2%3.
+Der eingebaute Player steht nicht zur Verfügung: Lieder gehen an den anderen Player, der auf der Seite Einstellungen gewählt ist (an den Player des Desktops, wenn kein anderer eingestellt ist), wie bei ausgeschaltetem eingebautem Player. Alles andere funktioniert.</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; could not be read: %2.
+The program starts with its default settings and will not overwrite the file.</source>
+        <translation>Die Einstellungsdatei „%1“ konnte nicht gelesen werden: %2.
+Das Programm startet mit seinen Standardeinstellungen und überschreibt die Datei nicht.</translation>
+    </message>
+    <message>
+        <source>Some settings in &quot;%1&quot; could not be read and take their default values: %2.</source>
+        <translation>Einige Einstellungen in „%1“ konnten nicht gelesen werden und erhalten ihre Standardwerte: %2.</translation>
+    </message>
+    <message>
+        <source>The character set &quot;%1&quot; of the setting TAGCHARSET is not known here.
+ID3v1 tags are read as UTF-8, or as Latin-1 where they are not valid UTF-8.</source>
+        <translation>Der Zeichensatz „%1“ der Einstellung TAGCHARSET ist hier nicht bekannt.
+ID3v1-Tags werden als UTF-8 gelesen, oder als Latin-1, wo sie kein gültiges UTF-8 sind.</translation>
+    </message>
+    <message>
+        <source>The character set &quot;%1&quot; of the setting LIBCHARSET is not known here.
+Library texts that are not valid UTF-8 are read as %2.</source>
+        <translation>Der Zeichensatz „%1“ der Einstellung LIBCHARSET ist hier nicht bekannt.
+Texte der Bibliothek, die kein gültiges UTF-8 sind, werden als %2 gelesen.</translation>
+    </message>
+    <message>
+        <source>Could not save the settings to %1: %2.
+The settings of this session were not kept.</source>
+        <translation>Die Einstellungen konnten nicht unter %1 gespeichert werden: %2.
+Die Einstellungen dieser Sitzung wurden nicht behalten.</translation>
+    </message>
+    <message>
+        <source>These files were not found:</source>
+        <translation>Diese Dateien wurden nicht gefunden:</translation>
+    </message>
+    <message>
+        <source>These songs of the playlist were not found:</source>
+        <translation>Diese Lieder der Wiedergabeliste wurden nicht gefunden:</translation>
+    </message>
+    <message>
+        <source>Checking files</source>
+        <translation>Dateien werden geprüft</translation>
+    </message>
+    <message>
+        <source>Adding songs to the queue</source>
+        <translation>Lieder kommen in die Warteschlange</translation>
+    </message>
+    <message>
+        <source>ZARLO
+MP3 library and player
+Version %1
+
+Keeps a catalogue of your MP3 files in a three-level folder tree, plays them with its built-in player or hands them to another player, and saves lists as playlists or HTML pages.
+
+Program and artwork: the Zarlo developers.
+MP3 decoding in the player module: libmpg123.
+
+This program is freeware: you may use and pass it on free of charge. It comes without any warranty; use it at your own risk.</source>
+        <translation>ZARLO
+MP3-Bibliothek und Player
+Version %1
+
+Führt einen Katalog Ihrer MP3-Dateien in einem Ordnerbaum mit drei Ebenen, spielt sie selbst ab oder gibt sie an einen anderen Player und speichert Listen als Wiedergabeliste oder HTML-Seite.
+
+Programm und Grafik: die Zarlo-Entwickler.
+MP3-Dekodierung im Player-Modul: libmpg123.
+
+Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede Gewährleistung; Benutzung auf eigene Gefahr.</translation>
+    </message>
+    <message>
+        <source>About ZARLO</source>
+        <translation>Über ZARLO</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Additional info</source>
+        <translation>Zusatzinfo</translation>
+    </message>
+    <message>
+        <source>Folder 1</source>
+        <translation>Ordner 1</translation>
+    </message>
+    <message>
+        <source>Folder 2</source>
+        <translation>Ordner 2</translation>
+    </message>
+    <message>
+        <source>Folder 3</source>
+        <translation>Ordner 3</translation>
+    </message>
+    <message>
+        <source>(by default song duration)</source>
+        <translation>(Vorgabe: Spieldauer)</translation>
+    </message>
+    <message>
+        <source>No MP3 files were found in &quot;%1&quot;.</source>
+        <translation>In „%1“ wurden keine MP3-Dateien gefunden.</translation>
+    </message>
+    <message>
+        <source>No MP3 files were found in the dropped folders.</source>
+        <translation>In den abgelegten Ordnern wurden keine MP3-Dateien gefunden.</translation>
+    </message>
+    <message>
+        <source>The MP3 file found is in the library already.</source>
+        <translation>Die gefundene MP3-Datei ist schon in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The %1 MP3 files found are in the library already.</source>
+        <translation>Die %1 gefundenen MP3-Dateien sind schon in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The file dialog could not pass on these names, which hold characters that are not UTF-8; they were not added. Drop them on the window instead:</source>
+        <translation>Der Dateidialog konnte diese Namen nicht weitergeben, da sie Zeichen enthalten, die kein UTF-8 sind; sie wurden nicht hinzugefügt. Legen Sie sie stattdessen auf dem Fenster ab:</translation>
+    </message>
+    <message>
+        <source>Add folder</source>
+        <translation>Ordner hinzufügen</translation>
+    </message>
+    <message>
+        <source>Looking for files</source>
+        <translation>Dateien werden gesucht</translation>
+    </message>
+    <message>
+        <source>Adding files</source>
+        <translation>Dateien werden hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Folder up</source>
+        <translation>Übergeordneter Ordner</translation>
+    </message>
+    <message>
+        <source>Play file(s)</source>
+        <translation>Datei(en) abspielen</translation>
+    </message>
+    <message>
+        <source>Play random files</source>
+        <translation>Zufällige Dateien abspielen</translation>
+    </message>
+    <message>
+        <source>Save selected songs to playlist/HTML</source>
+        <translation>Ausgewählte Lieder als Wiedergabeliste/HTML speichern</translation>
+    </message>
+    <message>
+        <source>Add file(s)</source>
+        <translation>Datei(en) hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete item</source>
+        <translation>Eintrag löschen</translation>
+    </message>
+    <message>
+        <source>Edit item</source>
+        <translation>Eintrag bearbeiten</translation>
+    </message>
+    <message>
+        <source>Move selected items</source>
+        <translation>Ausgewählte Einträge verschieben</translation>
+    </message>
+    <message>
+        <source>Show/hide queue list</source>
+        <translation>Warteschlange zeigen/verbergen</translation>
+    </message>
+    <message>
+        <source>Clear selection</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Save library</source>
+        <translation>Bibliothek speichern</translation>
+    </message>
+    <message>
+        <source>Load library</source>
+        <translation>Bibliothek laden</translation>
+    </message>
+    <message>
+        <source>New Library</source>
+        <translation>Neue Bibliothek</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Add a folder of music with the folder button, or drop files here</source>
+        <translation>Fügen Sie mit dem Ordner-Knopf einen Musikordner hinzu, oder legen Sie Dateien hier ab</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Ordner: %1</translation>
+    </message>
+    <message>
+        <source>(top)</source>
+        <translation>(oberste Ebene)</translation>
+    </message>
+    <message>
+        <source>General Info</source>
+        <translation>Allgemeine Info</translation>
+    </message>
+    <message>
+        <source>Shift+click or %1: Save library as</source>
+        <translation>Umschalt+Klick oder %1: Bibliothek speichern unter</translation>
+    </message>
+    <message>
+        <source>Save changes to the new library?</source>
+        <translation>Änderungen in der neuen Bibliothek speichern?</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>Änderungen in %1 speichern?</translation>
+    </message>
+    <message>
+        <source>Use default windows MP3 player</source>
+        <translation>MP3-Player von Windows</translation>
+    </message>
+    <message>
+        <source>Use the desktop&apos;s MP3 player</source>
+        <translation>MP3-Player des Desktops</translation>
+    </message>
+    <message>
+        <source>Use absolute file paths</source>
+        <translation>Absolute Dateipfade</translation>
+    </message>
+    <message>
+        <source>Load last library on start-up</source>
+        <translation>Letzte Bibliothek laden</translation>
+    </message>
+    <message>
+        <source>Close ZARLO on play</source>
+        <translation>Beim Abspielen schließen</translation>
+    </message>
+    <message>
+        <source>Use Internal player</source>
+        <translation>Eingebauter Player</translation>
+    </message>
+    <message>
+        <source>Arrange new songs by artist and album</source>
+        <translation>Neue Lieder nach Interpret und Album</translation>
+    </message>
+    <message>
+        <source>Even loudness (ReplayGain)</source>
+        <translation>Gleiche Lautheit (ReplayGain)</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Alternative drive letter</source>
+        <translation>Anderes Laufwerk</translation>
+    </message>
+    <message>
+        <source>Alternative music folder</source>
+        <translation>Anderer Musikordner</translation>
+    </message>
+    <message>
+        <source>Alternative player file name</source>
+        <translation>Datei des anderen Players</translation>
+    </message>
+    <message>
+        <source>Alternative player command line</source>
+        <translation>Befehlszeile des Players</translation>
+    </message>
+    <message>
+        <source>Browse for the player program</source>
+        <translation>Player-Programm suchen</translation>
+    </message>
+    <message>
+        <source>Browse for the music folder</source>
+        <translation>Musikordner suchen</translation>
+    </message>
+    <message>
+        <source>Alternative player</source>
+        <translation>Anderer Player</translation>
+    </message>
+    <message>
+        <source>The alternative music folder &quot;%1&quot; is not an absolute folder. Choose a folder starting with &quot;/&quot;, or leave it empty for the root.</source>
+        <translation>Der andere Musikordner „%1“ ist kein absoluter Ordner. Wählen Sie einen Ordner, der mit „/“ beginnt, oder lassen Sie das Feld leer für das Wurzelverzeichnis.</translation>
+    </message>
+    <message>
+        <source>Save all songs</source>
+        <translation>Alle Lieder</translation>
+    </message>
+    <message>
+        <source>Save selected songs</source>
+        <translation>Ausgewählte Lieder</translation>
+    </message>
+    <message>
+        <source>Save queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>Save as Playlist</source>
+        <translation>Als Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Save as HTML file</source>
+        <translation>Als HTML-Datei</translation>
+    </message>
+    <message>
+        <source>Save list as Playlist/HTML file</source>
+        <translation>Liste als Wiedergabeliste/HTML speichern</translation>
+    </message>
+    <message>
+        <source>Save to</source>
+        <translation>Speichern in</translation>
+    </message>
+    <message>
+        <source>Choose the file to save to</source>
+        <translation>Zieldatei wählen</translation>
+    </message>
+    <message>
+        <source>Save list as</source>
+        <translation>Liste speichern unter</translation>
+    </message>
+    <message>
+        <source>Choose how to save the list: as a playlist or as an HTML file.</source>
+        <translation>Wählen Sie, wie die Liste gespeichert wird: als Wiedergabeliste oder als HTML-Datei.</translation>
+    </message>
+    <message>
+        <source>Choose the songs to save: all songs, the selected songs or the queue.</source>
+        <translation>Wählen Sie die Lieder, die gespeichert werden: alle Lieder, die ausgewählten Lieder oder die Warteschlange.</translation>
+    </message>
+    <message>
+        <source>Find: title, author, info or folder</source>
+        <translation>Suchen: Titel, Interpret, Info oder Ordner</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Pause/Resume</source>
+        <translation>Pause/Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Next song</source>
+        <translation>Nächstes Lied</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Now playing</source>
+        <translation>Es läuft</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>The song &quot;%1&quot; could not be opened with the desktop&apos;s player: %2.</source>
+        <translation>Das Lied „%1“ konnte nicht mit dem Player des Desktops geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The alternative player &quot;%1&quot; could not be started: %2.</source>
+        <translation>Der andere Player „%1“ konnte nicht gestartet werden: %2.</translation>
+    </message>
+    <message>
+        <source>the desktop has no program for this kind of file, or it could not be started</source>
+        <translation>der Desktop hat kein Programm für diese Art von Datei, oder es konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>no program is chosen</source>
+        <translation>es ist kein Programm gewählt</translation>
+    </message>
+    <message>
+        <source>its folder &quot;%1&quot; cannot be entered</source>
+        <translation>sein Ordner „%1“ kann nicht betreten werden</translation>
+    </message>
+    <message>
+        <source>the system could not start it</source>
+        <translation>das System konnte es nicht starten</translation>
+    </message>
+    <message>
+        <source>%1 found</source>
+        <translation>%1 gefunden</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>ZARLO Library (*.zlb *.zdb);;All files (*)</source>
+        <translation>ZARLO-Bibliothek (*.zlb *.zdb);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>MP3 (*.mp3);;All files (*)</source>
+        <translation>MP3 (*.mp3);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Applications (*.exe);;All files (*.*)</source>
+        <translation>Programme (*.exe);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Playlists (*.pls);;HTML files (*.html *.htm)</source>
+        <translation>Wiedergabelisten (*.pls);;HTML-Dateien (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Songs and folders</source>
+        <translation>Lieder und Ordner</translation>
+    </message>
+</context>
+</TS>
