@@ -58,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(ButtonKeysTest, DeleteBackspaceAndF1DoWhatTheirButtonsDo)
+TEST_F(ButtonKeysTest, DeleteBackspaceF1AndTheAddKeysDoWhatTheirButtonsDo)
 {
     TMainWindow& w = Start();
     ASSERT_EQ(QApplication::focusWidget(), w.List());
@@ -91,6 +91,14 @@ TEST_F(ButtonKeysTest, DeleteBackspaceAndF1DoWhatTheirButtonsDo)
     Key(Qt::Key_Escape);
     ASSERT_EQ(w.FolderPath().Level, 1);
     ASSERT_EQ(QApplication::focusWidget(), w.List());
+
+    // Ctrl+O and Ctrl+Shift+O: the dialogs of Add file(s) and Add folder
+    // (both answered with nothing, so the library stays).
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.PickAsked.size(), 1u);
+    Key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Dialogs.FolderAsked.size(), 1u);
+    EXPECT_EQ(w.Library().RowCount(), 3);
 
     // Backspace: one folder up, as the Folder up button.
     Key(Qt::Key_Backspace);
@@ -128,7 +136,8 @@ TEST_F(ButtonKeysTest, EachButtonsToolTipNamesItsKeysAndItsAccessibleNameStaysIt
         {ctl::PauseOrResume, "Pause/Resume", "Pause/Resume (Ctrl+Alt+P)"},
         {ctl::Stop, "Stop", "Stop (Ctrl+Alt+S)"},
         {ctl::NextSong, "Next song", "Next song (Ctrl+Alt+N)"},
-        {ctl::AddFolder, "Add folder", "Add folder"}, // no key
+        {ctl::AddFiles, "Add file(s)", "Add file(s) (Ctrl+O)"},
+        {ctl::AddFolder, "Add folder", "Add folder (Ctrl+Shift+O)"},
     };
     TMainWindow& w = Start();
     for (const auto& c : cases) {

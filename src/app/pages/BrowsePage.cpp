@@ -253,6 +253,8 @@ void TBrowsePage::AddKeys()
     buttonKey(ctl::DeleteItem, QKeySequence(Qt::Key_Delete), &TBrowsePage::DeleteItem);
     buttonKey(ctl::FolderUp, QKeySequence(Qt::Key_Backspace), &TBrowsePage::FolderUpKey);
     buttonKey(ctl::OpenSearch, QKeySequence(Qt::CTRL | Qt::Key_F), &TBrowsePage::OpenSearch);
+    buttonKey(ctl::AddFiles, QKeySequence(Qt::CTRL | Qt::Key_O), &TBrowsePage::AddFiles);
+    buttonKey(ctl::AddFolder, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TBrowsePage::AddFolder);
     // The list's own keys for the same commands, and Save library as.
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::FolderUp)),
                       KeyText(QKeySequence(Qt::CTRL | Qt::Key_Up)));
