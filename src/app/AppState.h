@@ -26,7 +26,7 @@ struct TAppState {
     // module, the settings file and the help folder are found here.
     std::string AppFolder;
 
-    TTextTable Library{LibraryColCount}; // the library
+    TLibrary Library;                    // the library
     TTextTable ViewRows{ViewColCount};   // rows the Browse list shows
     TTextTable Queue{LibraryColCount};   // the play queue
     TFolderPath FolderPath;

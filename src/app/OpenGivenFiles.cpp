@@ -56,12 +56,12 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
         // The songs join the folder view; a queue shown gives way to it.
         if (FState.QueueShown)
             playback.ToggleQueueView();
-        const int first = LibraryIsEmpty(FState.Library) ? 0 : FState.Library.RowCount();
+        const int first = LibraryIsEmpty(FState.Library) ? 0 : FState.Library.Count();
         RunGuarded([&] { FBrowse->ImportSongFiles(given.Songs); }, report);
         // The first song given plays, unless a playlist given does.
-        if (given.Playlists.empty() && !LibraryIsEmpty(FState.Library) && FState.Library.RowCount() > first) {
+        if (given.Playlists.empty() && !LibraryIsEmpty(FState.Library) && FState.Library.Count() > first) {
             TTextTable song(LibraryColCount);
-            song.Row(0) = FState.Library.Row(first);
+            song.Row(0) = FState.Library.Texts().Row(first);
             playback.PlayQueue(song, false);
         }
     }
@@ -82,7 +82,7 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
         ReportError(FileListText("These songs of the playlist were not found:", gone));
     if (songs.empty())
         return;
-    TTextTable queue(LibraryColCount);
+    TLibrary queue;
     RunGuarded(
         [&] {
             TEntryPage scratch;
@@ -94,7 +94,7 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
         report);
     // The list shows the queue: the playlist's songs are in no folder.
     if (!LibraryIsEmpty(queue))
-        playback.PlayQueue(queue, true);
+        playback.PlayQueue(queue.Texts(), true);
 }
 
 } // namespace zarlo

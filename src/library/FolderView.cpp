@@ -79,9 +79,9 @@ private:
 
 // The record of a row that the scan reads (the texts of a row lie together,
 // a few cache lines long).
-inline void PrefetchRow(const TTextTable& t, int row)
+inline void PrefetchRow(const TLibrary& library, int row)
 {
-    const char* rec = t.Row(row).Record();
+    const char* rec = library.Record(row);
     if (!rec)
         return;
     Prefetch(rec);
@@ -99,16 +99,16 @@ struct TScanPart {
     std::vector<int> FolderRows, SongRows;
 };
 
-void ScanPart(const TTextTable& mainGrid, const std::string_view caption[3], int level, int first, int last,
+void ScanPart(const TLibrary& library, const std::string_view caption[3], int level, int first, int last,
               TScanPart& out)
 {
     const int nameCol = lcFolder1 + level; // level 3: no folder rows
     TSpellingSet spellings;
-    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
+    TCellText row[LibraryColCount];
     for (int r = first; r < last; ++r) {
         if (r + RowsAhead < last)
-            PrefetchRow(mainGrid, r + RowsAhead);
-        mainGrid.ReadRow(r, row.data());
+            PrefetchRow(library, r + RowsAhead);
+        library.ReadTexts(r, row);
         bool inside = true;
         for (int i = 0; i < level && inside; ++i)
             inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
@@ -158,11 +158,11 @@ bool EnterFolder(TFolderPath& path, const std::string& name)
     return true;
 }
 
-void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view)
+void BuildView(const TLibrary& library, const TFolderPath& path, TTextTable& view)
 {
     if (view.ColCount() != ViewColCount)
         view = TTextTable(ViewColCount);
-    if (LibraryIsEmpty(mainGrid)) {
+    if (library.IsEmpty()) {
         view.Clear();
         return;
     }
@@ -171,7 +171,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     std::string_view caption[3];
     for (int i = 0; i < level; ++i)
         caption[i] = path.Caption[i];
-    const int rows = mainGrid.RowCount();
+    const int rows = library.Count();
     const int nameCol = lcFolder1 + level; // level 3: no folder rows
 
     // One pass over the library collects the rows that introduce a folder
@@ -189,9 +189,9 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
         std::vector<std::thread> threads;
         for (int p = 1; p < parts; ++p)
             threads.emplace_back([&, p] {
-                ScanPart(mainGrid, caption, level, bound(p), bound(p + 1), scanned[static_cast<size_t>(p)]);
+                ScanPart(library, caption, level, bound(p), bound(p + 1), scanned[static_cast<size_t>(p)]);
             });
-        ScanPart(mainGrid, caption, level, 0, bound(1), scanned[0]);
+        ScanPart(library, caption, level, 0, bound(1), scanned[0]);
         for (std::thread& t : threads)
             t.join();
     }
@@ -204,7 +204,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     songRows.reserve(songCount);
     for (const TScanPart& part : scanned) {
         for (int r : part.FolderRows) {
-            const std::string_view name = mainGrid.Cell(nameCol, r);
+            const std::string_view name = library.Text(nameCol, r);
             if (spellings.Insert(name) && folded.insert(FoldCase(name)).second)
                 folderRows.push_back(r);
         }
@@ -218,17 +218,17 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
     int v = 0;
     for (int r : folderRows) {
-        const std::string_view cells[] = {mainGrid.Cell(nameCol, r), FolderMarker, {}, MarkNotSelected, {}};
+        const std::string_view cells[] = {library.Text(nameCol, r), FolderMarker, {}, MarkNotSelected, {}};
         view.SetRow(v++, cells, std::size(cells));
     }
     const size_t songs = songRows.size();
-    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
+    TCellText row[LibraryColCount];
     for (size_t i = 0; i < songs; ++i) {
         if (i + RowsAhead < songs)
-            PrefetchRow(mainGrid, songRows[i + RowsAhead]);
+            PrefetchRow(library, songRows[i + RowsAhead]);
         const int r = songRows[i];
-        mainGrid.ReadRow(r, row.data());
-        SetSongRow(view, v++, row.data(), r);
+        library.ReadTexts(r, row);
+        SetSongRow(view, v++, row, r);
     }
     if (total == 0)
         view.BlankRow(0);
@@ -259,14 +259,14 @@ int ViewLibraryRow(const TTextTable& view, int row)
     return n;
 }
 
-std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int row)
+std::string RowInfoText(const TLibrary& library, const TTextTable& view, int row)
 {
     int lib = ViewLibraryRow(view, row);
     // A stale view (after a failed load, say) may link to rows that no longer
     // exist: never follow those.
-    if (lib < 0 || lib >= mainGrid.RowCount() || mainGrid.ColCount() <= lcPath)
+    if (lib < 0 || lib >= library.Count())
         return std::string();
-    return ExtractFileName(mainGrid.Cell(lcPath, lib));
+    return ExtractFileName(library.Text(lcPath, lib));
 }
 
 bool ViewShowsRows(const TTextTable& view) { return !TableIsEmpty(view, 3); }

@@ -1,10 +1,11 @@
 // The folder view of the Browse page: the folder path (the three folder
-// levels the user has entered) and the view rows built from the library table
+// levels the user has entered) and the view rows built from the library
 // for it. Plain C++ over byte strings holding UTF-8; no toolkit.
 // Functions here run on the user-interface thread; none of them locks.
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/Library.h"
 
 #include <string>
 
@@ -45,9 +46,9 @@ inline constexpr const char* FolderMarker = "%FOLDER%";
 // "A". view is resized to ViewColCount columns if needed.
 //   folder row: name, "%FOLDER%", "", "n", ""
 //   song row:   title, author, info, mark, library row number in decimal
-void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view);
+void BuildView(const TLibrary& library, const TFolderPath& path, TTextTable& view);
 // Writes row viewRow of a view as the song row of library row libraryRow,
-// whose cells (as TTextTable::ReadRow gives them) are libraryCells.
+// whose texts (as TLibrary::ReadTexts gives them) are libraryCells.
 void SetSongRow(TTextTable& view, int viewRow, const TCellText* libraryCells, int libraryRow);
 
 // True when column 1 of the view row is exactly "%FOLDER%".
@@ -58,8 +59,8 @@ bool IsFolderRow(const TTextTable& view, int row);
 int ViewLibraryRow(const TTextTable& view, int row);
 // The info line (lINFO) for a view row: the file-name part of the stored path
 // of its library row; blank for folder rows, the blank row and any row whose
-// link is not a row of mainGrid.
-std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int row);
+// link is not an entry of the library.
+std::string RowInfoText(const TLibrary& library, const TTextTable& view, int row);
 
 // True when the view has something to show: columns 0..2 of its first row
 // are not all blank (an empty library or folder is one blank row). The

@@ -220,7 +220,7 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
 // it goes; Serialize gives its bytes without a copy.
 class TDatabaseBuilder {
 public:
-    TDatabaseBuilder(const TTextTable& mainGrid, const std::string& fileName)
+    TDatabaseBuilder(const TTextTable& texts, const std::string& fileName)
     {
         // A private database of SQLite's in-memory file system: its pages
         // lie in one block that Serialize hands out as the file's bytes.
@@ -229,7 +229,7 @@ public:
         // The in-memory file may grow as large as memory allows.
         sqlite3_int64 limit = INT64_MAX;
         sqlite3_file_control(FDb.Db(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
-        const std::string setup = "PRAGMA page_size=" + std::to_string(PageSizeFor(mainGrid.RowCount())) +
+        const std::string setup = "PRAGMA page_size=" + std::to_string(PageSizeFor(texts.RowCount())) +
                                   ";PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
                                   "PRAGMA application_id=" +
                                   std::to_string(LibraryDatabaseApplicationId) +
@@ -242,10 +242,10 @@ public:
             TStatement single(FDb.Db(), InsertSql);
             if (!batch.Ok() || !single.Ok())
                 RaiseSqliteFailure(FDb, fileName, false);
-            const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
+            const int cols = std::min(LibraryFieldCount, texts.ColCount());
             // Binds row r to the parameters of the statement's row slot.
             auto bindRow = [&](sqlite3_stmt* st, int slot, int r) {
-                const auto& row = mainGrid.Row(r);
+                const auto& row = texts.Row(r);
                 const int first = slot * InsertColumns + 1;
                 sqlite3_bind_int64(st, first, r);
                 for (int f = 0; f < LibraryFieldCount; ++f) {
@@ -262,7 +262,7 @@ public:
                     RaiseSqliteFailure(FDb, fileName, false);
                 sqlite3_reset(st);
             };
-            const int rows = mainGrid.RowCount();
+            const int rows = texts.RowCount();
             int r = 0;
             for (; rows - r >= InsertBatch; r += InsertBatch) {
                 for (int slot = 0; slot < InsertBatch; ++slot)
@@ -298,7 +298,7 @@ bool LooksLikeDatabase(std::string_view bytes) noexcept
     return bytes.substr(0, SqliteFileHeader.size()) == SqliteFileHeader;
 }
 
-void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std::string& fileName)
+void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName)
 {
     if (!LooksLikeDatabase(bytes))
         Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
@@ -325,9 +325,9 @@ void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std
         if (tables != 1 || version < 1)
             RefuseNotOurs(fileName);
 
-        TTextTable table(LibraryColCount);
+        TTextTable table(LibraryFieldCount);
         ReadRows(db, table, fileName, bytes.size());
-        mainGrid = std::move(table);
+        library = TLibrary(std::move(table));
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     } catch (const std::length_error&) {
@@ -335,33 +335,33 @@ void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std
     }
 }
 
-bool LoadLibraryDatabase(TTextTable& mainGrid, const std::string& fileName)
+bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName)
 {
     TFileReader file; // reading only: read-only files load
     if (!file.OpenExisting(fileName))
         return false;
     const std::string bytes = file.ReadAll();
-    ReadLibraryDatabase(mainGrid, bytes, fileName);
+    ReadLibraryDatabase(library, bytes, fileName);
     return true;
 }
 
-std::string EncodeLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName)
+std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName)
 {
     try {
-        const TDatabaseBuilder db(mainGrid, fileName);
+        const TDatabaseBuilder db(library.Texts(), fileName);
         return std::string(db.Bytes());
     } catch (const std::bad_alloc&) {
         throw TFileError("Not enough memory to save " + fileName, ENOMEM);
     }
 }
 
-void SaveLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName)
+void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName)
 {
     // The temporary file beside the target is created first: a folder that
     // cannot take it fails before the database is built.
     TAtomicFile file(fileName);
     try {
-        const TDatabaseBuilder db(mainGrid, fileName);
+        const TDatabaseBuilder db(library.Texts(), fileName);
         file.Write(db.Bytes());
     } catch (const std::bad_alloc&) {
         throw TFileError("Not enough memory to save " + fileName, ENOMEM);
@@ -389,7 +389,7 @@ TLibraryFormat LibraryFormatOfName(const std::string& fileName)
     return ext == ".zdb" ? TLibraryFormat::Database : TLibraryFormat::Records;
 }
 
-bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibraryFormat* format)
+bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFormat* format)
 {
     TFileReader file;
     if (!file.OpenExisting(fileName))
@@ -397,27 +397,25 @@ bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibrary
     char head[16];
     const size_t got = file.ReadAt(0, head, sizeof head);
     if (LooksLikeDatabase(std::string_view(head, got))) {
-        ReadLibraryDatabase(mainGrid, file.ReadAll(), fileName);
+        ReadLibraryDatabase(library, file.ReadAll(), fileName);
         if (format)
             *format = TLibraryFormat::Database;
         return true;
     }
     if (LibraryFormatOfName(fileName) == TLibraryFormat::Database)
         Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
-    const bool loaded = LoadLibrary(mainGrid, fileName);
+    const bool loaded = LoadLibrary(library, fileName);
     if (format && loaded)
         *format = TLibraryFormat::Records;
     return loaded;
 }
 
-int CountShortenedEntries(const TTextTable& mainGrid)
+int CountShortenedEntries(const TLibrary& library)
 {
-    const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
     int count = 0;
-    for (int r = 0; r < mainGrid.RowCount(); ++r) {
-        const auto& row = mainGrid.Row(r);
-        for (int f = 0; f < cols; ++f)
-            if (row[static_cast<size_t>(f)].size() > LibraryFieldCapacity[f]) {
+    for (int r = 0; r < library.Count(); ++r) {
+        for (int f = 0; f < LibraryFieldCount; ++f)
+            if (library.Text(f, r).size() > LibraryFieldCapacity[f]) {
                 ++count;
                 break;
             }
@@ -425,14 +423,14 @@ int CountShortenedEntries(const TTextTable& mainGrid)
     return count;
 }
 
-TLibrarySaveResult SaveLibraryFile(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)
+TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& fileName, TLibraryFormat format)
 {
     TLibrarySaveResult result;
     if (format == TLibraryFormat::Database) {
-        SaveLibraryDatabase(mainGrid, fileName);
+        SaveLibraryDatabase(library, fileName);
     } else {
-        SaveLibrary(mainGrid, fileName);
-        result.ShortenedEntries = CountShortenedEntries(mainGrid);
+        SaveLibrary(library, fileName);
+        result.ShortenedEntries = CountShortenedEntries(library);
     }
     return result;
 }

@@ -50,14 +50,12 @@ TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& chars
         throw TFileError(NotRegularFileText, 0);
 
     TLoadedLibrary loaded;
-    TTextTable table(LibraryColCount);
-    // LoadLibraryFile reads either kind whole into the table it is given,
+    // LoadLibraryFile reads either kind whole into the library it is given,
     // which is ours: it returns false only when the file has gone since.
-    if (!LoadLibraryFile(table, fileName, &loaded.Format))
+    if (!LoadLibraryFile(loaded.Songs, fileName, &loaded.Format))
         TFileError::Raise(ENOENT);
     if (loaded.Format == TLibraryFormat::Records)
-        ConvertLibraryText(table, charset);
-    loaded.Table = std::move(table);
+        ConvertLibraryText(loaded.Songs, charset);
     return loaded;
 }
 
@@ -102,10 +100,10 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
     return {typedName, LibraryFormatOfName(typedName)};
 }
 
-TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)
+TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format)
 {
     try {
-        return SaveLibraryFile(mainGrid, fileName, format);
+        return SaveLibraryFile(library, fileName, format);
     } catch (const TFileError& e) {
         if (e.ErrorCode() == ENOMEM)
             throw TFileError(SaveFailureText(fileName, "not enough memory to write it"), ENOMEM);

@@ -151,12 +151,12 @@ std::string SkippedMessage(const TFolderImportResult& result)
     return text;
 }
 
-std::vector<std::string> PathsNotInLibrary(const TTextTable& mainGrid, const std::vector<std::string>& paths)
+std::vector<std::string> PathsNotInLibrary(const TLibrary& library, const std::vector<std::string>& paths)
 {
     std::unordered_set<std::string> known;
-    if (!LibraryIsEmpty(mainGrid))
-        for (int r = 0; r < mainGrid.RowCount(); ++r)
-            known.insert(mainGrid.Cell(lcPath, r));
+    if (!library.IsEmpty())
+        for (int r = 0; r < library.Count(); ++r)
+            known.insert(library.Text(lcPath, r));
     std::vector<std::string> fresh;
     for (const std::string& p : paths)
         if (known.insert(p).second)
@@ -164,7 +164,7 @@ std::vector<std::string> PathsNotInLibrary(const TTextTable& mainGrid, const std
     return fresh;
 }
 
-TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, const std::vector<std::string>& paths,
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
                                       const TImportStep& step, TTableChange* change)
 {
@@ -172,7 +172,7 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, co
     page.Mode = emAdd;
     if (paths.empty())
         return result;
-    mainGrid.ReserveRows(mainGrid.RowCount() + static_cast<int>(paths.size()));
+    library.Reserve(library.Count() + static_cast<int>(paths.size()));
     std::exception_ptr error;
     {
         TReaderPool pool(paths, folderPath, tags, threads);
@@ -189,7 +189,7 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, co
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);
                 for (int f = 0; f < EntryFieldCount; ++f)
                     page.Field[f] = std::move(file.Page.Field[f]);
-                CommitNewEntry(page, mainGrid, change);
+                CommitNewEntry(page, library, change);
                 ++result.Added;
             }
             if (step && !step(i + 1, paths.size()) && i + 1 < paths.size()) {

@@ -83,7 +83,7 @@ std::string NoStreamMessage(const TImportResult& result)
     return text;
 }
 
-TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TMP3Info& mp3, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
                           TTableChange* change)
 {
@@ -91,7 +91,7 @@ TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3,
     page.Mode = emAdd;
     // Room for every new row at once: the row list grows by the new rows
     // only, instead of doubling.
-    mainGrid.ReserveRows(mainGrid.RowCount() + static_cast<int>(paths.size()));
+    library.Reserve(library.Count() + static_cast<int>(paths.size()));
     for (size_t i = 0; i < paths.size(); ++i) {
         bool stream = false;
         try {
@@ -102,7 +102,7 @@ TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3,
         }
         if (!stream && result.WithoutStream++ < TImportResult::NamesKept)
             result.FirstWithoutStream.push_back(paths[i]);
-        CommitNewEntry(page, mainGrid, change);
+        CommitNewEntry(page, library, change);
         if (progress)
             progress(i + 1, paths.size());
     }

@@ -73,7 +73,7 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // system's error number. Given a change, the entries added are noted there
 // (one undo step for the whole import, also for the entries before a failure).
 // Returns the files that were added without a play time.
-TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TMP3Info& mp3, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress = {},
                           const TTagOptions& tags = {}, TTableChange* change = nullptr);
 

@@ -6,30 +6,36 @@
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
 namespace zarlo {
 
-void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int currentViewRow, bool queueShown,
+void BuildPlayQueue(const TLibrary& library, const TTextTable& view, int currentViewRow, bool queueShown,
                     TTextTable& qGrid)
 {
     int current = -1;
     if (!queueShown && currentViewRow >= 0 && currentViewRow < view.RowCount() && !IsFolderRow(view, currentViewRow)) {
         const int row = ViewLibraryRow(view, currentViewRow);
-        if (row < mainGrid.RowCount())
+        if (row < library.Count())
             current = row;
     }
     qGrid.Clear();
     auto append = [&](int libraryRow) {
-        qGrid.Row(qGrid.RowCount() - 1) = mainGrid.Row(libraryRow);
+        TCellText texts[LibraryColCount];
+        library.ReadTexts(libraryRow, texts);
+        std::string_view cells[LibraryColCount];
+        std::copy(std::begin(texts), std::end(texts), cells);
+        qGrid.SetRow(qGrid.RowCount() - 1, cells, LibraryColCount);
         qGrid.AddRow();
     };
     if (current >= 0)
         append(current);
-    for (int r = 0; r < mainGrid.RowCount(); ++r)
-        if (r != current && IsMarked(mainGrid.Cell(lcMark, r)))
+    for (int r = 0; r < library.Count(); ++r)
+        if (r != current && IsMarked(library.Text(lcMark, r)))
             append(r);
     if (qGrid.RowCount() > 1)
         qGrid.SetRowCount(qGrid.RowCount() - 1);
@@ -48,14 +54,14 @@ std::string PathKey(const std::string& path)
 }
 } // namespace
 
-int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng)
+int PickRandomRow(const TLibrary& library, const TTextTable& qGrid, std::mt19937& rng)
 {
     std::unordered_set<std::string> played;
     for (int r = 0; r < qGrid.RowCount(); ++r)
         played.insert(PathKey(qGrid.Cell(lcPath, r)));
     std::vector<int> open;
-    for (int r = 0; r < mainGrid.RowCount(); ++r)
-        if (!played.contains(PathKey(mainGrid.Cell(lcPath, r))))
+    for (int r = 0; r < library.Count(); ++r)
+        if (!played.contains(PathKey(library.Text(lcPath, r))))
             open.push_back(r);
     if (open.empty())
         return -1;

@@ -64,11 +64,14 @@ bool TPlayback::ListShown() const { return ViewShowsRows(D.ViewRows); }
 // ---------------------------------------------------------------------------
 // Starting a song
 
-void TPlayback::PlaySong(const TTextTable& table, int row)
+void TPlayback::PlaySong(const TTextTable& table, int row) { PlayStoredPath(table.Cell(lcPath, row)); }
+
+void TPlayback::PlaySong(const TLibrary& library, int row) { PlayStoredPath(library.Text(lcPath, row)); }
+
+void TPlayback::PlayStoredPath(const std::string& stored)
 {
     if (!ListShown())
         return;
-    const std::string stored = table.Cell(lcPath, row);
     const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
         StartSong(path);
@@ -161,13 +164,18 @@ void TPlayback::StartSong(const std::string& path)
 
 void TPlayback::TakeNowPlaying(const TTextTable& table, int row)
 {
-    FNowPlayingTitle = table.Cell(lcTitle, row);
-    FNowPlayingAuthor = table.Cell(lcAuthor, row);
+    TakeNowPlaying(table.Cell(lcTitle, row), table.Cell(lcAuthor, row), table.Cell(lcPath, row));
+}
+
+void TPlayback::TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored)
+{
+    FNowPlayingTitle = title;
+    FNowPlayingAuthor = author;
     // The file the song is played from, not the stored path (which may
     // name another disk or letter case); a song that cannot be analysed
     // shows no length rather than the one of the song before.
     TMPEGData data;
-    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
+    const std::string path = ResolveStoredSongPath(std::string(stored), D.Settings, D.AppFolder);
     FNowPlayingDuration = AnalyzeMPEGFile(data, path) != -1 ? data.Duration : 0;
 }
 
@@ -185,10 +193,10 @@ void TPlayback::Play(int currentViewRow)
     // A row without a library row (the blank row of an empty view) plays
     // nothing.
     const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
-    if (row < 0 || row >= D.Library.RowCount())
+    if (row < 0 || row >= D.Library.Count())
         return;
     FFailureReported = false;
-    TakeNowPlaying(D.Library, row);
+    TakeNowPlaying(D.Library.Text(lcTitle, row), D.Library.Text(lcAuthor, row), D.Library.Text(lcPath, row));
     PlaySong(D.Library, row);
 }
 
@@ -432,7 +440,7 @@ void TPlayback::MoveOnIfRequested()
     }
     if (!FPlayingRandom || !BuiltInPlays())
         return;
-    if (D.Queue.RowCount() == D.Library.RowCount() + 1) {
+    if (D.Queue.RowCount() == D.Library.Count() + 1) {
         StopContinuousPlay(FPlayingRandom);
         return;
     }
@@ -447,7 +455,7 @@ void TPlayback::MoveOnIfRequested()
     }
     const int last = D.Queue.RowCount() - 1;
     for (int c = 0; c < D.Queue.ColCount(); ++c)
-        D.Queue.Cell(c, last) = D.Library.Cell(c, r);
+        D.Queue.Cell(c, last) = D.Library.Text(c, r);
     TakeNowPlaying(D.Queue, last);
     D.Queue.AddRow();
     const int started = FSongsStarted;

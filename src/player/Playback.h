@@ -59,7 +59,7 @@ protected:
 
 // The tables and settings playback works on; all owned by the window.
 struct TPlaybackData {
-    TTextTable& Library;
+    TLibrary& Library;
     TTextTable& Queue;
     TTextTable& ViewRows;
     const TFolderPath& FolderPath;
@@ -97,6 +97,7 @@ public:
     // play over many such songs brings one box, not one per song. Never
     // throws.
     void PlaySong(const TTextTable& table, int row);
+    void PlaySong(const TLibrary& library, int row);
 
     // The panel's commands. currentViewRow: the Browse list's current row.
     // Play starts the current row's song (or resumes a paused one).
@@ -161,6 +162,8 @@ private:
     bool ListShown() const;
     void StartSong(const std::string& path);
     void TakeNowPlaying(const TTextTable& table, int row);
+    void TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored);
+    void PlayStoredPath(const std::string& stored);
     void ReportUnplayableSong(const std::string& text, bool skipped);
     void EndOfSong();
     // Pause or Resume; a refusal because the song just ended (code 2) is

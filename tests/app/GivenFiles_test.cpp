@@ -52,6 +52,6 @@ TEST_F(GivenFilesTest, FilesGivenWhileABoxWaitsAreOpenedOnceItIsAnswered)
     EXPECT_TRUE(LibraryIsEmpty(w.Library())) << "the library changed under an open box";
     box.accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !LibraryIsEmpty(w.Library()); }, 3000));
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), Song);
+    EXPECT_EQ(w.Library().Text(lcPath, 0), Song);
     EXPECT_EQ(w.Queue().Cell(lcPath, 0), Song);
 }

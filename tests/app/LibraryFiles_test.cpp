@@ -26,7 +26,8 @@ protected:
     // file; the start-up's messages (no player module here) forgotten.
     TMainWindow& StartWithLibrary()
     {
-        TTextTable t(LibraryColCount, 2);
+        TLibrary t;
+    t.Resize(2);
         const std::string rows[2][LibraryFieldCount] = {
             {"One", "A", "1:00", "n", "/m/1.mp3", "Rock", "", ""},
             {std::string(60, 'L') + " \xD0\x96\xE4\xB8\xAD", "B", "2:00", "y", "/m/" + std::string(300, 'p'), "", "",
@@ -34,7 +35,7 @@ protected:
         };
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < LibraryFieldCount; ++c)
-                t.Cell(c, r) = rows[r][c];
+                t.SetText(r, c, rows[r][c]);
         SaveLibraryDatabase(t, Path("start.zdb"));
         Create();
         Show();
@@ -49,6 +50,7 @@ protected:
         QTest::mouseClick(Window->Button(QString::fromLatin1(ctl::SaveLibrary)), Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(5, 5));
     }
+    static std::vector<std::vector<std::string>> Rows(const TLibrary& t) { return Rows(t.Texts()); }
     static std::vector<std::vector<std::string>> Rows(const TTextTable& t)
     {
         std::vector<std::vector<std::string>> rows;
@@ -140,7 +142,7 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
     ClickButton(ctl::SaveLibrary);
     EXPECT_TRUE(Dialogs.SaveAsked.empty());
     EXPECT_FALSE(w.isWindowModified());
-    EXPECT_EQ(Rows(ReadAnyLibrary(Path("start.zdb"), "CP1252").Table), rows);
+    EXPECT_EQ(Rows(ReadAnyLibrary(Path("start.zdb"), "CP1252").Songs), rows);
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
@@ -178,9 +180,10 @@ TEST_F(LibraryFilesTest, ADatabaseAsLastLibraryIsLoadedAtStartUpAndSavedBackAsAD
 {
     const std::string row[LibraryFieldCount] = {std::string(70, 'T') + " \xCE\xB1\xCE\xB2", "A",  "3:00", "n",
                                                 "/m/" + std::string(400, 'q') + ".mp3",     "F1", "",     ""};
-    TTextTable t(LibraryColCount, 1);
+    TLibrary t;
+    t.Resize(1);
     for (int c = 0; c < LibraryFieldCount; ++c)
-        t.Cell(c, 0) = row[c];
+        t.SetText(0, c, row[c]);
     SaveLibraryDatabase(t, Path("last.zdb"));
     WriteBytes(Ini(), "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" + Path("last.zdb") + "\r\n");
     TMainWindow& w = Create();
@@ -198,7 +201,8 @@ TEST_F(LibraryFilesTest, ADatabaseAsLastLibraryIsLoadedAtStartUpAndSavedBackAsAD
     EXPECT_TRUE(Dialogs.Messages.empty());
     EXPECT_TRUE(Dialogs.Errors.empty());
     ASSERT_TRUE(IsDatabaseFile(Path("last.zdb")));
-    TTextTable back(LibraryColCount, 1);
+    TLibrary back;
+    back.Resize(1);
     ASSERT_TRUE(LoadLibraryDatabase(back, Path("last.zdb")));
     EXPECT_EQ(Rows(back), Rows(t));
 }

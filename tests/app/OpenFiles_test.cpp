@@ -106,10 +106,10 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
     // Relative names are the second start's own: they arrive whole.
     const TRun second = SecondStart({"a.mp3", "./b.mp3"});
     EXPECT_EQ(second.ExitCode, 0) << second.Err;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().RowCount() == 2 && !LibraryIsEmpty(w.Library()); }, 5000));
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), Path("a.mp3"));
-    EXPECT_EQ(w.Library().Cell(lcPath, 1), Path("b.mp3"));
-    EXPECT_EQ(w.Library().Cell(lcTitle, 0), "a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().Count() == 2 && !LibraryIsEmpty(w.Library()); }, 5000));
+    EXPECT_EQ(w.Library().Text(lcPath, 0), Path("a.mp3"));
+    EXPECT_EQ(w.Library().Text(lcPath, 1), Path("b.mp3"));
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "a");
     // The first song given plays, alone in the queue.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Player()->InputName() == Path("a.mp3"); }, 5000));
     EXPECT_EQ(w.Queue().RowCount(), 1);
@@ -117,15 +117,15 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
 
     // A library given is loaded (the unsaved songs are dropped: the fake
     // dialogs answer Discard); a start without files only raises the window.
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     const int r = AppendEntry(t);
-    t.Cell(lcTitle, r) = "Stored song";
-    t.Cell(lcPath, r) = Path("b.mp3");
+    t.SetText(r, lcTitle, "Stored song");
+    t.SetText(r, lcPath, Path("b.mp3"));
     SaveLibrary(t, Path("stored.zlb"));
     w.showMinimized();
     EXPECT_EQ(SecondStart({QString::fromStdString(Path("stored.zlb"))}).ExitCode, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LibraryFileName() == Path("stored.zlb"); }, 5000));
-    EXPECT_EQ(w.Library().Cell(lcTitle, 0), "Stored song");
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "Stored song");
     EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(SecondStart({}).ExitCode, 0);
 

@@ -21,20 +21,20 @@ struct TEntry {
     std::string title, author, f1, f2, f3;
 };
 
-TTextTable Library(const std::vector<TEntry>& entries)
+TLibrary Library(const std::vector<TEntry>& entries)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (size_t i = 0; i < entries.size(); ++i) {
-        int r = i == 0 ? 0 : t.AddRow();
+        int r = i == 0 ? 0 : t.AddBlank();
         const auto& e = entries[i];
-        t.Cell(lcTitle, r) = e.title;
-        t.Cell(lcAuthor, r) = e.author;
-        t.Cell(lcInfo, r) = "1:00";
-        t.Cell(lcMark, r) = i % 2 ? "y" : "n";
-        t.Cell(lcPath, r) = "/m/" + e.title + ".mp3";
-        t.Cell(lcFolder1, r) = e.f1;
-        t.Cell(lcFolder2, r) = e.f2;
-        t.Cell(lcFolder3, r) = e.f3;
+        t.SetText(r, lcTitle, e.title);
+        t.SetText(r, lcAuthor, e.author);
+        t.SetText(r, lcInfo, "1:00");
+        t.SetText(r, lcMark, i % 2 ? "y" : "n");
+        t.SetText(r, lcPath, "/m/" + e.title + ".mp3");
+        t.SetText(r, lcFolder1, e.f1);
+        t.SetText(r, lcFolder2, e.f2);
+        t.SetText(r, lcFolder3, e.f3);
     }
     return t;
 }
@@ -52,7 +52,7 @@ std::vector<std::string> Describe(const TTextTable& view)
     return out;
 }
 
-const TTextTable Music = Library({
+const TLibrary Music = Library({
     {"top1", "a", "", "", ""},
     {"r1", "a", "Rock", "", ""},
     {"j1", "b", "Jazz", "Cool", ""},
@@ -152,9 +152,9 @@ TEST(FolderView, EntriesWithAGapInTheirFoldersShowInTheirLastFolderBeforeIt)
 
 TEST(FolderView, EmptyLibraryGivesOneBlankRowWhateverFollowsRowZero)
 {
-    TTextTable lib = Library({{"", "", "", "", ""}, {"later", "a", "", "", ""}});
+    TLibrary lib = Library({{"", "", "", "", ""}, {"later", "a", "", "", ""}});
     for (int c = 0; c < LibraryFieldCount; ++c)
-        lib.Cell(c, 0) = c == lcMark ? "  " : ""; // blanks only: still empty
+        lib.SetText(0, c, c == lcMark ? "  " : ""); // blanks only: still empty
     TTextTable view(ViewColCount);
     view.Cell(0, 0) = "stale";
     view.AddRow();
@@ -240,21 +240,21 @@ namespace {
 
 // The view rows built the plain way, one rule at a time: folder rows by a
 // search through the rows already written, then song rows.
-TTextTable ReferenceView(const TTextTable& lib, const TFolderPath& path)
+TTextTable ReferenceView(const TLibrary& lib, const TFolderPath& path)
 {
     TTextTable view(ViewColCount);
-    if (TableIsEmpty(lib, LibraryFieldCount))
+    if (LibraryIsEmpty(lib))
         return view;
     std::string cap[3];
     for (int i = 0; i < path.Level; ++i)
         cap[i] = path.Caption[i];
     int last = 0;
     if (path.Level < 3) {
-        for (int r = 0; r < lib.RowCount(); ++r) {
+        for (int r = 0; r < lib.Count(); ++r) {
             bool inside = true;
             for (int i = 0; i < path.Level; ++i)
-                inside = inside && lib.Cell(lcFolder1 + i, r) == cap[i];
-            const std::string& name = lib.Cell(lcFolder1 + path.Level, r);
+                inside = inside && lib.Text(lcFolder1 + i, r) == cap[i];
+            const std::string& name = lib.Text(lcFolder1 + path.Level, r);
             if (!inside || name.empty())
                 continue;
             bool seen = false;
@@ -268,13 +268,13 @@ TTextTable ReferenceView(const TTextTable& lib, const TFolderPath& path)
     }
     // Songs: the entries inside the path with no folder at the level below
     // it (whatever follows that gap).
-    for (int r = 0; r < lib.RowCount(); ++r) {
+    for (int r = 0; r < lib.Count(); ++r) {
         bool here = true;
         for (int i = 0; i < path.Level; ++i)
-            here = here && lib.Cell(lcFolder1 + i, r) == cap[i];
-        if (!here || (path.Level < 3 && !lib.Cell(lcFolder1 + path.Level, r).empty()))
+            here = here && lib.Text(lcFolder1 + i, r) == cap[i];
+        if (!here || (path.Level < 3 && !lib.Text(lcFolder1 + path.Level, r).empty()))
             continue;
-        view.Row(last) = {lib.Cell(0, r), lib.Cell(1, r), lib.Cell(2, r), lib.Cell(3, r), std::to_string(r)};
+        view.Row(last) = {lib.Text(0, r), lib.Text(1, r), lib.Text(2, r), lib.Text(3, r), std::to_string(r)};
         last = view.AddRow();
     }
     if (view.RowCount() > 1)
@@ -295,12 +295,13 @@ TEST(FolderView, MatchesThePlainRulesOnRandomLibraries)
     TTextTable view(ViewColCount);
     for (int round = 0; round < 40; ++round) {
         const int n = 1 + static_cast<int>(next() % 60);
-        TTextTable lib(LibraryColCount, n);
+        TLibrary lib;
+    lib.Resize(n);
         for (int r = 0; r < n; ++r) {
-            lib.Cell(lcTitle, r) = "t" + std::to_string(next() % 5);
-            lib.Cell(lcAuthor, r) = next() % 9 ? "x" : "%FOLDER%";
+            lib.SetText(r, lcTitle, "t" + std::to_string(next() % 5));
+            lib.SetText(r, lcAuthor, next() % 9 ? "x" : "%FOLDER%");
             for (int c = lcFolder1; c <= lcFolder3; ++c)
-                lib.Cell(c, r) = pool[next() % pool.size()];
+                lib.SetText(r, c, pool[next() % pool.size()]);
         }
         for (size_t a = 0; a < pool.size(); ++a)
             for (size_t b = 0; b < pool.size(); b += 3)
@@ -324,22 +325,23 @@ TEST(FolderView, ALargeLibraryScannedInPartsKeepsTheOrderOfFirstOccurrence)
     // a name's case variant may come in an earlier part than the spelling
     // that the rows of a later part repeat.
     const int n = 3 * 65536 + 7;
-    TTextTable lib(LibraryColCount, n);
+    TLibrary lib;
+    lib.Resize(n);
     unsigned seed = 777;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
     const std::vector<std::string> pool = {"a", "A", "b", "\xC3\xA9", "\xC3\x89", "c"};
     for (int r = 0; r < n; ++r) {
-        lib.Cell(lcTitle, r) = "t" + std::to_string(r % 13);
-        lib.Cell(lcMark, r) = "n";
+        lib.SetText(r, lcTitle, "t" + std::to_string(r % 13));
+        lib.SetText(r, lcMark, "n");
         if (next() % 500 == 0) {
-            lib.Cell(lcFolder1, r) = pool[next() % pool.size()];
-            lib.Cell(lcFolder2, r) = next() % 2 ? pool[next() % pool.size()] : "";
+            lib.SetText(r, lcFolder1, pool[next() % pool.size()]);
+            lib.SetText(r, lcFolder2, next() % 2 ? pool[next() % pool.size()] : "");
         }
     }
     const std::pair<int, const char*> spellings[] = {{n - 1, "Late"}, {n / 2 + 5, "LATE"}, {n / 4 * 3, "Mid"},
                                                      {n / 4, "mid"},  {0, "First"},         {n / 4 + 1, "first"}};
     for (const auto& [row, name] : spellings)
-        lib.Cell(lcFolder1, row) = name;
+        lib.SetText(row, lcFolder1, name);
     TTextTable view(ViewColCount);
     for (const char* folder : {"", "a", "LATE"}) {
         TFolderPath path;

@@ -33,20 +33,21 @@ namespace {
 
 using TRow = std::array<std::string, LibraryFieldCount>;
 
-TTextTable MakeTable(const std::vector<TRow>& rows)
+TLibrary MakeTable(const std::vector<TRow>& rows)
 {
-    TTextTable t(LibraryColCount, static_cast<int>(rows.size()));
+    TLibrary t;
+    t.Resize(static_cast<int>(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < LibraryFieldCount; ++c)
-            t.Cell(c, static_cast<int>(r)) = rows[r][static_cast<size_t>(c)];
+            t.SetText(static_cast<int>(r), c, rows[r][static_cast<size_t>(c)]);
     return t;
 }
 
-std::vector<std::vector<std::string>> Rows(const TTextTable& t)
+std::vector<std::vector<std::string>> Rows(const TLibrary& t)
 {
     std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < t.RowCount(); ++r)
-        rows.push_back(t.Row(r));
+    for (int r = 0; r < t.Count(); ++r)
+        rows.push_back(t.Texts().Row(r));
     return rows;
 }
 
@@ -117,31 +118,31 @@ TEST(LibraryDatabase, WholeTextsRoundTripToTheByteAndAfterEdits)
 {
     TTempDir dir;
     const std::string f = dir.File("rich.zdb");
-    TTextTable t = MakeTable(Rich);
-    t.Cell(lcAuthor, 9) = std::string("NUL\0inside", 10);
+    TLibrary t = MakeTable(Rich);
+    t.SetText(9, lcAuthor, std::string("NUL\0inside", 10));
     EXPECT_EQ(SaveLibraryFile(t, f, TLibraryFormat::Database).ShortenedEntries, 0);
     EXPECT_EQ(IntegrityCheck(f), "ok");
 
-    TTextTable back(LibraryColCount);
-    back.Cell(lcTitle, 0) = "old";
+    TLibrary back;
+    back.SetText(0, lcTitle, "old");
     ASSERT_TRUE(LoadLibraryFile(back, f));
-    EXPECT_EQ(back.ColCount(), LibraryColCount);
+    EXPECT_EQ(back.Texts().ColCount(), LibraryFieldCount);
     EXPECT_EQ(Rows(back), Rows(t));
 
     // Loaded, edited (a row changed, one deleted, one added), saved again
     // over the same file, loaded again.
-    back.Cell(lcTitle, 1) = Cjk + Cyrillic + Greek + Emoji;
-    DeleteTableRow(back, 0);
-    back.Cell(lcPath, AppendEntry(back)) = Path600 + Path600;
+    back.SetText(1, lcTitle, Cjk + Cyrillic + Greek + Emoji);
+    back.Remove({1});
+    back.SetText(AppendEntry(back), lcPath, Path600 + Path600);
     SaveLibraryFile(back, f, TLibraryFormat::Database);
-    TTextTable again(LibraryColCount);
+    TLibrary again;
     ASSERT_TRUE(LoadLibraryFile(again, f));
     EXPECT_EQ(Rows(again), Rows(back));
 
     // The empty library: one blank row, back as the empty library.
-    SaveLibraryDatabase(TTextTable(LibraryColCount), f);
+    SaveLibraryDatabase(TLibrary(), f);
     ASSERT_TRUE(LoadLibraryFile(again, f));
-    EXPECT_EQ(again.RowCount(), 1);
+    EXPECT_EQ(again.Count(), 1);
     EXPECT_TRUE(LibraryIsEmpty(again));
 }
 
@@ -153,15 +154,16 @@ TEST(LibraryDatabase, LibrariesOfEverySizeRoundTripInOrder)
     const std::string f = dir.File("sizes.zdb");
     for (int n : {63, 64, 65, 129, 4096, 4097 + 130}) {
         SCOPED_TRACE(n);
-        TTextTable t(LibraryColCount, n);
+        TLibrary t;
+    t.Resize(n);
         for (int r = 0; r < n; ++r) {
-            t.Cell(lcTitle, r) = "Song " + std::to_string(r);
-            t.Cell(lcPath, r) = "/m/" + std::to_string(r % 7) + "/" + std::to_string(r) + ".mp3";
-            t.Cell(lcFolder3, r) = r % 2 ? Cyrillic : "";
+            t.SetText(r, lcTitle, "Song " + std::to_string(r));
+            t.SetText(r, lcPath, "/m/" + std::to_string(r % 7) + "/" + std::to_string(r) + ".mp3");
+            t.SetText(r, lcFolder3, r % 2 ? Cyrillic : "");
         }
         SaveLibraryDatabase(t, f);
         EXPECT_EQ(IntegrityCheck(f), "ok");
-        TTextTable back(LibraryColCount);
+        TLibrary back;
         ASSERT_TRUE(LoadLibraryFile(back, f));
         EXPECT_EQ(Rows(back), Rows(t));
     }
@@ -192,7 +194,7 @@ TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
 TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
 {
     TTempDir dir;
-    const TTextTable rich = MakeTable(Rich);
+    const TLibrary rich = MakeTable(Rich);
     const TLibrarySaveResult r = SaveLibraryFile(rich, dir.File("rich.zlb"), TLibraryFormat::Records);
     EXPECT_EQ(r.ShortenedEntries, RichShortened);
     EXPECT_EQ(CountShortenedEntries(rich), RichShortened);
@@ -214,15 +216,15 @@ TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
         {lcFolder3, Cyrillic, 1},
     };
     for (const TCase& c : cases) {
-        TTextTable t = MakeTable({Rich[1], Rich[1]});
-        t.Cell(c.col, 1) = c.text;
+        TLibrary t = MakeTable({Rich[1], Rich[1]});
+        t.SetText(1, c.col, c.text);
         EXPECT_EQ(CountShortenedEntries(t), c.shortened) << c.col << " " << c.text.size();
-        t.Cell(lcAuthor, 1) = Title60; // a second long text in the same row: still one entry
+        t.SetText(1, lcAuthor, Title60); // a second long text in the same row: still one entry
         EXPECT_EQ(CountShortenedEntries(t), 1) << c.col << " " << c.text.size();
     }
 
     // Texts that fit: the file is byte for byte today's fixture.
-    TTextTable three(LibraryColCount);
+    TLibrary three;
     ASSERT_TRUE(LoadLibraryFile(three, DataDir + "three-records.zlb"));
     EXPECT_EQ(SaveLibraryFile(three, dir.File("three.zlb"), TLibraryFormat::Records).ShortenedEntries, 0);
     EXPECT_EQ(ReadBytes(dir.File("three.zlb")), ReadBytes(DataDir + "three-records.zlb"));
@@ -236,20 +238,20 @@ TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
 TEST(LibraryDatabase, LoadRecognisesTheKindByContentNotByName)
 {
     TTempDir dir;
-    const TTextTable rich = MakeTable(Rich);
+    const TLibrary rich = MakeTable(Rich);
     SaveLibraryDatabase(rich, dir.File("database-named.zlb"));
     std::filesystem::copy_file(DataDir + "three-records.zlb", dir.File("records-named.dat"));
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     TLibraryFormat kind = TLibraryFormat::Records;
     ASSERT_TRUE(LoadLibraryFile(t, dir.File("database-named.zlb"), &kind));
     EXPECT_EQ(Rows(t), Rows(rich));
     EXPECT_EQ(kind, TLibraryFormat::Database);
     ASSERT_TRUE(LoadLibraryFile(t, dir.File("records-named.dat"), &kind));
     EXPECT_EQ(kind, TLibraryFormat::Records);
-    EXPECT_EQ(t.RowCount(), 3);
-    EXPECT_EQ(t.Cell(lcTitle, 1), "Été");
+    EXPECT_EQ(t.Count(), 3);
+    EXPECT_EQ(t.Text(lcTitle, 1), "Été");
     EXPECT_FALSE(LoadLibraryFile(t, dir.File("missing.zdb")));
-    EXPECT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(t.Count(), 3);
 
     EXPECT_EQ(LibraryFormatOfName("/a/b.ZDB"), TLibraryFormat::Database);
     EXPECT_EQ(LibraryFormatOfName("/a.zdb/b.zlb"), TLibraryFormat::Records);
@@ -260,9 +262,10 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
 {
     TTempDir dir;
     const std::string good = dir.File("good.zdb");
-    TTextTable big(LibraryColCount, 3000);
-    for (int r = 0; r < big.RowCount(); ++r)
-        big.Cell(lcPath, r) = "/music/" + std::to_string(r) + Repeat("/folder", 20) + ".mp3";
+    TLibrary big;
+    big.Resize(3000);
+    for (int r = 0; r < big.Count(); ++r)
+        big.SetText(r, lcPath, "/music/" + std::to_string(r) + Repeat("/folder", 20) + ".mp3");
     SaveLibraryDatabase(big, good);
     const std::string bytes = ReadBytes(good);
     ASSERT_GT(bytes.size(), 3u * 65536);
@@ -306,7 +309,7 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
         const std::string f = dir.File(c.Name);
         if (!c.Bytes.empty() || std::string(c.Name) == "empty.zdb")
             WriteBytes(f, c.Bytes);
-        TTextTable t = MakeTable({Rich[0], Rich[1]});
+        TLibrary t = MakeTable({Rich[0], Rich[1]});
         try {
             LoadLibraryFile(t, f);
             ADD_FAILURE() << c.Name << " loaded";
@@ -323,12 +326,14 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
     // run; every time the file loads as the library before or after the
     // save, and SQLite finds it whole.
     constexpr int Entries = 65536;
-    TTextTable libs[2] = {TTextTable(LibraryColCount, Entries), TTextTable(LibraryColCount, Entries)};
-    for (int v = 0; v < 2; ++v)
+    TLibrary libs[2];
+    for (int v = 0; v < 2; ++v) {
+        libs[v].Resize(Entries);
         for (int r = 0; r < Entries; ++r) {
-            libs[v].Cell(lcTitle, r) = "Song " + std::to_string(r) + (v ? " второй" : " first");
-            libs[v].Cell(lcPath, r) = "/music/" + std::to_string(v) + "/" + std::to_string(r) + ".mp3";
+            libs[v].SetText(r, lcTitle, "Song " + std::to_string(r) + (v ? " второй" : " first"));
+            libs[v].SetText(r, lcPath, "/music/" + std::to_string(v) + "/" + std::to_string(r) + ".mp3");
         }
+    }
     TTempDir dir;
     const std::string f = dir.File("killed.zdb");
     SaveLibraryDatabase(libs[0], f);
@@ -346,11 +351,11 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
         }
         return pid;
     };
-    auto holdsLibrary = [](const TTextTable& t, const TTextTable& lib) {
-        if (t.RowCount() != lib.RowCount())
+    auto holdsLibrary = [](const TLibrary& t, const TLibrary& lib) {
+        if (t.Count() != lib.Count())
             return false;
-        for (int r = 0; r < t.RowCount(); ++r)
-            if (t.Row(r) != lib.Row(r))
+        for (int r = 0; r < t.Count(); ++r)
+            if (t.Texts().Row(r) != lib.Texts().Row(r))
                 return false;
         return true;
     };
@@ -376,7 +381,7 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 
         EXPECT_EQ(IntegrityCheck(f), "ok") << "round " << round;
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         ASSERT_TRUE(LoadLibraryFile(t, f)) << "round " << round;
         if (holdsLibrary(t, libs[holds])) {
             ++oldKept;
@@ -396,10 +401,11 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
 TEST(LibraryDatabase, SaveOnAFullDiskOrOverAWriteProtectedFileKeepsTheOldFile)
 {
     TTempDir dir;
-    const TTextTable small = MakeTable({Rich[1]});
-    TTextTable big(LibraryColCount, 4000);
-    for (int r = 0; r < big.RowCount(); ++r)
-        big.Cell(lcPath, r) = Path600 + std::to_string(r);
+    const TLibrary small = MakeTable({Rich[1]});
+    TLibrary big;
+    big.Resize(4000);
+    for (int r = 0; r < big.Count(); ++r)
+        big.SetText(r, lcPath, Path600 + std::to_string(r));
 
     // A write-protected file: refused as for a .zlb file, as root (whom the
     // permission bits do not stop) and as its owner.
@@ -419,7 +425,7 @@ TEST(LibraryDatabase, SaveOnAFullDiskOrOverAWriteProtectedFileKeepsTheOldFile)
     EXPECT_EQ(save(), 0) << "as root; 1: saved, 2: wrong error";
     ::chown(f.c_str(), NobodyId, NobodyId);
     const int r = RunAsOtherUser([&] {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         if (!LoadLibraryFile(t, f) || Rows(t) != Rows(small)) // a read-only file loads
             return 3;
         return save();
@@ -448,7 +454,7 @@ TEST(LibraryDatabase, SaveOnAFullDiskOrOverAWriteProtectedFileKeepsTheOldFile)
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.File("small")), std::filesystem::directory_iterator()),
         1);
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     ASSERT_TRUE(LoadLibraryFile(t, g));
     EXPECT_EQ(Rows(t), Rows(small));
 }

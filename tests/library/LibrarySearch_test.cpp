@@ -27,14 +27,14 @@ const TEntry Entries[] = {
     {"Love Song", "Øyvind", "ZZ", "Jazz", "Œuvres", ""},
 };
 
-TTextTable Library()
+TLibrary Library()
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (const TEntry& e : Entries) {
         const int r = AppendEntry(t);
         const char* cells[8] = {e.Title, e.Author, e.Info, "n", "/m/x.mp3", e.F1, e.F2, e.F3};
         for (int c = 0; c < 8; ++c)
-            t.Cell(c, r) = cells[c];
+            t.SetText(r, c, cells[c]);
     }
     return t;
 }
@@ -134,14 +134,14 @@ TEST(LibrarySearch, TypingOnNarrowsTheLastResultAndGivesWhatAFullSearchGives)
 TEST(LibrarySearch, AnEmptyLibraryHasNothingToFind)
 {
     TSearchText s;
-    s.Build(TTextTable(LibraryColCount));
+    s.Build(TLibrary());
     EXPECT_EQ(s.RowCount(), 0);
     EXPECT_TRUE(Find(s, "a").empty());
 }
 
 TEST(LibrarySearch, TheResultIsAFlatListOfSongRowsWithTheirFolders)
 {
-    const TTextTable lib = Library();
+    const TLibrary lib = Library();
     TTextTable view(ViewColCount);
     BuildSearchView(lib, {1, 4}, view);
     ASSERT_EQ(view.RowCount(), 2);
@@ -194,11 +194,12 @@ TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
     // More rows than one part scans alone, matches spread unevenly: runs of
     // hits, long gaps, a hit in the last row of a part and of the library.
     const int n = TSearchText::ParallelRows * 2 + 123;
-    TTextTable lib(LibraryColCount, n);
+    TLibrary lib;
+    lib.Resize(n);
     for (int r = 0; r < n; ++r) {
-        lib.Cell(lcTitle, r) = "Song " + std::to_string(r);
-        lib.Cell(lcAuthor, r) = r % 1000 < 3 || r == n - 1 || r == n / 2 - 1 ? "Nëedle" : "hay";
-        lib.Cell(lcFolder1, r) = r % 7 == 0 ? "Seven" : "";
+        lib.SetText(r, lcTitle, "Song " + std::to_string(r));
+        lib.SetText(r, lcAuthor, r % 1000 < 3 || r == n - 1 || r == n / 2 - 1 ? "Nëedle" : "hay");
+        lib.SetText(r, lcFolder1, r % 7 == 0 ? "Seven" : "");
     }
     TSearchText s;
     s.Build(lib);
@@ -207,7 +208,7 @@ TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
         std::vector<int> expected;
         for (int r = 0; r < n; ++r) {
             const std::string text =
-                FoldForSearch(lib.Cell(lcTitle, r) + "\n" + lib.Cell(lcAuthor, r) + "\n" + lib.Cell(lcFolder1, r));
+                FoldForSearch(lib.Text(lcTitle, r) + "\n" + lib.Text(lcAuthor, r) + "\n" + lib.Text(lcFolder1, r));
             if (std::all_of(words.begin(), words.end(), [&](auto& w) { return text.find(w) != std::string::npos; }))
                 expected.push_back(r);
         }

@@ -112,10 +112,10 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
     for (const TFolderPath& where : {TFolderPath{}, PathOf({"Rock"}), PathOf({"A", "B"})}) {
         SCOPED_TRACE(where.Level);
         // One blank-titled entry already there, so AppendEntry adds rows.
-        TTextTable once(LibraryColCount), each(LibraryColCount);
-        for (TTextTable* t : {&once, &each}) {
-            t->Cell(lcTitle, 0) = "Old";
-            t->Cell(lcFolder1, 0) = "Rock";
+        TLibrary once, each;
+        for (TLibrary* t : {&once, &each}) {
+            t->SetText(0, lcTitle, "Old");
+            t->SetText(0, lcFolder1, "Rock");
         }
         TTextTable viewOnce(ViewColCount), viewEach(ViewColCount);
         TEntryPage pageOnce, pageEach;
@@ -135,11 +135,11 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
             BuildView(each, path, viewEach);
         }
         EXPECT_EQ(pageOnce.Mode, emAdd);
-        ASSERT_EQ(once.RowCount(), 13);
+        ASSERT_EQ(once.Count(), 13);
         for (int r = 0; r < 13; ++r) {
-            EXPECT_EQ(once.Row(r), each.Row(r)) << r;
+            EXPECT_EQ(once.Texts().Row(r), each.Texts().Row(r)) << r;
             if (r > 0) {
-                EXPECT_EQ(once.Cell(lcPath, r), paths[static_cast<size_t>(r - 1)]);
+                EXPECT_EQ(once.Text(lcPath, r), paths[static_cast<size_t>(r - 1)]);
             }
         }
         ASSERT_EQ(viewOnce.RowCount(), viewEach.RowCount());
@@ -161,7 +161,7 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
         Copy(dir, "m1-l3-cbr128-js.mp3", "locked.mp3"), Copy(dir, "m1-l3-cbr128-js.mp3", "four.mp3")};
     ASSERT_EQ(::chmod(paths[2].c_str(), 0), 0);
     const int status = RunAsOtherUser([&] {
-        TTextTable lib(LibraryColCount);
+        TLibrary lib;
         TEntryPage page;
         TMP3Info mp3;
         try {
@@ -172,7 +172,7 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
                 std::string(e.what()) != "The file \"" + paths[2] + "\" could not be read: " + std::strerror(EACCES))
                 return 2;
         }
-        if (lib.RowCount() != 2 || lib.Cell(lcTitle, 0) != "one" || lib.Cell(lcTitle, 1) != "two")
+        if (lib.Count() != 2 || lib.Text(lcTitle, 0) != "one" || lib.Text(lcTitle, 1) != "two")
             return 3;
         return 0;
     });

@@ -11,7 +11,7 @@
 
 namespace zarlo::test {
 
-inline void CollectShownRows(const TTextTable& lib, const TFolderPath& path, std::set<int>& shown)
+inline void CollectShownRows(const TLibrary& lib, const TFolderPath& path, std::set<int>& shown)
 {
     TTextTable view(ViewColCount);
     BuildView(lib, path, view);
@@ -26,7 +26,7 @@ inline void CollectShownRows(const TTextTable& lib, const TFolderPath& path, std
     }
 }
 
-inline std::set<int> ShownRows(const TTextTable& lib)
+inline std::set<int> ShownRows(const TLibrary& lib)
 {
     std::set<int> shown;
     CollectShownRows(lib, TFolderPath{}, shown);
