@@ -137,7 +137,7 @@ BENCHMARK(BM_ReadFileOneCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LoadLibraryAndTopView(benchmark::State& state)
 {
     TLibrary grid;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     TFolderPath top;
     for (auto _ : state) {
         LoadLibrary(grid, Files().lib);
@@ -196,7 +196,7 @@ void BM_RebuildView(benchmark::State& state)
         it = libraries.emplace(n, MakeLibrary(n)).first;
     const TLibrary& grid = it->second;
     TFolderPath path;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     for (int l = 0; l < level; ++l)
         EnterFolder(path, grid.Text(lcFolder1 + l, 3));
     for (auto _ : state) {

@@ -52,7 +52,7 @@ const TLibrary& Library(int n)
 // Top-level view; its last row is the top-level song.
 struct TState {
     TLibrary Main;
-    TTextTable View{ViewColCount};
+    TViewRows View;
     TFolderPath Path;
     explicit TState(int n) : Main(Library(n)) { BuildView(Main, Path, View); }
 };
@@ -83,12 +83,8 @@ void BM_DeleteOneByOne(benchmark::State& state)
         state.PauseTiming();
         s.emplace(n);
         state.ResumeTiming();
-        const auto deleteOne = [&](int r) {
-            std::vector<char> drop(static_cast<size_t>(r) + 1, 0);
-            drop.back() = 1;
-            s->Main.Remove(drop);
-        };
-        deleteOne(ViewLibraryRow(s->View, s->View.RowCount() - 1));
+        const auto deleteOne = [&](int r) { s->Main.RemoveAt(r); };
+        deleteOne(ViewLibraryRow(s->Main, s->View, s->View.RowCount() - 1));
         for (int r = 0; r < s->Main.Count();) {
             if (IsMarked(s->Main.Text(lcMark, r)))
                 deleteOne(r);

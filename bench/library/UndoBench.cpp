@@ -44,7 +44,7 @@ const TLibrary& Library()
 
 struct TState {
     TLibrary Main{Library()};
-    TTextTable View{ViewColCount};
+    TViewRows View;
     TFolderPath Path;
     TUndoHistory History;
     TState() { BuildView(Main, Path, View); }

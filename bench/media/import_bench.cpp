@@ -69,6 +69,21 @@ bool SameTables(const TTextTable& a, const TTextTable& b)
     return true;
 }
 
+// The same kinds and texts in each row, each song row at the same entry.
+bool SameViews(const TLibrary& libA, const TViewRows& a, const TLibrary& libB, const TViewRows& b)
+{
+    if (a.RowCount() != b.RowCount())
+        return false;
+    for (int r = 0; r < a.RowCount(); ++r) {
+        if (a.Kind(r) != b.Kind(r) || ViewLibraryRow(libA, a, r) != ViewLibraryRow(libB, b, r))
+            return false;
+        for (int c = 0; c < ViewTextCount; ++c)
+            if (a.Cell(c, r) != b.Cell(c, r))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,7 +134,7 @@ int main(int argc, char** argv)
         alone.push_back(Seconds(t0, Clock::now()));
 
         TLibrary lib = large;
-        TTextTable view(ViewColCount);
+        TViewRows view;
         TEntryPage page;
         const size_t heapBefore = HeapInUse();
         t0 = Clock::now();
@@ -145,7 +160,7 @@ int main(int argc, char** argv)
     bool same = true;
     for (int round = 0; round < rounds; ++round) {
         TLibrary libOnce = large;
-        TTextTable viewOnce(ViewColCount);
+        TViewRows viewOnce;
         TEntryPage pageOnce;
         auto t0 = Clock::now();
         ImportFiles(pageOnce, libOnce, mp3, thousand, top);
@@ -153,7 +168,7 @@ int main(int argc, char** argv)
         once.push_back(Seconds(t0, Clock::now()));
 
         TLibrary libEach = large;
-        TTextTable viewEach(ViewColCount);
+        TViewRows viewEach;
         TEntryPage pageEach;
         TFolderPath path;
         t0 = Clock::now();
@@ -163,7 +178,7 @@ int main(int argc, char** argv)
             BuildView(libEach, path, viewEach);
         }
         each.push_back(Seconds(t0, Clock::now()));
-        same = same && SameTables(libOnce.Texts(), libEach.Texts()) && SameTables(viewOnce, viewEach);
+        same = same && SameTables(libOnce.Texts(), libEach.Texts()) && SameViews(libOnce, viewOnce, libEach, viewEach);
     }
     std::printf("1,000 files into 50,000 entries, median of %d rounds\n", rounds);
     std::printf("  one view rebuild at the end:  %8.2f ms\n", Median(once) * 1e3);

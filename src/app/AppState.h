@@ -27,7 +27,7 @@ struct TAppState {
     std::string AppFolder;
 
     TLibrary Library;                    // the library
-    TTextTable ViewRows{ViewColCount};   // rows the Browse list shows
+    TViewRows ViewRows;                  // rows the Browse list shows
     TTextTable Queue{LibraryColCount};   // the play queue
     TFolderPath FolderPath;
     std::string LibraryFileName; // empty: the library has no file yet

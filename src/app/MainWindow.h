@@ -65,7 +65,7 @@ public:
     // --- state other parts (and tests) read ---
     const TLibrary& Library() const noexcept { return FState.Library; }
     TLibrary& Library() noexcept { return FState.Library; }
-    const TTextTable& ViewRows() const noexcept { return FState.ViewRows; }
+    const TViewRows& ViewRows() const noexcept { return FState.ViewRows; }
     const TTextTable& Queue() const noexcept { return FState.Queue; }
     const TFolderPath& FolderPath() const noexcept { return FState.FolderPath; }
     const std::string& LibraryFileName() const noexcept { return FState.LibraryFileName; }

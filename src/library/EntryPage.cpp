@@ -41,7 +41,7 @@ int RenameLevel(TEntryLayout layout)
 
 } // namespace
 
-bool SetUpEditItem(TEntryPage& page, const TLibrary& library, const TTextTable& view, int viewRow,
+bool SetUpEditItem(TEntryPage& page, const TLibrary& library, const TViewRows& view, int viewRow,
                    const TFolderPath& path, bool queueShown)
 {
     if (queueShown || viewRow < 0 || viewRow >= view.RowCount())
@@ -63,7 +63,7 @@ bool SetUpEditItem(TEntryPage& page, const TLibrary& library, const TTextTable& 
         return true;
     }
 
-    const int r = ViewLibraryRow(view, viewRow);
+    const int r = ViewLibraryRow(library, view, viewRow);
     if (r < 0 || r >= library.Count())
         return false;
     page.Mode = emEdit;

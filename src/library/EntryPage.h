@@ -59,7 +59,7 @@ struct TEntryPage {
 // row sets the page up for renaming that folder at the level below the
 // current folder path (elFolder1..3). A song row whose library row does not
 // exist does nothing either. Returns true when the page is to be shown.
-bool SetUpEditItem(TEntryPage& page, const TLibrary& library, const TTextTable& view, int viewRow,
+bool SetUpEditItem(TEntryPage& page, const TLibrary& library, const TViewRows& view, int viewRow,
                    const TFolderPath& path, bool queueShown);
 
 // Move selected items: the folder fields from the current folder path, the

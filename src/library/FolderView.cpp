@@ -9,7 +9,6 @@
 #include "common/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -158,10 +157,8 @@ bool EnterFolder(TFolderPath& path, const std::string& name)
     return true;
 }
 
-void BuildView(const TLibrary& library, const TFolderPath& path, TTextTable& view)
+void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view)
 {
-    if (view.ColCount() != ViewColCount)
-        view = TTextTable(ViewColCount);
     if (library.IsEmpty()) {
         view.Clear();
         return;
@@ -217,10 +214,8 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TTextTable& vie
     view.Clear();
     view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
     int v = 0;
-    for (int r : folderRows) {
-        const std::string_view cells[] = {library.Text(nameCol, r), FolderMarker, {}, MarkNotSelected, {}};
-        view.SetRow(v++, cells, std::size(cells));
-    }
+    for (int r : folderRows)
+        view.SetFolderRow(v++, library.Text(nameCol, r));
     const size_t songs = songRows.size();
     TCellText row[LibraryColCount];
     for (size_t i = 0; i < songs; ++i) {
@@ -228,47 +223,84 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TTextTable& vie
             PrefetchRow(library, songRows[i + RowsAhead]);
         const int r = songRows[i];
         library.ReadTexts(r, row);
-        SetSongRow(view, v++, row, r);
+        SetSongRow(view, v++, row, library.IdAt(r));
     }
     if (total == 0)
         view.BlankRow(0);
 }
 
-void SetSongRow(TTextTable& view, int viewRow, const TCellText* libraryCells, int libraryRow)
+void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSongId song)
 {
-    char number[16];
-    const auto digits = std::to_chars(number, number + sizeof number, libraryRow);
-    const std::string_view cells[ViewColCount] = {libraryCells[lcTitle], libraryCells[lcAuthor], libraryCells[lcInfo],
-                                                  libraryCells[lcMark],
-                                                  std::string_view(number, static_cast<size_t>(digits.ptr - number))};
-    view.SetRow(viewRow, cells, ViewColCount);
+    view.SetSongRow(viewRow, libraryCells[lcTitle], libraryCells[lcAuthor], libraryCells[lcInfo],
+                    libraryCells[lcMark], song);
 }
 
-bool IsFolderRow(const TTextTable& view, int row)
+void TViewRows::Clear()
 {
-    return row >= 0 && row < view.RowCount() && view.ColCount() > 1 && view.Cell(1, row) == FolderMarker;
+    FTexts.Clear();
+    FKinds.assign(1, TViewRowKind::Blank);
+    FSongs.assign(1, NoSongId);
 }
 
-int ViewLibraryRow(const TTextTable& view, int row)
+void TViewRows::SetRowCount(int n)
 {
-    if (row < 0 || row >= view.RowCount() || view.ColCount() <= 4)
-        return -1;
-    int n;
-    if (!TryStrToInt(view.Cell(4, row), n) || n < 0)
-        return -1;
-    return n;
+    FTexts.SetRowCount(n);
+    const size_t rows = static_cast<size_t>(FTexts.RowCount());
+    FKinds.resize(rows, TViewRowKind::Blank);
+    FSongs.resize(rows, NoSongId);
 }
 
-std::string RowInfoText(const TLibrary& library, const TTextTable& view, int row)
+void TViewRows::BlankRow(int row)
 {
-    int lib = ViewLibraryRow(view, row);
-    // A stale view (after a failed load, say) may link to rows that no longer
-    // exist: never follow those.
-    if (lib < 0 || lib >= library.Count())
+    FTexts.BlankRow(row);
+    FKinds[static_cast<size_t>(row)] = TViewRowKind::Blank;
+    FSongs[static_cast<size_t>(row)] = NoSongId;
+}
+
+void TViewRows::SetFolderRow(int row, std::string_view name)
+{
+    const std::string_view texts[ViewTextCount] = {name, {}, {}, MarkNotSelected};
+    FTexts.SetRow(row, texts, ViewTextCount);
+    FKinds[static_cast<size_t>(row)] = TViewRowKind::Folder;
+    FSongs[static_cast<size_t>(row)] = NoSongId;
+}
+
+void TViewRows::SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
+                           std::string_view mark, TSongId song)
+{
+    const std::string_view texts[ViewTextCount] = {title, author, info, mark};
+    FTexts.SetRow(row, texts, ViewTextCount);
+    FKinds[static_cast<size_t>(row)] = author == SongAsFolderAuthor ? TViewRowKind::Folder : TViewRowKind::Song;
+    FSongs[static_cast<size_t>(row)] = song;
+}
+
+bool IsFolderRow(const TViewRows& view, int row) { return view.IsFolder(row); }
+
+int ViewLibraryRow(const TLibrary& library, const TViewRows& view, int row)
+{
+    const TSongId song = view.Song(row);
+    return song == NoSongId ? -1 : library.IndexOf(song);
+}
+
+std::string RowInfoText(const TLibrary& library, const TViewRows& view, int row)
+{
+    // A stale view (after a failed load, say) may name songs that are no
+    // longer in the library: never follow those.
+    const int lib = ViewLibraryRow(library, view, row);
+    if (lib < 0)
         return std::string();
     return ExtractFileName(library.Text(lcPath, lib));
 }
 
-bool ViewShowsRows(const TTextTable& view) { return !TableIsEmpty(view, 3); }
+bool ViewShowsRows(const TViewRows& view)
+{
+    // Not blank: some text of columns 0..2 of the first row is more than
+    // spaces.
+    for (int c = 0; c < 3; ++c)
+        for (char ch : view.Cell(c, 0))
+            if (ch != ' ')
+                return true;
+    return false;
+}
 
 } // namespace zarlo

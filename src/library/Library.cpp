@@ -62,7 +62,14 @@ int TLibrary::IndexOf(TSongId id) const noexcept
     if (id < FFirstId)
         return -1;
     const size_t slot = id - FFirstId;
-    return slot < FIndexOf.size() ? FIndexOf[slot] : -1;
+    if (slot >= FIndexOf.size())
+        return -1;
+    if (FPlacesStale) {
+        for (size_t r = 0; r < FIds.size(); ++r)
+            FIndexOf[FIds[r] - FFirstId] = static_cast<int32_t>(r);
+        FPlacesStale = false;
+    }
+    return FIndexOf[slot];
 }
 
 TSong TLibrary::SongAt(int index) const
@@ -129,16 +136,36 @@ int TLibrary::AddBlank()
 void TLibrary::SwapSong(int index, TSong& song)
 {
     TSong out = SongAt(index);
-    const TSongId oldId = out.Id;
-    Update(index, song);
-    FFacts.erase(oldId);
-    FIndexOf[oldId - FFirstId] = -1;
+    Restore(index, song);
+    song = std::move(out);
+}
+
+void TLibrary::Restore(int index, const TSong& song)
+{
+    Forget(IdAt(index));
     // The song keeps the identity it brings; one without takes a new one.
     const TSongId id = song.Id != NoSongId && song.Id >= FFirstId ? song.Id : NewIds(1);
     FIds[static_cast<size_t>(index)] = id;
     Place(id, index);
+    std::string_view texts[LibraryFieldCount];
+    for (int c = 0; c < LibraryFieldCount; ++c)
+        texts[c] = song.Text(c);
+    FTexts.SetRow(index, texts, LibraryFieldCount);
     SetFacts(id, song);
-    song = std::move(out);
+}
+
+void TLibrary::RemoveAt(int index)
+{
+    if (Count() == 1) {
+        Clear();
+        return;
+    }
+    Forget(IdAt(index));
+    DeleteTableRow(FTexts, index);
+    FIds.erase(FIds.begin() + index);
+    // The places of the entries below are found again at the next look-up,
+    // so that deleting entry after entry stays one pass each.
+    FPlacesStale = true;
 }
 
 void TLibrary::SwapEntries(int a, int b) noexcept
@@ -172,6 +199,7 @@ size_t TLibrary::Remove(const std::vector<char>& drop)
         FIndexOf[FIds[kept] - FFirstId] = static_cast<int32_t>(kept);
         ++kept;
     }
+    FPlacesStale = false; // every entry kept was placed again
     const size_t gone = rows - kept;
     if (gone == 0)
         return 0;

@@ -106,6 +106,13 @@ public:
     // Exchanges the entry at index, identity and all, with song: the song
     // given takes the place, the one that was there comes out in song.
     void SwapSong(int index, TSong& song);
+    // Puts song, with the identity it brings, in place of the entry at
+    // index, whose identity goes (what an undo puts back into the room it
+    // made). A song without an identity takes a new one.
+    void Restore(int index, const TSong& song);
+    // Takes out the entry at index, the entries below moving up (with none
+    // left, the library is one blank entry of a new identity).
+    void RemoveAt(int index);
     // Exchanges the places of two entries.
     void SwapEntries(int a, int b) noexcept;
     // Moves the entry at from to place to, the entries between moving up
@@ -130,7 +137,11 @@ public:
 private:
     TTextTable FTexts{LibraryFieldCount};
     std::vector<TSongId> FIds;      // one per entry, in library order
-    std::vector<int32_t> FIndexOf;  // place of identity FFirstId + i, -1 gone
+    // The place of identity FFirstId + i, -1 when gone; after RemoveAt the
+    // places of the entries that moved up are set again at the next
+    // look-up (FPlacesStale), which is why they may change in a const call.
+    mutable std::vector<int32_t> FIndexOf;
+    mutable bool FPlacesStale = false;
     TSongId FFirstId = NoSongId;
     // The fields beyond the eight texts, of the songs that have any (the
     // eight texts of these records stay empty).

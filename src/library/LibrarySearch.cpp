@@ -335,21 +335,19 @@ bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<s
 
 namespace {
 
-void FillSearchRows(const TLibrary& library, const std::vector<int>& rows, size_t from, size_t to, TTextTable& view)
+void FillSearchRows(const TLibrary& library, const std::vector<int>& rows, size_t from, size_t to, TViewRows& view)
 {
     TCellText row[LibraryColCount];
     for (size_t i = from; i < to; ++i) {
         library.ReadTexts(rows[i], row);
-        SetSongRow(view, static_cast<int>(i), row, rows[i]);
+        SetSongRow(view, static_cast<int>(i), row, library.IdAt(rows[i]));
     }
 }
 
 } // namespace
 
-void BuildSearchView(const TLibrary& library, const std::vector<int>& rows, TTextTable& view, size_t count)
+void BuildSearchView(const TLibrary& library, const std::vector<int>& rows, TViewRows& view, size_t count)
 {
-    if (view.ColCount() != ViewColCount)
-        view = TTextTable(ViewColCount);
     const size_t shown = std::min(rows.size(), count);
     view.SetRowCount(static_cast<int>(std::max<size_t>(shown, 1)));
     if (shown == 0) {
@@ -359,11 +357,11 @@ void BuildSearchView(const TLibrary& library, const std::vector<int>& rows, TTex
     FillSearchRows(library, rows, 0, shown, view);
 }
 
-void ExtendSearchView(const TLibrary& library, const std::vector<int>& rows, TTextTable& view, size_t count)
+void ExtendSearchView(const TLibrary& library, const std::vector<int>& rows, TViewRows& view, size_t count)
 {
     const size_t from = static_cast<size_t>(view.RowCount());
     const size_t to = std::min(rows.size(), count);
-    if (rows.empty() || view.ColCount() != ViewColCount || to <= from)
+    if (rows.empty() || to <= from)
         return;
     view.SetRowCount(static_cast<int>(to));
     FillSearchRows(library, rows, from, to, view);
@@ -385,7 +383,7 @@ std::string EntryFolderText(const TLibrary& library, int row)
     return out;
 }
 
-int TypeAheadRow(const TTextTable& view, int current, std::string_view typed)
+int TypeAheadRow(const TViewRows& view, int current, std::string_view typed)
 {
     const std::string key = FoldForSearch(typed);
     const int rows = view.RowCount();

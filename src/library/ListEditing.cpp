@@ -8,25 +8,19 @@ namespace zarlo {
 
 namespace {
 
-// The library row a view row links to, or -1 when it links nowhere in
-// library (folder rows, the blank row, a stale view).
-int LinkedRow(const TLibrary& library, const TTextTable& view, int row)
-{
-    if (IsFolderRow(view, row))
-        return -1;
-    const int lib = ViewLibraryRow(view, row);
-    return lib < library.Count() ? lib : -1;
-}
+// The library entry a view row stands for, or -1 when it is none (folder
+// rows, the blank row, a song that has left the library).
+int LinkedRow(const TLibrary& library, const TViewRows& view, int row) { return ViewLibraryRow(library, view, row); }
 
 } // namespace
 
-bool ToggleMark(TLibrary& library, TTextTable& view, int row, TTableChange* change)
+bool ToggleMark(TLibrary& library, TViewRows& view, int row, TTableChange* change)
 {
     const int lib = LinkedRow(library, view, row);
     if (lib < 0)
         return false;
     std::string mark(view.Cell(vcMark, row) == MarkNotSelected ? MarkSelected : MarkNotSelected);
-    view.Cell(vcMark, row) = mark;
+    view.SetMark(row, mark);
     SetTableCell(library, lib, lcMark, std::move(mark), change);
     return true;
 }
@@ -44,10 +38,10 @@ bool ClearSelection(TLibrary& library, bool queueShown, TTableChange* change)
     return !queueShown;
 }
 
-bool DeleteItem(TLibrary& library, TTextTable& view, TFolderPath& path, int row, bool queueShown,
+bool DeleteItem(TLibrary& library, TViewRows& view, TFolderPath& path, int row, bool queueShown,
                 TTableChange* change)
 {
-    if (queueShown || TableIsEmpty(view, 3) || row < 0 || row >= view.RowCount())
+    if (queueShown || !ViewShowsRows(view) || row < 0 || row >= view.RowCount())
         return false;
     const int rows = library.Count();
     std::vector<char> drop(static_cast<size_t>(rows), 0);

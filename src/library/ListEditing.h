@@ -21,7 +21,7 @@ namespace zarlo {
 // Returns false, changing nothing, for a folder row, the blank row of an
 // empty view, a row that does not exist and a row whose link does not lead
 // into library.
-bool ToggleMark(TLibrary& library, TTextTable& view, int row, TTableChange* change = nullptr);
+bool ToggleMark(TLibrary& library, TViewRows& view, int row, TTableChange* change = nullptr);
 
 // Sets every mark of the library to "n". Returns true when the view is to be
 // rebuilt to show it: not while the queue is shown (the folder view shows
@@ -43,7 +43,7 @@ bool ClearSelection(TLibrary& library, bool queueShown, TTableChange* change = n
 // Returns false, and changes nothing, while the queue is shown, when the
 // list is hidden (empty view), and for a row that does not exist or whose
 // link does not lead into library.
-bool DeleteItem(TLibrary& library, TTextTable& view, TFolderPath& path, int row, bool queueShown,
+bool DeleteItem(TLibrary& library, TViewRows& view, TFolderPath& path, int row, bool queueShown,
                 TTableChange* change = nullptr);
 
 // The list's current row after Move up and Move down: one row up or down,

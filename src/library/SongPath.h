@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/FolderView.h"
 #include "library/Library.h"
 
 #include <optional>
@@ -38,6 +39,6 @@ std::string ResolveDriveLetterPath(std::string_view stored, bool absPath, std::s
 
 // The stored path (library column 4) of the song a view row stands for, or
 // nothing for folder rows, the blank row and a link outside library.
-std::optional<std::string> StoredSongPath(const TLibrary& library, const TTextTable& view, int row);
+std::optional<std::string> StoredSongPath(const TLibrary& library, const TViewRows& view, int row);
 
 } // namespace zarlo

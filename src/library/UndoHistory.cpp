@@ -84,7 +84,7 @@ void PutBack(TLibrary& library, const std::vector<int>& places, std::vector<TSon
     int from = rest - 1;
     for (int slot = total - 1, j = static_cast<int>(songs.size()) - 1; j >= 0; --slot) {
         if (places[static_cast<size_t>(j)] == slot)
-            library.SwapSong(slot, songs[static_cast<size_t>(j--)]);
+            library.Restore(slot, songs[static_cast<size_t>(j--)]);
         else
             library.SwapEntries(slot, from--);
     }
@@ -134,7 +134,7 @@ void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vec
             library.Resize(part.First);
         } else {
             for (size_t i = 0; i < part.Count; ++i) {
-                library.SwapSong(library.AddBlank(), part.Rows[i]);
+                library.Restore(library.AddBlank(), part.Rows[i]);
                 touched.push_back(part.First + static_cast<int>(i));
             }
             part.Rows = {};

@@ -14,12 +14,12 @@
 
 namespace zarlo {
 
-void BuildPlayQueue(const TLibrary& library, const TTextTable& view, int currentViewRow, bool queueShown,
+void BuildPlayQueue(const TLibrary& library, const TViewRows& view, int currentViewRow, bool queueShown,
                     TTextTable& qGrid)
 {
     int current = -1;
     if (!queueShown && currentViewRow >= 0 && currentViewRow < view.RowCount() && !IsFolderRow(view, currentViewRow)) {
-        const int row = ViewLibraryRow(view, currentViewRow);
+        const int row = ViewLibraryRow(library, view, currentViewRow);
         if (row < library.Count())
             current = row;
     }
@@ -69,7 +69,7 @@ int PickRandomRow(const TLibrary& library, const TTextTable& qGrid, std::mt19937
     return open[pick(rng)];
 }
 
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view)
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TViewRows& view)
 {
     view.Clear();
     int rows = qGrid.RowCount() - 1;
@@ -78,12 +78,11 @@ void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, T
     else if (playingQueue)
         rows = qGrid.RowCount();
     view.SetRowCount(std::max(rows, 1));
-    for (int j = 0; j < view.RowCount(); ++j) {
-        for (int c = vcTitle; c <= vcInfo; ++c)
-            view.Cell(c, j) = qGrid.Cell(c, j);
-        view.Cell(vcMark, j) = j == playingRow ? ViewMarkPlaying : MarkNotSelected;
-        view.Cell(vcLink, j).clear();
-    }
+    // The queue's songs are copies that need not be in the library: their
+    // rows name no library song.
+    for (int j = 0; j < view.RowCount(); ++j)
+        view.SetSongRow(j, qGrid.Cell(lcTitle, j), qGrid.Cell(lcAuthor, j), qGrid.Cell(lcInfo, j),
+                        j == playingRow ? ViewMarkPlaying : MarkNotSelected, NoSongId);
 }
 
 namespace {

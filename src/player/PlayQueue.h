@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/FolderView.h"
 #include "library/Library.h"
 
 #include <random>
@@ -15,7 +16,7 @@ namespace zarlo {
 // is a song row of the folder view, i.e. not a folder row and the queue is
 // not shown) followed by every selected library row in library order, a
 // selected current song only once. Nothing to queue gives one blank row.
-void BuildPlayQueue(const TLibrary& library, const TTextTable& view, int currentViewRow, bool queueShown,
+void BuildPlayQueue(const TLibrary& library, const TViewRows& view, int currentViewRow, bool queueShown,
                     TTextTable& qGrid);
 
 // Random play's pick: a library row whose stored path is in no queue row
@@ -29,7 +30,7 @@ int PickRandomRow(const TLibrary& library, const TTextTable& qGrid, std::mt19937
 // row whose song plays; -1 for none), no library link. One row when the
 // first queue row has no title; every queue row during queue play; otherwise
 // all but the last (random play's blank next row).
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view);
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TViewRows& view);
 
 // value / (max / 100) rounded to the nearest whole number, a half to the
 // even neighbour (max 8, value 1: 12). 0 for a maximum of 0 or less.

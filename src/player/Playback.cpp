@@ -192,7 +192,7 @@ void TPlayback::Play(int currentViewRow)
         return;
     // A row without a library row (the blank row of an empty view) plays
     // nothing.
-    const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
+    const int row = ViewLibraryRow(D.Library, D.ViewRows, currentViewRow);
     if (row < 0 || row >= D.Library.Count())
         return;
     FFailureReported = false;
@@ -473,7 +473,7 @@ void TPlayback::MarkPlayingRow(int queueRow)
     if (!FPlayingQueue && !FPlayingRandom) {
         for (int r = 0; r < D.ViewRows.RowCount(); ++r)
             if (D.ViewRows.Cell(vcMark, r) == ViewMarkPlaying)
-                D.ViewRows.Cell(vcMark, r) = MarkNotSelected;
+                D.ViewRows.SetMark(r, MarkNotSelected);
         Ui.ViewRowsChanged();
         return;
     }

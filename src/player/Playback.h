@@ -61,7 +61,7 @@ protected:
 struct TPlaybackData {
     TLibrary& Library;
     TTextTable& Queue;
-    TTextTable& ViewRows;
+    TViewRows& ViewRows;
     const TFolderPath& FolderPath;
     const TSettings& Settings;
     bool& QueueShown;

@@ -188,7 +188,7 @@ TEST_F(FindAsYouTypeTest, ALongResultComesIntoTheListAsItIsScrolledAndEndReaches
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     ASSERT_GT(w.ViewRows().RowCount(), first);
     for (int r = 0; r < w.ViewRows().RowCount(); ++r)
-        ASSERT_EQ(ViewLibraryRow(w.ViewRows(), r), r);
+        ASSERT_EQ(ViewLibraryRow(w.Library(), w.ViewRows(), r), r);
     // End: the last entry found.
     QTest::keyClick(Line(), Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_End);

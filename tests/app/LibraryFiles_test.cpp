@@ -7,6 +7,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLoad.h"
+#include "support/ShownEntries.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -123,7 +124,7 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
     w.List()->SetCurrentRow(1);
     QTest::keyClick(w.List(), Qt::Key_Space); // a change since the load
     const auto rows = Rows(w.Library());
-    const TTextTable view = w.ViewRows();
+    const TViewRows view = w.ViewRows();
 
     const std::string picks[] = {Path("cut.zlb"), Path("random.zdb"), Path("fifo.zlb"), Path("folder.zlb"),
                                  Path("missing.zlb")};
@@ -134,7 +135,10 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
         ASSERT_EQ(Dialogs.Errors.size(), 1u) << pick;
         EXPECT_EQ(Dialogs.Errors[0].rfind("Could not load the library " + pick + ": ", 0), 0u) << Dialogs.Errors[0];
         EXPECT_EQ(Rows(w.Library()), rows) << pick;
-        EXPECT_EQ(Rows(w.ViewRows()), Rows(view)) << pick;
+        ASSERT_EQ(w.ViewRows().RowCount(), view.RowCount()) << pick;
+        for (int r = 0; r < view.RowCount(); ++r)
+            EXPECT_EQ(test::ViewRowTexts(w.Library(), w.ViewRows(), r), test::ViewRowTexts(w.Library(), view, r))
+                << pick;
         EXPECT_EQ(w.LibraryFileName(), Path("start.zdb")) << pick;
         EXPECT_TRUE(w.isWindowModified()) << pick << ": the change since the load is still unsaved";
     }

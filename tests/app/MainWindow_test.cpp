@@ -422,7 +422,7 @@ TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTa
     EXPECT_EQ(w.LibraryFileName(), big);                                     // name stays as it was
     EXPECT_EQ(w.Library().Count(), static_cast<int>(TreeLibrary.size())); // and the library too
     for (int r = 0; r < w.ViewRows().RowCount(); ++r) {
-        const int link = ViewLibraryRow(w.ViewRows(), r);
+        const int link = ViewLibraryRow(w.Library(), w.ViewRows(), r);
         EXPECT_LT(link, w.Library().Count());
     }
 

@@ -263,7 +263,7 @@ TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBac
     Click(ctl::ToggleQueueView);
     EXPECT_FALSE(pnQ->isVisible());
     EXPECT_FALSE(w.QueueShown());
-    EXPECT_EQ(w.ViewRows().Cell(vcLink, 0), "0");
+    EXPECT_EQ(ViewLibraryRow(w.Library(), w.ViewRows(), 0), 0);
 }
 
 TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNothingElseRuns)

@@ -60,7 +60,7 @@ const std::vector<TRow> Library = {
 TEST(EntryPage, EditSetUpOnSongAndFolderRows)
 {
     const TLibrary lib = Table(Library);
-    TTextTable view(ViewColCount);
+    TViewRows view;
     TEntryPage page;
 
     // A song row inside A/B: path and folders from the library row, texts
@@ -204,7 +204,7 @@ TEST(EntryPage, RenameReachesOnlyTheFolderInTheCurrentPath)
         SCOPED_TRACE(c.what);
         TLibrary lib = Table(Library);
         TFolderPath path = PathOf(c.path);
-        TTextTable view(ViewColCount);
+        TViewRows view;
         BuildView(lib, path, view);
         TEntryPage page;
         ASSERT_TRUE(SetUpEditItem(page, lib, view, c.viewRow, path, false));
@@ -269,7 +269,7 @@ TEST(EntryPage, NoCommitLeavesAnEmptyFolderAboveAFilledOne)
         } else if (c.viewTitle.empty()) {
             ASSERT_TRUE(SetUpMoveSelected(page, path, false));
         } else {
-            TTextTable view(ViewColCount);
+            TViewRows view;
             BuildView(lib, path, view);
             int row = 0;
             while (row < view.RowCount() && view.Cell(vcTitle, row) != c.viewTitle)

@@ -6,6 +6,8 @@
 #include "library/LibrarySearch.h"
 
 #include <algorithm>
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 using namespace zarlo;
@@ -142,21 +144,21 @@ TEST(LibrarySearch, AnEmptyLibraryHasNothingToFind)
 TEST(LibrarySearch, TheResultIsAFlatListOfSongRowsWithTheirFolders)
 {
     const TLibrary lib = Library();
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildSearchView(lib, {1, 4}, view);
     ASSERT_EQ(view.RowCount(), 2);
-    EXPECT_EQ(view.Row(0), (std::vector<std::string>{"Crazy in Love", "Beyoncé feat. Jay-Z", "3:56", "n", "1"}));
-    EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 0), (std::vector<std::string>{"Crazy in Love", "Beyoncé feat. Jay-Z", "3:56", "n", "1"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
     EXPECT_FALSE(IsFolderRow(view, 0));
-    EXPECT_EQ(ViewLibraryRow(view, 1), 4);
+    EXPECT_EQ(ViewLibraryRow(lib, view, 1), 4);
     // A long result a part at a time.
     const std::vector<int> rows{1, 4, 6};
     BuildSearchView(lib, rows, view, 2);
     ASSERT_EQ(view.RowCount(), 2);
     ExtendSearchView(lib, rows, view, 5);
     ASSERT_EQ(view.RowCount(), 3);
-    EXPECT_EQ(view.Row(2), (std::vector<std::string>{"Love Song", "Øyvind", "ZZ", "n", "6"}));
-    EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 2), (std::vector<std::string>{"Love Song", "Øyvind", "ZZ", "n", "6"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
     BuildSearchView(lib, {}, view);
     EXPECT_EQ(view.RowCount(), 1);
     EXPECT_FALSE(ViewShowsRows(view));
@@ -169,10 +171,11 @@ TEST(LibrarySearch, TheResultIsAFlatListOfSongRowsWithTheirFolders)
 
 TEST(TypeAhead, MovesToTheNextRowStartingWithWhatWasTyped)
 {
-    TTextTable view(ViewColCount, 6);
+    TViewRows view;
+    view.SetRowCount(6);
     const char* titles[] = {"Alpha", "beta", "Élan", "Bravo", "echo", "Bob"};
     for (int r = 0; r < 6; ++r)
-        view.Cell(vcTitle, r) = titles[r];
+        view.SetSongRow(r, titles[r], "", "", "", NoSongId);
     const std::tuple<int, const char*, int> cases[] = {
         {0, "b", 1},                  // the next row after the current one
         {1, "b", 3},                  // again: the one after

@@ -94,6 +94,15 @@ TEST(Library, IdentitiesStayThroughEditsMovesAndRemovalsAndAreNeverGivenTwice)
     EXPECT_EQ(lib.IndexOf(added), 3);
     EXPECT_FALSE(other.Contains(added));
 
+    // One entry taken out: the ones below move up and are found there.
+    const TSongId c = lib.IdAt(1);
+    lib.RemoveAt(0);
+    EXPECT_EQ(Titles(lib), (std::vector<std::string>{"c", "a", "f"}));
+    EXPECT_EQ(lib.IndexOf(c), 0);
+    EXPECT_EQ(lib.IndexOf(added), 2);
+    EXPECT_EQ(lib.IndexOf(ids[1]), -1);
+    lib.Add(Song("g"));
+
     // Removing everything leaves the empty library, of a new identity.
     lib.Remove(std::vector<char>(4, 1));
     EXPECT_EQ(lib.Count(), 1);
@@ -141,7 +150,7 @@ TEST(Library, UndoneDeleteAndAddGiveTheSongsBackWithTheirIdentities)
     const TSongId b = lib.IdAt(1), c = lib.IdAt(2);
     lib.SetText(1, lcMark, MarkSelected);
 
-    TTextTable view(ViewColCount);
+    TViewRows view;
     TFolderPath top;
     BuildView(lib, top, view);
     TTableChange change;

@@ -3,6 +3,8 @@
 #include "library/LibraryFile.h"
 #include "library/ListEditing.h"
 
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,7 +60,7 @@ std::vector<std::string> Titles(const TLibrary& t)
     return out;
 }
 
-std::vector<std::string> Titles(const TTextTable& view)
+std::vector<std::string> Titles(const TViewRows& view)
 {
     std::vector<std::string> out;
     for (int r = 0; r < view.RowCount(); ++r)
@@ -75,7 +77,7 @@ TFolderPath PathOf(std::vector<std::string> captions)
 }
 
 // The view row whose column 0 is text.
-int ViewRowOf(const TTextTable& view, const std::string& text)
+int ViewRowOf(const TViewRows& view, const std::string& text)
 {
     for (int r = 0; r < view.RowCount(); ++r)
         if (view.Cell(vcTitle, r) == text)
@@ -86,7 +88,7 @@ int ViewRowOf(const TTextTable& view, const std::string& text)
 
 struct TBrowse {
     TLibrary Main = MakeLibrary(Library);
-    TTextTable View{ViewColCount};
+    TViewRows View;
     TFolderPath Path;
     explicit TBrowse(std::vector<std::string> captions = {}) : Path(PathOf(std::move(captions)))
     {
@@ -117,7 +119,7 @@ TEST(ToggleMark, FlipsSongRowsInViewAndLibraryAndLeavesFolderRowsAlone)
     const TLibrary before = b.Main;
     EXPECT_FALSE(ToggleMark(b.Main, b.View, ViewRowOf(b.View, "X"))); // folder row
     EXPECT_FALSE(ToggleMark(b.Main, b.View, b.View.RowCount()));      // no such row
-    b.View.Cell(vcLink, ViewRowOf(b.View, "A song")) = "99";          // stale link
+    test::MakeRowStale(b.View, ViewRowOf(b.View, "A song"));          // stale link
     EXPECT_FALSE(ToggleMark(b.Main, b.View, ViewRowOf(b.View, "A song")));
     EXPECT_EQ(b.View.Cell(vcMark, ViewRowOf(b.View, "X")), "n");
     EXPECT_EQ(Titles(b.Main), Titles(before));
@@ -126,7 +128,7 @@ TEST(ToggleMark, FlipsSongRowsInViewAndLibraryAndLeavesFolderRowsAlone)
 
     // The blank row of an empty view.
     TLibrary empty;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(empty, TFolderPath{}, view);
     EXPECT_FALSE(ToggleMark(empty, view, 0));
     EXPECT_TRUE(LibraryIsEmpty(empty));
@@ -206,7 +208,7 @@ TEST(DeleteItem, AFolderThatBecomesEmptyReturnsToTheTopLevel)
         EXPECT_EQ(b.Path.Level, 0) << c.Row;
         for (const std::string& caption : b.Path.Caption)
             EXPECT_EQ(caption, "");
-        TTextTable top(ViewColCount);
+        TViewRows top;
         BuildView(b.Main, b.Path, top);
         EXPECT_EQ(Titles(b.View), Titles(top)) << c.Row;
     }
@@ -232,15 +234,15 @@ TEST(DeleteItem, DoesNothingWhileTheQueueIsShownOnAHiddenListOrAStaleRow)
     const int song = ViewRowOf(b.View, "A song");
     EXPECT_FALSE(DeleteItem(b.Main, b.View, b.Path, song, true));
     EXPECT_FALSE(DeleteItem(b.Main, b.View, b.Path, b.View.RowCount(), false));
-    TTextTable stale = b.View;
-    stale.Cell(vcLink, song) = std::to_string(b.Main.Count());
+    TViewRows stale = b.View;
+    test::MakeRowStale(stale, song);
     EXPECT_FALSE(DeleteItem(b.Main, stale, b.Path, song, false));
     EXPECT_EQ(Titles(b.Main), before);
     EXPECT_EQ(b.Path.Level, 1);
 
     // A view whose first row has blank title, author and info is hidden.
     TLibrary main;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     main.SetText(0, lcMark, "n");
     main.SetText(0, lcPath, "/m/blank.mp3");
     TFolderPath top;

@@ -4,6 +4,8 @@
 #include "library/LibraryFile.h"
 #include "library/SongPath.h"
 
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 using namespace zarlo;
@@ -41,7 +43,7 @@ TEST(SongPath, ResolvesByTheTwoSettingsAndTheProgramsFolder)
 TEST(SongPath, StoredPathOnlyForSongRowsThatLeadIntoTheLibrary)
 {
     TLibrary main;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     main.SetText(0, lcTitle, "Song");
     main.SetText(0, lcPath, "/m/song.mp3");
     main.SetText(0, lcFolder1, "");
@@ -53,6 +55,6 @@ TEST(SongPath, StoredPathOnlyForSongRowsThatLeadIntoTheLibrary)
     EXPECT_EQ(StoredSongPath(main, view, 0), std::nullopt);
     EXPECT_EQ(StoredSongPath(main, view, 1), std::optional<std::string>("/m/song.mp3"));
     EXPECT_EQ(StoredSongPath(main, view, 2), std::nullopt);
-    view.Cell(vcLink, 1) = "7";
+    test::MakeRowStale(view, 1);
     EXPECT_EQ(StoredSongPath(main, view, 1), std::nullopt);
 }

@@ -6,6 +6,8 @@
 #include "common/FileError.h"
 #include "media/TestFiles.h"
 
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -117,7 +119,8 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
             t->SetText(0, lcTitle, "Old");
             t->SetText(0, lcFolder1, "Rock");
         }
-        TTextTable viewOnce(ViewColCount), viewEach(ViewColCount);
+        TViewRows viewOnce;
+    TViewRows viewEach;
         TEntryPage pageOnce, pageEach;
         pageOnce.Mode = pageEach.Mode = emMove;
         TMP3Info mp3;
@@ -144,7 +147,7 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
         }
         ASSERT_EQ(viewOnce.RowCount(), viewEach.RowCount());
         for (int r = 0; r < viewOnce.RowCount(); ++r)
-            EXPECT_EQ(viewOnce.Row(r), viewEach.Row(r)) << r;
+            EXPECT_EQ(test::ViewRowTexts(once, viewOnce, r), test::ViewRowTexts(each, viewEach, r)) << r;
         for (int f = 0; f < EntryFieldCount; ++f)
             EXPECT_EQ(pageOnce.Field[f], pageEach.Field[f]); // the last file's fields stay
         ASSERT_EQ(done.size(), 12u);

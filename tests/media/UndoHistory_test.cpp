@@ -79,7 +79,7 @@ TLibrary Sample()
 // The view row of a library row, or of a folder name, at path.
 int ViewRowOf(const TLibrary& lib, const TFolderPath& path, const std::string& title)
 {
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(lib, path, view);
     for (int v = 0; v < view.RowCount(); ++v)
         if (view.Cell(vcTitle, v) == title)
@@ -96,7 +96,7 @@ struct TCommand {
 
 TEntryPage PageFor(TLibrary& lib, const TFolderPath& path, const std::string& viewTitle)
 {
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(lib, path, view);
     TEntryPage page;
     EXPECT_TRUE(SetUpEditItem(page, lib, view, ViewRowOf(lib, path, viewTitle), path, false));
@@ -107,7 +107,7 @@ std::vector<TCommand> Commands()
 {
     const auto del = [](const std::string& title) {
         return [title](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
-            TTextTable view(ViewColCount);
+            TViewRows view;
             BuildView(lib, path, view);
             ASSERT_TRUE(DeleteItem(lib, view, path, ViewRowOf(lib, path, title), false, &ch));
         };
@@ -162,7 +162,7 @@ std::vector<TCommand> Commands()
          [](TLibrary& lib, TFolderPath&, TTableChange& ch) { ClearSelection(lib, false, &ch); }},
         {"toggle mark", TUndoKind::ToggleMark, PathOf({"A", "B"}),
          [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
-             TTextTable view(ViewColCount);
+             TViewRows view;
              BuildView(lib, path, view);
              ASSERT_TRUE(ToggleMark(lib, view, ViewRowOf(lib, path, "g"), &ch));
          }},
@@ -234,7 +234,7 @@ TEST(UndoHistory, UndoneDeleteNamesItsRowsAndFolder)
     const TRows before = Rows(lib);
     const TFolderPath where = PathOf({"A", "B"});
     TFolderPath path = where;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(lib, path, view);
     TTableChange change;
     ASSERT_TRUE(DeleteItem(lib, view, path, ViewRowOf(lib, path, "g"), false, &change));
@@ -273,7 +273,7 @@ TEST(UndoHistory, MixedChangesUndoneInFullGiveTheStartingTable)
         const int depth = static_cast<int>(rng() % 3);
         for (int d = 0; d < depth; ++d)
             EnterFolder(path, names[1 + rng() % 3]);
-        TTextTable view(ViewColCount);
+        TViewRows view;
         BuildView(lib, path, view);
         const int row = static_cast<int>(rng() % static_cast<unsigned>(view.RowCount()));
         const bool folder = IsFolderRow(view, row);
@@ -332,7 +332,7 @@ TEST(UndoHistory, MixedChangesUndoneInFullGiveTheStartingTable)
 TEST(UndoHistory, PastOneHundredStepsTheOldestGo)
 {
     TLibrary lib = Sample();
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(lib, TFolderPath{}, view);
     const int a = ViewRowOf(lib, TFolderPath{}, "a");
     TUndoHistory history;

@@ -137,7 +137,8 @@ protected:
     TElPlayer Player;
     TElPlayer* P = &Player;
     TLibrary Songs;
-    TTextTable Queue{LibraryColCount}, ViewRows{ViewColCount};
+    TTextTable Queue{LibraryColCount};
+    TViewRows ViewRows;
     TFolderPath Path;
     TSettings Settings = DefaultSettings("/app/");
     bool QueueShown = false;
@@ -500,7 +501,7 @@ TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
     EXPECT_TRUE(QueueShown);
     EXPECT_EQ(Ui.QueueCaption, "Played songs");
     EXPECT_EQ(ViewRows.RowCount(), 1) << "random play's blank next row is left out";
-    EXPECT_EQ(ViewRows.Cell(vcLink, 0), "");
+    EXPECT_EQ(ViewRows.Song(0), NoSongId);
     Play.RequestNextSong();
     Tick();
     EXPECT_EQ(ViewRows.RowCount(), 2) << "each pick shows itself";

@@ -140,7 +140,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         for (const std::string& l : lines.value_or(std::vector<std::string>{}))
             out << FromLocal(l);
         if (found) {
-            const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.ViewRows, row));
+            const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row));
             out << QStringLiteral("Folder: ") + (folder.empty() ? QStringLiteral("(top)") : FromLocal(folder));
         }
         return out;
@@ -459,7 +459,7 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
             folders.insert(FoldCase(S.Library.Text(lcFolder1 + level, r)));
     }
     for (int v = 0; v < S.ViewRows.RowCount(); ++v) {
-        const bool hit = touched.count(ViewLibraryRow(S.ViewRows, v)) > 0 ||
+        const bool hit = touched.count(ViewLibraryRow(S.Library, S.ViewRows, v)) > 0 ||
                          (IsFolderRow(S.ViewRows, v) && folders.count(FoldCase(S.ViewRows.Cell(vcTitle, v))) > 0);
         if (hit) {
             FList->SetCurrentRow(v);
