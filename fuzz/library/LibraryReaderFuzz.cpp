@@ -92,13 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Walk down the first folder row of each level; every link of the view
     // must lead to a row of the table.
     TFolderPath path;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     for (int level = 0; level <= 3; ++level) {
         BuildView(grid, path, view);
         Check(view.RowCount() >= 1);
         int firstFolder = -1;
         for (int r = 0; r < view.RowCount(); ++r) {
-            int lib = ViewLibraryRow(view, r);
+            int lib = ViewLibraryRow(grid, view, r);
             Check(lib < grid.Count());
             (void)RowInfoText(grid, view, r);
             if (firstFolder < 0 && IsFolderRow(view, r))
