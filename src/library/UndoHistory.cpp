@@ -38,7 +38,7 @@ void TTableChange::SetCell(TLibrary& library, int row, int col, std::string text
     if (FParts.empty() || FParts.back().Kind != TPartKind::Cells)
         FParts.push_back(TPart(TPartKind::Cells));
     library.SwapText(row, col, text);
-    FParts.back().Cells.push_back(TCell{row, col, std::move(text)});
+    FParts.back().Cells.push_back(TCell{library.IdAt(row), col, std::move(text)});
 }
 
 int TTableChange::AddRow(TLibrary& library)
@@ -105,6 +105,8 @@ size_t TTableChange::RemoveRows(TLibrary& library, const std::vector<char>& drop
         return 0;
     part.BlankLeft = part.Count == static_cast<size_t>(rows);
     TakeOut(library, part.Places, part.Rows);
+    if (part.BlankLeft)
+        part.BlankId = library.IdAt(0);
     // The change holds the removed songs now: the part's state is "out".
     part.InTable = false;
     const size_t count = part.Count;
@@ -117,8 +119,11 @@ void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vec
     switch (part.Kind) {
     case TPartKind::Cells: {
         const auto swapCell = [&](TCell& c) {
-            library.SwapText(c.Row, c.Col, c.Text);
-            touched.push_back(c.Row);
+            const int row = library.IndexOf(c.Song);
+            if (row < 0)
+                return; // cannot happen: the steps after this one are undone
+            library.SwapText(row, c.Col, c.Text);
+            touched.push_back(row);
         };
         if (backwards)
             std::for_each(part.Cells.rbegin(), part.Cells.rend(), swapCell);
@@ -144,6 +149,12 @@ void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vec
     case TPartKind::Removed:
         if (part.InTable) {
             TakeOut(library, part.Places, part.Rows);
+            if (part.BlankLeft) {
+                // The blank entry left is the one later steps name.
+                TSong blank;
+                blank.Id = part.BlankId;
+                library.Restore(0, blank);
+            }
         } else {
             PutBack(library, part.Places, part.Rows, part.BlankLeft);
             touched.insert(touched.end(), part.Places.begin(), part.Places.end());

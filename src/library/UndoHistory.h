@@ -78,10 +78,12 @@ public:
 
 private:
     enum class TPartKind : uint8_t { Cells, Appended, Removed };
+    // A text of a song, found again by the song's identity (so a step
+    // names songs, not places).
     struct TCell {
-        int Row;
+        TSongId Song;
         int Col;
-        std::string Text; // the text the cell does not hold now
+        std::string Text; // the text the song does not hold now
     };
     struct TPart {
         explicit TPart(TPartKind kind) : Kind(kind) {}
@@ -100,6 +102,7 @@ private:
         size_t Count = 0;       // rows added or removed
         bool InTable = false;   // Appended/Removed: the rows are in the table
         bool BlankLeft = false; // Removed every row: one blank row was left
+        TSongId BlankId = NoSongId; // ...whose identity a redo gives it again
     };
     std::vector<TPart> FParts;
     int FAddedFrom = -1; // first row this change added, -1 when none

@@ -180,3 +180,32 @@ TEST(Library, UndoneDeleteAndAddGiveTheSongsBackWithTheirIdentities)
     EXPECT_EQ(lib.IndexOf(e), 4);
     EXPECT_EQ(lib.Text(lcTitle, 4), "e");
 }
+
+TEST(Library, StepsNameSongsSoARedoAfterDeletingEverythingFindsTheBlankEntryAgain)
+{
+    // Delete every song (one blank entry is left), add a song into it, undo
+    // both, redo both: the add lands in the blank entry again.
+    TLibrary lib = Of({"a", "b"});
+    lib.SetText(0, lcMark, MarkSelected);
+    lib.SetText(1, lcMark, MarkSelected);
+    TViewRows view;
+    TFolderPath top;
+    BuildView(lib, top, view);
+    TUndoHistory history;
+    TTableChange del;
+    ASSERT_TRUE(DeleteItem(lib, view, top, 0, false, &del));
+    ASSERT_TRUE(lib.IsEmpty());
+    history.Record(TUndoKind::Delete, top, std::move(del));
+    TTableChange add;
+    SetTableCell(lib, AppendEntry(lib), lcTitle, "new", &add);
+    history.Record(TUndoKind::Add, top, std::move(add));
+    history.Undo(lib);
+    history.Undo(lib);
+    EXPECT_EQ(Titles(lib), (std::vector<std::string>{"a", "b"}));
+    history.Redo(lib);
+    EXPECT_TRUE(lib.IsEmpty());
+    history.Redo(lib);
+    EXPECT_EQ(Titles(lib), (std::vector<std::string>{"new"}));
+    history.Undo(lib);
+    EXPECT_TRUE(lib.IsEmpty());
+}
