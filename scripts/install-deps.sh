@@ -22,8 +22,9 @@ PACKAGES=(
   at-spi2-core python3-pyatspi
   # the window on a headless Wayland compositor
   weston qt6-wayland
-  # installation and the Debian package
-  desktop-file-utils dpkg-dev file
+  # installation and the Debian package (lintian checks it, man shows the
+  # manual page)
+  desktop-file-utils dpkg-dev file lintian man-db
   # the library file types as the desktop sees them (xdg-mime reads the
   # file type database through File::MimeInfo's mimetype)
   shared-mime-info xdg-utils libfile-mimeinfo-perl

@@ -1,10 +1,16 @@
 #include "app/GivenFiles.h"
 
+#include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Text.h"
+#include "export/PlaylistReader.h"
 #include "library/LibraryDatabase.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace zarlo {
 
@@ -29,10 +35,13 @@ bool StartsWithSqliteHeader(const std::string& path)
 
 } // namespace
 
-TGivenFiles SortGivenFiles(const std::vector<std::string>& paths)
+TGivenFiles SortGivenFiles(const std::vector<std::string>& paths, std::atomic<size_t>* checked,
+                           const std::atomic<bool>* stop)
 {
     TGivenFiles given;
     for (const std::string& p : paths) {
+        if (stop && *stop)
+            break;
         struct stat st {};
         if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             given.Missing.push_back(p);
@@ -42,8 +51,69 @@ TGivenFiles SortGivenFiles(const std::vector<std::string>& paths)
             given.Playlists.push_back(p);
         else
             given.Songs.push_back(p);
+        if (checked)
+            ++*checked;
     }
     return given;
+}
+
+TPlaylistSongs ReadGivenPlaylists(const std::vector<std::string>& playlists, std::atomic<size_t>& checked,
+                                  const std::atomic<bool>& stop)
+{
+    TPlaylistSongs songs;
+    for (const std::string& list : playlists) {
+        std::vector<std::string> named;
+        try {
+            named = ReadPlaylistSongs(list);
+        } catch (const TFileError& e) {
+            songs.Failures.push_back(e.what());
+            continue;
+        }
+        for (std::string& song : named) {
+            if (stop)
+                return songs;
+            (FileExists(song) ? songs.Found : songs.Gone).push_back(std::move(song));
+            ++checked;
+        }
+    }
+    return songs;
+}
+
+std::string GivenFilePath(const std::string& word, const std::string& workingFolder)
+{
+    const std::optional<std::string> address = LocalFileAddressPath(word);
+    const std::string name = address ? *address : word;
+    const std::string full = !name.empty() && name[0] == '/' ? name : workingFolder + "/" + name;
+    std::vector<std::string_view> parts;
+    const std::string_view all(full);
+    for (size_t pos = 0; pos <= all.size();) {
+        size_t end = all.find('/', pos);
+        if (end == std::string_view::npos)
+            end = all.size();
+        const std::string_view part = all.substr(pos, end - pos);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        pos = end + 1;
+    }
+    std::string path;
+    for (std::string_view part : parts)
+        path.append("/").append(part);
+    return path.empty() ? "/" : path;
+}
+
+std::string FileListText(const std::string& heading, const std::vector<std::string>& names)
+{
+    std::string text = heading;
+    const size_t listed = std::min(names.size(), ListedNamesMax);
+    for (size_t i = 0; i < listed; ++i)
+        text += "\n" + names[i];
+    if (names.size() > listed)
+        text += "\nand " + std::to_string(names.size() - listed) + " more.";
+    return text;
 }
 
 } // namespace zarlo

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <algorithm>
@@ -103,13 +104,14 @@ void TMainWindow::BuildWindow()
     FBackground->setObjectName(QString::fromLatin1(ctl::Background));
     FBackground->setGeometry(0, 0, skin::WindowWidth, skin::WindowHeight);
 
-    auto* caption = new QLabel(QStringLiteral("ZARLO"), this);
-    caption->setObjectName(QString::fromLatin1(ctl::Caption));
-    caption->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, true));
-    caption->setAttribute(Qt::WA_TranslucentBackground);
-    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caption->move(232, 72);
-    caption->adjustSize();
+    FCaption = new QLabel(this);
+    FCaption->setObjectName(QString::fromLatin1(ctl::Caption));
+    FCaption->setTextFormat(Qt::PlainText);
+    FCaption->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, true));
+    FCaption->setAttribute(Qt::WA_TranslucentBackground);
+    FCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FCaption->move(232, 72);
+    ShowCaption();
 
     FPages = new QStackedWidget(this);
     FPages->setObjectName(QString::fromLatin1(ctl::Pages));
@@ -146,6 +148,25 @@ void TMainWindow::BuildWindow()
         else
             connect(area, &TClickArea::clicked, this, [this] { close(); });
     }
+    // F1 opens the help on every page.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setContext(Qt::WindowShortcut);
+    connect(helpKey, &QShortcut::activated, this, &TMainWindow::ShowHelp);
+    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::Help)), KeyText(helpKey->key()));
+}
+
+void TMainWindow::ShowCaption()
+{
+    // The mark the window manager's title gets from "[*]" on this platform.
+    FCaption->setText(isWindowModified() ? QStringLiteral("ZARLO*") : QStringLiteral("ZARLO"));
+    FCaption->adjustSize();
+}
+
+void TMainWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ModifiedChange && FCaption)
+        ShowCaption();
 }
 
 void TMainWindow::ShowPage(TNotebookPage page) { FPages->setCurrentIndex(page); }
@@ -276,13 +297,12 @@ void TMainWindow::LoadSettingsAndLastLibrary()
 void TMainWindow::RemoveLeftoverTemps()
 {
     // A save killed midway left its hidden temporary file beside the file it
-    // was to replace; the files this run reads and writes are cleared of
-    // theirs now, not only at their next save.
+    // was to replace; the settings files this run reads and writes are
+    // cleared of theirs now, not only at their next save. (Every library
+    // loaded, the last one included, is cleared of its own by the load.)
     RemoveLeftoverTemp(FState.SettingsPlace.ReadFile);
     if (FState.SettingsPlace.WriteFile != FState.SettingsPlace.ReadFile)
         RemoveLeftoverTemp(FState.SettingsPlace.WriteFile);
-    if (!FState.LibraryFileName.empty())
-        RemoveLeftoverTemp(FState.LibraryFileName);
 }
 
 void TMainWindow::ApplySettingsToControls()

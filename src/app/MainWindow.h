@@ -41,6 +41,8 @@ class TOptionImage;
 class TPanelControls;
 class TSlider;
 class TTransitionImage;
+struct TGivenFiles;
+struct TPlaylistSongs;
 
 struct TStartOptions {
     // The program's folder, with its trailing '/': the decoder module, the
@@ -113,6 +115,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // IPageHost
@@ -133,6 +136,12 @@ private:
     void OnPageChanged(int page);
     void ShowHelp();
     void ShowPendingMessages();
+    // Given files: sorts them and reads the playlists given on a thread of
+    // its own under the progress window; false when the user cancelled.
+    bool CheckGivenFiles(const std::vector<std::string>& paths, TGivenFiles& given, TPlaylistSongs& listed);
+    // Plays a playlist's songs as the queue, reading them under the
+    // progress window.
+    void PlayPlaylistSongs(std::vector<std::string> songs);
 
     std::unique_ptr<TDialogs> FOwnDialogs;
     TDialogs* FDialogs = nullptr;
@@ -146,11 +155,16 @@ private:
     bool FSettingsUnreadable = false;
     bool FClosed = false;
     bool FCreating = true;
+    bool FOpeningGiven = false; // given files are being opened
     std::vector<std::string> FPendingMessages;
     // The position read from the settings and where the window was put for it.
     QPoint FStoredPosition, FPlacedPosition;
 
     TBackground* FBackground = nullptr;
+    // The title strip's name, with the unsaved-changes mark: the frameless
+    // window's own title is never shown.
+    QLabel* FCaption = nullptr;
+    void ShowCaption();
     QStackedWidget* FPages = nullptr;
     TBrowsePage* FBrowse = nullptr;
     TAddPage* FAdd = nullptr;

@@ -1,39 +1,41 @@
 // The window's side of files handed to the program (command line, the
-// desktop's "Open with", a second start of the program).
+// desktop's "Open with", a second start of the program). However many files
+// are given, the window goes on answering: the files are looked at on a
+// thread of their own and read on the import's reading threads, with the
+// progress window once that takes a while, and each message names the
+// first few files only.
 #include "app/GivenFiles.h"
 #include "app/MainWindow.h"
 
 #include "app/ErrorGuard.h"
 #include "app/pages/BrowsePage.h"
 #include "app/pages/PlayerPanel.h"
-#include "common/FileReader.h"
-#include "export/PlaylistReader.h"
-#include "library/LibraryFile.h"
-#include "media/Import.h"
+#include "media/FolderImport.h"
+#include "platform/WorkProgress.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 
 namespace zarlo {
 
 namespace {
 
-std::string FileListText(const std::string& heading, const std::vector<std::string>& names)
-{
-    std::string text = heading;
-    for (const std::string& n : names)
-        text += "\n" + n;
-    return text;
-}
+// The playlist's first songs, read before the queue starts playing; the
+// rest join the queue while the first one plays.
+constexpr size_t SongsBeforePlay = 64;
 
 } // namespace
 
 void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
 {
-    // While an import runs (its progress lets events through) or a dialog or
-    // box waits for an answer, the library must not change under them: the
-    // files are opened once they are done.
-    if (FBrowse->Importing() || QApplication::activeModalWidget()) {
+    // While files are opened or imported (the progress lets events through)
+    // or a dialog or box waits for an answer, the library must not change
+    // under them: the files are opened once they are done.
+    if (FOpeningGiven || FBrowse->Importing() || QApplication::activeModalWidget()) {
         QTimer::singleShot(250, this, [this, paths] { OpenGivenFiles(paths); });
         return;
     }
@@ -43,8 +45,19 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
         showNormal();
     raise();
     activateWindow();
-    const TGivenFiles given = SortGivenFiles(paths);
+    FOpeningGiven = true;
+    struct TOpened {
+        bool& Flag;
+        ~TOpened() { Flag = false; }
+    } opened{FOpeningGiven};
+
     const auto report = [this](const std::string& text) { ReportError(text); };
+    TGivenFiles given;
+    TPlaylistSongs listed;
+    bool cancelled = false;
+    RunGuarded([&] { cancelled = !CheckGivenFiles(paths, given, listed); }, report);
+    if (cancelled)
+        return;
     if (!given.Missing.empty())
         ReportError(FileListText("These files were not found:", given.Missing));
     // One library at a time: the first one given is loaded.
@@ -66,35 +79,77 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
         }
     }
 
-    if (given.Playlists.empty())
-        return;
+    for (const std::string& failure : listed.Failures)
+        ReportError(failure);
+    if (!listed.Gone.empty())
+        ReportError(FileListText("These songs of the playlist were not found:", listed.Gone));
+    if (!listed.Found.empty())
+        PlayPlaylistSongs(std::move(listed.Found));
+}
+
+bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenFiles& given, TPlaylistSongs& listed)
+{
+    // Each file is looked at (a library is told by its first bytes) and each
+    // playlist's songs looked for on a thread of their own; Cancel opens
+    // nothing.
+    TWorkProgress progress(this, QStringLiteral("Checking files"), TWorkProgress::Uncounted, true);
+    std::atomic<size_t> checked{0};
+    std::atomic<bool> stop{false};
+    progress.RunOnThread(
+        [&] {
+            given = SortGivenFiles(paths, &checked, &stop);
+            listed = ReadGivenPlaylists(given.Playlists, checked, stop);
+        },
+        [&] { return checked.load(); }, [&] { stop = true; });
+    return !progress.Cancelled();
+}
+
+void TMainWindow::PlayPlaylistSongs(std::vector<std::string> songs)
+{
     // The playlists' songs, in their order, are played as the queue; they
-    // are not added to the library.
-    std::vector<std::string> songs, gone;
+    // are not added to the library. The first few are read before the queue
+    // starts; the others join it as they are read. Cancel keeps the songs
+    // read until then; a song that cannot be read ends the queue before it.
+    TPlayback& playback = FBrowse->PlayerPanel()->Playback();
+    const size_t total = songs.size();
+    TWorkProgress progress(this, QStringLiteral("Adding songs to the queue"), total, true);
+    const TTagOptions tags{FState.Settings.ID3v2, FState.Settings.TagCharset};
+    TEntryPage scratch;
+    TFolderPath top;
+    ResetFolderPath(top);
+    const auto import = [&](TTextTable& queue, const std::vector<std::string>& part, size_t before) {
+        const auto step = [&](size_t done, size_t) {
+            progress.Step(before + done);
+            return !progress.Cancelled();
+        };
+        ImportFilesOnPool(scratch, queue, part, top, tags, TBrowsePage::ImportThreads, step, TUnreadableFiles::Stop);
+    };
+    const auto split = static_cast<ptrdiff_t>(std::min(total, SongsBeforePlay));
+    const std::vector<std::string> head(std::make_move_iterator(songs.begin()),
+                                        std::make_move_iterator(songs.begin() + split));
+    songs.erase(songs.begin(), songs.begin() + split);
+    TTextTable first(LibraryColCount);
+    bool playing = false;
+    const auto play = [&] {
+        // The list shows the queue: the playlist's songs are in no folder.
+        if (!playing && !TableIsEmpty(first, LibraryFieldCount)) {
+            playing = true;
+            playback.PlayQueue(first, true);
+        }
+    };
     RunGuarded(
         [&] {
-            for (const std::string& list : given.Playlists)
-                for (std::string& song : ReadPlaylistSongs(list))
-                    (FileExists(song) ? songs : gone).push_back(std::move(song));
+            import(first, head, 0);
+            if (progress.Cancelled())
+                return;
+            play();
+            if (playing && !songs.empty())
+                import(FState.Queue, songs, head.size());
         },
-        report);
-    if (!gone.empty())
-        ReportError(FileListText("These songs of the playlist were not found:", gone));
-    if (songs.empty())
-        return;
-    TLibrary queue;
-    RunGuarded(
-        [&] {
-            TEntryPage scratch;
-            TFolderPath top;
-            ResetFolderPath(top);
-            ImportFiles(scratch, queue, FState.MP3, songs, top, {},
-                        {FState.Settings.ID3v2, FState.Settings.TagCharset});
-        },
-        report);
-    // The list shows the queue: the playlist's songs are in no folder.
-    if (!LibraryIsEmpty(queue))
-        playback.PlayQueue(queue.Texts(), true);
+        [this](const std::string& text) { ReportError(text); });
+    if (playing && FState.QueueShown)
+        playback.ShowQueue(true); // the rows of the songs added since it started
+    play();
 }
 
 } // namespace zarlo

@@ -6,18 +6,22 @@
 // looked at before Qt, which needs a display). The files are opened in the
 // window (TMainWindow::OpenGivenFiles); when the program already runs in
 // this session, they go to that window and this start ends.
+#include "app/GivenFiles.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "skin/Artwork.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
-#include <QUrl>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,33 +54,47 @@ int AnswerOnTerminal(int argc, char** argv)
     return -1;
 }
 
+// The working folder as bytes ("/" when it cannot be told).
+std::string WorkingFolder()
+{
+    std::vector<char> buf(4096);
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
 // The files of the command line that Qt left, as absolute paths ("file:"
-// addresses made paths). An option this program does not know ends it.
-bool GivenFiles(int argc, char** argv, QStringList& files)
+// addresses made paths), the bytes of each name as given: a name need not
+// be UTF-8. An option this program does not know ends it.
+bool GivenFiles(int argc, char** argv, QByteArrayList& files)
 {
     bool optionsEnded = false;
+    const std::string folder = WorkingFolder();
     for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (!optionsEnded && arg == QLatin1String("--")) {
+        const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "zarlo: unknown option %s\nTry 'zarlo --help'.\n", argv[i]);
             return false;
         }
-        const QUrl url(arg);
-        const QString path = url.isLocalFile() ? url.toLocalFile() : arg;
-        files << QFileInfo(path).absoluteFilePath();
+        const std::string path = zarlo::GivenFilePath(arg, folder);
+        files << QByteArray(path.data(), static_cast<qsizetype>(path.size()));
     }
     return true;
 }
 
-std::vector<std::string> ToPaths(const QStringList& files)
+std::vector<std::string> ToPaths(const QByteArrayList& files)
 {
     std::vector<std::string> paths;
-    for (const QString& f : files)
-        paths.push_back(f.toLocal8Bit().toStdString());
+    paths.reserve(static_cast<size_t>(files.size()));
+    for (const QByteArray& f : files)
+        paths.push_back(f.toStdString());
     return paths;
 }
 
@@ -89,8 +107,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarlo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zarlo"));
+    QApplication::setApplicationVersion(QStringLiteral(ZARLO_VERSION));
     // Qt has taken its own options (-platform and the like) out of argv.
-    QStringList files;
+    QByteArrayList files;
     if (!GivenFiles(argc, argv, files))
         return 2;
     zarlo::TSingleInstance instance;
@@ -105,7 +124,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(icon);
     zarlo::TMainWindow window;
     QObject::connect(&instance, &zarlo::TSingleInstance::FilesGiven, &window,
-                     [&window](const QStringList& given) { window.OpenGivenFiles(ToPaths(given)); });
+                     [&window](const QByteArrayList& given) { window.OpenGivenFiles(ToPaths(given)); });
     window.show();
     // The files of this start are opened once the window is on screen, after
     // its start-up messages.

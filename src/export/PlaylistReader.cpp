@@ -64,13 +64,11 @@ std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::str
             continue;
         std::string path;
         if (StartsWithNoCase(value, "file://")) {
-            value.remove_prefix(7);
             // file://host/path: only the local host's files are files here.
-            if (StartsWithNoCase(value, "localhost/"))
-                value.remove_prefix(9);
-            if (value.empty() || value[0] != '/')
+            std::optional<std::string> local = LocalFileAddressPath(value);
+            if (!local)
                 continue;
-            path = DecodePercent(value);
+            path = std::move(*local);
         } else if (value.find("://") != std::string_view::npos) {
             continue;
         } else {
@@ -87,6 +85,21 @@ std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::str
     for (auto& [number, path] : byNumber)
         paths.push_back(std::move(path));
     return paths;
+}
+
+std::optional<std::string> LocalFileAddressPath(std::string_view address)
+{
+    if (!StartsWithNoCase(address, "file:"))
+        return std::nullopt;
+    address.remove_prefix(5);
+    if (address.substr(0, 2) == "//") {
+        address.remove_prefix(2);
+        if (StartsWithNoCase(address, "localhost/"))
+            address.remove_prefix(9);
+    }
+    if (address.empty() || address[0] != '/')
+        return std::nullopt;
+    return DecodePercent(address);
 }
 
 std::vector<std::string> ReadPlaylistSongs(const std::string& fileName)

@@ -2,6 +2,7 @@
 // its order.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ namespace zarlo {
 // playlistFolder (with its trailing '/'); a "file://" address is made a
 // path ("%XX" decoded); other addresses (web streams) are left out.
 std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::string& playlistFolder);
+
+// The path of a local file address: "file:/p", "file:///p" or
+// "file://localhost/p" (any letter case) give /p with each "%XX" decoded to
+// the byte it stands for (a file name is bytes; they need not be UTF-8).
+// nullopt for an address of another host, or a text that is no address.
+std::optional<std::string> LocalFileAddressPath(std::string_view address);
 
 // The same for a file. Throws TFileError when it cannot be read.
 std::vector<std::string> ReadPlaylistSongs(const std::string& fileName);

@@ -11,6 +11,7 @@
 #include "common/AtomicFile.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "library/WriteAheadLog.h"
 
 #include <sqlite3.h>
 
@@ -19,24 +20,77 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace zarlo {
 
 namespace {
 
-constexpr const char* CreateTableSql =
-    "CREATE TABLE library("
-    "position INTEGER PRIMARY KEY,"
-    "title TEXT NOT NULL,"
-    "author TEXT NOT NULL,"
-    "info TEXT NOT NULL,"
-    "mark TEXT NOT NULL,"
-    "path TEXT NOT NULL,"
-    "folder1 TEXT NOT NULL,"
-    "folder2 TEXT NOT NULL,"
-    "folder3 TEXT NOT NULL)";
+// One column of the library table as PRAGMA table_xinfo reports it.
+struct TColumn {
+    const char* Name;
+    const char* Type;
+    bool NotNull;
+    bool PrimaryKey;
+};
+
+// The columns of each version of the table, in their order. A file is read
+// only when its table has exactly the columns of its version: same names,
+// types and constraints, no default values and no generated columns.
+constexpr TColumn ColumnsVersion1[] = {
+    {"position", "INTEGER", false, true}, {"title", "TEXT", true, false},   {"author", "TEXT", true, false},
+    {"info", "TEXT", true, false},        {"mark", "TEXT", true, false},    {"path", "TEXT", true, false},
+    {"folder1", "TEXT", true, false},     {"folder2", "TEXT", true, false}, {"folder3", "TEXT", true, false},
+};
+
+struct TTableLayout {
+    int Version;
+    std::span<const TColumn> Columns;
+};
+
+constexpr TTableLayout TableLayouts[] = {
+    {1, ColumnsVersion1},
+};
+
+const TTableLayout* LayoutOfVersion(int64_t version) noexcept
+{
+    for (const TTableLayout& layout : TableLayouts)
+        if (layout.Version == version)
+            return &layout;
+    return nullptr;
+}
+
+// The statement that creates the table of a layout:
+// "CREATE TABLE library(position INTEGER PRIMARY KEY,title TEXT NOT NULL,...)".
+std::string CreateTableSql(const TTableLayout& layout)
+{
+    std::string sql = "CREATE TABLE library(";
+    for (const TColumn& c : layout.Columns) {
+        sql += &c == layout.Columns.data() ? "" : ",";
+        sql +=
+            std::string(c.Name) + " " + c.Type + (c.PrimaryKey ? " PRIMARY KEY" : "") + (c.NotNull ? " NOT NULL" : "");
+    }
+    return sql + ")";
+}
+
+// The longest text a cell of a file may hold; a longer one is damage (no
+// title, name or path comes near it). Reading stops at the first such cell,
+// so a file cannot make the program hold more than its own size again.
+constexpr int MaxCellBytes = 64 * 1024;
+constexpr const char* TooLongText = "a text is longer than 64 KiB";
+// What SQLite may hold of one row while reading: every cell at its longest,
+// and room for the row's header and position.
+constexpr int MaxRowBytes = [] {
+    size_t most = 0;
+    for (const TTableLayout& layout : TableLayouts)
+        most = std::max(most, layout.Columns.size());
+    return MaxCellBytes * static_cast<int>(most) + 1024;
+}();
+
 // Rows go in by batches of InsertBatch rows per statement: one step of a
 // statement stores many rows, which spends a quarter less time than a step
 // a row. The rows left over go in one by one.
@@ -97,6 +151,18 @@ public:
         sqlite3_db_config(FDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         return true;
     }
+    // Opens the connection that reads a file's bytes: no trigger runs and
+    // no view is read, and no value or row SQLite takes from the file may
+    // grow past maxLength bytes.
+    bool OpenForReading(int maxLength)
+    {
+        if (!OpenInMemory(":memory:"))
+            return false;
+        sqlite3_db_config(FDb, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(FDb, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_limit(FDb, SQLITE_LIMIT_LENGTH, maxLength);
+        return true;
+    }
     sqlite3* Db() const noexcept { return FDb; }
     std::string Error() const { return FDb ? sqlite3_errmsg(FDb) : "out of memory"; }
     int ErrorCode() const noexcept { return FDb ? sqlite3_errcode(FDb) : SQLITE_NOMEM; }
@@ -155,6 +221,10 @@ void CheckHeader(std::string_view bytes, const std::string& fileName)
 
 [[noreturn]] void RaiseSqliteFailure(const TConnection& db, const std::string& fileName, bool loading)
 {
+    // While reading, only a value or row past the connection's length limit
+    // is too big: damage, not a lack of memory.
+    if (loading && db.ErrorCode() == SQLITE_TOOBIG)
+        RefuseDamaged(fileName, TooLongText);
     if (db.ErrorCode() == SQLITE_NOMEM || db.ErrorCode() == SQLITE_FULL || db.ErrorCode() == SQLITE_TOOBIG) {
         if (loading)
             RaiseNoMemory(fileName);
@@ -173,6 +243,55 @@ bool ReadPragma(const TConnection& db, const char* sql, int64_t& value)
         return false;
     value = sqlite3_column_int64(st.Get(), 0);
     return true;
+}
+
+// The library table of a file is a plain table with exactly the columns of
+// its layout. A view, a virtual table (an fts5 table, say), a generated
+// column (which SQLite would compute on every read, to any size), a default
+// value or any other column makes it no library of ours.
+void CheckTable(const TConnection& db, const TTableLayout& layout, const std::string& fileName)
+{
+    {
+        // Tables and views share their names (triggers have names of
+        // their own): one of them, a table with pages, is called library.
+        TStatement st(db.Db(),
+                      "SELECT type, rootpage FROM sqlite_schema "
+                      "WHERE type IN ('table','view') AND name = 'library' COLLATE NOCASE");
+        if (!st.Ok())
+            RaiseSqliteFailure(db, fileName, true);
+        int rc, found = 0;
+        while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 0));
+            if (++found > 1 || !type || std::strcmp(type, "table") != 0 || sqlite3_column_int64(st.Get(), 1) <= 0)
+                RefuseNotOurs(fileName); // a view, a second one, or a virtual table (no pages)
+        }
+        if (rc != SQLITE_DONE)
+            RaiseSqliteFailure(db, fileName, true);
+        if (found == 0)
+            RefuseNotOurs(fileName);
+    }
+    TStatement st(db.Db(), "PRAGMA table_xinfo(library)");
+    if (!st.Ok())
+        RaiseSqliteFailure(db, fileName, true);
+    size_t i = 0;
+    int rc;
+    while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
+        if (i == layout.Columns.size())
+            RefuseNotOurs(fileName);
+        const TColumn& c = layout.Columns[i++];
+        auto text = [&](int col) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), col));
+            return std::string_view(t ? t : "");
+        };
+        if (text(1) != c.Name || text(2) != c.Type || sqlite3_column_int(st.Get(), 3) != int{c.NotNull} ||
+            sqlite3_column_type(st.Get(), 4) != SQLITE_NULL || sqlite3_column_int(st.Get(), 5) != int{c.PrimaryKey} ||
+            sqlite3_column_int(st.Get(), 6) != 0)
+            RefuseNotOurs(fileName);
+    }
+    if (rc != SQLITE_DONE)
+        RaiseSqliteFailure(db, fileName, true);
+    if (i != layout.Columns.size())
+        RefuseNotOurs(fileName);
 }
 
 void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileName, size_t fileSize)
@@ -208,12 +327,23 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
         for (int f = 0; f < LibraryFieldCount; ++f) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), f));
             const int size = sqlite3_column_bytes(st.Get(), f);
+            if (size > MaxCellBytes)
+                RefuseDamaged(fileName, TooLongText);
             texts[f] = text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
             if (!text && sqlite3_errcode(db.Db()) == SQLITE_NOMEM)
                 RaiseNoMemory(fileName);
         }
         table.SetRow(r, texts, LibraryFieldCount);
     }
+}
+
+// A text that a load would refuse is not written either: the save fails,
+// and the old file stays whole and loadable.
+[[noreturn]] void RefuseLongText(const std::string& fileName, int row)
+{
+    throw TFileError("Cannot build the database for " + fileName + ": entry " + std::to_string(row + 1) +
+                         " holds a text longer than 64 KiB, which a Zarlo database does not take",
+                     0);
 }
 
 // Builds the database of the table in memory. The connection holds it until
@@ -234,7 +364,7 @@ public:
                                   "PRAGMA application_id=" +
                                   std::to_string(LibraryDatabaseApplicationId) +
                                   ";PRAGMA user_version=" + std::to_string(LibraryDatabaseVersion) + ";" +
-                                  CreateTableSql + ";BEGIN";
+                                  CreateTableSql(*LayoutOfVersion(LibraryDatabaseVersion)) + ";BEGIN";
         if (sqlite3_exec(FDb.Db(), setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             RaiseSqliteFailure(FDb, fileName, false);
         {
@@ -251,6 +381,8 @@ public:
                 for (int f = 0; f < LibraryFieldCount; ++f) {
                     const std::string_view text =
                         f < cols ? std::string_view(row[static_cast<size_t>(f)]) : std::string_view(Blank);
+                    if (text.size() > MaxCellBytes)
+                        RefuseLongText(fileName, r);
                     // An empty cell may have no bytes at all; SQLite takes a null
                     // pointer for NULL, so it is given an empty text.
                     sqlite3_bind_text64(st, first + 1 + f, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
@@ -298,14 +430,33 @@ bool LooksLikeDatabase(std::string_view bytes) noexcept
     return bytes.substr(0, SqliteFileHeader.size()) == SqliteFileHeader;
 }
 
-void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName)
+namespace {
+
+// Removes the "-wal" and "-shm" files beside a database file that a save has
+// just replaced: they belonged to the old file (another program left it in
+// WAL mode), and SQLite would lay the old log over the new file. Only
+// regular files go; a failure leaves them (the new file reads whole with
+// us, which read a log only beside a file in WAL mode).
+void RemoveReplacedLog(const std::string& fileName) noexcept
+{
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string name = fileName + suffix;
+        struct stat st;
+        if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(name.c_str());
+    }
+}
+
+// Reads the bytes of a database in the rollback-journal mode (a file in WAL
+// mode has been laid over with its log and set back by then).
+void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::string& fileName)
 {
     if (!LooksLikeDatabase(bytes))
         Refuse(fileName, "is not a Zarlo database: it is no SQLite file.");
     CheckHeader(bytes, fileName);
     try {
         TConnection db;
-        if (!db.OpenInMemory(":memory:"))
+        if (!db.OpenForReading(MaxRowBytes))
             RaiseNoMemory(fileName);
         // SQLite reads the bytes where they are and never writes them.
         auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
@@ -314,16 +465,18 @@ void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::s
             RaiseSqliteFailure(db, fileName, true);
 
         // The schema first: a file SQLite cannot read at all is damaged.
-        int64_t version = 0, tables = 0;
-        if (!ReadPragma(db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='library'", tables))
+        int64_t version = 0, objects = 0;
+        if (!ReadPragma(db, "SELECT count(*) FROM sqlite_schema", objects))
             RaiseSqliteFailure(db, fileName, true);
         if (!ReadPragma(db, "PRAGMA user_version", version))
             RaiseSqliteFailure(db, fileName, true);
         if (version > LibraryDatabaseVersion)
             Refuse(fileName, "was written by a newer version of Zarlo (database version " + std::to_string(version) +
                                  "; this version reads up to " + std::to_string(LibraryDatabaseVersion) + ").");
-        if (tables != 1 || version < 1)
+        const TTableLayout* layout = LayoutOfVersion(version);
+        if (!layout)
             RefuseNotOurs(fileName);
+        CheckTable(db, *layout, fileName);
 
         TTextTable table(LibraryFieldCount);
         ReadRows(db, table, fileName, bytes.size());
@@ -335,13 +488,44 @@ void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::s
     }
 }
 
+// Reads a database file that is open. A file that another program left in
+// WAL mode is read with the committed transactions of its "-wal" file, as
+// SQLite would read it; neither file is written, and no "-shm" file is made.
+void ReadDatabaseFile(TLibrary& library, const TFileReader& file, const std::string& fileName)
+{
+    std::string bytes = file.ReadAll();
+    if (LooksLikeDatabase(bytes) && InWalMode(bytes)) {
+        TFileReader log;
+        try {
+            if (log.OpenExisting(fileName + "-wal") && ApplyWriteAheadLog(bytes, log.ReadAll()) == TWalResult::Damaged)
+                RefuseDamaged(fileName, "the write-ahead log " + fileName + "-wal beside it does not fit it");
+        } catch (const std::bad_alloc&) {
+            RaiseNoMemory(fileName);
+        }
+        ClearWalMode(bytes);
+    }
+    ReadDatabaseImage(library, bytes, fileName);
+}
+
+} // namespace
+
+void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName)
+{
+    if (!LooksLikeDatabase(bytes) || !InWalMode(bytes)) {
+        ReadDatabaseImage(library, bytes, fileName);
+        return;
+    }
+    std::string image(bytes);
+    ClearWalMode(image);
+    ReadDatabaseImage(library, image, fileName);
+}
+
 bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName)
 {
     TFileReader file; // reading only: read-only files load
     if (!file.OpenExisting(fileName))
         return false;
-    const std::string bytes = file.ReadAll();
-    ReadLibraryDatabase(library, bytes, fileName);
+    ReadDatabaseFile(library, file, fileName);
     return true;
 }
 
@@ -367,6 +551,7 @@ void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName)
         throw TFileError("Not enough memory to save " + fileName, ENOMEM);
     }
     file.Commit();
+    RemoveReplacedLog(fileName);
 }
 
 const char* LibraryFormatExtension(TLibraryFormat format) noexcept
@@ -397,7 +582,7 @@ bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFor
     char head[16];
     const size_t got = file.ReadAt(0, head, sizeof head);
     if (LooksLikeDatabase(std::string_view(head, got))) {
-        ReadLibraryDatabase(library, file.ReadAll(), fileName);
+        ReadDatabaseFile(library, file, fileName);
         if (format)
             *format = TLibraryFormat::Database;
         return true;

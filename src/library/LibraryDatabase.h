@@ -8,9 +8,18 @@
 //   position INTEGER PRIMARY KEY   the library row number, from 0
 //   title, author, info, mark, path, folder1, folder2, folder3   TEXT NOT NULL
 //
-// Texts are stored byte for byte as the table holds them (UTF-8), without a
-// length limit. PRAGMA user_version carries the layout's version
-// (LibraryDatabaseVersion); PRAGMA application_id marks the file as ours.
+// Texts are stored byte for byte as the table holds them (UTF-8). PRAGMA
+// user_version carries the layout's version (LibraryDatabaseVersion); PRAGMA
+// application_id marks the file as ours.
+//
+// A file is read as untrusted input: its library table must have exactly the
+// columns of its version (names, types, constraints; no view, no virtual
+// table, no generated column, no default value) or the file is "not a Zarlo
+// database"; a text longer than 64 KiB is damage. SQLite reads a copy of the
+// bytes in memory, read-only, with its defensive settings (no trigger runs,
+// no view is read, functions of the schema are not trusted). A file that
+// another program left in WAL mode is read with the committed transactions
+// of its "-wal" file; the program never writes a "-wal" or "-shm" file.
 //
 // A save builds the whole database in memory and writes it through the same
 // temporary-file-and-rename path as every other file the program writes: a
@@ -51,22 +60,29 @@ bool LooksLikeDatabase(std::string_view bytes) noexcept;
 // load " + the file name. In every failure the library stays as it was: the
 // rows are read into a table of their own that replaces the library only when
 // all of them have been read. A database with no rows gives the empty
-// library. Each row becomes a song of a new identity.
+// library. Each row becomes a song of a new identity. A file in WAL
+// mode is read with its "-wal" file beside it (when there is one); a log
+// that does not fit the file makes it damaged.
 bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName);
 
 // The same for the bytes of a database file held in memory; fileName only
-// names the file in the messages.
+// names the file in the messages. Bytes in WAL mode are read as they are,
+// without a log.
 void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName);
 
 // The bytes of the database file for the library: every entry, its eight texts
 // whole. Throws TFileError("Not enough memory to save " + fileName, ENOMEM)
-// when they do not fit in memory.
+// when they do not fit in memory, and TFileError("Cannot build the database
+// for <file>: entry N holds a text longer than 64 KiB, ...") for a text that
+// a load would refuse (N counts from 1).
 std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName = "the library");
 
 // Writes every entry of the library to the named database file, replacing any
 // file of that name as a whole (temporary file beside it, renamed over it;
 // a write-protected file is not replaced). A failure throws TFileError with
-// the system's text and leaves the old file whole. Changes nothing in memory.
+// the system's text (or EncodeLibraryDatabase's) and leaves the old file whole. Changes nothing in memory.
+// The "-wal" and "-shm" files of the replaced file, when another program
+// left them, are removed after the save: they do not belong to the new file.
 void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName);
 
 // ---- Entry points for the window's Load library and Save library ----------

@@ -1,5 +1,6 @@
 #include "library/LibraryLoad.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "library/LibraryCharset.h"
@@ -73,6 +74,9 @@ std::string SaveFailureText(const std::string& fileName, const std::string& what
 
 TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset)
 {
+    // A save of this file that was killed midway left its hidden temporary
+    // file beside it: it goes now, whether the file loads or not.
+    RemoveLeftoverTemp(fileName);
     try {
         return ReadChecked(fileName, charset);
     } catch (const TFileError& e) {
@@ -91,17 +95,22 @@ std::string LibrarySaveFilters(TLibraryFormat preferred)
 
 TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::string& chosenFilter)
 {
-    for (const TLibraryFormat format : {TLibraryFormat::Records, TLibraryFormat::Database}) {
-        if (chosenFilter != LibraryFormatFilter(format))
-            continue;
-        const std::string ext = std::string(".") + LibraryFormatExtension(format);
-        return {EndsWithNoCase(typedName, ext) ? typedName : typedName + ext, format};
-    }
-    return {typedName, LibraryFormatOfName(typedName)};
+    constexpr TLibraryFormat formats[] = {TLibraryFormat::Records, TLibraryFormat::Database};
+    // A typed kind's extension wins over the filter.
+    for (const TLibraryFormat format : formats)
+        if (EndsWithNoCase(typedName, std::string(".") + LibraryFormatExtension(format)))
+            return {typedName, format};
+    for (const TLibraryFormat format : formats)
+        if (chosenFilter == LibraryFormatFilter(format))
+            return {typedName + "." + LibraryFormatExtension(format), format};
+    return {typedName, TLibraryFormat::Records};
 }
 
 TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format)
 {
+    // A save replaces the temporary file a killed save left; one that fails
+    // before it gets that far (a write-protected file) removes it here.
+    RemoveLeftoverTemp(fileName);
     try {
         return SaveLibraryFile(library, fileName, format);
     } catch (const TFileError& e) {

@@ -25,7 +25,9 @@ struct TLoadedLibrary {
 // valid UTF-8 are converted from charset (LIBCHARSET). Every failure throws
 // TFileError whose text is LoadFailureText(fileName, what is wrong): a
 // missing name, a folder, a FIFO or a device (nothing is opened that is no
-// regular file), a damaged file, a read error, a lack of memory.
+// regular file), a damaged file, a read error, a lack of memory. The hidden
+// temporary file that a killed save of fileName left beside it is removed
+// first (RemoveLeftoverTemp), whether the file then loads or not.
 TLoadedLibrary ReadAnyLibrary(const std::string& fileName, const std::string& charset);
 
 // "Could not load the library <file>: <what>". A what that starts with the
@@ -39,12 +41,12 @@ std::string SaveFailureText(const std::string& fileName, const std::string& what
 // preselected), then all files.
 std::string LibrarySaveFilters(TLibraryFormat preferred);
 
-// Where and how Save library as writes: the chosen filter of the save
-// dialog decides the kind, and the name gets that kind's extension when it
-// does not end in it (any letter case): "songs" -> "songs.zdb", and
-// "songs.zlb" saved as a database -> "songs.zlb.zdb", so a name's ending
-// never contradicts its content. Under any other filter (all files) the
-// name stays as typed and its ending picks the kind (LibraryFormatOfName).
+// Where and how Save library as writes: a name that ends in a kind's
+// extension (".zlb", ".zdb", any letter case) is saved as typed, as that
+// kind, whatever filter is chosen, so a name's ending never contradicts its
+// content. A name without one takes the chosen filter's kind and its
+// extension ("songs" under the database filter -> "songs.zdb"); under any
+// other filter (all files) it stays as typed and is saved as records.
 struct TLibrarySaveTarget {
     std::string FileName;
     TLibraryFormat Format;
@@ -52,6 +54,8 @@ struct TLibrarySaveTarget {
 TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::string& chosenFilter);
 
 // SaveLibraryFile, with a failure's text made SaveFailureText(fileName, ...).
+// A temporary file left by a killed save of fileName is gone afterwards, also
+// when this save fails.
 TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format);
 
 } // namespace zarlo

@@ -4,10 +4,13 @@
 #include "common/TextTable.h"
 #include "library/LibraryFile.h"
 #include "media/ID3v1Tag.h"
+#include "common/Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -22,12 +25,14 @@ struct TReadFile {
     bool Stream = false;
     bool Failed = false;
     std::string Reason;
+    int Code = 0;             // the system's error number of a failure
     std::exception_ptr Error; // anything but a file error
 };
 
 // The reading threads and the files they have read. The threads take the
 // next path in order, but stay at most Window files ahead of the commits,
-// so memory stays small however many files there are.
+// so memory stays small however many files there are: the files read wait
+// in Window slots, file i in slot i % Window.
 class TReaderPool {
 public:
     TReaderPool(const std::vector<std::string>& paths, const TFolderPath& folderPath, const TTagOptions& tags,
@@ -35,9 +40,9 @@ public:
         FPaths(paths),
         FFolderPath(folderPath),
         FTags(tags),
-        FFiles(paths.size()),
-        FReady(paths.size(), 0),
-        FWindow(64 * std::max(1u, threads))
+        FFiles(WindowFor(threads)),
+        FReady(WindowFor(threads), 0),
+        FWindow(WindowFor(threads))
     {
         for (unsigned i = 0; i < std::max(1u, threads); ++i)
             FThreads.emplace_back([this] { ReadFiles(); });
@@ -57,19 +62,25 @@ public:
     TReaderPool(const TReaderPool&) = delete;
     TReaderPool& operator=(const TReaderPool&) = delete;
 
-    // The file at index i (the next in order), once a thread has read it.
-    TReadFile Take(size_t i)
+    // The file at index i (the next in order), once a thread has read it:
+    // false when it is not read within the wait.
+    bool Take(size_t i, TReadFile& file, std::chrono::milliseconds wait)
     {
         std::unique_lock lock(FMutex);
-        FDone.wait(lock, [&] { return FReady[i] != 0; });
-        TReadFile file = std::move(FFiles[i]);
+        const size_t slot = i % FWindow;
+        if (!FDone.wait_for(lock, wait, [&] { return FReady[slot] != 0; }))
+            return false;
+        file = std::move(FFiles[slot]);
+        FReady[slot] = 0;
         FCommitted = i + 1;
         lock.unlock();
         FRoom.notify_all();
-        return file;
+        return true;
     }
 
 private:
+    static size_t WindowFor(unsigned threads) { return 64 * std::max(1u, threads); }
+
     void ReadFiles()
     {
         TMP3Info mp3;
@@ -89,14 +100,15 @@ private:
             } catch (const TFileError& e) {
                 file.Failed = true;
                 file.Reason = e.what();
+                file.Code = e.ErrorCode();
             } catch (...) {
                 file.Failed = true;
                 file.Error = std::current_exception();
             }
             {
                 std::lock_guard lock(FMutex);
-                FFiles[i] = std::move(file);
-                FReady[i] = 1;
+                FFiles[i % FWindow] = std::move(file);
+                FReady[i % FWindow] = 1;
             }
             FDone.notify_all();
         }
@@ -164,22 +176,43 @@ std::vector<std::string> PathsNotInLibrary(const TLibrary& library, const std::v
     return fresh;
 }
 
-TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
-                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
-                                      const TImportStep& step, TTableChange* change)
+namespace {
+
+// Reads the paths on the pool and hands each file read, in path order, to
+// commit in the page's fields (see ImportFilesOnPool).
+TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>& paths,
+                               const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                               const TImportStep& step, TUnreadableFiles unreadable,
+                               const std::function<void(const TEntryPage&)>& commit)
 {
     TFolderImportResult result;
     page.Mode = emAdd;
     if (paths.empty())
         return result;
-    library.Reserve(library.Count() + static_cast<int>(paths.size()));
     std::exception_ptr error;
     {
         TReaderPool pool(paths, folderPath, tags, threads);
+        const auto goOn = [&](size_t done) {
+            if (!step || step(done, paths.size()) || done == paths.size())
+                return true;
+            result.Cancelled = true;
+            return false;
+        };
         for (size_t i = 0; i < paths.size(); ++i) {
-            TReadFile file = pool.Take(i);
+            // A slow file (a cold disk, a network folder) keeps the caller
+            // waiting no longer than a moment at a time.
+            TReadFile file;
+            bool taken = false;
+            while (!(taken = pool.Take(i, file, ImportStepWait)) && goOn(i)) {
+            }
+            if (!taken)
+                break;
             if (file.Error) {
                 error = file.Error;
+                break;
+            }
+            if (file.Failed && unreadable == TUnreadableFiles::Stop) {
+                error = std::make_exception_ptr(TFileError(ImportFailureText(paths[i], file.Reason), file.Code));
                 break;
             }
             if (file.Failed) {
@@ -189,18 +222,47 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);
                 for (int f = 0; f < EntryFieldCount; ++f)
                     page.Field[f] = std::move(file.Page.Field[f]);
-                CommitNewEntry(page, library, change);
+                commit(page);
                 ++result.Added;
             }
-            if (step && !step(i + 1, paths.size()) && i + 1 < paths.size()) {
-                result.Cancelled = true;
+            if (!goOn(i + 1))
                 break;
-            }
         }
     } // the threads stop here, before an error goes on
     if (error)
         std::rethrow_exception(error);
     return result;
+}
+
+} // namespace
+
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
+                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                                      const TImportStep& step, TTableChange* change, TUnreadableFiles unreadable)
+{
+    if (!paths.empty())
+        library.Reserve(library.Count() + static_cast<int>(paths.size()));
+    return ImportEach(page, paths, folderPath, tags, threads, step, unreadable,
+                      [&](const TEntryPage& read) { CommitNewEntry(read, library, change); });
+}
+
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& queue, const std::vector<std::string>& paths,
+                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                                      const TImportStep& step, TUnreadableFiles unreadable)
+{
+    return ImportEach(page, paths, folderPath, tags, threads, step, unreadable, [&](const TEntryPage& read) {
+        // As CommitNewEntry writes an entry: the first row of an empty
+        // queue, else a row added at the end.
+        const int r = TableIsEmpty(queue, LibraryFieldCount) ? 0 : queue.AddRow();
+        std::string folders[3];
+        for (int i = 0; i < 3; ++i)
+            folders[i] = TrimBlanks(read.Field[efFolder1 + i], 2);
+        CloseFolderGaps(folders);
+        const std::string_view texts[LibraryFieldCount] = {
+            read.Field[efTitle], read.Field[efAuthor], read.Field[efAdd], MarkNotSelected,
+            read.Field[efFilePath], folders[0], folders[1], folders[2]};
+        queue.SetRow(r, texts, LibraryFieldCount);
+    });
 }
 
 } // namespace zarlo

@@ -8,6 +8,7 @@
 #include "media/FolderScan.h"
 #include "media/Import.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -42,14 +43,22 @@ std::string SkippedMessage(const TFolderImportResult& result);
 std::vector<std::string> PathsNotInLibrary(const TLibrary& library, const std::vector<std::string>& paths);
 
 // Called on the caller's thread after each committed file, with the count
-// done and the count of all; returning false stops the import there.
+// done and the count of all, and every ImportStepWait while the next file
+// is still being read; returning false stops the import there.
 using TImportStep = std::function<bool(size_t done, size_t total)>;
+inline constexpr std::chrono::milliseconds ImportStepWait{20};
+
+// What an import does with a file that cannot be read: skip it and note it
+// in the result (a folder import), or stop there, throwing TFileError with
+// ImportFailureText and the system's error number (as ImportFiles does).
+enum class TUnreadableFiles { Skip, Stop };
 
 // Imports the paths in their order by the rules of ImportFiles (the page's
 // mode becomes add, each file filled in by FillEntryFromFile and appended
 // as a new entry, the view left to the caller), reading ahead on `threads`
 // threads (at least one). A file that cannot be read is skipped and noted
-// in the result. The entries are committed on the calling thread, so the
+// in the result, or stops the import (see TUnreadableFiles; the entries
+// before it stay). The entries are committed on the calling thread, so the
 // table and the change are never touched by another thread; the result
 // does not depend on the count of threads. When step returns false, the
 // entries committed until then stay (and are noted in the change) and the
@@ -57,6 +66,13 @@ using TImportStep = std::function<bool(size_t done, size_t total)>;
 // the calling thread, after the threads have stopped.
 TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
-                                      const TImportStep& step = {}, TTableChange* change = nullptr);
+                                      const TImportStep& step = {}, TTableChange* change = nullptr,
+                                      TUnreadableFiles unreadable = TUnreadableFiles::Skip);
+// The same into a table of queue rows (the play queue, LibraryColCount
+// wide): each file a row with the texts CommitNewEntry gives an entry, no
+// undo step.
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& queue, const std::vector<std::string>& paths,
+                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                                      const TImportStep& step, TUnreadableFiles unreadable);
 
 } // namespace zarlo

@@ -90,6 +90,10 @@ const unsigned char* DenseScan(const unsigned char* q, const unsigned char* stop
     return q;
 }
 
+// The offset of the last candidate a search from start looks at: the last
+// one with 4 bytes in the file, within the search's bound.
+int64_t LastCandidate(int64_t size, int64_t start) { return std::min(size - 4, start + MaxFrameSearchBytes - 1); }
+
 } // namespace
 
 int64_t TFrameSearch::Find(int64_t start, TMPEGData& data)
@@ -98,14 +102,16 @@ int64_t TFrameSearch::Find(int64_t start, TMPEGData& data)
     data.FileLength = FSize;
     size_t blockSize = kFirstBlock;
     int64_t p = std::max<int64_t>(start, 0);
-    while (p <= FSize - 4) {
+    const int64_t lastCandidate = LastCandidate(FSize, p);
+    while (p <= lastCandidate) {
         // The block read for the leading bytes usually holds the start.
         if (!(p >= FPos && p + 4 <= FPos + static_cast<int64_t>(FLen)))
-            Load(p, blockSize + 3);
+            Load(p, static_cast<size_t>(std::min<int64_t>(blockSize + 3, lastCandidate + 4 - p)));
         blockSize = std::min(blockSize * 2, kMaxBlock);
         const unsigned char* d = FBuf.get();
         const unsigned char* q = d + (p - FPos);
-        const unsigned char* last = d + FLen - 3; // candidates need 4 bytes
+        // Candidates need 4 bytes, and start no later than lastCandidate.
+        const unsigned char* last = d + std::min<int64_t>(static_cast<int64_t>(FLen) - 3, lastCandidate + 1 - FPos);
         unsigned nearHits = 0;
         while (q < last) {
             if (nearHits < kDenseAfter) {
@@ -201,7 +207,8 @@ int64_t FindFirstFrameByteByByte(const TMPEGSource& source, int64_t start, TMPEG
     ResetMPEGData(data);
     data.FileLength = size;
     int64_t pos = std::max<int64_t>(start, 0); // next byte to read
-    if (size - pos < 4)
+    const int64_t lastCandidate = LastCandidate(size, pos);
+    if (pos > lastCandidate)
         return -1;
     uint32_t h = read4(pos);
     pos += 4;
@@ -212,13 +219,13 @@ int64_t FindFirstFrameByteByByte(const TMPEGSource& source, int64_t start, TMPEG
                 return s;
             ResetMPEGData(data);
             data.FileLength = size;
-            if (size - pos < 4)
+            if (pos > lastCandidate)
                 break;
             h = read4(pos);
             pos += 4;
             continue;
         }
-        if (pos >= size)
+        if (pos - 3 > lastCandidate)
             break;
         h = (h << 8) | byteAt(pos++);
     }

@@ -11,6 +11,17 @@
 
 namespace zarlo {
 
+// How far the search goes: a frame must start within this many bytes of
+// the offset the search starts from, or the stream counts as without one.
+// The analysis starts after a leading ID3v2 tag, skipped by the size in its
+// header, so what a real song may hold before its first frame is padding, a
+// second tag, or a tag whose size field is wrong. The largest thing a tag
+// carries is a cover picture, and even an uncompressed 3000 x 3000 RGB
+// picture is 25.7 MiB; 32 MiB is beyond all of that. A file of other data
+// (a video, a disk image, a sparse file of zeros) is then given up after
+// 32 MiB instead of being read to its end.
+inline constexpr int64_t MaxFrameSearchBytes = int64_t(32) << 20;
+
 // Random-access bytes the analysis reads from: a file or a memory buffer.
 class TMPEGSource {
 public:
@@ -55,15 +66,18 @@ private:
     size_t FLen = 0;
 };
 
-// The frame search from offset start: the first candidate whose header
-// decodes valid and whose frame ends inside the file. Returns its offset and
-// leaves data decoded from it (FileLength = the source's size), or returns
-// -1 with data reset. Reads in large blocks and looks only at bytes that can
-// start a header, in the same order as FindFirstFrameByteByByte.
+// The frame search from offset start: the first candidate, starting before
+// start + MaxFrameSearchBytes, whose header decodes valid and whose frame
+// ends inside the file. Returns its offset and leaves data decoded from it
+// (FileLength = the source's size), or returns -1 with data reset. Reads in
+// large blocks, no byte past the bound's last candidate, and looks only at
+// bytes that can start a header, in the same order as
+// FindFirstFrameByteByByte.
 int64_t FindFirstFrame(const TMPEGSource& source, int64_t start, TMPEGData& data);
 
-// The plain reference walk: one byte per step through a 4-byte window.
-// Kept for tests and fuzzing, which compare it with FindFirstFrame.
+// The plain reference walk: one byte per step through a 4-byte window,
+// within the same bound. Kept for tests and fuzzing, which compare it with
+// FindFirstFrame.
 int64_t FindFirstFrameByteByByte(const TMPEGSource& source, int64_t start, TMPEGData& data);
 
 } // namespace zarlo

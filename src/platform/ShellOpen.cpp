@@ -4,6 +4,7 @@
 #include "common/FileReader.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -154,6 +155,16 @@ int StartDetached(const char* file, char* const* argv, const char* folder)
 
 #endif
 
+// A relative file name made absolute against the current folder.
+#ifdef ZARLO_POSIX_START
+std::string WholePath(const std::string& fileName) { return FromCurrentFolder(fileName); }
+#else
+std::string WholePath(const std::string& fileName)
+{
+    return QFileInfo(QString::fromLocal8Bit(fileName)).absoluteFilePath().toLocal8Bit().toStdString();
+}
+#endif
+
 } // namespace
 
 bool ShellOpenDocument(const std::string& fileName, std::string* reason)
@@ -162,7 +173,9 @@ bool ShellOpenDocument(const std::string& fileName, std::string* reason)
         SetReason(reason, std::strerror(ENOENT));
         return false;
     }
-    if (!QDesktopServices::openUrl(FileAddress(fileName))) {
+    // The desktop's program runs elsewhere: it is given the whole address,
+    // which a name beginning with "-" cannot turn into one of its options.
+    if (!QDesktopServices::openUrl(FileAddress(WholePath(fileName)))) {
         SetReason(reason, "the desktop has no program for this kind of file, or it could not be started");
         return false;
     }

@@ -123,8 +123,15 @@ void TWorkProgress::Step(size_t done)
     FDone = done;
     const qint64 now = FClock.elapsed();
     if (!FDialog) {
-        if (now < ShowAfterMs)
+        if (now < ShowAfterMs) {
+            // No window yet to keep the user's commands away: paint, timer
+            // and window-system events run, input waits for the end.
+            if (now - FLastUpdate >= UpdateEveryMs) {
+                FLastUpdate = now;
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
             return;
+        }
         ShowWindow();
         FLastUpdate = -UpdateEveryMs;
     }
@@ -153,35 +160,54 @@ void TWorkProgress::RunOnThread(const std::function<void()>& work, const std::fu
         }
     } stopOnUnwind{stop};
     const auto ended = [&running](milliseconds wait) { return running.wait_for(wait) == std::future_status::ready; };
-    // Work that ends within a moment shows nothing, as for Step.
-    if (!ended(milliseconds(std::max<qint64>(0, ShowAfterMs - FClock.elapsed())))) {
-        FDone = found();
+    // Work that ends within a moment shows nothing, as for Step; until the
+    // window shows, every event but the user's input runs meanwhile.
+    if (!ended(milliseconds(QuickWorkMs))) {
         if (!FDialog)
-            ShowWindow();
-        ShowDone();
-        QEventLoop loop;
-        QTimer look;
-        // Often enough for a Cancel to take effect at once, while the
-        // count is shown at the pace of Step.
-        look.setInterval(10);
-        bool stopAsked = false;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (FCancelled && !stopAsked) {
-                stopAsked = true;
-                stop();
-            }
-            if (ended(milliseconds(0))) {
-                loop.quit();
-                return;
-            }
-            FDone = found();
-            if (FClock.elapsed() - FLastUpdate >= UpdateEveryMs)
-                ShowDone();
-        });
-        look.start();
-        loop.exec();
+            RunEventsUntil(QEventLoop::ExcludeUserInputEvents,
+                           [&] { return ended(milliseconds(0)) || FClock.elapsed() >= ShowAfterMs; });
+        if (!ended(milliseconds(0)))
+            ShowWhileRunning(ended, found, stop);
     }
     running.get();
+}
+
+void TWorkProgress::ShowWhileRunning(const std::function<bool(std::chrono::milliseconds)>& ended,
+                                     const std::function<size_t()>& found, const std::function<void()>& stop)
+{
+    using std::chrono::milliseconds;
+    FDone = found();
+    if (!FDialog)
+        ShowWindow();
+    ShowDone();
+    bool stopAsked = false;
+    RunEventsUntil(QEventLoop::AllEvents, [&] {
+        if (FCancelled && !stopAsked) {
+            stopAsked = true;
+            stop();
+        }
+        if (ended(milliseconds(0)))
+            return true;
+        FDone = found();
+        if (FClock.elapsed() - FLastUpdate >= UpdateEveryMs)
+            ShowDone();
+        return false;
+    });
+}
+
+void TWorkProgress::RunEventsUntil(QEventLoop::ProcessEventsFlags flags, const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer look;
+    // Often enough for a Cancel to take effect at once, while the count is
+    // shown at the pace of Step.
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start();
+    loop.exec(flags);
 }
 
 } // namespace zarlo

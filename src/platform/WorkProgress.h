@@ -1,14 +1,18 @@
 // Progress of long work on the user-interface thread. Nothing shows for
 // work that ends within a moment; after that a small window over the parent
 // shows "done of all", keeps the windows painted, and, being modal, keeps
-// every other command away until the work ends and the object goes. Work
+// every other command away until the work ends and the object goes. Until
+// it shows, the events other than the user's input run (painting, timers,
+// the session bus), so the program never stops answering for long. Work
 // that may be broken off gets a Cancel button in that window. Work whose
 // total is not known yet (a search for files) runs on a thread of its own
 // while the window counts what it found.
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -63,7 +67,17 @@ public:
     static int UpdateEveryMs;
 
 private:
+    // Work on a thread that ends within this wait shows nothing and lets
+    // no event run (milliseconds).
+    static constexpr int QuickWorkMs = 20;
+
     void ShowWindow();
+    // The window over work on a thread until ended(0) says it has ended.
+    void ShowWhileRunning(const std::function<bool(std::chrono::milliseconds)>& ended,
+                          const std::function<size_t()>& found, const std::function<void()>& stop);
+    // Runs the event loop with the flags until done() returns true; done is
+    // asked every 10 ms.
+    static void RunEventsUntil(QEventLoop::ProcessEventsFlags flags, const std::function<bool()>& done);
     // Puts caption and total into the window.
     void ShowCaption();
     // Puts the count done into the window.

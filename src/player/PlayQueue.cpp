@@ -78,11 +78,16 @@ void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, T
     else if (playingQueue)
         rows = qGrid.RowCount();
     view.SetRowCount(std::max(rows, 1));
-    // The queue's songs are copies that need not be in the library: their
-    // rows name no library song.
-    for (int j = 0; j < view.RowCount(); ++j)
-        view.SetSongRow(j, qGrid.Cell(lcTitle, j), qGrid.Cell(lcAuthor, j), qGrid.Cell(lcInfo, j),
+    // Each row written whole, as one record: a queue may hold a million
+    // songs, and the view is made again as each song starts. The queue's
+    // songs are copies that need not be in the library: their rows name no
+    // library song.
+    std::vector<TCellText> queued(static_cast<size_t>(std::max(qGrid.ColCount(), vcInfo + 1)));
+    for (int j = 0; j < view.RowCount(); ++j) {
+        qGrid.ReadRow(j, queued.data());
+        view.SetSongRow(j, queued[vcTitle], queued[vcAuthor], queued[vcInfo],
                         j == playingRow ? ViewMarkPlaying : MarkNotSelected, NoSongId);
+    }
 }
 
 namespace {

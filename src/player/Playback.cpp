@@ -11,9 +11,9 @@
 #include "player/PlayerEngine.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace zarlo {
@@ -48,6 +48,17 @@ std::string UnplayableSongText(const std::string& path, const std::string& decod
     return "The song file \"" + path + "\" cannot be played: " + reason + ".";
 }
 
+std::string PathForOtherProgram(const std::string& path)
+{
+    if (path.empty() || std::filesystem::path(path).is_absolute())
+        return path;
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    if (!error)
+        return whole.string();
+    return path[0] == '-' ? "./" + path : path;
+}
+
 TPlayback::TPlayback(const TPlaybackData& data, IPlaybackUi& ui) : D(data), Ui(ui) {}
 
 TElPlayer& TPlayback::Player() const
@@ -76,33 +87,32 @@ void TPlayback::PlayStoredPath(const std::string& stored)
     try {
         StartSong(path);
     } catch (const TElSException& e) {
-        const bool continuous = FPlayingQueue || FPlayingRandom;
+        const bool continuous = FContinuous != TContinuousPlay::Off;
+        // Continuous play moves on; asked before a box comes up, as the loop
+        // tick still runs under a modal box.
+        if (continuous)
+            FAdvanceRequested = true;
         // The blank row of a queue with nothing in it names no song.
         if (!stored.empty())
-            ReportUnplayableSong(UnplayableSongText(path, e.what()), continuous);
-        if (continuous) {
-            FAdvanceRequested = true;
-        } else {
+            ReportUnplayableSong(UnplayableSongText(path, e.what()), continuous && !QueueOfOneSong());
+        if (!continuous) {
             Ui.FoldPlayerPanel();
             Ui.HidePlayerPanel();
         }
     }
 }
 
+bool TPlayback::QueueOfOneSong() const { return FContinuous == TContinuousPlay::Queue && D.Queue.RowCount() == 1; }
+
 void TPlayback::ReportUnplayableSong(const std::string& text, bool skipped)
 {
-    // In continuous play the line says the song was skipped, for a few
-    // ticks of the song that follows.
+    // A skipped song is said on the line, for a few ticks of the song that
+    // follows, and play goes on without waiting for anyone. A song started
+    // alone has nothing to go on to: its box waits for the user.
     Ui.SetNowPlaying(skipped ? text + " Skipped." : text);
     FLineHeldTicks = skipped ? SkipShownTicks : 0;
-    // One box per play command. The box is modal: the loop tick still runs
-    // under it, and continuous play may pass many songs that cannot be
-    // played; those are only noted on the "Now playing" line. Marked before
-    // the box comes up, so a tick inside it cannot bring a second one.
-    if (FFailureReported)
-        return;
-    FFailureReported = true;
-    Ui.ReportError(text);
+    if (!skipped)
+        Ui.ReportError(text);
 }
 
 bool TPlayback::BuiltInPlays() const { return D.Settings.UseInternalPlayer && HasDecoder(); }
@@ -142,13 +152,14 @@ void TPlayback::StartSong(const std::string& path)
     // desktop's player stands in for an alternative player not set.
     if (HasDecoder() && Player().PlayerMode() == esModePlaying)
         return;
+    const std::string file = PathForOtherProgram(path);
     bool started = false;
     if (D.Settings.UseDesktopPlayer || D.Settings.OtherPlayerPath.empty()) {
-        started = Ui.OpenWithDefaultPlayer(path);
+        started = Ui.OpenWithDefaultPlayer(file);
     } else {
         // A hand-edited settings file may hold a line that cannot be split:
         // said, and nothing started.
-        const TPlayerArguments args = AlternativePlayerArguments(D.Settings.OtherPlayerArguments, path);
+        const TPlayerArguments args = AlternativePlayerArguments(D.Settings.OtherPlayerArguments, file);
         if (!args.Error.empty()) {
             Ui.ReportError(PlayerLineErrorText(D.Settings.OtherPlayerArguments, args.Error));
             return;
@@ -195,7 +206,6 @@ void TPlayback::Play(int currentViewRow)
     const int row = ViewLibraryRow(D.Library, D.ViewRows, currentViewRow);
     if (row < 0 || row >= D.Library.Count())
         return;
-    FFailureReported = false;
     TakeNowPlaying(D.Library.Text(lcTitle, row), D.Library.Text(lcAuthor, row), D.Library.Text(lcPath, row));
     PlaySong(D.Library, row);
 }
@@ -243,8 +253,7 @@ void TPlayback::PreviousSong()
         return;
     // Within the first seconds of a queue's song (past the first), the song
     // before; otherwise this song from its start.
-    if (FPlayingQueue && FQueueIndex >= 2 && p.Position() < RestartAfterMs) {
-        FFailureReported = false;
+    if (FContinuous == TContinuousPlay::Queue && FQueueIndex >= 2 && p.Position() < RestartAfterMs) {
         FQueueIndex -= 2;
         RequestNextSong();
         MoveOnIfRequested();
@@ -276,8 +285,7 @@ void TPlayback::Stop()
     }
     Ui.FoldPlayerPanel();
     Ui.HidePlayerPanel();
-    FPlayingQueue = false;
-    FPlayingRandom = false;
+    FContinuous = TContinuousPlay::Off;
     MarkPlayingRow(-1);
 }
 
@@ -285,7 +293,6 @@ void TPlayback::RequestNextSong() { FAdvanceRequested = true; }
 
 void TPlayback::NextSong()
 {
-    FFailureReported = false;
     RequestNextSong();
     MoveOnIfRequested();
 }
@@ -323,11 +330,21 @@ void TPlayback::EndOfSong()
     position.SetValue(0);
     Ui.SetPositionTickRunning(false);
     position.SetEnabled(false);
-    // The decoder's end is the song's end, wherever the thumb stands.
-    if (FPlayingQueue || FPlayingRandom)
-        FAdvanceRequested = true;
     MarkPlayingRow(-1);
-    Player().InitStream();
+    if (FContinuous == TContinuousPlay::Off) {
+        Player().InitStream();
+        return;
+    }
+    // The decoder's end is the song's end, wherever the thumb stands.
+    FAdvanceRequested = true;
+    // Where the module went on to the queued song and could not open it,
+    // its input is gone and InitStream fails: that failure is the queued
+    // song's, which the next tick starts on its own, and skips with its
+    // reason. The song that ended has nothing to report.
+    try {
+        Player().InitStream();
+    } catch (const TElSException&) {
+    }
 }
 
 void TPlayback::OnPositionMoved()
@@ -336,7 +353,7 @@ void TPlayback::OnPositionMoved()
     // tick's whole seconds reach the length up to a second before the song's
     // last sample: the song ends when the decoder says so (EndOfSong).
     const TSliderValue& position = Ui.PositionValue();
-    if (position.Tracking() && position.Value() >= position.Max() && (FPlayingQueue || FPlayingRandom))
+    if (position.Tracking() && position.Value() >= position.Max() && FContinuous != TContinuousPlay::Off)
         FAdvanceRequested = true;
 }
 
@@ -372,19 +389,15 @@ void TPlayback::RequestQueuePlay(int currentViewRow)
 {
     BuildPlayQueue(D.Library, D.ViewRows, currentViewRow, D.QueueShown, D.Queue);
     FQueueIndex = 0;
-    FPlayingQueue = true;
-    FPlayingRandom = false;
+    FContinuous = TContinuousPlay::Queue;
     FAdvanceRequested = true;
-    FFailureReported = false;
 }
 
 void TPlayback::RequestRandomPlay()
 {
     D.Queue.Clear();
-    FPlayingQueue = false;
-    FPlayingRandom = true;
+    FContinuous = TContinuousPlay::Random;
     FAdvanceRequested = true;
-    FFailureReported = false;
 }
 
 void TPlayback::PlaySelection(int currentViewRow)
@@ -397,10 +410,8 @@ void TPlayback::PlayQueue(const TTextTable& songs, bool showQueue)
 {
     D.Queue = songs;
     FQueueIndex = 0;
-    FPlayingQueue = true;
-    FPlayingRandom = false;
+    FContinuous = TContinuousPlay::Queue;
     FAdvanceRequested = true;
-    FFailureReported = false;
     if (showQueue)
         ShowQueue(true);
     MoveOnIfRequested();
@@ -412,45 +423,51 @@ void TPlayback::PlayRandom()
     MoveOnIfRequested();
 }
 
-void TPlayback::StopContinuousPlay(bool& flag)
+void TPlayback::StopContinuousPlay()
 {
-    flag = false;
+    FContinuous = TContinuousPlay::Off;
     Stop();
 }
 
 void TPlayback::MoveOnIfRequested()
 {
-    if (!FAdvanceRequested)
-        return;
+    // A song that cannot be played asks again at once: the next one starts
+    // in this tick.
+    for (int step = 0; FAdvanceRequested && step < SkipsPerTick; ++step)
+        MoveOn();
+}
+
+void TPlayback::MoveOn()
+{
     FAdvanceRequested = false;
-    if (FPlayingQueue) {
+    if (FContinuous == TContinuousPlay::Queue) {
         const int i = FQueueIndex;
         // Another program gives no end of song: the next request ends it.
         if ((i > 0 && !BuiltInPlays()) || i >= D.Queue.RowCount()) {
-            StopContinuousPlay(FPlayingQueue);
+            StopContinuousPlay();
             return;
         }
         TakeNowPlaying(D.Queue, i);
         const int started = FSongsStarted;
-        PlaySong(D.Queue, i);
+        // Moved on before the start: a tick under a box that the start
+        // brings up goes on from the next song.
         FQueueIndex = i + 1;
+        PlaySong(D.Queue, i);
         MarkPlayingRow(FSongsStarted != started ? i : -1);
         QueueFollowingSong();
         return;
     }
-    if (!FPlayingRandom || !BuiltInPlays())
+    if (FContinuous != TContinuousPlay::Random || !BuiltInPlays())
         return;
     if (D.Queue.RowCount() == D.Library.Count() + 1) {
-        StopContinuousPlay(FPlayingRandom);
+        StopContinuousPlay();
         return;
     }
-    // Reseeded from the clock for every pick.
-    FRandom.seed(static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
     const int r = PickRandomRow(D.Library, D.Queue, FRandom);
     // No unplayed path is left (a path twice in the library, or the library
     // changed): every song has been played.
     if (r < 0) {
-        StopContinuousPlay(FPlayingRandom);
+        StopContinuousPlay();
         return;
     }
     const int last = D.Queue.RowCount() - 1;
@@ -470,7 +487,7 @@ void TPlayback::MarkPlayingRow(int queueRow)
     if (!D.QueueShown)
         return;
     // Continuous play over: the rows shown stay, only the mark goes.
-    if (!FPlayingQueue && !FPlayingRandom) {
+    if (FContinuous == TContinuousPlay::Off) {
         for (int r = 0; r < D.ViewRows.RowCount(); ++r)
             if (D.ViewRows.Cell(vcMark, r) == ViewMarkPlaying)
                 D.ViewRows.SetMark(r, MarkNotSelected);
@@ -478,14 +495,15 @@ void TPlayback::MarkPlayingRow(int queueRow)
         return;
     }
     // Random play's new row shows even when the same row stays marked.
-    if (changed || FPlayingRandom)
+    if (changed || FContinuous == TContinuousPlay::Random)
         ShowQueue(true);
 }
 
 void TPlayback::QueueFollowingSong()
 {
     TElPlayer& p = Player();
-    if (!BuiltInPlays() || !FPlayingQueue || !p.CanQueueNext() || p.PlayerMode() != esModePlaying)
+    if (!BuiltInPlays() || FContinuous != TContinuousPlay::Queue || !p.CanQueueNext() ||
+        p.PlayerMode() != esModePlaying)
         return;
     FJoinsSeen = p.JoinCount();
     const int next = FQueueIndex;
@@ -496,7 +514,7 @@ void TPlayback::QueueFollowingSong()
 void TPlayback::FollowJoin()
 {
     TElPlayer& p = Player();
-    if (!FPlayingQueue || !p.CanQueueNext() || p.JoinCount() == FJoinsSeen)
+    if (FContinuous != TContinuousPlay::Queue || !p.CanQueueNext() || p.JoinCount() == FJoinsSeen)
         return;
     // The module went on to the queued song: it is the song now, and the
     // player's input name says so.
@@ -514,7 +532,7 @@ void TPlayback::FollowJoin()
 
 void TPlayback::ToggleQueueView()
 {
-    if (FPlayingQueue || FPlayingRandom || D.QueueShown)
+    if (FContinuous != TContinuousPlay::Off || D.QueueShown)
         ShowQueue(false);
 }
 
@@ -529,8 +547,8 @@ void TPlayback::ShowQueue(bool keepShown)
     if (!BuiltInPlays())
         return;
     D.QueueShown = true;
-    Ui.ShowQueuePanel(true, FPlayingRandom ? "Played songs" : "Play list");
-    FillQueueView(D.Queue, FPlayingQueue, FPlayingRow, D.ViewRows);
+    Ui.ShowQueuePanel(true, FContinuous == TContinuousPlay::Random ? "Played songs" : "Play list");
+    FillQueueView(D.Queue, FContinuous == TContinuousPlay::Queue, FPlayingRow, D.ViewRows);
     Ui.ViewRowsChanged();
 }
 

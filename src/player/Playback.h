@@ -83,19 +83,25 @@ std::string MissingSongText(const std::string& path);
 // reason, empty, no MP3 stream in it; else the decoder's decoderText).
 std::string UnplayableSongText(const std::string& path, const std::string& decoderText);
 
+// The name another program is given for a song file: a relative path made
+// absolute against the current folder, so that the program (which runs in
+// a folder of its own) opens the file the built-in player would, and a name
+// that begins with "-" cannot read as one of its options. Where the current
+// folder is unknown, such a name gets "./" before it.
+std::string PathForOtherProgram(const std::string& path);
+
 class TPlayback {
 public:
     TPlayback(const TPlaybackData& data, IPlaybackUi& ui);
 
     // Starts the song in column 4 of the table's row (the library or the
     // queue). Does nothing while the Browse list is hidden (an empty view).
-    // A song that fails to start is skipped during continuous play (the next
-    // tick moves on), the "Now playing" line saying so for a few ticks of the
-    // next song; otherwise the panel folds and hides. Either way the UI's
-    // error report names the file and the reason (UnplayableSongText), once
-    // per play command (Play, NextSong, queue or random play): continuous
-    // play over many such songs brings one box, not one per song. Never
-    // throws.
+    // A song that fails to start during continuous play is skipped at once:
+    // the "Now playing" line names the file and the reason (UnplayableSongText)
+    // with " Skipped." for a few ticks of the next song, no box comes up, and
+    // the next song starts in the same loop tick. A song started alone (Play,
+    // or a queue of that one song) brings one box with the file and the
+    // reason, and the panel folds and hides. Never throws.
     void PlaySong(const TTextTable& table, int row);
     void PlaySong(const TLibrary& library, int row);
 
@@ -122,13 +128,16 @@ public:
     void OnVolumeMoved();
 
     // Continuous play. The Request* calls only ask for the next song;
-    // MoveOnIfRequested, run by the 500 ms loop tick, starts it. The user's
+    // MoveOnIfRequested, run by the 500 ms loop tick, starts it, passing
+    // over up to SkipsPerTick songs that cannot be played (the rest wait for
+    // the next tick, so that a long run of them never holds the window). The user's
     // own commands (PlaySelection, PlayRandom, NextSong) ask and move on at
     // once, so the song starts as the click ends.
     void RequestQueuePlay(int currentViewRow); // the selection, or the current row, as the queue
     void RequestRandomPlay();
     void RequestNextSong();
     void MoveOnIfRequested();
+    static constexpr int SkipsPerTick = 16;
     void PlaySelection(int currentViewRow);
     // The rows of songs (library rows) become the queue and play from the
     // first, as Play file(s) plays a selection; with showQueue the Browse
@@ -140,8 +149,8 @@ public:
     void ToggleQueueView();
     void ShowQueue(bool keepShown);
 
-    bool PlayingQueue() const noexcept { return FPlayingQueue; }
-    bool PlayingRandom() const noexcept { return FPlayingRandom; }
+    bool PlayingQueue() const noexcept { return FContinuous == TContinuousPlay::Queue; }
+    bool PlayingRandom() const noexcept { return FContinuous == TContinuousPlay::Random; }
     bool AdvanceRequested() const noexcept { return FAdvanceRequested; }
     int QueueIndex() const noexcept { return FQueueIndex; }
     // The queue row whose song the built-in player plays; -1 for none.
@@ -164,12 +173,17 @@ private:
     void TakeNowPlaying(const TTextTable& table, int row);
     void TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored);
     void PlayStoredPath(const std::string& stored);
+    // A song that cannot be played: on the line when skipped, else in a box.
     void ReportUnplayableSong(const std::string& text, bool skipped);
+    // The queue holds the one song that plays: nothing to skip to.
+    bool QueueOfOneSong() const;
     void EndOfSong();
     // Pause or Resume; a refusal because the song just ended (code 2) is
     // taken as the end of the song.
     void SetPaused(bool paused);
-    void StopContinuousPlay(bool& flag);
+    // One step of MoveOnIfRequested: the request served once.
+    void MoveOn();
+    void StopContinuousPlay();
     // The queue row whose song plays (-1: none), marked in the shown queue.
     void MarkPlayingRow(int queueRow);
     // The gapless queue (where the module has it): the queue's next song is
@@ -180,22 +194,26 @@ private:
 
     TPlaybackData D;
     IPlaybackUi& Ui;
-    bool FPlayingQueue = false;
-    bool FPlayingRandom = false;
+    // What continuous play does: nothing, the queue from FQueueIndex on, or
+    // random picks from the library. Starting one ends the other.
+    enum class TContinuousPlay { Off, Queue, Random };
+    TContinuousPlay FContinuous = TContinuousPlay::Off;
+    // A move to the next song is pending, served by the next loop tick (also
+    // asked outside continuous play, where it does nothing).
     bool FAdvanceRequested = false;
     int FQueueIndex = 0;
     std::string FNowPlayingTitle;
     std::string FNowPlayingAuthor;
     int FNowPlayingDuration = 0;
     int FSongsStarted = 0;
-    bool FFailureReported = false; // a song that cannot be played was reported since the last play command
     // Position ticks that leave the "Now playing" line alone (a skipped song shown).
     static constexpr int SkipShownTicks = 4;
     int FLineHeldTicks = 0;
     int FPlayingRow = -1;
     static constexpr const char* PausedMark = " (paused)";
-    int FJoinsSeen = 0;            // the module's count of moves on, as last seen
-    std::mt19937 FRandom;
+    int FJoinsSeen = 0; // the module's count of moves on, as last seen
+    // Random play's picks; seeded once, as the playback is made.
+    std::mt19937 FRandom{std::random_device{}()};
 };
 
 } // namespace zarlo

@@ -49,7 +49,9 @@ public:
     virtual void SetVolume(int value) = 0; // the volume slider moved there
 
     virtual void Raise() = 0; // shows the window in front
-    virtual void Quit() = 0;  // closes the window the normal way
+    // Closes the window the normal way, from the event loop once the caller
+    // has returned: the question before unsaved changes go holds no caller.
+    virtual void Quit() = 0;
 
 protected:
     ~IPlayerControls() = default;

@@ -57,6 +57,10 @@ void PaintFocusMark(QPainter& p, const QRect& rect, int inset)
     }
 }
 
+namespace {
+constexpr qreal DisabledOpacity = 0.4;
+} // namespace
+
 bool IsPressKey(int key) noexcept { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 TImageButton::TImageButton(QWidget* parent, art::TPicture picture, const QString& hint) :
@@ -170,6 +174,9 @@ art::TSymbol TOptionImage::Symbol() const noexcept
 void TOptionImage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // Disabled (an option that has no effect now): faded into the page.
+    if (!isEnabled())
+        p.setOpacity(DisabledOpacity);
     p.drawPixmap(0, 0, art::SymbolPicture(Symbol(), devicePixelRatioF()));
     if (hasFocus())
         PaintFocusMark(p, rect(), 0);

@@ -65,6 +65,7 @@ enum class TOptionLook { TickBox, Round };
 
 // A 16 by 16 option image, checked or not. A click only emits clicked(); its
 // owner decides the new state (an option toggles, a group moves its choice).
+// Disabled, it is drawn faded and takes no clicks.
 class TOptionImage : public QWidget {
     Q_OBJECT
 public:

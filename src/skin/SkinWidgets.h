@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -38,19 +39,43 @@ private:
 };
 
 // The stripes: bands of one list row's height behind the Browse list, so the
-// rows' alternating colours go on below the last row.
+// rows' alternating colours go on below the last row. Over them, a hint
+// (how to begin, while the library is empty) may be written in the middle.
 class TStripes : public QWidget {
 public:
     explicit TStripes(QWidget* parent);
     // Band 0 takes the lighter colour when firstLight is set.
     void SetFirstLight(bool firstLight);
     bool FirstLight() const noexcept { return FFirstLight; }
+    // The hint written over the stripes; empty: none.
+    void SetHint(const QString& hint);
+    const QString& Hint() const noexcept { return FHint; }
+    // Where the hint is written, in the stripes' coordinates.
+    QRect HintRect() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     bool FFirstLight = true;
+    QString FHint;
+};
+
+// A one-line text label that never shows a text cut off: a text wider than
+// the label ends in an ellipsis, and resting the pointer on it shows the
+// text whole in a tool tip. A text that fits is drawn as a QLabel draws it.
+// text() and the accessible name stay the whole text.
+class TLineLabel : public QLabel {
+public:
+    explicit TLineLabel(const QString& text, QWidget* parent);
+    // True when the text is wider than the label.
+    bool Cut() const;
+    // The text as it is drawn: whole, or shortened with an ellipsis.
+    QString ShownText() const;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // Folder1..Folder3: a flat panel with a bold caption; a double-click calls

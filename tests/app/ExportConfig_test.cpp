@@ -12,13 +12,16 @@
 #include "common/Paths.h"
 #include "platform/Dialogs.h"
 #include "skin/ImageButton.h"
+#include "skin/SkinWidgets.h"
 
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -95,6 +98,17 @@ protected:
 };
 
 const std::string Bom = "\xEF\xBB\xBF";
+
+// The tool tip a widget shows when the pointer rests on it, or "".
+QString ToolTipOf(QWidget* w)
+{
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QPoint at = w->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
 
 } // namespace
 
@@ -442,6 +456,19 @@ TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndTheMusicFolderIsAnAbsolut
 TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
 {
     TMainWindow& w = Start();
+    // The Config page's five options stand where they were designed, in
+    // any font; a label too long for the room before its option is
+    // shortened with an ellipsis and shows whole in its tool tip.
+    const struct {
+        const char* Name;
+        QPoint At;
+    } options[] = {{ctl::UseInternalPlayer, {184, 31}},
+                   {ctl::UseDesktopPlayer, {184, 49}},
+                   {ctl::AbsolutePaths, {184, 67}},
+                   {ctl::ReopenLastLibrary, {408, 31}},
+                   {ctl::CloseAfterHandOff, {408, 49}}};
+    for (const auto& o : options)
+        EXPECT_EQ(w.Option(QString::fromLatin1(o.Name))->pos(), o.At) << o.Name;
     for (int page : {pgConfig, pgHtml, pgAdd}) {
         QWidget* p = w.Pages()->widget(page);
         const QList<QLabel*> labels = p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
@@ -451,7 +478,12 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
         for (QWidget* c : others)
             EXPECT_LE(c->geometry().right(), p->width() - 1) << c->objectName().toStdString() << " leaves the page";
         for (QLabel* l : labels) {
-            const QRect text(l->pos(), l->sizeHint());
+            QRect text(l->pos(), l->sizeHint());
+            if (const auto* line = dynamic_cast<const TLineLabel*>(l); line && line->Cut()) {
+                EXPECT_TRUE(line->ShownText().endsWith(QChar(0x2026))) << l->text().toStdString();
+                EXPECT_EQ(ToolTipOf(l), l->text());
+                text.setWidth(l->width());
+            }
             EXPECT_GE(l->width(), text.width()) << l->text().toStdString();
             EXPECT_LE(text.right(), p->width()) << l->text().toStdString();
             for (QWidget* c : others) {

@@ -65,9 +65,13 @@ public:
     }
     void ShowError(const std::string& text) override { Errors.push_back(text); }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    // Runs while the question is up, as the event loop runs under a box.
+    std::function<void()> WhileAsked;
     TSaveAnswer AskSaveChanges(const std::string& question) override
     {
         Questions.push_back(question);
+        if (WhileAsked)
+            WhileAsked();
         if (SaveAnswers.empty())
             return TSaveAnswer::Discard;
         const TSaveAnswer a = SaveAnswers.front();

@@ -1,12 +1,17 @@
 // Files handed to the window: sorted by kind, and opened only once the
-// window is free (no box waiting for an answer).
+// window is free (no box waiting for an answer); many names, a Cancel while
+// they are read, and a large dropped file of no song.
 #include "app/GivenFiles.h"
 #include "app/WindowTest.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
+#include "media/FrameSearch.h"
+#include "platform/WorkProgress.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -15,7 +20,19 @@ using namespace zarlo::test;
 
 namespace {
 
-using GivenFilesTest = TWindowTest;
+class GivenFilesTest : public TWindowTest {
+protected:
+    // The window shown, its start-up messages (no player module here) out
+    // of the way.
+    TMainWindow& Start()
+    {
+        Create();
+        Show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Window->PendingMessages().empty(); }, 2000));
+        Dialogs.Errors.clear();
+        return *Window;
+    }
+};
 
 const std::string Song = std::string(ZARLO_TEST_DATA) + "/media/m1-l3-cbr128-js.mp3";
 
@@ -54,4 +71,144 @@ TEST_F(GivenFilesTest, FilesGivenWhileABoxWaitsAreOpenedOnceItIsAnswered)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !LibraryIsEmpty(w.Library()); }, 3000));
     EXPECT_EQ(w.Library().Text(lcPath, 0), Song);
     EXPECT_EQ(w.Queue().Cell(lcPath, 0), Song);
+}
+
+TEST(GivenFilePath, CommandLineWordsBecomeAbsolutePathsOfTheirBytes)
+{
+    struct Case {
+        const char* word;
+        const char* path;
+    } cases[] = {
+        {"a.mp3", "/home/me/a.mp3"},
+        {"./b.mp3", "/home/me/b.mp3"},
+        {"../x//y/./c.mp3", "/home/x/y/c.mp3"},
+        {"/m/d.mp3", "/m/d.mp3"},
+        {"lat\xE9in.mp3", "/home/me/lat\xE9in.mp3"},
+        {"file:///m/lat%E9in%20b.mp3", "/m/lat\xE9in b.mp3"},
+        {"FILE://localhost/m/e.mp3", "/m/e.mp3"},
+        {"file:/m/f.mp3", "/m/f.mp3"},
+        {"/../g.mp3", "/g.mp3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GivenFilePath(c.word, "/home/me/"), c.path) << c.word;
+}
+
+namespace {
+
+// Clicks Cancel in the progress window of that caption once it shows.
+class TCancelWhenShown {
+public:
+    explicit TCancelWhenShown(const QString& caption)
+    {
+        FLook.setInterval(0);
+        QObject::connect(&FLook, &QTimer::timeout, [this, caption] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("WorkProgress") && w->isVisible() && w->windowTitle() == caption)
+                    if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("WorkProgressCancel"))) {
+                        cancel->click();
+                        Clicked = true;
+                        FLook.stop();
+                    }
+        });
+        FLook.start();
+    }
+    bool Clicked = false;
+
+private:
+    QTimer FLook;
+};
+
+// The progress window at once, for the length of a test.
+class TProgressAtOnce {
+public:
+    TProgressAtOnce() { TWorkProgress::ShowAfterMs = 0; }
+    ~TProgressAtOnce() { TWorkProgress::ShowAfterMs = FSaved; }
+
+private:
+    int FSaved = TWorkProgress::ShowAfterMs;
+};
+
+} // namespace
+
+TEST_F(GivenFilesTest, ManyNamesGiveShortMessagesAndTheWindowAnswersWhileTheyAreLookedAt)
+{
+    TMainWindow& w = Start();
+    std::vector<std::string> given;
+    for (int i = 1; i <= 25; ++i)
+        given.push_back(Path("gone-" + std::to_string(i) + ".mp3"));
+    std::string list = "[playlist]\r\n";
+    const int songs = 300000;
+    for (int i = 1; i <= songs; ++i)
+        list += "File" + std::to_string(i) + "=" + Path("nowhere/" + std::to_string(i) + ".mp3") + "\r\n";
+    WriteBytes(Path("many.pls"), list);
+    given.push_back(Path("many.pls"));
+
+    // A timer of the window's thread, counted while the files are opened.
+    bool opening = false;
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticks += opening; });
+    tick.start();
+    opening = true;
+    w.OpenGivenFiles(given);
+    opening = false;
+    EXPECT_GT(ticks, 0) << "the window's events waited until all files were looked at";
+
+    std::string missing = "These files were not found:";
+    for (int i = 1; i <= 10; ++i)
+        missing += "\n" + given[i - 1];
+    std::string gone = "These songs of the playlist were not found:";
+    for (int i = 1; i <= 10; ++i)
+        gone += "\n" + Path("nowhere/" + std::to_string(i) + ".mp3");
+    ASSERT_EQ(Dialogs.Errors.size(), 2u);
+    for (const std::string& e : Dialogs.Errors)
+        ASSERT_LT(e.size(), 2000u) << "a message naming every file";
+    EXPECT_EQ(Dialogs.Errors[0], missing + "\nand 15 more.");
+    EXPECT_EQ(Dialogs.Errors[1], gone + "\nand " + std::to_string(songs - 10) + " more.");
+    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
+}
+
+TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreReadPlaysTheSongsReadUntilThen)
+{
+    TMainWindow& w = Start();
+    std::filesystem::create_directory(Path("songs"));
+    const int songs = 1000;
+    std::string list = "[playlist]\r\n";
+    for (int i = 1; i <= songs; ++i) {
+        const std::string name = Path("songs/" + std::to_string(i) + ".mp3");
+        std::filesystem::create_hard_link(Song, name);
+        list += "File" + std::to_string(i) + "=" + name + "\r\n";
+    }
+    WriteBytes(Path("songs.pls"), list);
+    const TProgressAtOnce atOnce;
+    TCancelWhenShown cancel(QStringLiteral("Adding songs to the queue"));
+    w.OpenGivenFiles({Path("songs.pls")});
+    EXPECT_TRUE(cancel.Clicked) << "no progress window with a Cancel button";
+    EXPECT_GT(w.Queue().RowCount(), 0);
+    EXPECT_LT(w.Queue().RowCount(), songs);
+    EXPECT_EQ(w.Queue().Cell(lcPath, 0), Path("songs/1.mp3"));
+    EXPECT_EQ(w.Queue().Cell(lcPath, w.Queue().RowCount() - 1),
+              Path("songs/" + std::to_string(w.Queue().RowCount()) + ".mp3"));
+    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(GivenFilesTest, ADroppedLargeFileWithoutFramesIsReadOnTheReadingThreadsAndOnlyToTheSearchsBound)
+{
+    TMainWindow& w = Start();
+    // 20 GiB of zeros that take no room on the disk.
+    const std::string big = Path("big.mp3");
+    WriteBytes(big, "");
+    std::filesystem::resize_file(big, std::uintmax_t(20) << 30);
+    const int64_t window = BytesReadByThisThread(), all = BytesReadByThisProcess();
+    ASSERT_GE(window, 0) << "the system keeps no count of a thread's reads";
+    ASSERT_TRUE(DropUrlsAt(w.List()->mapTo(&w, QPoint(20, 5)), {QUrl::fromLocalFile(QString::fromStdString(big))}));
+    EXPECT_LT(BytesReadByThisThread() - window, int64_t(1) << 20) << "the window's thread read the file";
+    EXPECT_LT(BytesReadByThisProcess() - all, MaxFrameSearchBytes + (int64_t(2) << 20));
+    ASSERT_FALSE(LibraryIsEmpty(w.Library()));
+    EXPECT_EQ(w.Library().Text(lcPath, 0), big);
+    EXPECT_EQ(w.Library().Text(lcInfo, 0), "");
+    ASSERT_EQ(Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(Dialogs.Messages[0], "1 file has no MPEG audio stream and was added without its play time:\n" + big);
 }

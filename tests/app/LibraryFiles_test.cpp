@@ -1,7 +1,8 @@
 // Load library, Save library and Save library as through the window: both
-// kinds of file, the dialog's filter deciding the kind, Shift+click and
-// Ctrl+Shift+S, the word on shortened .zlb entries, and failed loads and
-// saves that change nothing and name the operation and the file.
+// kinds of file, a typed extension or else the dialog's filter deciding the
+// kind, Shift+click and Ctrl+Shift+S, the word on shortened .zlb entries,
+// and failed loads and saves that change nothing and name the operation and
+// the file.
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 #include "library/LibraryDatabase.h"
@@ -111,6 +112,35 @@ TEST_F(LibraryFilesTest, SaveAsTurnsALibraryIntoEitherKindAndTheNewNameBecomesCu
     EXPECT_EQ(w.LibraryFileName(), Path("again.zdb"));
     w.close();
     EXPECT_NE(ReadBytes(Ini()).find("LASTLIB=" + Path("again.zdb") + "\r\n"), std::string::npos);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(LibraryFilesTest, ANameTypedWithAKindsExtensionIsSavedAsThatKindUnderEitherFilter)
+{
+    TMainWindow& w = StartWithLibrary();
+    const auto rows = Rows(w.Library());
+    const struct {
+        std::string Typed, Filter;
+        bool Database;
+    } cases[] = {
+        {"lib.zdb", ZlbFilter, true},
+        {"u.zlb", ZdbFilter, false},
+    };
+    for (const auto& c : cases) {
+        Dialogs.Messages.clear();
+        Dialogs.Answers = {Path(c.Typed)};
+        Dialogs.Filters = {c.Filter};
+        ShiftClickSave();
+        EXPECT_EQ(w.LibraryFileName(), Path(c.Typed));
+        ASSERT_TRUE(std::filesystem::exists(Path(c.Typed))) << c.Typed;
+        EXPECT_EQ(IsDatabaseFile(Path(c.Typed)), c.Database) << c.Typed;
+        EXPECT_EQ(Dialogs.Messages.empty(), c.Database) << c.Typed << ": only records shorten texts";
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("lib.zdb.zlb")));
+    EXPECT_FALSE(std::filesystem::exists(Path("u.zlb.zdb")));
+    EXPECT_EQ(Rows(ReadAnyLibrary(Path("lib.zdb"), "CP1252").Songs), rows) << "the database keeps every text";
+    w.close();
+    EXPECT_NE(ReadBytes(Ini()).find("LASTLIB=" + Path("u.zlb") + "\r\n"), std::string::npos);
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 

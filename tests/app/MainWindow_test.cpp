@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -293,6 +294,17 @@ TEST_F(MainWindowTest, TheBannerRunsOnlyWhileTheAboutPageIsShown)
     EXPECT_FALSE(w.BannerTick().isActive());
     EXPECT_FALSE(w.BannerImage(0)->Active());
     EXPECT_FALSE(w.BannerImage(1)->Active());
+}
+
+TEST_F(MainWindowTest, TheAboutPageNamesTheBuildsVersionInSight)
+{
+    TMainWindow& w = StartShown();
+    ClickButton(ctl::ShowAboutPage);
+    auto* text = w.findChild<QPlainTextEdit*>(QString::fromLatin1(ctl::AboutText));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("\nVersion " ZARLO_VERSION "\n"))) << text->toPlainText().toStdString();
+    // The whole text is in sight: the box has no scroll bars to show more.
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainWindowTest, ImageButtonsShowTheirPressedLookWhileHeld)

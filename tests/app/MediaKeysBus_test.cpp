@@ -3,7 +3,9 @@
 // into the test sound server: playerctl reads the song's description,
 // pauses, resumes, skips to the next song, moves the position and the volume,
 // goes back to the song's start, stops while paused (nothing left to resume)
-// and stops, and the window's player panel follows each command.
+// and stops, and the window's player panel follows each command; Quit with
+// unsaved changes answers its caller before the question waits for the user.
+#include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
 #include "app/ToneSongs.h"
@@ -15,9 +17,11 @@
 #include "common/Paths.h"
 #include "library/ui/BrowseList.h"
 #include "player/PlayerEngine.h"
+#include "player/ui/MediaKeys.h"
 #include "player/ui/Slider.h"
 #include "support/SoundRecording.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -97,6 +101,37 @@ protected:
     }
     int PositionMs() const { return Window->Player()->Position(); }
 };
+
+TEST_F(MediaKeysOnTheBus, QuitWithUnsavedChangesAnswersTheCallerWhileTheQuestionWaitsForTheUser)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus: run inside dbus-run-session";
+    if (!Have("gdbus"))
+        GTEST_SKIP() << "gdbus is not installed";
+    TMainWindow& w = Start();
+    ClickButton(ctl::ClearSelection);
+    ASSERT_TRUE(w.isWindowModified());
+    ASSERT_FALSE(w.MediaKeys().ServiceName().isEmpty());
+    QProcess call;
+    QElapsedTimer clock;
+    qint64 answeredAfterMs = -1;
+    QObject::connect(&call, &QProcess::finished, [&] { answeredAfterMs = clock.elapsed(); });
+    // The user takes 3 s to answer, and keeps the window.
+    bool answeredWhileAsked = false;
+    Dialogs.SaveAnswers = {TSaveAnswer::Cancel};
+    Dialogs.WhileAsked = [&] { answeredWhileAsked = QTest::qWaitFor([&] { return answeredAfterMs >= 0; }, 3000); };
+    clock.start();
+    call.start(QStringLiteral("gdbus"), QStringList{"call", "--session", "-d", w.MediaKeys().ServiceName(), "-o",
+                                                    "/org/mpris/MediaPlayer2", "-m", "org.mpris.MediaPlayer2.Quit"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialogs.Questions.empty(); }, 5000)) << "Quit asks the question";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAfterMs >= 0; }, 30000));
+    std::printf("Quit with unsaved changes: the bus call answered after %lld ms\n", (long long)answeredAfterMs);
+    EXPECT_TRUE(answeredWhileAsked) << "the caller waited for the user";
+    EXPECT_LT(answeredAfterMs, 1000);
+    EXPECT_EQ(call.exitCode(), 0) << call.readAllStandardError().toStdString();
+    EXPECT_TRUE(w.isVisible()) << "Cancel keeps the window";
+    EXPECT_EQ(Dialogs.Questions.size(), 1u);
+}
 
 TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWindowFollows)
 {

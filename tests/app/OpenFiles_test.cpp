@@ -15,7 +15,12 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTest>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -50,6 +55,42 @@ TRun RunProgram(const std::string& folder, const QStringList& args, const QProce
             p.readAllStandardError().toStdString()};
 }
 
+// The program run to its end in folder with arguments given as bytes (a
+// file name need not be UTF-8, and QProcess passes text), no display; the
+// window of the test goes on answering the bus meanwhile. Its exit code, or
+// -1.
+int RunProgramWithBytes(const std::string& folder, const std::vector<std::string>& args)
+{
+    const std::string program = Program.toStdString();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = -1;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    if (!QTest::qWaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20000)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class OpenFilesTest : public TWindowTest {
 protected:
     TSingleInstance Instance;
@@ -78,9 +119,9 @@ protected:
         Create();
         Show();
         EXPECT_EQ(Instance.Claim({}), TSingleInstance::TRole::First);
-        QObject::connect(&Instance, &TSingleInstance::FilesGiven, Window.get(), [this](const QStringList& files) {
+        QObject::connect(&Instance, &TSingleInstance::FilesGiven, Window.get(), [this](const QByteArrayList& files) {
             std::vector<std::string> paths;
-            for (const QString& f : files)
+            for (const QByteArray& f : files)
                 paths.push_back(f.toStdString());
             Window->OpenGivenFiles(paths);
         });
@@ -134,6 +175,46 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Dialogs.Errors.empty(); }, 5000));
     EXPECT_NE(Dialogs.Errors.back().find(Path("gone.mp3")), std::string::npos) << Dialogs.Errors.back();
     EXPECT_EQ(w.LibraryFileName(), Path("stored.zlb"));
+}
+
+TEST_F(OpenFilesTest, NamesThatAreNoUtf8ArriveAsTheirBytesFromTheCommandLineTheBusAndAPlaylist)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        GTEST_SKIP() << "gdbus is not installed";
+    // "latéin" in Latin-1: the é is the byte E9, no UTF-8.
+    const std::string latin = "lat\xE9in.mp3";
+    MakeToneSong(Path("tone"), 440, 2);
+    std::filesystem::rename(Path("tone.mp3"), Path(latin));
+    // The test's folder goes by names as text, which cannot name this file.
+    struct TRemoved {
+        std::string Name;
+        ~TRemoved() { std::filesystem::remove(Name); }
+    } removed{Path(latin)};
+    MakeToneSong(Path("text"), 1000, 2);
+    TMainWindow& w = StartFirst();
+
+    // The second start's command line, handed over the bus as bytes.
+    EXPECT_EQ(RunProgramWithBytes(Folder(), {latin}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LibraryIsEmpty(w.Library()); }, 5000));
+    EXPECT_EQ(w.Library().Text(lcPath, 0), Path(latin));
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "lat\xE9in");
+
+    // A playlist's file address of it, "%E9" for the byte.
+    WriteBytes(Path("latin.pls"), "[playlist]\r\nFile1=file://" + Path("lat%E9in.mp3") + "\r\n");
+    EXPECT_EQ(RunProgramWithBytes(Folder(), {"latin.pls"}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Playback().PlayingQueue(); }, 5000));
+    EXPECT_EQ(w.Queue().Cell(lcPath, 0), Path(latin));
+
+    // A peer that names its files as text still reaches the window.
+    int code = -1;
+    RunToEnd(QStringLiteral("gdbus"),
+             {"call", "--session", "--dest", "org.zarlo.Zarlo", "--object-path", "/org/zarlo/Zarlo", "--method",
+              "org.zarlo.Zarlo.Files.Open", QStringLiteral("['%1']").arg(QString::fromStdString(Path("text.mp3")))},
+             &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().Count() == 2; }, 5000));
+    EXPECT_EQ(w.Library().Text(lcPath, 1), Path("text.mp3"));
+    EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
 }
 
 TEST_F(OpenFilesTest, APlaylistGivenPlaysItsSongsInItsOrderAsTheQueue)

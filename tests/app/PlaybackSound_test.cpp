@@ -1,5 +1,6 @@
 // What the listener hears from the real window, recorded from the test sound
-// server: every song of a queue to its last sample, a stored volume of 0
+// server: every song of a queue to its last sample, a song that cannot play
+// skipped with no box and little silence, a stored volume of 0
 // as silence, Stop while paused as a stopped song, and another program on
 // the desktop (a real command-line player) playing a song handed to it.
 #include "app/ControlNames.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <unistd.h>
 
 using namespace zarlo;
@@ -120,6 +122,55 @@ TEST_F(PlaybackSoundTest, EverySongOfTheQueueIsHeardToItsLastSample)
     EXPECT_NEAR(high.Seconds(), 3.9, 0.03);
     // Joined without a gap, the two tones meet in one window of the finder.
     EXPECT_GE(high.First, low.Last) << "the second song follows the first";
+}
+
+TEST_F(PlaybackSoundTest, ASongThatCannotPlayIsSkippedWithoutABoxAndTheNextFollowsAtOnce)
+{
+    // An empty file and random bytes, each named .mp3, between two songs.
+    const std::string empty = Path("empty.mp3"), noise = Path("noise.mp3");
+    std::ofstream(empty).flush();
+    std::mt19937 bytes(31);
+    std::string junk(65536, '\0');
+    for (char& c : junk)
+        c = static_cast<char>(bytes());
+    std::ofstream(noise, std::ios::binary) << junk;
+    const std::string a = Fixture("decoder/tone39a.mp3"), b = Fixture("decoder/tone39b.mp3");
+    for (const std::string& bad : {empty, noise}) {
+        SCOPED_TRACE(bad);
+        const std::string raw = Path("rec.raw");
+        TRecording rec(SinkMonitor(), raw, Rate * 4 / 5);
+        ASSERT_TRUE(rec.Ready());
+        TMainWindow& w = Start({{"Low", a}, {"Bad", bad, "y"}, {"High", b, "y"}});
+        ASSERT_TRUE(w.Player()->Initialized());
+        DoubleClickRow(0);
+        bool third = false;
+        WaitFor(
+            [&] {
+                third = third || w.Player()->InputName() == b;
+                return third && !Panel().Playback().PlayingQueue();
+            },
+            15000);
+        QTest::qWait(300);
+        rec.Stop();
+        ASSERT_TRUE(third) << "the song after the one that cannot play never started";
+        EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+        const std::vector<std::int16_t> s = ReadRecording(raw);
+        const TToneSpan low = FindTone(s, 500), high = FindTone(s, 800);
+        const double silence = double(high.First - low.Last) / Rate;
+        std::printf("%s between the songs: %.3f s from the end of one to the start of the next\n", bad.c_str(),
+                    silence);
+        // Both songs whole (a hiccup of the null sink on a busy machine
+        // breaks the run of crossings for some milliseconds).
+        EXPECT_NEAR(low.Seconds(), 3.9, 0.1);
+        EXPECT_NEAR(high.Seconds(), 3.9, 0.1);
+        // The song's end is seen by the position tick, the next starts at
+        // the loop tick after: 500 ms each at most, and the start itself.
+        EXPECT_GT(silence, 0.0);
+        EXPECT_LT(silence, 1.5);
+        w.close();
+        Window.reset();
+        Dialogs.Errors.clear();
+    }
 }
 
 // The loudest sample of the recording, either channel.

@@ -20,12 +20,18 @@
 #include "player/ui/Gauge.h"
 #include "player/ui/Slider.h"
 #include "skin/ImageButton.h"
+#include "skin/SkinWidgets.h"
 #include "support/FakeModule.h"
 #include "support/SoundRecording.h"
 
+#include <QDesktopServices>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QUrl>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -155,6 +161,81 @@ TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCom
     EXPECT_EQ(panel.SlideSteps() - before, 22);
     EXPECT_TRUE(Shown(ctl::FoldPanel));
     EXPECT_TRUE(Shown(ctl::Play));
+}
+
+TEST_F(PlaybackWindowTest, ALongNowPlayingLineEndsInAnEllipsisAndShowsWholeInAToolTip)
+{
+    UseFakeModule();
+    // Each title within the 50 bytes a library file keeps of a text.
+    const std::string longTitle = "A title long enough to run past the line's end!!";
+    Start({{longTitle, Fixture("decoder/tone2s.mp3")}, {"Short", Fixture("decoder/mono1s.mp3")}});
+    TLineLabel* line = Panel().NowPlaying();
+    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPos"] = 1000;
+    for (const int row : {0, 1}) {
+        const bool isLong = row == 0;
+        DoubleClickRow(row);
+        const std::string title = isLong ? longTitle : "Short";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return line->text().startsWith(QString::fromStdString("Now playing \"" + title + "\" - ")); }, 2000));
+        const QString whole = line->text();
+        SCOPED_TRACE(whole.toStdString());
+        EXPECT_EQ(line->Cut(), isLong);
+        const QString shown = line->ShownText();
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width());
+        if (isLong) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+        } else {
+            EXPECT_EQ(shown, whole);
+        }
+        // Resting the pointer on the line: the whole text, or no tip.
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at = line->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, line->mapToGlobal(at));
+        QCoreApplication::sendEvent(line, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), isLong ? whole : QString());
+        Panel().Stop();
+    }
+}
+
+TEST_F(PlaybackWindowTest, TheDesktopPlayerOptionIsDimWhileTheBuiltInPlayerPlaysTheSongs)
+{
+    // With the module, "Use Internal player" decides; without it songs go
+    // to the other players whatever it says, so nothing is dimmed.
+    for (const bool module : {false, true}) {
+        SCOPED_TRACE(module ? "with the module" : "without the module");
+        if (module)
+            UseFakeModule();
+        Start({{"Song", Fixture("decoder/tone2s.mp3")}});
+        ASSERT_EQ(Window->Player()->Initialized(), module);
+        Click(ctl::ShowConfigPage);
+        TOptionImage* internal = Window->Option(QString::fromLatin1(ctl::UseInternalPlayer));
+        TOptionImage* desktop = Window->Option(QString::fromLatin1(ctl::UseDesktopPlayer));
+        const QLabel* label = nullptr;
+        for (const QLabel* l : Window->Pages()->widget(pgConfig)->findChildren<QLabel*>())
+            if (l->buddy() == desktop)
+                label = l;
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(internal->Checked());
+        EXPECT_EQ(desktop->isEnabled(), !module);
+        EXPECT_EQ(label->isEnabled(), !module);
+        // Dim: its picture and its label's text fade into the page.
+        const QImage dimPicture = desktop->grab().toImage();
+        Click(ctl::UseInternalPlayer);
+        EXPECT_TRUE(desktop->isEnabled());
+        EXPECT_TRUE(label->isEnabled());
+        if (module) {
+            EXPECT_NE(dimPicture, desktop->grab().toImage());
+        }
+        // A dimmed option still holds its value, and OK stores it.
+        Click(ctl::UseInternalPlayer);
+        Click(ctl::ApplyConfig);
+        EXPECT_TRUE(Window->Settings().UseDesktopPlayer);
+        EXPECT_TRUE(Window->Settings().UseInternalPlayer);
+        Window.reset();
+    }
 }
 
 TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlone)
@@ -298,6 +379,52 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNoth
               "at character 4 is not closed. Close the quote, or put a backslash before it.");
     QTest::qWait(200);
     EXPECT_FALSE(FileExists(player + ".args"));
+}
+
+// Takes the addresses the desktop would be asked to open.
+class TAddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+public slots:
+    void Open(const QUrl& url) { Urls.push_back(url); }
+};
+
+TEST_F(PlaybackWindowTest, ASongPathThatBeginsWithADashReachesOtherPlayersAsAWholePathNotAnOption)
+{
+    UseFakeModule();
+    const std::string player = Path("player.sh");
+    std::ofstream(player) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args\"\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    // Songs stored as relative paths, found from the current folder.
+    std::ofstream(Path("-ox.wav")).flush();
+    std::ofstream(Path("--version")).flush();
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(Folder().c_str()), 0);
+    const std::string nul(1, '\0');
+    for (const std::string song : {"-ox.wav", "--version"}) {
+        SCOPED_TRACE(song);
+        Start({{"Song", song}},
+              {"OWNER=False", "DEFAULTPLAYER=False", "ABSPATH=True", "APPATH=" + player, "APLINE=--flag ###"});
+        DoubleClickRow(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
+        QTest::qWait(200);
+        EXPECT_EQ(ReadWholeFile(player + ".args"), "--flag" + nul + Path(song) + nul);
+        std::filesystem::remove(player + ".args");
+        Window->close();
+        Window.reset();
+    }
+    // The desktop's player gets the file's whole address.
+    TAddressCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    Start({{"Song", "--version"}}, {"OWNER=False", "DEFAULTPLAYER=True", "ABSPATH=True"});
+    DoubleClickRow(0);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(::chdir(here), 0);
+    ASSERT_EQ(catcher.Urls.size(), 1);
+    EXPECT_TRUE(catcher.Urls[0].isLocalFile());
+    EXPECT_EQ(catcher.Urls[0].toString(QUrl::FullyEncoded).toStdString(), "file://" + Path("--version"));
 }
 
 TEST_F(PlaybackWindowTest, WithoutTheModuleTheAlternativePlayerGetsTheSplitArguments)
@@ -543,3 +670,5 @@ TEST_F(PlaybackWindowTest, TheWindowClosedOrDestroyedWhileTheRealModulePlaysGoes
 }
 
 } // namespace
+
+#include "Playback_test.moc"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the built program into a temporary prefix (a path with a space)
-# and checks the tree, the menu entry and the icons; then starts the
+# Installs the built program, stripped, into a temporary prefix (a path with
+# a space) and checks the tree, the menu entry and the icons; then starts the
 # installed program under Xvfb with its folder unwritable (a read-only mount
 # when run as root, else folder modes) and checks that its settings go to the
 # user's configuration folder and come back at the next start.
@@ -15,7 +15,7 @@ done
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/pre fix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -24,6 +24,9 @@ app="$prefix/lib/zarlo"
 [ -x "$app/zarlo" ] && [ ! -L "$app/zarlo" ] || fail "no program in lib/zarlo"
 [ -f "$app/elamp.esp" ] || fail "no decoder module in lib/zarlo"
 [ -f "$app/help/index.html" ] || fail "no help in lib/zarlo/help"
+for f in "$app/zarlo" "$app/elamp.esp"; do
+  ! readelf -S "$f" | grep -q '\.debug_info' || fail "$f not stripped by cmake --install --strip"
+done
 [ -L "$prefix/bin/zarlo" ] || fail "bin/zarlo is no link"
 [ "$(readlink -f "$prefix/bin/zarlo")" = "$(readlink -f "$app/zarlo")" ] || fail "bin/zarlo does not lead to lib/zarlo/zarlo"
 entry="$prefix/share/applications/zarlo.desktop"
@@ -42,7 +45,8 @@ done
 # Nothing but these lands under the prefix.
 extra=$(cd "$prefix" && find . -type f -o -type l | sort | grep -v -e '^./lib/zarlo/' -e '^./bin/zarlo$' \
   -e '^./share/applications/zarlo.desktop$' -e '^./share/icons/hicolor/.*/apps/zarlo\.\(png\|svg\)$' \
-  -e '^./share/mime/packages/zarlo.xml$' || true)
+  -e '^./share/mime/packages/zarlo.xml$' -e '^./share/man/man1/zarlo.1.gz$' \
+  -e '^./share/doc/zarlo/copyright$' -e '^./share/doc/zarlo/changelog.gz$' || true)
 [ -z "$extra" ] || fail "unexpected files installed: $extra"
 echo "tree, menu entry and icons: ok"
 

@@ -1,6 +1,7 @@
 // The window's way into library files: either kind read whole and checked
 // before anything changes, 8-bit .zlb texts made UTF-8, every failure named
-// with its operation and file, and the name and kind a save goes to.
+// with its operation and file, and the name and kind a save goes to; the
+// temporary file of a killed save goes beside every library loaded or saved.
 #include "common/FileError.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
@@ -9,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zarlo;
 using namespace zarlo::test;
@@ -96,7 +101,7 @@ TEST(LibraryLoad, EveryRefusedFileIsNamedWithTheOperationAndWhatIsWrong)
     }
 }
 
-TEST(LibraryLoad, SaveGoesToTheChosenKindWithItsExtensionAndFailuresNameTheFile)
+TEST(LibraryLoad, SaveGoesToTheTypedOrElseTheChosenKindAndFailuresNameTheFile)
 {
     const std::string zlb = LibraryFormatFilter(TLibraryFormat::Records);
     const std::string zdb = LibraryFormatFilter(TLibraryFormat::Database);
@@ -108,8 +113,13 @@ TEST(LibraryLoad, SaveGoesToTheChosenKindWithItsExtensionAndFailuresNameTheFile)
         {"/l/songs", zdb, "/l/songs.zdb", TLibraryFormat::Database},
         {"/l/songs", zlb, "/l/songs.zlb", TLibraryFormat::Records},
         {"/l/songs.ZDB", zdb, "/l/songs.ZDB", TLibraryFormat::Database},
-        {"/l/songs.zlb", zdb, "/l/songs.zlb.zdb", TLibraryFormat::Database}, // never records named .zdb
-        {"/l/songs.zdb", zlb, "/l/songs.zdb.zlb", TLibraryFormat::Records},
+        // The typed kind wins over the filter; only a name without a
+        // kind's extension takes the filter's.
+        {"/l/songs.zlb", zdb, "/l/songs.zlb", TLibraryFormat::Records},
+        {"/l/songs.Zdb", zlb, "/l/songs.Zdb", TLibraryFormat::Database},
+        {"/l/songs.lib", zdb, "/l/songs.lib.zdb", TLibraryFormat::Database},
+        {"/l/songs.zdb.bak", zlb, "/l/songs.zdb.bak.zlb", TLibraryFormat::Records},
+        {"/l/songs.zlb", "All files (*)", "/l/songs.zlb", TLibraryFormat::Records},
         {"/l/songs.zdb", "All files (*)", "/l/songs.zdb", TLibraryFormat::Database},
         {"/l/songs.lib", "All files (*)", "/l/songs.lib", TLibraryFormat::Records},
     };
@@ -141,5 +151,62 @@ TEST(LibraryLoad, SaveGoesToTheChosenKindWithItsExtensionAndFailuresNameTheFile)
     } catch (const TFileError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Could not save the library to " + small.File("big.zlb") + ": No space left on device");
+    }
+}
+
+TEST(LibraryLoad, ATemporaryFileLeftByAKilledSaveGoesBesideEveryLibraryLoadedOrSaved)
+{
+    TTempDir dir;
+    TLibrary big;
+    big.Resize(2000);
+    for (int r = 0; r < big.Count(); ++r)
+        big.SetText(r, lcPath, "/music/" + std::string(40, 'p') + std::to_string(r) + ".mp3");
+    // Saves killed inside their write (file size limit: SIGXFSZ), as a crash
+    // or a kill would stop them.
+    auto killMidSave = [&](const std::string& fileName, TLibraryFormat format) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const rlimit noCore{0, 0}, size{16384, 16384};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            try {
+                SaveLibraryFile(big, fileName, format);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    };
+    struct TCase {
+        const char* Name;
+        TLibraryFormat Format;
+        bool Damaged;   // the file is cut before the load, which then fails
+        bool Protected; // a save over the write-protected file, which fails
+    } cases[] = {
+        {"loaded.zdb", TLibraryFormat::Database, false, false},
+        {"loaded.zlb", TLibraryFormat::Records, false, false},
+        {"damaged.zdb", TLibraryFormat::Database, true, false},
+        {"protected.zdb", TLibraryFormat::Database, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string f = dir.File(c.Name), temp = dir.File(std::string(".") + c.Name + ".tmp");
+        SaveLibraryFile(OneRow("A", "/m/a.mp3"), f, c.Format);
+        killMidSave(f, c.Format);
+        ASSERT_TRUE(std::filesystem::exists(temp));
+        if (c.Damaged)
+            std::filesystem::resize_file(f, 4000);
+        if (c.Protected) {
+            ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+            EXPECT_THROW(WriteAnyLibrary(big, f, c.Format), TFileError);
+        } else if (c.Damaged) {
+            EXPECT_NE(LoadFailure(f), "");
+        } else {
+            EXPECT_EQ(ReadAnyLibrary(f, "CP1252").Songs.Texts().Row(0), OneRow("A", "/m/a.mp3").Texts().Row(0));
+        }
+        EXPECT_FALSE(std::filesystem::exists(temp));
     }
 }

@@ -256,6 +256,38 @@ TEST_F(MPEGFileTest, HugeFileKeepsItsDuration)
     EXPECT_EQ(d.FileLength, 300LL * 1024 * 1024);
 }
 
+TEST_F(MPEGFileTest, TheSearchGivesUpAfterItsBoundPastTheLeadingTag)
+{
+    // 20 GiB sparse files of zeros: without a frame within the bound, the
+    // analysis reads the bound's bytes and no more.
+    const int64_t size = int64_t(20) << 30;
+    const TBytes frame = {0xFF, 0xFB, 0x90, 0x64};
+    // An ID3v2.4 tag of 100 MiB by its header (0x32 << 21 bytes), skipped
+    // whole: the bound counts from its end.
+    const TBytes tag = {'I', 'D', '3', 4, 0, 0, 0x32, 0, 0, 0};
+    const int64_t tagEnd = 10 + (int64_t(0x32) << 21);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int64_t, TBytes>> pieces;
+        int result;
+    } cases[] = {
+        {"no frame at all", {}, -1},
+        {"a frame at the bound's last byte", {{MaxFrameSearchBytes - 1, frame}}, 0},
+        {"a frame just past the bound", {{MaxFrameSearchBytes, frame}}, -1},
+        {"after a tag, a frame at the bound's last byte", {{0, tag}, {tagEnd + MaxFrameSearchBytes - 1, frame}}, 0},
+        {"after a tag, a frame just past the bound", {{0, tag}, {tagEnd + MaxFrameSearchBytes, frame}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMPEGData d;
+        const int64_t before = BytesReadByThisThread();
+        ASSERT_GE(before, 0) << "no read count for this thread";
+        EXPECT_EQ(Analyze(d, size, c.pieces), c.result);
+        EXPECT_LE(BytesReadByThisThread() - before, MaxFrameSearchBytes + (int64_t(1) << 20));
+        EXPECT_EQ(d.BitRate, c.result == 0 ? 128 : 0);
+    }
+}
+
 TEST_F(MPEGFileTest, ResultCodes)
 {
     TMPEGData d;

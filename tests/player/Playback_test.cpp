@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "library/LibraryFile.h"
 #include "player/Playback.h"
 #include "player/PlayerEngine.h"
@@ -94,7 +96,7 @@ class PlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Fake.Load()) << Fake.Error();
+        ASSERT_TRUE(Fake.Load(test::TFakeModule::Built(ModuleFile))) << Fake.Error();
         S = &Fake.Script();
         P->PathToDLL = Fake.Path();
         P->LoadModule();
@@ -132,6 +134,7 @@ protected:
         Mode(4);
     }
 
+    std::string ModuleFile = "fake_module.esp";
     test::TFakeModule Fake;
     TFakeScript* S = nullptr;
     TElPlayer Player;
@@ -197,30 +200,28 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     EXPECT_EQ(Opened().size(), 3u);
 }
 
-TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedInQueuePlayAndFoldsThePanelOtherwise)
+TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedAtOnceInQueuePlayAndFoldsThePanelOtherwise)
 {
     Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}});
-    S->results["ESOpen"] = 0;
+    S->unopenable = {"/m/a.mp3"};
     S->results["ESLastError"] = 5;
     Play.RequestQueuePlay(0);
     Tick();
-    EXPECT_TRUE(Play.AdvanceRequested());
-    S->results["ESOpen"] = 1;
-    Tick();
-    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/b.mp3"});
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/b.mp3"}) << "the next song starts in the same tick";
+    EXPECT_FALSE(Play.AdvanceRequested());
     EXPECT_EQ(Play.SongsStarted(), 1) << "only songs that started are counted";
     EXPECT_EQ(Ui.Panel, TPanel::Full);
+    EXPECT_TRUE(Ui.Errors.empty());
 
     // Outside continuous play the failure folds and hides the panel.
     Play.Stop();
     Mode(0);
-    S->results["ESOpen"] = 0;
     Play.Play(0);
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_FALSE(Play.AdvanceRequested());
 }
 
-TEST_F(PlaybackTest, MissingSongFilesBringOneBoxPerPlayCommandAndQueuePlayGoesOn)
+TEST_F(PlaybackTest, MissingSongsAreSkippedOnTheLineInContinuousPlayAndBoxedOnceWhenStartedAlone)
 {
     test::TTempDir dir;
     const std::string there = dir.File("b.mp3");
@@ -234,42 +235,66 @@ TEST_F(PlaybackTest, MissingSongFilesBringOneBoxPerPlayCommandAndQueuePlayGoesOn
              {"D", "D:\\gone\\d.mp3", "y"},
              {"B", "E:\\B.MP3", "y"}});
     // The module cannot open what is not there.
-    S->results["ESOpen"] = 0;
     S->results["ESLastError"] = 5;
-    // The loop tick keeps running under the modal box.
+    for (const char* gone : {"/gone/a.mp3", "/gone/c.mp3", "/gone/d.mp3"})
+        S->unopenable.insert(dir.Path() + gone);
+    // The loop tick keeps running under a modal box.
     Ui.WhileReported = [&] {
         for (int i = 0; i < 5; ++i)
             Play.MoveOnIfRequested();
     };
     Play.RequestQueuePlay(0);
     Tick();
-    Tick();
-    Tick();
-    EXPECT_EQ(Ui.Errors, std::vector<std::string>{missing("/gone/a.mp3")});
-    EXPECT_EQ(Ui.DeepestReport, 1);
-    EXPECT_EQ(Ui.NowPlaying, missing("/gone/d.mp3") + " Skipped.") << "later missing songs are noted on the line";
-    EXPECT_TRUE(Play.AdvanceRequested());
-    S->results["ESOpen"] = 1;
-    Tick();
-    EXPECT_EQ(Opened(), std::vector<std::string>{there});
-    EXPECT_EQ(Ui.Errors.size(), 1u);
+    EXPECT_TRUE(Ui.Errors.empty()) << "queue play waits for nobody";
+    EXPECT_EQ(Ui.NowPlaying, missing("/gone/d.mp3") + " Skipped.");
+    EXPECT_EQ(Opened(), std::vector<std::string>{there}) << "the found song plays in the same tick";
+    EXPECT_FALSE(Play.AdvanceRequested());
     EXPECT_EQ(Ui.Panel, TPanel::Full);
+    // Random play passes over them as well.
+    Play.RequestRandomPlay();
+    Tick();
+    EXPECT_EQ(Opened(), (std::vector<std::string>{there, there}));
+    EXPECT_TRUE(Ui.Errors.empty());
 
-    // A new play command reports again, once.
-    S->results["ESOpen"] = 0;
-    Play.RequestQueuePlay(0);
-    for (int i = 0; i < 4; ++i)
-        Tick();
-    EXPECT_EQ(Ui.Errors, (std::vector<std::string>{missing("/gone/a.mp3"), missing("/gone/a.mp3")}));
+    // Started alone, by Play or as a queue of that one song: one box, also
+    // while the loop tick runs under it.
     Play.Stop();
     Mode(0);
     Play.Play(1);
-    EXPECT_EQ(Ui.Errors.back(), missing("/gone/c.mp3"));
-    EXPECT_EQ(Ui.Errors.size(), 3u);
+    EXPECT_EQ(Ui.Errors, std::vector<std::string>{missing("/gone/c.mp3")});
+    Library({{"A", "D:\\gone\\a.mp3"}, {"B", "E:\\B.MP3"}});
+    Play.RequestQueuePlay(0);
+    Tick();
+    EXPECT_EQ(Ui.Errors, (std::vector<std::string>{missing("/gone/c.mp3"), missing("/gone/a.mp3")}));
+    EXPECT_EQ(Ui.DeepestReport, 1);
+    EXPECT_FALSE(Play.PlayingQueue());
+    EXPECT_EQ(Ui.Panel, TPanel::Hidden);
 
     // A file that is there but fails to start: the decoder's reason.
-    Play.Play(3);
+    S->unopenable.insert(there);
+    Play.Play(1);
     EXPECT_EQ(Ui.Errors.back(), "The song file \"" + there + "\" cannot be played: Input stream failure.");
+    EXPECT_EQ(Ui.Errors.size(), 3u);
+}
+
+TEST_F(PlaybackTest, ALongRunOfSongsThatCannotPlayIsPassedOverInPiecesOfTicks)
+{
+    std::vector<TSong> songs;
+    for (int i = 0; i < TPlayback::SkipsPerTick + 4; ++i)
+        songs.push_back({"Gone", "/gone/" + std::to_string(i) + ".mp3", "y"});
+    songs.push_back({"Last", "/m/last.mp3", "y"});
+    Library(songs);
+    for (const TSong& song : songs)
+        if (song.Title == "Gone")
+            S->unopenable.insert(song.Path);
+    Play.RequestQueuePlay(0);
+    Tick();
+    EXPECT_EQ(Play.QueueIndex(), TPlayback::SkipsPerTick);
+    EXPECT_TRUE(Play.AdvanceRequested()) << "the rest waits for the next tick";
+    EXPECT_TRUE(Opened().empty());
+    Tick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/last.mp3"});
+    EXPECT_TRUE(Ui.Errors.empty());
 }
 
 TEST_F(PlaybackTest, ASongThatCannotBePlayedIsReportedWithItsReasonAndSkippedInContinuousPlay)
@@ -312,15 +337,15 @@ TEST_F(PlaybackTest, ASongThatCannotBePlayedIsReportedWithItsReasonAndSkippedInC
         EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     }
     // In queue play the song is skipped, the next one plays, and the line
-    // says so for a few ticks of it.
+    // says so for a few ticks of it; no box.
     Library({{"Song", text}, {"Next", real, "y"}});
     Ui.Errors.clear();
+    S->results["ESOpen"] = 1;
+    S->unopenable = {text};
     Play.RequestQueuePlay(0);
     Tick();
-    S->results["ESOpen"] = 1;
-    Tick();
     EXPECT_EQ(Opened(), std::vector<std::string>{real});
-    EXPECT_EQ(Ui.Errors, std::vector<std::string>{cannot(text, "it holds no MP3 stream")});
+    EXPECT_TRUE(Ui.Errors.empty());
     const std::string skipped = cannot(text, "it holds no MP3 stream") + " Skipped.";
     for (int i = 0; i < 4; ++i) {
         Play.OnPositionTick();
@@ -328,6 +353,45 @@ TEST_F(PlaybackTest, ASongThatCannotBePlayedIsReportedWithItsReasonAndSkippedInC
     }
     Play.OnPositionTick();
     EXPECT_EQ(Ui.NowPlaying.rfind("Now playing \"Next\"", 0), 0u) << Ui.NowPlaying;
+}
+
+// The fake module with the gapless queue (ESQueueNext, ESJoinCount).
+class GaplessPlaybackTest : public PlaybackTest {
+protected:
+    void SetUp() override
+    {
+        ModuleFile = "fake_module_queue.esp";
+        PlaybackTest::SetUp();
+        S->results["ESJoinCount"] = 0;
+    }
+};
+
+TEST_F(GaplessPlaybackTest, AQueuedSongTheModuleCannotOpenIsSkippedWithoutAReportForTheSongBefore)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"Empty", "/m/empty.mp3", "y"}, {"C", "/m/c.mp3", "y"}});
+    S->unopenable = {"/m/empty.mp3"};
+    S->results["ESLastError"] = esErrInput;
+    Mode(esModePlaying);
+    Play.RequestQueuePlay(0);
+    Tick();
+    ASSERT_EQ(S->CallsOf("ESQueueNext"), std::vector<std::string>{"ESQueueNext(1,/m/empty.mp3)"});
+    // At the end of A the module tries the queued song, cannot open it and
+    // ends playing; A's input is gone with it, so InitStream fails.
+    S->results["ESInitStream"] = 0;
+    Mode(esModeEnded);
+    EXPECT_NO_THROW(Play.OnPositionTick());
+    EXPECT_TRUE(Play.AdvanceRequested());
+    S->results["ESInitStream"] = 1;
+    Tick();
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/c.mp3"}));
+    EXPECT_TRUE(Ui.Errors.empty());
+    EXPECT_EQ(Ui.NowPlaying, MissingSongText("/m/empty.mp3") + " Skipped.");
+    // Outside continuous play a failing InitStream at the end is reported.
+    Play.Stop();
+    Play.Play(0);
+    S->results["ESInitStream"] = 0;
+    Mode(esModeEnded);
+    EXPECT_THROW(Play.OnPositionTick(), TElSException);
 }
 
 TEST_F(PlaybackTest, TheNowPlayingLengthComesFromTheFileFoundForTheStoredPath)
@@ -442,6 +506,29 @@ TEST_F(PlaybackTest, WithoutTheModuleSongsGoToTheOtherPlayerAsWithTheBuiltInOneO
     EXPECT_TRUE(Ui.Errors.empty());
     // Stop and Pause have nothing to do.
     EXPECT_NO_THROW(Play.Stop());
+}
+
+TEST_F(PlaybackTest, APathThatBeginsWithADashReachesOtherPlayersAsAWholePath)
+{
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    const std::string cwd = here;
+    Library({{"Option", "-o/home/me/x.wav"}, {"Version", "--version"}, {"Whole", "/m/-a.mp3"}});
+    Settings.UseInternalPlayer = false;
+    Settings.UseDesktopPlayer = false;
+    Settings.OtherPlayerPath = "/opt/pl/player";
+    Settings.OtherPlayerArguments = "--flag";
+    Play.Play(0);
+    Play.Play(1);
+    Play.Play(2);
+    ASSERT_EQ(Ui.Started.size(), 3u);
+    EXPECT_EQ(Ui.Started[0],
+              (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--flag", cwd + "/-o/home/me/x.wav"}));
+    EXPECT_EQ(Ui.Started[1].back(), cwd + "/--version");
+    EXPECT_EQ(Ui.Started[2].back(), "/m/-a.mp3");
+    Settings.UseDesktopPlayer = true;
+    Play.Play(1);
+    EXPECT_EQ(Ui.Opened, std::vector<std::string>{cwd + "/--version"});
 }
 
 TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)

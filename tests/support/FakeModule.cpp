@@ -1,5 +1,6 @@
 // A decoder module for the engine tests: every entry point logs its call and
-// gives the scripted result. Built twice, once without ESEQ.
+// gives the scripted result. Built three times: as the 41 entry points, once
+// without ESEQ, and once with the optional entry points too.
 #if defined(FAKE_WITHOUT_ESEQ)
 #define ESEQ FakeModuleHasNoESEQ
 #endif
@@ -11,6 +12,9 @@
 #include <type_traits>
 
 ZARLO_ES_DECLARE_EXPORTS()
+#if defined(FAKE_WITH_OPTIONAL)
+ZARLO_ES_DECLARE_OPTIONAL_EXPORTS()
+#endif
 
 extern "C" __attribute__((visibility("default"))) zarlo::TFakeScript* FakeScript()
 {
@@ -71,7 +75,8 @@ R FakeCall(const char* name, A... a)
         os << ')';
     }
     s.calls.push_back(os.str());
-    const R result = static_cast<R>(s.Result(name));
+    const bool refused = std::strcmp(name, "ESOpen") == 0 && s.unopenable.count(s.InputName()) != 0;
+    const R result = static_cast<R>(refused ? 0 : s.Result(name));
     if constexpr (std::is_same_v<std::tuple<A...>, std::tuple<char*, std::int32_t*>>) {
         // The two-call text protocol.
         auto [buf, len] = std::tuple<A...>(a...);
@@ -104,3 +109,6 @@ R FakeCall(const char* name, A... a)
     ret ES_CALL name params { return FakeCall<ret>(#name ZARLO_FAKE_ARGS args); }
 #define ZARLO_FAKE_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
 ZARLO_ES_ENTRY_POINTS(FAKE_DEFINE)
+#if defined(FAKE_WITH_OPTIONAL)
+ZARLO_ES_OPTIONAL_ENTRY_POINTS(FAKE_DEFINE)
+#endif

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct TFakeScript {
     // What ESGetVolume writes, and the flag ESCanSetVolume / ESHasEQ write.
     std::uint32_t volume = 0;
     std::map<std::string, ESByteBool> flags;
+    // Input names whose ESOpen fails (0), whatever results["ESOpen"] says.
+    std::set<std::string> unopenable;
     // Texts of ESGetName, ESGetAbout, ESGetExts.
     std::map<std::string, std::string> texts;
     // Every call, e.g. "ESSetBuffers(1,4,16000)".
@@ -52,6 +55,14 @@ struct TFakeScript {
             if (c.compare(0, prefix.size(), prefix) == 0 && (c.size() == prefix.size() || c[prefix.size()] == '('))
                 r.push_back(c);
         return r;
+    }
+    // The input name set last.
+    std::string InputName() const
+    {
+        for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+            if (c->rfind("ESSetInputName(", 0) == 0)
+                return c->substr(c->find(',') + 1, c->size() - c->find(',') - 2);
+        return {};
     }
     // The songs the module was told to play, in order: the input name set
     // last before each ESPlay.
@@ -91,7 +102,8 @@ public:
     TFakeModule& operator=(const TFakeModule&) = delete;
 
     // The built fake module, or its copy without ESEQ
-    // ("fake_module_noeq.esp"), or a file in that folder that is not there.
+    // ("fake_module_noeq.esp") or with the optional entry points
+    // ("fake_module_queue.esp"), or a file in that folder that is not there.
     static std::string Built(const std::string& name = "fake_module.esp")
     {
         return std::string(ZARLO_FAKE_DIR) + "/" + name;

@@ -96,4 +96,18 @@ int RunAsOtherUser(const std::function<int()>& fn)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 124;
 }
 
+namespace {
+
+int64_t ReadCount(const char* ioFile)
+{
+    const std::string io = ReadBytes(ioFile);
+    const size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+} // namespace
+
+int64_t BytesReadByThisThread() { return ReadCount("/proc/thread-self/io"); }
+int64_t BytesReadByThisProcess() { return ReadCount("/proc/self/io"); }
+
 } // namespace zarlo::test

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -94,6 +95,12 @@ inline void WriteBytes(const std::string& path, std::string_view bytes)
     WriteBytes(path, bytes.data(), bytes.size());
 }
 inline void WriteBytes(const std::string& path, const TBytes& bytes) { WriteBytes(path, bytes.data(), bytes.size()); }
+
+// The bytes read through the system so far, by the kernel's count (rchar
+// of /proc/.../io): by the calling thread, or by the whole process; -1 when
+// the system keeps no count.
+int64_t BytesReadByThisThread();
+int64_t BytesReadByThisProcess();
 
 // The unprivileged user and group id the tests switch to.
 constexpr uid_t NobodyId = 65534;

@@ -17,6 +17,7 @@ namespace {
 const char* const AboutText =
     "ZARLO\n"
     "MP3 library and player\n"
+    "Version " ZARLO_VERSION "\n"
     "\n"
     "Keeps a catalogue of your MP3 files in a three-level folder tree, "
     "plays them with its built-in player or hands them to another player, "

@@ -13,6 +13,7 @@
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
+#include "media/FolderImport.h"
 #include "media/Import.h"
 #include "media/SongDetails.h"
 #include "platform/Dialogs.h"
@@ -26,6 +27,7 @@
 #include "media/SongDetails.h"
 #include "library/SongPath.h"
 #include "library/LibraryCharset.h"
+#include "library/LibraryFile.h"
 #include "library/LibraryLoad.h"
 #include "library/LibrarySearch.h"
 #include "library/SongLocation.h"
@@ -79,6 +81,9 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
     {ctl::OpenSearch, 389, 168, TPicture::Magnifier, "Find", &TBrowsePage::OpenSearch},
 };
 
+// Written over the empty list of an empty library.
+const char* const FirstStartHint = "Add a folder of music with the folder button, or drop files here";
+
 // The info line, ending before the magnifier; the search line lies over it.
 constexpr QRect InfoLineRect(24, 172, 363, 13);
 constexpr QRect SearchLineRect(23, 170, 365, 17);
@@ -113,10 +118,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         if (!S.QueueShown)
             Guard([this] { OpenCurrentRow(); });
     });
-    connect(FList, &TBrowseList::folderUp, this, [this] {
-        if (!S.QueueShown)
-            Guard([this] { GoUpOneFolder(); });
-    });
+    connect(FList, &TBrowseList::folderUp, this, [this] { Guard([this] { FolderUpKey(); }); });
     connect(FList, &TBrowseList::rowSelected, this, [this](int row) {
         if (!S.QueueShown)
             ShowRowInfo(row);
@@ -196,6 +198,18 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         ArrangeBrowseList();
     };
 
+    AddKeys();
+
+    // Files dropped on the page area while this page is shown are imported;
+    // the other pages take no drops.
+    FDropTarget = new TDropFiles(this);
+    FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
+        Guard([this, &paths] { ImportDropped(paths); });
+    };
+}
+
+void TBrowsePage::AddKeys()
+{
     // Save library as from the keyboard, while this page is shown.
     auto* saveAs = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
     saveAs->setContext(Qt::WidgetWithChildrenShortcut);
@@ -211,15 +225,24 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &TBrowsePage::UndoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TBrowsePage::RedoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &TBrowsePage::RedoChange);
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_F), &TBrowsePage::OpenSearch);
     FPlayerPanel->AddPlayerKeys(this);
-
-    // Files dropped on the page area while this page is shown are imported;
-    // the other pages take no drops.
-    FDropTarget = new TDropFiles(this);
-    FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
-        Guard([this, &paths] { ImportDropped(paths); });
+    // Keys of the buttons: each does what its button does, and the button's
+    // tool tip shows it. (An edit with the focus keeps Delete and Backspace.)
+    const auto buttonKey = [this, addKey](const char* button, QKeySequence key, void (TBrowsePage::*handler)()) {
+        addKey(key, handler);
+        ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(button)), KeyText(key));
     };
+    buttonKey(ctl::DeleteItem, QKeySequence(Qt::Key_Delete), &TBrowsePage::DeleteItem);
+    buttonKey(ctl::FolderUp, QKeySequence(Qt::Key_Backspace), &TBrowsePage::FolderUpKey);
+    buttonKey(ctl::OpenSearch, QKeySequence(Qt::CTRL | Qt::Key_F), &TBrowsePage::OpenSearch);
+    // The list's own keys for the same commands, and Save library as.
+    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::FolderUp)),
+                      KeyText(QKeySequence(Qt::CTRL | Qt::Key_Up)));
+    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowAbove)), KeyText(QKeySequence(Qt::Key_Up)));
+    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowBelow)),
+                      KeyText(QKeySequence(Qt::Key_Down)));
+    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SaveLibrary)),
+                      QStringLiteral("Shift+click or %1: Save library as").arg(KeyText(saveAs->key())));
 }
 
 QLabel* TBrowsePage::FolderPanel(int i) const { return FFolderPanels[i]; }
@@ -270,6 +293,8 @@ void TBrowsePage::ArrangeBrowseList()
     // lies over the lower rows of a long list while a song plays.
     FList->stackUnder(FPlayerPanel);
     FStripes->SetFirstLight(StripesStartLight(place.Top));
+    // A library without songs says how to begin, until the first comes.
+    FStripes->SetHint(LibraryIsEmpty(S.Library) && !S.QueueShown ? QString::fromUtf8(FirstStartHint) : QString());
 }
 
 void TBrowsePage::OpenSearch()
@@ -312,6 +337,13 @@ void TBrowsePage::OpenCurrentRow()
     EnterFolder(S.FolderPath, S.ViewRows.Cell(vcTitle, row));
     Host.RefreshView();
     FList->ForgetHoverCell();
+}
+
+void TBrowsePage::FolderUpKey()
+{
+    // While the queue is shown the list's rows are no folder view.
+    if (!S.QueueShown)
+        GoUpOneFolder();
 }
 
 void TBrowsePage::GoUpOneFolder()
@@ -552,12 +584,18 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
             FDropTarget->SetAccept(true);
             Host.RefreshView();
         });
+        // The files are read and analysed on the reading threads, as a
+        // folder import does; Cancel keeps the files added until then.
         ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
-            TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size());
-            result = ImportFiles(
-                S.Entry, S.Library, S.MP3, paths, S.FolderPath,
-                [&progress](size_t done, size_t) { progress.Step(done); },
-                {S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange}, change);
+            TWorkProgress progress(window(), QStringLiteral("Adding files"), paths.size(), true);
+            const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+            const auto step = [&progress](size_t done, size_t) {
+                progress.Step(done);
+                return !progress.Cancelled();
+            };
+            result = ImportFilesOnPool(S.Entry, S.Library, paths, S.FolderPath, tags, ImportThreads, step, change,
+                                       TUnreadableFiles::Stop)
+                         .NoStream;
         });
     }
     FImporting = false;

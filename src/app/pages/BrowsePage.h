@@ -46,6 +46,8 @@ public:
     // queue play.
     void OpenCurrentRow();
     void GoUpOneFolder();
+    // Ctrl+Up and Backspace: one folder up, unless the queue is shown.
+    void FolderUpKey();
 
     TBrowseList* List() const noexcept { return FList; }
     QLabel* InfoLine() const noexcept { return FInfoLine; }
@@ -129,6 +131,9 @@ public:
     bool Importing() const noexcept { return FImporting; }
 
 private:
+    // The page's keys (shortcuts while it is shown), each also named in the
+    // tool tip of the button that does the same.
+    void AddKeys();
     void ReadLibraryFile(const std::string& fileName);
     // Writes the library to the file in that kind; tells the user when a
     // .zlb file could not hold every text whole.

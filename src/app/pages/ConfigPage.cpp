@@ -4,8 +4,10 @@
 
 #include "platform/Dialogs.h"
 #include "player/PlayQueue.h"
+#include "player/PlayerEngine.h"
 #include "settings/DialogFolders.h"
 #include "skin/ImageButton.h"
+#include "skin/SkinWidgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +22,7 @@ using art::TPicture;
 #ifdef _WIN32
 constexpr const char* DesktopPlayerLabel = "Use default windows MP3 player";
 #else
-constexpr const char* DesktopPlayerLabel = "Use the desktop's default MP3 player";
+constexpr const char* DesktopPlayerLabel = "Use the desktop's MP3 player";
 #endif
 
 // In the order of FOptions.
@@ -111,7 +113,7 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     QLabel* optionLabels[5];
     for (int i = 0; i < 5; ++i) {
         const TOptionDef& d = Options[i];
-        optionLabels[i] = AddLabel(this, {d.Label, d.LabelX, d.LabelY});
+        optionLabels[i] = FOptionLabels[i] = AddLineLabel(this, {d.Label, d.LabelX, d.LabelY});
         TOptionImage* op = AddOption(this, d.Name, d.X, d.Y, TOptionLook::TickBox, false, {});
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ToggleOption(op); }); });
         FOptions[i] = op;
@@ -136,14 +138,17 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         FReplayGain[i] = op;
     }
 
-    // Each label whole, with a gap before its control, in any font.
-    const TLabelledControl left[] = {
-        {optionLabels[4], FOptions[4]}, {optionLabels[0], FOptions[0]}, {optionLabels[1], FOptions[1]}};
-    const TLabelledControl right[] = {{optionLabels[2], FOptions[2]}, {optionLabels[3], FOptions[3]}};
+    // The five options stand where they were designed, in any font: a label
+    // too long for the room before its option is shortened (whole in its
+    // tool tip). Each other label is whole, with a gap before its control.
+    const TLabelledControl options[] = {{optionLabels[4], FOptions[4]},
+                                        {optionLabels[0], FOptions[0]},
+                                        {optionLabels[1], FOptions[1]},
+                                        {optionLabels[2], FOptions[2]},
+                                        {optionLabels[3], FOptions[3]}};
     const TLabelledControl edits[] = {
         {editLabels[0], FEdits[0], true}, {editLabels[1], FEdits[1], true}, {editLabels[2], FEdits[2], !Windows}};
-    KeepClearOfLabels(left);
-    KeepClearOfLabels(right);
+    FitLabelsBeforeControls(options);
     KeepClearOfLabels(edits);
     const TLabelledControl arrange[] = {{arrangeLabel, FArrange}};
     KeepClearOfLabels(arrange);
@@ -163,6 +168,7 @@ void TConfigPage::PageShown()
     FArrange->SetChecked(s.Arrange);
     for (int i = 0; i < 3; ++i)
         FReplayGain[i]->SetChecked(s.ReplayGain == i);
+    DimWhatHasNoEffect();
     FEdits[0]->setText(FromLocal(s.OtherPlayerPath));
     FEdits[1]->setText(FromLocal(s.OtherPlayerArguments));
     FEdits[2]->setText(Windows || IsMusicFolder(s.AltDrive) ? FromLocal(s.AltDrive) : QString());
@@ -223,7 +229,21 @@ void TConfigPage::ApplyConfig()
     Host.ShowPage(pgBrowse);
 }
 
-void TConfigPage::ToggleOption(TOptionImage* sender) { sender->SetChecked(!sender->Checked()); }
+void TConfigPage::ToggleOption(TOptionImage* sender)
+{
+    sender->SetChecked(!sender->Checked());
+    DimWhatHasNoEffect();
+}
+
+void TConfigPage::DimWhatHasNoEffect()
+{
+    // While the built-in player plays the songs, no song goes to the
+    // desktop's player. Without the decoder module songs go to the other
+    // players whatever "Use Internal player" says.
+    const bool builtInPlays = FOptions[4]->Checked() && S.Player && S.Player->Initialized();
+    FOptions[0]->setEnabled(!builtInPlays);
+    FOptionLabels[0]->setEnabled(!builtInPlays);
+}
 
 void TConfigPage::ChooseReplayGain(TOptionImage* chosen)
 {

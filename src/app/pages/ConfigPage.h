@@ -23,8 +23,12 @@ public:
 
 private:
     void ToggleOption(TOptionImage* sender);
+    // Options that cannot take effect with the others as they stand are
+    // disabled (drawn dim), with their labels.
+    void DimWhatHasNoEffect();
 
     TOptionImage* FOptions[5] = {}; // in the order of the Options table
+    QLabel* FOptionLabels[5] = {};
     QLineEdit* FEdits[3] = {};      // the other player's path and arguments, the song drive or music folder
 
     // ARRANGE, on its own line below the edits.

@@ -4,9 +4,13 @@
 #include "platform/Fonts.h"
 #include "skin/ImageButton.h"
 #include "skin/Skin.h"
+#include "skin/SkinWidgets.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
+#include <QVariant>
 #include <algorithm>
 
 namespace zarlo {
@@ -14,11 +18,24 @@ namespace zarlo {
 void SetPageBackground(QWidget* w)
 {
     w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, skin::PageColour);
-    pal.setColor(QPalette::Base, skin::PageColour);
-    w->setPalette(pal);
+    w->setPalette(skin::SkinPalette());
 }
+
+void ShowKeysInToolTip(QWidget* control, const QString& keys)
+{
+    // The hint without keys and the keys shown so far live with the control.
+    const char* const hintProperty = "zarloHint";
+    const char* const keysProperty = "zarloKeys";
+    if (!control->property(hintProperty).isValid())
+        control->setProperty(hintProperty, control->toolTip());
+    QStringList shown = control->property(keysProperty).toStringList();
+    shown << keys;
+    control->setProperty(keysProperty, shown);
+    control->setToolTip(control->property(hintProperty).toString() + QStringLiteral(" (") +
+                        shown.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+QString KeyText(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
 
 TPage::TPage(TAppState& state, IPageHost& host, const char* name, QWidget* parent) :
     QWidget(parent),
@@ -67,6 +84,15 @@ QLabel* TPage::AddLabel(QWidget* parent, const TLabelDef& def)
     return l;
 }
 
+TLineLabel* TPage::AddLineLabel(QWidget* parent, const TLabelDef& def)
+{
+    auto* l = new TLineLabel(QString::fromUtf8(def.Text), parent);
+    l->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11, def.Bold));
+    l->move(def.X, def.Y);
+    l->adjustSize();
+    return l;
+}
+
 void TPage::AddLabels(QWidget* parent, std::span<const TLabelDef> defs)
 {
     for (const TLabelDef& d : defs)
@@ -105,6 +131,16 @@ TOptionImage* TPage::AddOption(QWidget* parent, const char* name, int x, int y, 
     if (handler)
         connect(o, &TOptionImage::clicked, this, [this, h = std::move(handler)] { Guard(h); });
     return o;
+}
+
+void TPage::FitLabelsBeforeControls(std::span<const TLabelledControl> column)
+{
+    for (const TLabelledControl& c : column) {
+        c.Label->setBuddy(c.Control);
+        const int room = c.Control->x() - LabelGap - c.Label->x();
+        if (c.Label->width() > room)
+            c.Label->resize(std::max(room, 0), c.Label->height());
+    }
 }
 
 void TPage::KeepClearOfLabels(std::span<const TLabelledControl> column)

@@ -13,12 +13,14 @@
 #include <span>
 #include <string>
 
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 
 namespace zarlo {
 
 class TImageButton;
+class TLineLabel;
 class TOptionImage;
 enum class TOptionLook;
 
@@ -113,12 +115,26 @@ protected:
     // buddy of its control, whose accessible name it so gives.
     static constexpr int LabelGap = 5;
     static void KeepClearOfLabels(std::span<const TLabelledControl> column);
+    // The other way for controls whose places are fixed: each label ends at
+    // least LabelGap pixels left of its control, and a text too long for
+    // that ends in an ellipsis and shows whole in a tool tip (the labels
+    // are TLineLabels). Each label becomes the buddy of its control.
+    static void FitLabelsBeforeControls(std::span<const TLabelledControl> column);
+    // A label that shortens a text too long for its width (see TLineLabel).
+    TLineLabel* AddLineLabel(QWidget* parent, const TLabelDef& def);
 
     TAppState& S;
     IPageHost& Host;
 };
 
-// Fills a widget's background with the page colour.
+// Adds keys that do what the control does to its tool tip, after its hint:
+// "Add folder (Ctrl+Shift+O)". Called again, the keys join those shown.
+void ShowKeysInToolTip(QWidget* control, const QString& keys);
+// A key's text as the desktop writes it ("Ctrl+F").
+QString KeyText(const QKeySequence& key);
+
+// Fills a widget's background with the page colour and gives it the skin's
+// palette (its children inherit it), whatever the desktop's palette.
 void SetPageBackground(QWidget* w);
 
 } // namespace zarlo

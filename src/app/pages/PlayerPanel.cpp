@@ -18,7 +18,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace zarlo {
 
@@ -67,6 +69,19 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     connect(FUnfoldMark, &TClickArea::clicked, this, [this] { Guard([this] { UnfoldPlayerPanel(false); }); });
 
     AddButtons<TPlayerPanel>(this, Buttons);
+    // The player's keys in the tool tips of the buttons that do the same.
+    const std::pair<const char*, void (TPlayerPanel::*)()> buttonCommands[] = {
+        {ctl::Play, &TPlayerPanel::PlayOrPause},
+        {ctl::PauseOrResume, &TPlayerPanel::PlayOrPause},
+        {ctl::Stop, &TPlayerPanel::Stop},
+        {ctl::NextSong, &TPlayerPanel::NextSong}};
+    for (const auto& [button, command] : buttonCommands) {
+        // The first key of each command: the letter key, not the media key.
+        const auto key = std::find_if(PlayerKeys().begin(), PlayerKeys().end(),
+                                      [command = command](const TPlayerKey& k) { return k.Command == command; });
+        if (key != PlayerKeys().end())
+            ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(button)), KeyText(key->Key));
+    }
 
     FPositionSlider = new TSlider(this, 0, 300, 1, 0);
     FPositionSlider->setObjectName(QString::fromLatin1(ctl::PositionSlider));
@@ -83,7 +98,10 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     auto* line = new QFrame(this); // Shape6
     line->setGeometry(2, 37, 380, 1);
     line->setFrameShape(QFrame::HLine);
-    FNowPlaying = AddLabel(this, {"Now playing", 2, 38});
+    // A long line (a long title, a failure's reason) ends in an ellipsis
+    // and shows whole in a tool tip.
+    FNowPlaying = new TLineLabel(QStringLiteral("Now playing"), this);
+    FNowPlaying->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     FNowPlaying->setObjectName(QString::fromLatin1(ctl::NowPlaying));
     FNowPlaying->setTextFormat(Qt::PlainText); // song titles, never markup
     FNowPlaying->setGeometry(2, 38, 380, 15);
@@ -402,6 +420,11 @@ void TPanelControls::Raise()
     w->activateWindow();
 }
 
-void TPanelControls::Quit() { FPanel.window()->close(); }
+void TPanelControls::Quit()
+{
+    // From the event loop, after the caller had its answer: a question
+    // before unsaved changes go waits for the user, not for the caller.
+    QTimer::singleShot(0, FPanel.window(), [w = FPanel.window()] { w->close(); });
+}
 
 } // namespace zarlo

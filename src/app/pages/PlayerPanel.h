@@ -15,6 +15,7 @@
 #include "player/LevelMeter.h"
 #include "player/Playback.h"
 #include "player/PlayerControls.h"
+#include "skin/SkinWidgets.h"
 
 #include <QEvent>
 #include <QKeySequence>
@@ -81,7 +82,7 @@ public:
     TSlider* PositionSlider() const noexcept { return FPositionSlider; }
     TSlider* VolumeSlider() const noexcept { return FVolumeSlider; }
     TGauge* Gauge(int right) const noexcept { return right ? FRightGauge : FLeftGauge; }
-    QLabel* NowPlaying() const noexcept { return FNowPlaying; }
+    TLineLabel* NowPlaying() const noexcept { return FNowPlaying; }
     QLabel* QueuePanel() const noexcept { return FQueuePanel; }
     QTimer& PositionTick() noexcept { return FPositionTick; }
     QTimer& MoveOnTick() noexcept { return FMoveOnTick; }
@@ -118,7 +119,7 @@ private:
     TGauge* FRightGauge = nullptr;
     TClickArea* FFoldMark = nullptr;
     TClickArea* FUnfoldMark = nullptr;
-    QLabel* FNowPlaying = nullptr;
+    TLineLabel* FNowPlaying = nullptr;
     QLabel* FQueuePanel = nullptr; // on the Browse page, over the list
     int FSlideSteps = 0;
 };
