@@ -76,6 +76,15 @@ public:
     const char* Record(int index) const noexcept { return FTexts.Row(index).Record(); }
     // The whole song at index, its identity and every field.
     TSong SongAt(int index) const;
+    // The fields beyond the eight texts of the song at index (its texts
+    // there are empty), or null when it has none.
+    const TSong* FactsAt(int index) const noexcept
+    {
+        if (FFacts.empty())
+            return nullptr;
+        const auto it = FFacts.find(IdAt(index));
+        return it == FFacts.end() ? nullptr : &it->second;
+    }
     // The first entry whose stored path is exactly path, -1 when none.
     int FindPath(std::string_view path) const noexcept;
     // True when the eight texts of entry 0 are all blank.

@@ -3,10 +3,21 @@
 // every text whole, and the entry points that load either kind of library
 // file (recognised by its content) and save in the kind the user chose.
 //
-// The database holds one table, library, with one row per library row:
+// The database holds one table, library, with one row per library entry.
+// Version 2, the one written:
 //
-//   position INTEGER PRIMARY KEY   the library row number, from 0
+//   position INTEGER PRIMARY KEY   the entry's place in the library, from 0
 //   title, author, info, mark, path, folder1, folder2, folder3   TEXT NOT NULL
+//   album, album_artist TEXT, track, disc, year INTEGER, genre TEXT,
+//   length_ms INTEGER, codec TEXT, bitrate, sample_rate, channels, bits,
+//   file_size, file_mtime, added, play_count, last_played, rating INTEGER,
+//   gain_track, gain_album REAL, song_id INTEGER          all NOT NULL
+//
+// The fields beyond the texts are those of the song (library/Song.h), empty
+// or 0 where nothing is known; song_id is the song's identity in the run
+// that wrote the file (a load gives every song a new one). Version 1 has the
+// first nine columns alone; it is read (its songs know nothing more) and
+// written back as version 2.
 //
 // Texts are stored byte for byte as the table holds them (UTF-8). PRAGMA
 // user_version carries the layout's version (LibraryDatabaseVersion); PRAGMA
@@ -41,7 +52,7 @@ namespace zarlo {
 
 // The version of the database layout this program writes and reads. A file
 // of a higher version is refused.
-constexpr int LibraryDatabaseVersion = 1;
+constexpr int LibraryDatabaseVersion = 2;
 // PRAGMA application_id of our files ("ZRLO").
 constexpr int LibraryDatabaseApplicationId = 0x5A524C4F;
 

@@ -171,7 +171,7 @@ TEST(LibraryDatabase, LibrariesOfEverySizeRoundTripInOrder)
 
 TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
 {
-    // What another tool sees: the eight texts whole, in order, version 1.
+    // What another tool sees: the eight texts whole, in order, version 2.
     TTempDir dir;
     const std::string f = dir.File("lib.zdb");
     SaveLibraryDatabase(MakeTable({Rich[2], Rich[6]}), f);
@@ -188,7 +188,7 @@ TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
             seen.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    EXPECT_EQ(seen, (std::vector<std::string>{"0", Cyrillic, "/m/ч.mp3", "1", "1", "Deep", Path600, "1"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", Cyrillic, "/m/ч.mp3", "2", "1", "Deep", Path600, "2"}));
 }
 
 TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
@@ -271,7 +271,7 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
     ASSERT_GT(bytes.size(), 3u * 65536);
 
     std::string newer = bytes;
-    newer[60 + 3] = 2; // user_version, big-endian at offset 60
+    newer[60 + 3] = 3; // user_version, big-endian at offset 60
     RunSql(dir.File("other.zdb"), "CREATE TABLE songs(name TEXT); INSERT INTO songs VALUES('x');");
     RunSql(dir.File("no-version.zdb"), "CREATE TABLE library(position INTEGER PRIMARY KEY, title TEXT);");
     RunSql(dir.File("wrong-columns.zdb"),
@@ -290,7 +290,7 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
         const char* Message;
     } cases[] = {
         {"newer.zdb", newer,
-         "was written by a newer version of Zarlo (database version 2; this version reads up to 1)."},
+         "was written by a newer version of Zarlo (database version 3; this version reads up to 2)."},
         {"other.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
         {"no-version.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
         {"wrong-columns.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
@@ -457,4 +457,144 @@ TEST(LibraryDatabase, SaveOnAFullDiskOrOverAWriteProtectedFileKeepsTheOldFile)
     TLibrary t;
     ASSERT_TRUE(LoadLibraryFile(t, g));
     EXPECT_EQ(Rows(t), Rows(small));
+}
+
+namespace {
+
+// The texts of each row of a database file as another tool reads them, and
+// the names of its table's columns.
+std::vector<std::vector<std::string>> SqlRows(const std::string& fileName, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::vector<std::vector<std::string>> rows;
+    if (sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                rows.emplace_back();
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    rows.back().push_back(t ? t : "NULL");
+                }
+            }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackAsVersion2)
+{
+    // version1.zdb was written by the program of database version 1: long
+    // texts in several scripts, a foreign mark.
+    std::string longTitle, longPath = "/music/";
+    for (int i = 0; i < 30; ++i)
+        longTitle += "Länge-" + std::to_string(i) + " ";
+    for (int i = 0; i < 40; ++i)
+        longPath += "Ordner\xc3\xa9" + std::to_string(i) + "/";
+    longPath += "lied.mp3";
+    const std::vector<std::vector<std::string>> expected = {
+        {"Für Elise", "Ludwig van Beethoven", "Klavier, 1810", "y", "/music/klassik/für elise.mp3", "Klassik",
+         "Beethoven", "Bagatellen"},
+        {longTitle, "作曲家 モーツァルト Вольфганг Амадей Моцарт and a long author name past fifty bytes",
+         "an info text that is longer than twenty bytes", "n", longPath,
+         "Ελληνικά και πολύ μακρύ όνομα φακέλου που ξεπερνά τα πενήντα", "", ""},
+        {"Plain", "Author", "", "n", "/music/plain.mp3", "", "", ""},
+        {"Emoji 🎵 song", "Ωmega", "ok", "x", "/music/🎵.mp3", "Pop", "Ωmega", "Best"},
+    };
+    TLibrary lib;
+    TLibraryFormat format = TLibraryFormat::Records;
+    ASSERT_TRUE(LoadLibraryFile(lib, DataDir + "version1.zdb", &format));
+    EXPECT_EQ(format, TLibraryFormat::Database);
+    EXPECT_EQ(Rows(lib), expected);
+    for (int r = 0; r < lib.Count(); ++r)
+        EXPECT_TRUE(lib.SongAt(r).HasNoFacts()) << r;
+
+    TTempDir dir;
+    const std::string f = dir.File("again.zdb");
+    SaveLibraryFile(lib, f, format);
+    EXPECT_EQ(SqlRows(f, "PRAGMA user_version"), (std::vector<std::vector<std::string>>{{"2"}}));
+    std::vector<std::string> columns;
+    for (const auto& row : SqlRows(f, "SELECT name FROM pragma_table_info('library')"))
+        columns.push_back(row[0]);
+    EXPECT_EQ(columns, (std::vector<std::string>{"position", "title", "author", "info", "mark", "path", "folder1",
+                                                 "folder2", "folder3", "album", "album_artist", "track", "disc",
+                                                 "year", "genre", "length_ms", "codec", "bitrate", "sample_rate",
+                                                 "channels", "bits", "file_size", "file_mtime", "added", "play_count",
+                                                 "last_played", "rating", "gain_track", "gain_album", "song_id"}));
+    // Nothing known beyond the texts: empty and 0; each song its identity.
+    const auto facts = SqlRows(f, "SELECT album || genre || codec || album_artist, track + disc + year + length_ms + "
+                                  "bitrate + sample_rate + channels + bits + file_size + file_mtime + added + "
+                                  "play_count + last_played + rating, gain_track + gain_album, song_id "
+                                  "FROM library ORDER BY position");
+    ASSERT_EQ(facts.size(), 4u);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(facts[static_cast<size_t>(r)], (std::vector<std::string>{"", "0", "0.0",
+                                                                            std::to_string(lib.IdAt(r))}));
+    TLibrary back;
+    ASSERT_TRUE(LoadLibraryFile(back, f));
+    EXPECT_EQ(Rows(back), expected);
+    EXPECT_EQ(IntegrityCheck(f), "ok");
+}
+
+TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
+{
+    TLibrary lib = MakeTable({Rich[0], Rich[1], Rich[2]});
+    TSong s = lib.SongAt(1);
+    s.Album = Cjk;
+    s.AlbumArtist = Greek;
+    s.Genre = "Klassik";
+    s.Codec = "MPEG-1 Layer 3";
+    s.Track = 7;
+    s.Disc = 2;
+    s.Year = 1876;
+    s.LengthMs = 4000000000LL; // past 32 bits
+    s.Bitrate = 320;
+    s.SampleRate = 44100;
+    s.Channels = 2;
+    s.Bits = 16;
+    s.FileSize = 5000000000LL;
+    s.FileMtime = 1700000000;
+    s.Added = 1700000001;
+    s.PlayCount = 12;
+    s.LastPlayed = 1700000002;
+    s.Rating = 4;
+    s.GainTrack = -7.25;
+    s.GainAlbum = 1.5;
+    lib.Update(1, s);
+    TTempDir dir;
+    const std::string f = dir.File("facts.zdb");
+    SaveLibraryDatabase(lib, f);
+    TLibrary back;
+    ASSERT_TRUE(LoadLibraryDatabase(back, f));
+    ASSERT_EQ(back.Count(), 3);
+    TSong got = back.SongAt(1);
+    EXPECT_NE(got.Id, NoSongId);
+    got.Id = s.Id;
+    EXPECT_EQ(got, s);
+    EXPECT_TRUE(back.SongAt(0).HasNoFacts());
+    EXPECT_TRUE(back.SongAt(2).HasNoFacts());
+    EXPECT_EQ(Rows(back), Rows(lib));
+
+    // Written by another tool: positions with gaps, in any order of rows;
+    // the fields go with their row.
+    const std::string gaps = dir.File("gaps.zdb");
+    std::string create = "PRAGMA user_version=2;";
+    for (const auto& row : SqlRows(f, "SELECT sql FROM sqlite_schema WHERE name='library'"))
+        create += row[0] + ";";
+    RunSql(gaps, (create +
+                     "INSERT INTO library VALUES(9,'b','','','n','/m/b.mp3','','','','Album B','',0,0,0,'',1234,'',"
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,7);"
+                     "INSERT INTO library VALUES(5,'a','','','n','/m/a.mp3','','','','','',0,0,0,'',0,'',"
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,3);")
+                     .c_str());
+    TLibrary other;
+    ASSERT_TRUE(LoadLibraryDatabase(other, gaps));
+    ASSERT_EQ(other.Count(), 2);
+    EXPECT_EQ(other.Text(lcTitle, 0), "a");
+    EXPECT_TRUE(other.SongAt(0).HasNoFacts());
+    EXPECT_EQ(other.SongAt(1).Album, "Album B");
+    EXPECT_EQ(other.SongAt(1).LengthMs, 1234);
 }
