@@ -114,34 +114,38 @@ void SetFolders(TLibrary& library, int r, std::string folders[3], TTableChange* 
 
 } // namespace
 
-void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)
+void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
 {
+    std::string folders[3];
+    for (int i = 0; i < 3; ++i)
+        folders[i] = TrimBlanks(song.Folder[i], 2);
     if (!library.IsEmpty()) {
         // A row of its own: written whole, as one record (a change takes an
         // added row out whole, so it keeps none of its cells).
         const int r = AddTableRow(library, change);
-        std::string folders[3];
-        for (int i = 0; i < 3; ++i)
-            folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
         CloseFolderGaps(folders);
-        const std::string_view texts[LibraryFieldCount] = {
-            page.Field[efTitle], page.Field[efAuthor], page.Field[efAdd], MarkNotSelected,
-            page.Field[efFilePath], folders[0], folders[1], folders[2]};
+        const std::string_view texts[LibraryFieldCount] = {song.Title, song.Author, song.Info, MarkNotSelected,
+                                                           song.Path,  folders[0],  folders[1], folders[2]};
         library.SetTexts(r, texts, LibraryFieldCount);
         return;
     }
     // The blank row of an empty library takes the entry, cell by cell, so a
     // change can give the blank row back.
     const int r = 0;
-    SetTableCell(library, r, lcTitle, page.Field[efTitle], change);
-    SetTableCell(library, r, lcAuthor, page.Field[efAuthor], change);
-    SetTableCell(library, r, lcInfo, page.Field[efAdd], change);
+    SetTableCell(library, r, lcTitle, song.Title, change);
+    SetTableCell(library, r, lcAuthor, song.Author, change);
+    SetTableCell(library, r, lcInfo, song.Info, change);
     SetTableCell(library, r, lcMark, MarkNotSelected, change);
-    SetTableCell(library, r, lcPath, page.Field[efFilePath], change);
-    std::string folders[3];
-    for (int i = 0; i < 3; ++i)
-        folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
+    SetTableCell(library, r, lcPath, song.Path, change);
     SetFolders(library, r, folders, change);
+}
+
+void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)
+{
+    CommitNewSong(SongOfTexts(page.Field[efTitle], page.Field[efAuthor], page.Field[efAdd], MarkNotSelected,
+                              page.Field[efFilePath], page.Field[efFolder1], page.Field[efFolder2],
+                              page.Field[efFolder3]),
+                  library, change);
 }
 
 void CommitEntryPage(TEntryPage& page, TLibrary& library, TFolderPath& path, TTableChange* change)

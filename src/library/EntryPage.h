@@ -85,8 +85,12 @@ bool SetUpMoveSelected(TEntryPage& page, const TFolderPath& path, bool queueShow
 // change, the cells set are noted there (see UndoHistory.h).
 void CommitEntryPage(TEntryPage& page, TLibrary& library, TFolderPath& path, TTableChange* change = nullptr);
 
-// The commit of the add mode alone (what an import runs for each file).
+// The commit of the add mode alone.
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change = nullptr);
+// The same for a song made from a file (what an import runs for each file):
+// its title, author, info and path, mark "n", its folders trimmed of blanks
+// and without gaps; the other fields of the song are not kept yet.
+void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change = nullptr);
 
 // The three folders with every empty one moved below the filled ones, the
 // filled ones keeping their order: ("", "Z", "") gives ("Z", "", "").

@@ -21,7 +21,7 @@ namespace {
 
 // One file as a reading thread left it.
 struct TReadFile {
-    TEntryPage Page;
+    TSong Song;
     bool Stream = false;
     bool Failed = false;
     std::string Reason;
@@ -83,7 +83,6 @@ private:
 
     void ReadFiles()
     {
-        TMP3Info mp3;
         for (;;) {
             size_t i;
             {
@@ -94,9 +93,10 @@ private:
                 i = FNext++;
             }
             TReadFile file;
-            file.Page.Mode = emAdd;
             try {
-                file.Stream = FillEntryFromFile(file.Page, mp3, FPaths[i], FFolderPath, FTags);
+                TFileSong read = SongFromFile(FPaths[i], FFolderPath, FTags);
+                file.Song = std::move(read.Song);
+                file.Stream = read.Stream;
             } catch (const TFileError& e) {
                 file.Failed = true;
                 file.Reason = e.what();
@@ -183,7 +183,7 @@ namespace {
 TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>& paths,
                                const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
                                const TImportStep& step, TUnreadableFiles unreadable,
-                               const std::function<void(const TEntryPage&)>& commit)
+                               const std::function<void(const TSong&)>& commit)
 {
     TFolderImportResult result;
     page.Mode = emAdd;
@@ -220,9 +220,8 @@ TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>&
             } else {
                 if (!file.Stream && result.NoStream.WithoutStream++ < TImportResult::NamesKept)
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);
-                for (int f = 0; f < EntryFieldCount; ++f)
-                    page.Field[f] = std::move(file.Page.Field[f]);
-                commit(page);
+                commit(file.Song);
+                ShowSongOnPage(page, file.Song); // the page shows the last file added
                 ++result.Added;
             }
             if (!goOn(i + 1))
@@ -243,24 +242,23 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const
     if (!paths.empty())
         library.Reserve(library.Count() + static_cast<int>(paths.size()));
     return ImportEach(page, paths, folderPath, tags, threads, step, unreadable,
-                      [&](const TEntryPage& read) { CommitNewEntry(read, library, change); });
+                      [&](const TSong& song) { CommitNewSong(song, library, change); });
 }
 
 TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& queue, const std::vector<std::string>& paths,
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
                                       const TImportStep& step, TUnreadableFiles unreadable)
 {
-    return ImportEach(page, paths, folderPath, tags, threads, step, unreadable, [&](const TEntryPage& read) {
-        // As CommitNewEntry writes an entry: the first row of an empty
+    return ImportEach(page, paths, folderPath, tags, threads, step, unreadable, [&](const TSong& song) {
+        // As CommitNewSong writes an entry: the first row of an empty
         // queue, else a row added at the end.
         const int r = TableIsEmpty(queue, LibraryFieldCount) ? 0 : queue.AddRow();
         std::string folders[3];
         for (int i = 0; i < 3; ++i)
-            folders[i] = TrimBlanks(read.Field[efFolder1 + i], 2);
+            folders[i] = TrimBlanks(song.Folder[i], 2);
         CloseFolderGaps(folders);
-        const std::string_view texts[LibraryFieldCount] = {
-            read.Field[efTitle], read.Field[efAuthor], read.Field[efAdd], MarkNotSelected,
-            read.Field[efFilePath], folders[0], folders[1], folders[2]};
+        const std::string_view texts[LibraryFieldCount] = {song.Title, song.Author, song.Info, MarkNotSelected,
+                                                           song.Path,  folders[0],  folders[1], folders[2]};
         queue.SetRow(r, texts, LibraryFieldCount);
     });
 }

@@ -99,6 +99,10 @@ TEST(Import, FieldsOfOneFile)
         const std::string expected[EntryFieldCount] = {c.path, c.title, c.author, c.info, c.f1, c.f2, c.f3};
         for (int f = 0; f < EntryFieldCount; ++f)
             EXPECT_EQ(page.Field[f], expected[f]) << f;
+        // The same song made without the page, ready for the library.
+        const TFileSong made = SongFromFile(c.path, PathOf(c.folderPath));
+        EXPECT_EQ(made.Song, SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3));
+        EXPECT_EQ(made.Stream, !c.info.empty());
     }
 }
 
