@@ -114,38 +114,47 @@ void SetFolders(TLibrary& library, int r, std::string folders[3], TTableChange* 
 
 } // namespace
 
-void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
+namespace {
+
+// Commits a new entry of these texts (see CommitNewEntry).
+void CommitNewTexts(std::string_view title, std::string_view author, std::string_view info, std::string_view path,
+                    const std::string* typedFolders, TLibrary& library, TTableChange* change)
 {
     std::string folders[3];
     for (int i = 0; i < 3; ++i)
-        folders[i] = TrimBlanks(song.Folder[i], 2);
+        folders[i] = TrimBlanks(typedFolders[i], 2);
     if (!library.IsEmpty()) {
         // A row of its own: written whole, as one record (a change takes an
         // added row out whole, so it keeps none of its cells).
         const int r = AddTableRow(library, change);
         CloseFolderGaps(folders);
-        const std::string_view texts[LibraryFieldCount] = {song.Title, song.Author, song.Info, MarkNotSelected,
-                                                           song.Path,  folders[0],  folders[1], folders[2]};
+        const std::string_view texts[LibraryFieldCount] = {title, author,     info,       MarkNotSelected,
+                                                           path,  folders[0], folders[1], folders[2]};
         library.SetTexts(r, texts, LibraryFieldCount);
         return;
     }
     // The blank row of an empty library takes the entry, cell by cell, so a
     // change can give the blank row back.
     const int r = 0;
-    SetTableCell(library, r, lcTitle, song.Title, change);
-    SetTableCell(library, r, lcAuthor, song.Author, change);
-    SetTableCell(library, r, lcInfo, song.Info, change);
+    SetTableCell(library, r, lcTitle, std::string(title), change);
+    SetTableCell(library, r, lcAuthor, std::string(author), change);
+    SetTableCell(library, r, lcInfo, std::string(info), change);
     SetTableCell(library, r, lcMark, MarkNotSelected, change);
-    SetTableCell(library, r, lcPath, song.Path, change);
+    SetTableCell(library, r, lcPath, std::string(path), change);
     SetFolders(library, r, folders, change);
+}
+
+} // namespace
+
+void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
+{
+    CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
 }
 
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)
 {
-    CommitNewSong(SongOfTexts(page.Field[efTitle], page.Field[efAuthor], page.Field[efAdd], MarkNotSelected,
-                              page.Field[efFilePath], page.Field[efFolder1], page.Field[efFolder2],
-                              page.Field[efFolder3]),
-                  library, change);
+    CommitNewTexts(page.Field[efTitle], page.Field[efAuthor], page.Field[efAdd], page.Field[efFilePath],
+                   &page.Field[efFolder1], library, change);
 }
 
 void CommitEntryPage(TEntryPage& page, TLibrary& library, TFolderPath& path, TTableChange* change)

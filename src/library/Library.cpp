@@ -243,6 +243,8 @@ void TLibrary::Reserve(int n)
 {
     FTexts.ReserveRows(n);
     FIds.reserve(static_cast<size_t>(std::max(n, 0)));
+    // New identities follow the last one given; room for their places too.
+    FIndexOf.reserve(FIndexOf.size() + static_cast<size_t>(std::max(n - Count(), 0)));
 }
 
 } // namespace zarlo

@@ -91,8 +91,13 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     page.Field[efFolder2].clear();
     page.Field[efFolder3].clear();
     page.Field[efFilePath] = path;
-    const TFileSong read = ReadSong(mp3, path, folderPath, tags);
-    ShowSongOnPage(page, read.Song);
+    TFileSong read = ReadSong(mp3, path, folderPath, tags);
+    TSong& song = read.Song;
+    page.Field[efTitle] = std::move(song.Title);
+    page.Field[efAuthor] = std::move(song.Author);
+    page.Field[efAdd] = std::move(song.Info);
+    for (int i = 0; i < 3; ++i)
+        page.Field[efFolder1 + i] = std::move(song.Folder[i]);
     return read.Stream;
 }
 
