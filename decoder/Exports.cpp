@@ -9,16 +9,19 @@
 #include <string>
 #include <unordered_set>
 
-#include "decoder/Decoder.h"
+#include <mpg123.h>
+
+#include "decoder/worker/Decoder.h"
 
 ZARLO_ES_DECLARE_EXPORTS()
 
 namespace zarlo::elamp {
 namespace {
 
-constexpr std::int32_t kVersion = 0x00010000; // 1.0
 constexpr const char* kName = "elamp MPEG audio decoder";
-constexpr const char* kExts = "*.mp3;*.mp2;*.mp1;*.mpa";
+// What ESSetBuffers takes: blocks of 1 KiB (a few ms of sound: smaller ones
+// would only add wake-ups) up to 1 MiB (seconds of sound, the most a
+// volume change may wait), and up to 64 of them.
 constexpr std::int32_t kMinBlock = 1024;
 constexpr std::int32_t kMaxBlock = 1 << 20;
 constexpr std::int32_t kMaxBuffers = 64;
@@ -186,7 +189,7 @@ ESBool ES_CALL ESSetInputMode(ESHandle h, std::int32_t mode)
         if (mode != static_cast<std::int32_t>(imFile) && mode != static_cast<std::int32_t>(imCallback))
             return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FInputMode = static_cast<TElSInputMode>(mode);
+        d.FSettings.InputMode = static_cast<TElSInputMode>(mode);
         return true;
     });
 }
@@ -197,7 +200,7 @@ ESBool ES_CALL ESSetOutputMode(ESHandle h, std::int32_t mode)
         if (mode < static_cast<std::int32_t>(omMMSystem) || mode > static_cast<std::int32_t>(omCallback))
             return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FOutputMode = static_cast<TElSOutputMode>(mode);
+        d.FSettings.OutputMode = static_cast<TElSOutputMode>(mode);
         return true;
     });
 }
@@ -206,7 +209,7 @@ ESBool ES_CALL ESSetInputName(ESHandle h, const char* name)
 {
     return WithDecoder(h, [name](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FInputName = name ? name : "";
+        d.FSettings.InputName = name ? name : "";
         return true;
     });
 }
@@ -215,7 +218,7 @@ ESBool ES_CALL ESSetOutputName(ESHandle h, const char* name)
 {
     return WithDecoder(h, [name](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FOutputName = name ? name : "";
+        d.FSettings.OutputName = name ? name : "";
         return true;
     });
 }
@@ -225,7 +228,7 @@ ESBool ES_CALL ESSetOutputDev(ESHandle h, const char* device)
 {
     return WithDecoder(h, [device](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FOutputDev = device ? device : "";
+        d.FSettings.OutputDev = device ? device : "";
         return true;
     });
 }
@@ -242,7 +245,7 @@ std::int32_t ES_CALL ESLastError(ESHandle h)
     return d ? d->FLastError.load() : esErrHandle;
 }
 
-std::int32_t ES_CALL ESGetVersion(void) { return kVersion; }
+std::int32_t ES_CALL ESGetVersion(void) { return ESContractVersion; }
 
 ESBool ES_CALL ESSetBuffers(ESHandle h, std::int32_t count, std::int32_t size)
 {
@@ -250,8 +253,8 @@ ESBool ES_CALL ESSetBuffers(ESHandle h, std::int32_t count, std::int32_t size)
         if (count < 1 || count > kMaxBuffers || size < kMinBlock || size > kMaxBlock)
             return d.Fail(esErrResources);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FBuffersCount = count; // both take effect at the next ESOpen
-        d.FBufferSize = size;
+        d.FSettings.BuffersCount = count; // both take effect at the next ESOpen
+        d.FSettings.BufferSize = size;
         return true;
     });
 }
@@ -273,8 +276,8 @@ ESBool ES_CALL ESSetLimits(ESHandle h, std::int32_t startMs, std::int32_t endMs)
         if (startMs < 0 || endMs < 0 || (endMs > 0 && endMs <= startMs))
             return d.Fail(esErrMode);
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FStartMs = startMs; // taken by the next ESInitStream and ESPlay
-        d.FEndMs = endMs;
+        d.FSettings.StartMs = startMs; // taken by the next ESInitStream and ESPlay
+        d.FSettings.EndMs = endMs;
         return true;
     });
 }
@@ -283,9 +286,9 @@ ESBool ES_CALL ESSetOutCB(ESHandle h, TESOutputProc out, TESOutputActionProc act
 {
     return WithDecoder(h, [=](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FOutProc = out;
-        d.FActionProc = action;
-        d.FOutUser = user;
+        d.FSettings.OutProc = out;
+        d.FSettings.ActionProc = action;
+        d.FSettings.OutUser = user;
         return true;
     });
 }
@@ -318,7 +321,7 @@ ESBool ES_CALL ESCanSetVolume(ESHandle h, ESByteBool* separate)
     });
 }
 
-ESBool ES_CALL ESGetExts(char* buf, std::int32_t* len) { return GiveText(kExts, buf, len); }
+ESBool ES_CALL ESGetExts(char* buf, std::int32_t* len) { return GiveText(SourceExtensionList(), buf, len); }
 
 // Sample rate of the open stream in Hz, -1 without one.
 std::int32_t ES_CALL ESGetInfo1(ESHandle h)
@@ -355,12 +358,12 @@ ESBool ES_CALL ESSetInCB(ESHandle h, TESInputOpenProc open, TESInputCloseProc cl
 {
     return WithDecoder(h, [=](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FInOpen = open;
-        d.FInClose = close;
-        d.FInGetSize = getSize;
-        d.FInSeek = seek;
-        d.FInRead = read;
-        d.FInUser = user;
+        d.FSettings.InProcs.Open = open;
+        d.FSettings.InProcs.Close = close;
+        d.FSettings.InProcs.GetSize = getSize;
+        d.FSettings.InProcs.Seek = seek;
+        d.FSettings.InProcs.Read = read;
+        d.FSettings.InProcs.User = user;
         return true;
     });
 }
@@ -369,7 +372,7 @@ ESBool ES_CALL ESSetWindow(ESHandle h, std::intptr_t window)
 {
     return WithDecoder(h, [window](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FWindow = window; // kept only; nothing is posted to it
+        d.FSettings.Window = window; // kept only; nothing is posted to it
         return true;
     });
 }
@@ -378,7 +381,7 @@ ESBool ES_CALL ESUseOutCB(ESHandle h, ESBool use)
 {
     return WithDecoder(h, [use](TDecoder& d) {
         std::lock_guard<std::mutex> g(d.FLock);
-        d.FUseOutCB = ESTrue(use); // taken when the next output starts
+        d.FSettings.UseOutCB = ESTrue(use); // taken when the next output starts
         return true;
     });
 }

@@ -84,7 +84,7 @@ TRound ImportTree(const std::string& root, unsigned threads)
 {
     TRound r;
     const auto t0 = Clock::now();
-    const TFolderScan scan = ScanMp3Folder(root);
+    const TFolderScan scan = ScanSongFolder(root);
     const auto t1 = Clock::now();
     TLibrary lib;
     TEntryPage page;

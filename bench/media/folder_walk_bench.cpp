@@ -54,7 +54,7 @@ TWalkRound WalkRound(const std::string& root, bool cold)
     if (cold)
         DropPageCache();
     auto t0 = Clock::now();
-    r.Found = ScanMp3Folder(root).Files.size();
+    r.Found = ScanSongFolder(root).Files.size();
     r.Plain = Seconds(t0, Clock::now());
 
     // As the window runs it: the count and the stop request through atomics.
@@ -67,7 +67,7 @@ TWalkRound WalkRound(const std::string& root, bool cold)
         return !stop;
     };
     t0 = Clock::now();
-    ScanMp3Folder(root, watch);
+    ScanSongFolder(root, {}, watch);
     r.Watched = Seconds(t0, Clock::now());
 
     // Stopped from another thread once half the files are found: the time
@@ -77,7 +77,7 @@ TWalkRound WalkRound(const std::string& root, bool cold)
     found = 0;
     Clock::time_point asked, ended;
     std::thread walker([&] {
-        r.KeptAtStop = ScanMp3Folder(root, watch).Files.size();
+        r.KeptAtStop = ScanSongFolder(root, {}, watch).Files.size();
         ended = Clock::now();
     });
     while (found < r.Found / 2)

@@ -26,6 +26,12 @@
 
 namespace zarlo {
 
+// The version of this contract (ESGetVersion): major 1, minor 0. The major
+// number changes when an entry point of the 41 changes its meaning; the
+// minor when optional entry points are added.
+constexpr std::int32_t ESContractVersion = 0x00010000;
+inline constexpr std::int32_t ESMajorVersion(std::int32_t version) noexcept { return version >> 16; }
+
 // A decoder instance; 0 means none.
 using ESHandle = std::intptr_t;
 // A Boolean result: only its low 8 bits count, non-zero is success.
@@ -101,9 +107,10 @@ enum : std::int32_t {
 //  - commands (ESOpen, ESClose, ESPlay, ESPause, ESResume, ESStop,
 //    ESSetPos, ESInitStream, ESDeInitModule) are carried out by the worker
 //    while the caller waits. While playing, the worker takes a command
-//    between pieces of about 10 ms of sound (and, where a stream changes
-//    its format, once the device is started again in the new one); no
-//    command waits for the device to play out what it holds. Called on the
+//    between writes to the device, none of which waits for more than about
+//    10 ms of sound to play (and, where a stream changes its format, once
+//    the device is started again in the new one); no command waits for the
+//    device to play out what it holds. Called on the
 //    worker (from an output or input procedure) a command would wait for
 //    itself: it fails with esErrMode.
 //  - settings store a value under a short lock and never wait for the
@@ -188,7 +195,13 @@ enum : std::int32_t {
 //    (buf holds *len + 1 bytes); the text and its NUL are copied and *len
 //    gets the length. Fails: 0 when len is null, or when *len is below the
 //    length (then *len gets the length); no code (no instance).
-//    ESGetExts gives "*.mp3;*.mp2;*.mp1;*.mpa".
+//    ESGetExts: the file names the module opens, as patterns of "*." and
+//    an extension, joined by ";" ("*.mp3;*.flac"), ASCII, in the order of
+//    the module's sources (the general one's last). The text stays the same
+//    for the module's whole life, and the caller's copy is its own: the
+//    program reads it once after loading, for the folder scan and the file
+//    dialogs' filter, which match an extension in any letter case.
+//    elamp.esp gives "*.mp3".
 // 15 ESGetSize(h) -> milliseconds. Query: the open stream's length (for a
 //    seekable stream whose format changes midway, the time of each part
 //    added up, as ESGetPos counts it). Any mode but esModeClosed. Fails: -1
@@ -210,7 +223,12 @@ enum : std::int32_t {
 //    gives esModeClosed.
 // 22 ESLastError(h) -> code. Query: the code of the instance's last
 //    failure (esErrNone when none yet). An unknown handle gives esErrHandle.
-// 23 ESGetVersion() -> version, 0x00010000 for 1.0. No instance needed.
+// 23 ESGetVersion() -> version: the contract version the module was built
+//    against, ESContractVersion (0x00010000 for 1.0): the major number in
+//    the high 16 bits, the minor in the low ones. No instance needed, any
+//    thread. The engine calls it at load, before ESInitModule, and refuses
+//    a module of another major version (esErrNotLoaded); a higher minor
+//    version only adds optional entry points.
 // 24 ESSetBuffers(h, count, size). Setting: count 1..64 blocks of size
 //    1024..1048576 bytes. The block size is taken by the next ESOpen; count
 //    times size sets the device's buffer (as that much sound, within 50 to

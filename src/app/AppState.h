@@ -11,6 +11,7 @@
 #include "library/FolderView.h"
 #include "library/UndoHistory.h"
 #include "media/ID3v1Tag.h"
+#include "media/SongFileTypes.h"
 #include "settings/Settings.h"
 #include "common/TextTable.h"
 #include "common/Text.h"
@@ -50,6 +51,10 @@ struct TAppState {
     TEntryPage Entry;
     // The window's tag reader.
     TMP3Info MP3;
+    // The files taken for songs by the folder import and the file dialogs:
+    // what the player's module opens (set once it is loaded), MP3 alone
+    // without one.
+    TSongFileTypes SongTypes;
     // The settings file read at start-up and the one written at shutdown:
     // beside the program, or in the user's configuration folder when the
     // program's folder cannot be written. Found once, when the window is made.

@@ -43,7 +43,10 @@ TGivenFiles SortGivenFiles(const std::vector<std::string>& paths, std::atomic<si
         if (stop && *stop)
             break;
         struct stat st {};
-        if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        const bool found = ::stat(p.c_str(), &st) == 0;
+        if (found && S_ISDIR(st.st_mode))
+            given.Folders.push_back(p);
+        else if (!found || !S_ISREG(st.st_mode))
             given.Missing.push_back(p);
         else if (EndsWithNoCase(p, ".zlb") || EndsWithNoCase(p, ".zdb") || StartsWithSqliteHeader(p))
             given.Libraries.push_back(p);

@@ -219,6 +219,7 @@ void TMainWindow::StartPlayer()
     RunGuarded(
         [this] {
             FPlayer.LoadModule();
+            FState.SongTypes = TSongFileTypes::FromPatterns(FPlayer.Extensions());
             FPlayer.SetPriority(15);
         },
         [this](const std::string& text) {

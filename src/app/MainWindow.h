@@ -104,7 +104,8 @@ public:
     void NextBannerPage();
 
     // Opens files handed to the program (GivenFiles.h): MP3 files are added
-    // to the library and the first is played, a library is loaded, a PLS
+    // to the library and the first is played, the MP3 files below a folder
+    // are added as Add folder adds them, a library is loaded, a PLS
     // playlist's songs play as the queue. Failures are told to the user.
     void OpenGivenFiles(const std::vector<std::string>& paths);
 
@@ -139,6 +140,10 @@ private:
     // Given files: sorts them and reads the playlists given on a thread of
     // its own under the progress window; false when the user cancelled.
     bool CheckGivenFiles(const std::vector<std::string>& paths, TGivenFiles& given, TPlaylistSongs& listed);
+    // Adds the songs given that are not in the library yet and the MP3
+    // files below the folders given; with play, the first song given then
+    // plays from its library entry.
+    void ImportGivenSongs(const TGivenFiles& given, bool play);
     // Plays a playlist's songs as the queue, reading them under the
     // progress window.
     void PlayPlaylistSongs(std::vector<std::string> songs);

@@ -1,9 +1,9 @@
 // The window's side of files handed to the program (command line, the
 // desktop's "Open with", a second start of the program). However many files
 // are given, the window goes on answering: the files are looked at on a
-// thread of their own and read on the import's reading threads, with the
-// progress window once that takes a while, and each message names the
-// first few files only.
+// thread of their own, a folder is walked as Add folder walks it, and the
+// songs are read on the import's reading threads, with the progress window
+// once that takes a while; each message names the first few files only.
 #include "app/GivenFiles.h"
 #include "app/MainWindow.h"
 
@@ -27,6 +27,13 @@ namespace {
 // The playlist's first songs, read before the queue starts playing; the
 // rest join the queue while the first one plays.
 constexpr size_t SongsBeforePlay = 64;
+
+// The first library entry whose stored path is path, byte for byte (as
+// PathsNotInLibrary compares); -1 for none.
+int LibraryRowOfPath(const TLibrary& library, const std::string& path)
+{
+    return library.IsEmpty() ? -1 : library.FindPath(path);
+}
 
 } // namespace
 
@@ -64,20 +71,9 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
     if (!given.Libraries.empty())
         RunGuarded([&] { FBrowse->LoadLibraryNamed(given.Libraries.front()); }, report);
 
-    TPlayback& playback = FBrowse->PlayerPanel()->Playback();
-    if (!given.Songs.empty()) {
-        // The songs join the folder view; a queue shown gives way to it.
-        if (FState.QueueShown)
-            playback.ToggleQueueView();
-        const int first = LibraryIsEmpty(FState.Library) ? 0 : FState.Library.Count();
-        RunGuarded([&] { FBrowse->ImportSongFiles(given.Songs); }, report);
-        // The first song given plays, unless a playlist given does.
-        if (given.Playlists.empty() && !LibraryIsEmpty(FState.Library) && FState.Library.Count() > first) {
-            TTextTable song(LibraryColCount);
-            song.Row(0) = FState.Library.Texts().Row(first);
-            playback.PlayQueue(song, false);
-        }
-    }
+    // The first song given plays, unless a playlist given does.
+    if (!given.Songs.empty() || !given.Folders.empty())
+        ImportGivenSongs(given, given.Playlists.empty());
 
     for (const std::string& failure : listed.Failures)
         ReportError(failure);
@@ -85,6 +81,37 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
         ReportError(FileListText("These songs of the playlist were not found:", listed.Gone));
     if (!listed.Found.empty())
         PlayPlaylistSongs(std::move(listed.Found));
+}
+
+void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
+{
+    // The songs join the folder view; a queue shown gives way to it.
+    TPlayback& playback = FBrowse->PlayerPanel()->Playback();
+    if (FState.QueueShown)
+        playback.ToggleQueueView();
+    const auto report = [this](const std::string& text) { ReportError(text); };
+    // A song already in the library (the same path) is not added again.
+    std::vector<std::string> items = PathsNotInLibrary(FState.Library, given.Songs);
+    if (given.Folders.empty()) {
+        RunGuarded([&] { FBrowse->ImportSongFiles(items); }, report);
+    } else {
+        // As a drop of files and folders: the folders are walked on a
+        // thread of their own under the progress window (Cancel adds
+        // nothing), then the files and the folders' new MP3 files are
+        // imported as one undo step.
+        items.insert(items.end(), given.Folders.begin(), given.Folders.end());
+        RunGuarded([&] { FBrowse->ImportFolders(items); }, report);
+    }
+    // The first song given plays from its library entry, new or there
+    // before (a song that could not be read has none).
+    if (!play || given.Songs.empty())
+        return;
+    const int row = LibraryRowOfPath(FState.Library, given.Songs.front());
+    if (row >= 0) {
+        TTextTable song(LibraryColCount);
+        song.Row(0) = FState.Library.Texts().Row(row);
+        playback.PlayQueue(song, false);
+    }
 }
 
 bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenFiles& given, TPlaylistSongs& listed)

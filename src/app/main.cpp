@@ -30,8 +30,9 @@ const char* const HelpText =
     "Keeps a catalogue of MP3 files and plays them.\n"
     "\n"
     "  FILE       an MP3 file is added to the library and the first one given\n"
-    "             is played; a library file (.zlb, .zdb) is loaded; the songs\n"
-    "             of a PLS playlist (.pls) are played as the queue.\n"
+    "             is played; the MP3 files below a folder are added; a library\n"
+    "             file (.zlb, .zdb) is loaded; the songs of a PLS playlist\n"
+    "             (.pls) are played as the queue.\n"
     "             When Zarlo already runs, the files go to its window.\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n";

@@ -22,6 +22,7 @@ struct TWalk {
     TFolderScan Scan;
     std::set<TFolderId> Walked;
     const TScanProgress* Progress = nullptr;
+    const TSongFileTypes* Types = nullptr;
     size_t Found = 0;
 
     // Reports progress; true once the walk is to end.
@@ -59,7 +60,7 @@ struct TWalk {
                 if (stat(full.c_str(), &st) != 0) {
                     // A link that leads nowhere matters where it has a
                     // song's name.
-                    if (HasMp3Extension(name))
+                    if (Types->Matches(name))
                         Scan.Skipped.push_back({full, std::strerror(errno)});
                     continue;
                 }
@@ -68,7 +69,7 @@ struct TWalk {
             }
             if (folder && name[0] != '.')
                 folders.push_back(name);
-            else if (file && HasMp3Extension(name)) {
+            else if (file && Types->Matches(name)) {
                 files.push_back(name);
                 ++Found;
             }
@@ -137,24 +138,17 @@ int CompareNatural(std::string_view a, std::string_view b) noexcept
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-bool HasMp3Extension(std::string_view name) noexcept
-{
-    if (name.size() < 4)
-        return false;
-    const std::string_view ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && LowerAscii(ext[1]) == 'm' && LowerAscii(ext[2]) == 'p' && ext[3] == '3';
-}
-
 bool NameLostByDialog(const std::string& path)
 {
     struct stat st;
     return path.find("\xEF\xBF\xBD") != std::string::npos && lstat(path.c_str(), &st) != 0;
 }
 
-TFolderScan ScanMp3Folder(const std::string& folder, const TScanProgress& progress)
+TFolderScan ScanSongFolder(const std::string& folder, const TSongFileTypes& types, const TScanProgress& progress)
 {
     TWalk walk;
     walk.Progress = &progress;
+    walk.Types = &types;
     std::string top = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
     struct stat st;
     if (stat(top.c_str(), &st) != 0) {

@@ -1,6 +1,6 @@
-// Finding the MP3 files below a folder: a walk over the folder tree in the
-// order a file manager shows it, on the file names' own bytes. Plain C++
-// over POSIX directory calls.
+// Finding the song files below a folder (by the names of TSongFileTypes):
+// a walk over the folder tree in the order a file manager shows it, on the
+// file names' own bytes. Plain C++ over POSIX directory calls.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "media/SongFileTypes.h"
 
 namespace zarlo {
 
@@ -18,9 +20,9 @@ struct TSkippedPath {
 };
 
 struct TFolderScan {
-    // The MP3 files found, in path order (see ScanMp3Folder).
+    // The song files found, in path order (see ScanSongFolder).
     std::vector<std::string> Files;
-    // Folders that could not be opened and links with an MP3 name that lead
+    // Folders that could not be opened and links with a song's name that lead
     // nowhere, in the order the walk met them.
     std::vector<TSkippedPath> Skipped;
     // True when the walk was ended early (see TScanProgress): Files then
@@ -29,7 +31,7 @@ struct TFolderScan {
 };
 
 // Called by a walk, on the thread it runs on, before it reads each folder
-// entry, with the count of MP3 files found so far; returning false ends
+// entry, with the count of song files found so far; returning false ends
 // the walk there. A walk on a thread of its own reports its progress and
 // learns of a stop request this way.
 using TScanProgress = std::function<bool(size_t found)>;
@@ -39,21 +41,18 @@ using TScanProgress = std::function<bool(size_t found)>;
 // names equal that way compare by their bytes. Negative, zero or positive.
 int CompareNatural(std::string_view a, std::string_view b) noexcept;
 
-// True for a name ending in ".mp3" in any letter case.
-bool HasMp3Extension(std::string_view name) noexcept;
-
-// Every regular file with an MP3 extension below folder (which may end in
-// '/'), following symbolic links. A folder's own files come first, sorted
-// by CompareNatural, then its subfolders in that order, each walked the
-// same way. Folders whose name starts with '.' are left out. Each folder is
-// walked once, by its device and inode: a link back up the tree (a loop)
+// Every regular file with a song's extension (types) below folder (which may
+// end in '/'), following symbolic links. A folder's own files come first,
+// sorted by CompareNatural, then its subfolders in that order, each walked
+// the same way. Folders whose name starts with '.' are left out. Each folder
+// is walked once, by its device and inode: a link back up the tree (a loop)
 // or a second link to a folder already walked adds nothing. Names are kept
 // byte for byte. A folder that cannot be opened below the top, and a link
-// with an MP3 name that leads nowhere, are noted in Skipped; the walk goes
-// on. When folder itself cannot be opened, Files is empty and Skipped
-// names it. With progress, the walk reports and may be ended as
-// TScanProgress says.
-TFolderScan ScanMp3Folder(const std::string& folder, const TScanProgress& progress = {});
+// with a song's name that leads nowhere, are noted in Skipped; the walk goes
+// on. When folder itself cannot be opened, Files is empty and Skipped names
+// it. With progress, the walk reports and may be ended as TScanProgress says.
+TFolderScan ScanSongFolder(const std::string& folder, const TSongFileTypes& types = {},
+                           const TScanProgress& progress = {});
 
 // True for a name that a file dialog handed over as text with a
 // replacement mark (U+FFFD) where the real name holds bytes that are no

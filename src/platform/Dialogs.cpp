@@ -29,6 +29,19 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogReque
 
 } // namespace
 
+std::string SongFileFilter(const std::vector<std::string>& extensions)
+{
+    std::string names, patterns;
+    for (const std::string& ext : extensions) {
+        std::string upper = ext;
+        for (char& c : upper)
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        names += (names.empty() ? "" : ", ") + upper;
+        patterns += (patterns.empty() ? "*." : " *.") + ext;
+    }
+    return names + " (" + patterns + ");;All files (*)";
+}
+
 std::optional<std::string> TQtDialogs::OpenFileName(const TFileDialogRequest& request)
 {
     return RunFileDialog(FParent, request, false);

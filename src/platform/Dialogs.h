@@ -24,6 +24,11 @@ struct TFileDialogRequest {
     std::string* ChosenFilter = nullptr;
 };
 
+// The song dialog's filter: the song files by their extensions (lower
+// case, without the dot; the names in capitals head the entry, "MP3
+// (*.mp3)", "MP3, FLAC (*.mp3 *.flac)"), then all files.
+std::string SongFileFilter(const std::vector<std::string>& extensions);
+
 class TDialogs {
 public:
     virtual ~TDialogs() = default;

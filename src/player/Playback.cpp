@@ -396,6 +396,7 @@ void TPlayback::RequestQueuePlay(int currentViewRow)
 void TPlayback::RequestRandomPlay()
 {
     D.Queue.Clear();
+    FHasRandomPick = false;
     FContinuous = TContinuousPlay::Random;
     FAdvanceRequested = true;
 }
@@ -459,25 +460,40 @@ void TPlayback::MoveOn()
     }
     if (FContinuous != TContinuousPlay::Random || !BuiltInPlays())
         return;
-    if (D.Queue.RowCount() == D.Library.Count() + 1) {
+    // The song picked in advance (and named to the module) plays, unless
+    // none is left to pick.
+    if (!FHasRandomPick && (D.Queue.RowCount() == D.Library.Count() + 1 || !PickNextRandomSong())) {
+        // No unplayed path is left (a path twice in the library, or the
+        // library changed): every song has been played.
         StopContinuousPlay();
         return;
     }
+    FHasRandomPick = false;
+    const int last = TakeRandomPick();
+    const int started = FSongsStarted;
+    PlaySong(D.Queue, last);
+    MarkPlayingRow(FSongsStarted != started ? last : -1);
+    QueueFollowingSong();
+}
+
+bool TPlayback::PickNextRandomSong()
+{
     const int r = PickRandomRow(D.Library, D.Queue, FRandom);
-    // No unplayed path is left (a path twice in the library, or the library
-    // changed): every song has been played.
-    if (r < 0) {
-        StopContinuousPlay();
-        return;
-    }
+    FHasRandomPick = r >= 0;
+    if (FHasRandomPick)
+        FRandomPick.Row(0) = D.Library.Texts().Row(r);
+    return FHasRandomPick;
+}
+
+int TPlayback::TakeRandomPick()
+{
+    // The queue's blank last row becomes the song picked; a new blank row
+    // follows it.
     const int last = D.Queue.RowCount() - 1;
-    for (int c = 0; c < D.Queue.ColCount(); ++c)
-        D.Queue.Cell(c, last) = D.Library.Text(c, r);
+    D.Queue.Row(last) = FRandomPick.Row(0);
     TakeNowPlaying(D.Queue, last);
     D.Queue.AddRow();
-    const int started = FSongsStarted;
-    PlaySong(D.Library, r);
-    MarkPlayingRow(FSongsStarted != started ? last : -1);
+    return last;
 }
 
 void TPlayback::MarkPlayingRow(int queueRow)
@@ -502,28 +518,42 @@ void TPlayback::MarkPlayingRow(int queueRow)
 void TPlayback::QueueFollowingSong()
 {
     TElPlayer& p = Player();
-    if (!BuiltInPlays() || FContinuous != TContinuousPlay::Queue || !p.CanQueueNext() ||
-        p.PlayerMode() != esModePlaying)
+    if (!BuiltInPlays() || FContinuous == TContinuousPlay::Off || !p.CanQueueNext() || p.PlayerMode() != esModePlaying)
         return;
     FJoinsSeen = p.JoinCount();
-    const int next = FQueueIndex;
-    if (next < D.Queue.RowCount() && !D.Queue.Cell(lcPath, next).empty())
-        p.QueueNext(ResolveStoredSongPath(D.Queue.Cell(lcPath, next), D.Settings, D.AppFolder));
+    // Random play picks its next song now: the one named to the module is
+    // the one that plays next, joined or not.
+    std::string next;
+    if (FContinuous == TContinuousPlay::Random) {
+        if (PickNextRandomSong())
+            next = FRandomPick.Cell(lcPath, 0);
+    } else if (FQueueIndex < D.Queue.RowCount()) {
+        next = D.Queue.Cell(lcPath, FQueueIndex);
+    }
+    if (!next.empty())
+        p.QueueNext(ResolveStoredSongPath(next, D.Settings, D.AppFolder));
 }
 
 void TPlayback::FollowJoin()
 {
     TElPlayer& p = Player();
-    if (FContinuous != TContinuousPlay::Queue || !p.CanQueueNext() || p.JoinCount() == FJoinsSeen)
+    if (FContinuous == TContinuousPlay::Off || !p.CanQueueNext() || p.JoinCount() == FJoinsSeen)
         return;
     // The module went on to the queued song: it is the song now, and the
     // player's input name says so.
-    const int i = FQueueIndex;
-    p.SetInputName(ResolveStoredSongPath(D.Queue.Cell(lcPath, i), D.Settings, D.AppFolder));
-    TakeNowPlaying(D.Queue, i);
-    FQueueIndex = i + 1;
+    int row = FQueueIndex;
+    if (FContinuous == TContinuousPlay::Random) {
+        if (!FHasRandomPick)
+            return;
+        FHasRandomPick = false;
+        row = TakeRandomPick();
+    } else {
+        TakeNowPlaying(D.Queue, row);
+        FQueueIndex = row + 1;
+    }
+    p.SetInputName(ResolveStoredSongPath(D.Queue.Cell(lcPath, row), D.Settings, D.AppFolder));
     ++FSongsStarted;
-    MarkPlayingRow(i);
+    MarkPlayingRow(row);
     TSliderValue& position = Ui.PositionValue();
     position.SetValue(0);
     position.SetMax(p.StreamSize() / 1000);

@@ -186,11 +186,17 @@ private:
     void StopContinuousPlay();
     // The queue row whose song plays (-1: none), marked in the shown queue.
     void MarkPlayingRow(int queueRow);
-    // The gapless queue (where the module has it): the queue's next song is
-    // named to the module as a song starts, and the position tick takes the
-    // module's move on to it as the start of that song.
+    // The gapless queue (where the module has it): the queue's next song,
+    // or random play's next pick, is named to the module as a song starts,
+    // and the position tick takes the module's move on to it as the start
+    // of that song.
     void QueueFollowingSong();
     void FollowJoin();
+    // Random play's next song, picked before it plays: false when every
+    // path has been played. The pick goes to the queue's blank last row
+    // (TakeRandomPick, which gives that row) once it plays.
+    bool PickNextRandomSong();
+    int TakeRandomPick();
 
     TPlaybackData D;
     IPlaybackUi& Ui;
@@ -212,8 +218,12 @@ private:
     int FPlayingRow = -1;
     static constexpr const char* PausedMark = " (paused)";
     int FJoinsSeen = 0; // the module's count of moves on, as last seen
-    // Random play's picks; seeded once, as the playback is made.
+    // Random play's picks; seeded once, as the playback is made. The next
+    // song is a copy of its library row, so that a change of the library
+    // meanwhile cannot make another song play than the one named.
     std::mt19937 FRandom{std::random_device{}()};
+    TTextTable FRandomPick{LibraryColCount};
+    bool FHasRandomPick = false;
 };
 
 } // namespace zarlo

@@ -1,6 +1,7 @@
 #include "player/PlayerEngine.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace zarlo {
 
@@ -23,6 +24,12 @@ const std::array<int, 7> EnginePriorities = {-15, -2, -1, 0, 1, 2, 15};
 
 namespace {
 const char* const kNotInitializedText = "(Module not initialized)";
+
+// A contract version as "major.minor".
+std::string VersionText(std::int32_t version)
+{
+    return std::to_string(ESMajorVersion(version)) + "." + std::to_string(version & 0xFFFF);
+}
 } // namespace
 
 const char* TElSException::what() const noexcept
@@ -147,6 +154,15 @@ void TElPlayer::LoadModule()
             FLoadFailureText = std::string("entry point missing: ") + slot.name;
             throw TElSException(esErrNotLoaded);
         }
+    }
+    // A module of another contract would take the same calls to mean
+    // other things: it is refused before anything of it runs.
+    const std::int32_t version = table.ESGetVersion();
+    if (ESMajorVersion(version) != ESMajorVersion(ESContractVersion)) {
+        FLoadFailureText = "the module was built for version " + VersionText(version) +
+                           " of the module interface; this program takes version " +
+                           std::to_string(ESMajorVersion(ESContractVersion)) + ".x";
+        throw TElSException(esErrNotLoaded);
     }
     FES = table;
     // A new decoder starts at a volume of its own: the next value set

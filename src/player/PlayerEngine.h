@@ -78,18 +78,21 @@ public:
     // Full file name of the decoder module (plain field).
     std::string PathToDLL;
 
-    // Loads PathToDLL, resolves the 41 entry points, creates the decoder and
-    // registers the procedures. Throws code 10 when the file cannot be
-    // loaded or an entry point is missing (the file stays loaded), code 11
-    // when ESInitModule gives no decoder. A module already loaded is
-    // unloaded first.
+    // Loads PathToDLL, resolves the 41 entry points, checks the module's
+    // contract version (ESGetVersion, before anything else of it runs),
+    // creates the decoder and registers the procedures. Throws code 10 when
+    // the file cannot be loaded, an entry point is missing or the module is
+    // of another major contract version (the file stays loaded;
+    // LoadFailureText says which), code 11 when ESInitModule gives no
+    // decoder. A module already loaded is unloaded first.
     void LoadModule();
     // Releases the decoder (ESDeInitModule) and the module file.
     void UnloadModule() noexcept;
     bool Initialized() const noexcept { return FInitialized; }
     void SetInitialized(bool value);
-    // The platform loader's text of the last failed load, or the missing
-    // entry point's name; for diagnostics only.
+    // The platform loader's text of the last failed load, the missing
+    // entry point's name, or the versions of a module of another contract;
+    // for diagnostics and the error report.
     const std::string& LoadFailureText() const noexcept { return FLoadFailureText; }
 
     // Operations (failures as CheckOperation unless noted).

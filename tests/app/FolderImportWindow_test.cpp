@@ -5,7 +5,7 @@
 // prefix, and while the folders are still walked it adds nothing and the
 // window answers meanwhile; names that are no UTF-8 keep their bytes from
 // a drop and are reported from the dialog; the ARRANGE option on the
-// Config page.
+// Config page; the decoder module's list of extensions chooses the files.
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 #include "app/pages/BrowsePage.h"
@@ -13,6 +13,7 @@
 #include "library/LibraryFile.h"
 #include "platform/DropFiles.h"
 #include "platform/WorkProgress.h"
+#include "support/FakeModule.h"
 #include "support/SongTree.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -187,9 +189,9 @@ namespace {
 // The walk of a folder held once it has found three files, until the
 // window asks it to stop (or ten seconds have passed, so that a failing
 // test ends).
-TFolderScan WalkHeldAtThreeFiles(const std::string& folder, const TScanProgress& progress)
+TFolderScan WalkHeldAtThreeFiles(const std::string& folder, const TSongFileTypes& types, const TScanProgress& progress)
 {
-    return ScanMp3Folder(folder, [&progress](size_t found) {
+    return ScanSongFolder(folder, types, [&progress](size_t found) {
         if (found < 3)
             return progress(found);
         for (int i = 0; i < 10000 && progress(found); ++i)
@@ -249,7 +251,7 @@ TEST_F(FolderImportTest, StoppedWhileLookingForFilesTheWindowAnswersAndNothingIs
         EXPECT_FALSE(Browse()->Importing());
         EXPECT_TRUE(Browse()->DropTarget()->Accept());
     }
-    TBrowsePage::WalkFolder = ScanMp3Folder;
+    TBrowsePage::WalkFolder = ScanSongFolder;
     TWorkProgress::ShowAfterMs = saved;
 
     // Afterwards the folder imports whole.
@@ -305,4 +307,28 @@ TEST_F(FolderImportTest, ArrangeOptionPutsNewSongsInGenreAuthorAndAlbumFolders)
     EXPECT_EQ(Rows()[4], "Song 2-1-1|Artist 2|0:1|n|" + Tree.Songs[4] + "|Country|Artist 2|Album 1|");
     ClickButton(ctl::ShowConfigPage);
     EXPECT_TRUE(arrange->Checked());
+}
+
+TEST_F(FolderImportTest, TheModulesExtensionsChooseTheFilesOfAddFolderAndOfTheSongDialog)
+{
+    test::TFakeModule fake;
+    ASSERT_TRUE(fake.Install(Path("elamp.esp"))) << fake.Error();
+    fake.Script().texts["ESGetExts"] = "*.mp3;*.flac";
+    TMainWindow& w = Start(1, 1, 2, false);
+    test::WriteBytes(Music.File("x.flac"), SongBytes());
+    test::WriteBytes(Music.File("y.txt"), SongBytes());
+
+    Dialogs.Picks = {{}};
+    ClickButton(ctl::AddFiles);
+    ASSERT_FALSE(Dialogs.PickAsked.empty());
+    EXPECT_EQ(Dialogs.PickAsked.back().Filter, "MP3, FLAC (*.mp3 *.flac);;All files (*)");
+
+    Dialogs.Folders = {Music.Path()};
+    ClickButton(ctl::AddFolder);
+    const std::vector<std::string> paths = Paths();
+    EXPECT_EQ(paths.size(), Tree.Songs.size() + 1);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), Music.File("x.flac")), paths.end());
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), Music.File("y.txt")), paths.end());
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    (void)w;
 }

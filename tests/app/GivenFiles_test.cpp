@@ -1,8 +1,11 @@
 // Files handed to the window: sorted by kind, and opened only once the
-// window is free (no box waiting for an answer); many names, a Cancel while
-// they are read, and a large dropped file of no song.
+// window is free (no box waiting for an answer); a folder imported as Add
+// folder imports it, and a song already in the library played from its
+// entry; many names, a Cancel while they are read, and a large dropped
+// file of no song.
 #include "app/GivenFiles.h"
 #include "app/WindowTest.h"
+#include "app/pages/BrowsePage.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "media/FrameSearch.h"
@@ -12,8 +15,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace zarlo;
 using namespace zarlo::test;
@@ -53,7 +58,8 @@ TEST_F(GivenFilesTest, FilesAreSortedByNameAndByTheDatabaseHeader)
     EXPECT_EQ(given.Songs, (std::vector<std::string>{Path("song.mp3"), Path("short-sqlite")}));
     EXPECT_EQ(given.Libraries, (std::vector<std::string>{Path("LIB.ZLB"), Path("db.zdb"), Path("renamed-db")}));
     EXPECT_EQ(given.Playlists, (std::vector<std::string>{Path("list.PLS")}));
-    EXPECT_EQ(given.Missing, (std::vector<std::string>{Path("gone.mp3"), Path("folder.mp3")}));
+    EXPECT_EQ(given.Folders, std::vector<std::string>{Path("folder.mp3")});
+    EXPECT_EQ(given.Missing, std::vector<std::string>{Path("gone.mp3")});
 }
 
 TEST_F(GivenFilesTest, FilesGivenWhileABoxWaitsAreOpenedOnceItIsAnswered)
@@ -192,6 +198,79 @@ TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreReadPlaysTheSongsReadUntilTh
               Path("songs/" + std::to_string(w.Queue().RowCount()) + ".mp3"));
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+namespace {
+
+// The library's paths in row order.
+std::vector<std::string> LibraryPaths(const TMainWindow& w)
+{
+    std::vector<std::string> paths;
+    if (!LibraryIsEmpty(w.Library()))
+        for (int r = 0; r < w.Library().Count(); ++r)
+            paths.push_back(w.Library().Text(lcPath, r));
+    return paths;
+}
+
+// A folder walk that finds nothing until it is told to stop (for 10 s at
+// most), noting the thread it ran on.
+std::thread::id WalkThread;
+TFolderScan WalkUntilStopped(const std::string&, const TSongFileTypes&, const TScanProgress& progress)
+{
+    WalkThread = std::this_thread::get_id();
+    for (int i = 0; i < 10000 && progress(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return {{}, {}, true};
+}
+
+} // namespace
+
+TEST_F(GivenFilesTest, AGivenFolderIsImportedAsAddFolderDoesAndAGivenSongAlreadyInTheLibraryPlaysFromItsEntry)
+{
+    TMainWindow& w = Start();
+    std::filesystem::create_directories(Path("music/b"));
+    const std::vector<std::string> songs{Path("music/top.mp3"), Path("music/b/1.mp3"), Path("music/b/2.mp3")};
+    for (const std::string& song : {Path("alone.mp3"), songs[0], songs[1], songs[2]})
+        std::filesystem::create_hard_link(Song, song);
+    // Each time the song given plays from its one library entry. (Without
+    // the module here it goes to the desktop's player, which the test
+    // machine lacks.)
+    const auto opened = [&](const std::vector<std::string>& given, const std::vector<std::string>& library) {
+        SCOPED_TRACE(given.back());
+        w.OpenGivenFiles(given);
+        EXPECT_EQ(LibraryPaths(w), library);
+        EXPECT_EQ(w.Queue().RowCount(), 1);
+        EXPECT_EQ(w.Queue().Cell(lcPath, 0), given.front());
+        for (const std::string& e : Dialogs.Errors)
+            EXPECT_EQ(e.find("not found"), std::string::npos) << e;
+        Dialogs.Errors.clear();
+    };
+    opened({Path("alone.mp3")}, {Path("alone.mp3")});
+    opened({Path("alone.mp3")}, {Path("alone.mp3")});
+
+    // A folder is walked on a thread of its own under the progress window:
+    // Cancel adds nothing.
+    {
+        const TProgressAtOnce atOnce;
+        TBrowsePage::WalkFolder = WalkUntilStopped;
+        TCancelWhenShown cancel(QStringLiteral("Looking for files"));
+        w.OpenGivenFiles({Path("music")});
+        TBrowsePage::WalkFolder = ScanSongFolder;
+        EXPECT_TRUE(cancel.Clicked) << "no progress window with a Cancel button";
+        EXPECT_NE(WalkThread, std::this_thread::get_id()) << "the window's thread walked the folder";
+        EXPECT_EQ(LibraryPaths(w), std::vector<std::string>{Path("alone.mp3")});
+    }
+    // Its MP3 files in the walk's order, nothing said missing.
+    std::vector<std::string> all{Path("alone.mp3")};
+    all.insert(all.end(), songs.begin(), songs.end());
+    w.OpenGivenFiles({Path("music") + "/"});
+    EXPECT_EQ(LibraryPaths(w), all);
+    EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+    EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();
+    // The folder again with one of its songs: nothing added, the folder's
+    // message says so, the song plays.
+    opened({songs[2], Path("music")}, all);
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{"The 3 MP3 files found are in the library already."});
 }
 
 TEST_F(GivenFilesTest, ADroppedLargeFileWithoutFramesIsReadOnTheReadingThreadsAndOnlyToTheSearchsBound)

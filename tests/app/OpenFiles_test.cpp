@@ -1,6 +1,7 @@
 // Files handed to the program: the real program started a second time,
 // under the private session bus this test runs in (dbus-run-session), gives
-// its files to the window of the first start, here in the test, and ends;
+// its files to the window of the first start, here in the test, and ends
+// (a folder imported, a song of the library played from its entry);
 // a PLS playlist's songs play in its order into the test sound server; and
 // --help and --version answer without a window.
 #include "app/SingleInstance.h"
@@ -169,6 +170,19 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
     EXPECT_EQ(w.Library().Text(lcTitle, 0), "Stored song");
     EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(SecondStart({}).ExitCode, 0);
+
+    // A song of the library given again plays from its entry; a folder is
+    // imported as Add folder imports it.
+    Dialogs.Errors.clear();
+    EXPECT_EQ(SecondStart({"b.mp3"}).ExitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Player()->InputName() == Path("b.mp3"); }, 5000));
+    EXPECT_EQ(w.Library().Count(), 1);
+    std::filesystem::create_directory(Path("more"));
+    std::filesystem::copy_file(Path("a.mp3"), Path("more/c.mp3"));
+    EXPECT_EQ(SecondStart({"more"}).ExitCode, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().Count() == 2; }, 5000));
+    EXPECT_EQ(w.Library().Text(lcPath, 1), Path("more/c.mp3"));
+    EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
 
     // A name of no file is said; the window goes on.
     EXPECT_EQ(SecondStart({"gone.mp3"}).ExitCode, 0);

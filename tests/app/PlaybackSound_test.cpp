@@ -1,8 +1,9 @@
 // What the listener hears from the real window, recorded from the test sound
 // server: every song of a queue to its last sample, a song that cannot play
-// skipped with no box and little silence, a stored volume of 0
-// as silence, Stop while paused as a stopped song, and another program on
-// the desktop (a real command-line player) playing a song handed to it.
+// skipped with no box and little silence, random play's songs joined as
+// the queue's are, a stored volume of 0 as silence, Stop while paused as a
+// stopped song, and another program on the desktop (a real command-line
+// player) playing a song handed to it.
 #include "app/ControlNames.h"
 #include "app/MainWindow.h"
 #include "app/PlaybackWindow.h"
@@ -122,6 +123,37 @@ TEST_F(PlaybackSoundTest, EverySongOfTheQueueIsHeardToItsLastSample)
     EXPECT_NEAR(high.Seconds(), 3.9, 0.03);
     // Joined without a gap, the two tones meet in one window of the finder.
     EXPECT_GE(high.First, low.Last) << "the second song follows the first";
+}
+
+TEST_F(PlaybackSoundTest, RandomPlayJoinsItsSongsWithoutAGapAsTheQueueDoes)
+{
+    const std::string raw = Path("rec.raw");
+    TRecording rec(SinkMonitor(), raw, Rate * 4 / 5);
+    ASSERT_TRUE(rec.Ready());
+    const std::string a = Fixture("decoder/tone39a.mp3"), b = Fixture("decoder/tone39b.mp3");
+    TMainWindow& w = Start({{"Low", a}, {"High", b}});
+    ASSERT_TRUE(w.Player()->Initialized());
+    Click(ctl::PlayRandom);
+    ASSERT_TRUE(Panel().Playback().PlayingRandom());
+    // Both songs, in either order, then random play ends.
+    WaitFor([&] { return Panel().Playback().SongsStarted() == 2 && !Panel().Playback().PlayingRandom(); }, 15000);
+    QTest::qWait(300);
+    rec.Stop();
+    ASSERT_EQ(Panel().Playback().SongsStarted(), 2) << "the second song never started";
+    EXPECT_TRUE(Dialogs.Errors.empty());
+
+    const std::vector<std::int16_t> s = ReadRecording(raw);
+    TToneSpan first = FindTone(s, 500), second = FindTone(s, 800);
+    if (second.First < first.First)
+        std::swap(first, second);
+    const double gap = double(second.First - first.Last) / Rate;
+    std::printf("random play: songs of %.3f s and %.3f s, %.3f s from the end of one to the start of the next\n",
+                first.Seconds(), second.Seconds(), gap);
+    EXPECT_NEAR(first.Seconds(), 3.9, 0.03);
+    EXPECT_NEAR(second.Seconds(), 3.9, 0.03);
+    // Joined without a gap, the two tones meet in one window of the finder.
+    EXPECT_GE(gap, 0.0);
+    EXPECT_LT(gap, 0.01);
 }
 
 TEST_F(PlaybackSoundTest, ASongThatCannotPlayIsSkippedWithoutABoxAndTheNextFollowsAtOnce)

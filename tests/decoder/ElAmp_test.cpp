@@ -80,6 +80,24 @@ TEST_F(DecoderTest, ModuleTexts)
     EXPECT_FALSE(P->HasEqualizer());
 }
 
+TEST_F(DecoderTest, TheSourceTableOpensAFileByItsExtensionAndAnyOtherWithTheGeneralSource)
+{
+    // The list of what the module opens is its table's; a name of another
+    // extension, or none, goes to the general source (MPEG audio today),
+    // so the song plays whatever its name.
+    EXPECT_EQ(P->Extensions(), "*.mp3");
+    const std::string bytes = ReadBytes(Fixture("tone2s.mp3"));
+    for (const char* name : {"TONE.MP3", "tone.bin", "tone"}) {
+        SCOPED_TRACE(name);
+        WriteBytes(Tmp.File(name), bytes);
+        P->SetInputName(Tmp.File(name));
+        P->OpenInput();
+        EXPECT_EQ(P->StreamSize(), 2000);
+        EXPECT_EQ(P->PlayerMode(), esModeOpened);
+        P->CloseInput();
+    }
+}
+
 TEST_F(DecoderTest, WavOutputMatchesReferenceDecoder)
 {
     if (!HaveProgram("mpg123"))

@@ -74,10 +74,41 @@ TEST(FolderScan, NaturalOrderOfNames)
         const int got = CompareNatural(c.A, c.B);
         EXPECT_EQ((got > 0) - (got < 0), c.Sign) << c.A << " / " << c.B;
     }
+    const TSongFileTypes mp3;
     for (const char* name : {"a.mp3", "A.MP3", "b.Mp3", ".mp3"})
-        EXPECT_TRUE(HasMp3Extension(name)) << name;
+        EXPECT_TRUE(mp3.Matches(name)) << name;
     for (const char* name : {"a.mp4", "mp3", "a.mp3.txt", "a_mp3"})
-        EXPECT_FALSE(HasMp3Extension(name)) << name;
+        EXPECT_FALSE(mp3.Matches(name)) << name;
+}
+
+TEST(FolderScan, TheModulesListOfExtensionsChoosesTheSongFiles)
+{
+    // The decoder module's list as ESGetExts gives it; what is no "*." and
+    // an extension of letters and digits is left out, and a list with none
+    // leaves MP3 alone.
+    struct TCase {
+        const char* Patterns;
+        std::vector<std::string> Extensions;
+    };
+    const TCase cases[] = {
+        {"*.mp3", {"mp3"}},
+        {"*.mp3;*.FLAC;*.ogg", {"mp3", "flac", "ogg"}},
+        {"*.flac;*.mp3;*.flac", {"flac", "mp3"}},
+        {"*.mp3;;*;*.;mp2;*.m*a;*.wv", {"mp3", "wv"}},
+        {"", {"mp3"}},
+        {"*.*", {"mp3"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TSongFileTypes::FromPatterns(c.Patterns).Extensions(), c.Extensions) << c.Patterns;
+
+    TTempDir dir;
+    const std::string song = SongBytes();
+    for (const char* name : {"a.mp3", "b.FLAC", "c.ogg", "d.txt", "e.flac.txt"})
+        WriteBytes(dir.File(name), song);
+    const TSongFileTypes two = TSongFileTypes::FromPatterns("*.mp3;*.flac");
+    EXPECT_TRUE(two.Matches("x.Flac"));
+    EXPECT_EQ(ScanSongFolder(dir.Path(), two).Files, (std::vector<std::string>{dir.File("a.mp3"), dir.File("b.FLAC")}));
+    EXPECT_EQ(ScanSongFolder(dir.Path()).Files, std::vector<std::string>{dir.File("a.mp3")});
 }
 
 TEST(FolderScan, TreeOf2000SongsInPathOrderWithoutHiddenFoldersLoopsOrOtherFiles)
@@ -85,7 +116,7 @@ TEST(FolderScan, TreeOf2000SongsInPathOrderWithoutHiddenFoldersLoopsOrOtherFiles
     TTempDir dir;
     const TSongTree tree = MakeSongTree(dir.Path(), SongBytes(), 10, 4, 50, true);
     ASSERT_EQ(tree.Songs.size(), 2002u);
-    const TFolderScan scan = ScanMp3Folder(dir.Path());
+    const TFolderScan scan = ScanSongFolder(dir.Path());
     // Mañana at the top first, then "Artist 1" .. "Artist 10" by number;
     // the link "Artist 1/up" leads back to the top and adds nothing.
     EXPECT_EQ(scan.Files, tree.Songs);
@@ -101,7 +132,7 @@ TEST(FolderScan, TreeOf2000SongsInPathOrderWithoutHiddenFoldersLoopsOrOtherFiles
     TFolderScan partial;
     {
         TAsNobody nobody;
-        partial = ScanMp3Folder(dir.Path() + "/");
+        partial = ScanSongFolder(dir.Path() + "/");
     }
     ::chmod(dir.File("Artist 4/Album 2").c_str(), 0755);
     ASSERT_EQ(partial.Skipped.size(), 2u);
@@ -110,7 +141,7 @@ TEST(FolderScan, TreeOf2000SongsInPathOrderWithoutHiddenFoldersLoopsOrOtherFiles
     EXPECT_EQ(partial.Skipped[1].Path, dir.File("Artist 4/Album 2/"));
     EXPECT_EQ(partial.Skipped[1].Reason, std::strerror(EACCES));
     EXPECT_EQ(partial.Files.size(), tree.Songs.size() - 50);
-    EXPECT_TRUE(ScanMp3Folder(dir.File("missing")).Files.empty());
+    EXPECT_TRUE(ScanSongFolder(dir.File("missing")).Files.empty());
 }
 
 TEST(FolderScan, ProgressCountsTheFilesFoundAndAStopEndsTheWalkWithOnlyItsStart)
@@ -118,7 +149,7 @@ TEST(FolderScan, ProgressCountsTheFilesFoundAndAStopEndsTheWalkWithOnlyItsStart)
     TTempDir dir;
     const TSongTree tree = MakeSongTree(dir.Path(), SongBytes(), 4, 2, 50, false); // 8 folders of 50
     std::vector<size_t> counts;
-    const TFolderScan all = ScanMp3Folder(dir.Path(), [&](size_t found) {
+    const TFolderScan all = ScanSongFolder(dir.Path(), {}, [&](size_t found) {
         counts.push_back(found);
         return true;
     });
@@ -136,7 +167,7 @@ TEST(FolderScan, ProgressCountsTheFilesFoundAndAStopEndsTheWalkWithOnlyItsStart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.StopAt);
         size_t last = 0;
-        const TFolderScan scan = ScanMp3Folder(dir.Path(), [&](size_t found) {
+        const TFolderScan scan = ScanSongFolder(dir.Path(), {}, [&](size_t found) {
             last = found;
             return found < c.StopAt;
         });
@@ -157,7 +188,7 @@ TEST(FolderScan, AWalkOnAnotherThreadReportsItsCountAndStopsWhenAsked)
     std::atomic<bool> stop{false};
     TFolderScan scan;
     std::thread walker([&] {
-        scan = ScanMp3Folder(dir.Path(), [&](size_t n) {
+        scan = ScanSongFolder(dir.Path(), {}, [&](size_t n) {
             found.store(n);
             while (n >= 120 && !stop.load())
                 std::this_thread::yield();
@@ -191,7 +222,7 @@ TEST(FolderImport, SameEntriesInPathOrderWithOneAndFourThreadsUnreadableFileSkip
         TFolderImportResult r;
         {
             TAsNobody nobody;
-            r = Import(lib, ScanMp3Folder(dir.Path()).Files, threads);
+            r = Import(lib, ScanSongFolder(dir.Path()).Files, threads);
         }
         EXPECT_EQ(Paths(lib), want);
         EXPECT_EQ(r.Added, want.size());

@@ -76,6 +76,12 @@ public slots:
 
 } // namespace
 
+TEST(Dialogs, TheSongFilterNamesEachExtensionThenAllFiles)
+{
+    EXPECT_EQ(SongFileFilter({"mp3"}), "MP3 (*.mp3);;All files (*)");
+    EXPECT_EQ(SongFileFilter({"mp3", "flac", "m4a"}), "MP3, FLAC, M4A (*.mp3 *.flac *.m4a);;All files (*)");
+}
+
 TEST(ShellOpen, ADocumentWhoseNameIsNoUtf8ReachesTheDesktopWithItsBytes)
 {
     char folder[] = "/tmp/zarlo-open-XXXXXX";

@@ -394,6 +394,53 @@ TEST_F(GaplessPlaybackTest, AQueuedSongTheModuleCannotOpenIsSkippedWithoutARepor
     EXPECT_THROW(Play.OnPositionTick(), TElSException);
 }
 
+TEST_F(GaplessPlaybackTest, RandomPlayNamesItsNextPickToTheModuleAndThatPickPlaysNext)
+{
+    std::vector<TSong> songs;
+    for (int i = 0; i < 12; ++i)
+        songs.push_back({"S" + std::to_string(i), "/m/" + std::to_string(i) + ".mp3"});
+    Library(songs);
+    Mode(esModePlaying);
+    // The path of the last song named to the module.
+    const auto named = [&] {
+        const std::string call = S->CallsOf("ESQueueNext").back();
+        return call.substr(call.find(',') + 1, call.size() - call.find(',') - 2);
+    };
+    Play.RequestRandomPlay();
+    Tick();
+    std::vector<std::string> heard = Opened();
+    // Songs follow by the module's join (even turns) or by Next, which
+    // opens the song named to the module, not a new pick (odd turns).
+    for (int turn = 1; turn < 12; ++turn) {
+        SCOPED_TRACE(turn);
+        const size_t names = S->CallsOf("ESQueueNext").size();
+        ASSERT_EQ(names, static_cast<size_t>(turn)) << "the next song was not named as the song started";
+        const std::string next = named();
+        const size_t opened = Opened().size();
+        if (turn % 2 == 0) {
+            S->results["ESJoinCount"] = S->results["ESJoinCount"] + 1;
+            Play.OnPositionTick();
+            EXPECT_EQ(Player.InputName(), next);
+            EXPECT_EQ(Opened().size(), opened) << "a joined song is not opened again";
+        } else {
+            Play.NextSong();
+            ASSERT_EQ(Opened().size(), opened + 1);
+            EXPECT_EQ(Opened().back(), next);
+        }
+        heard.push_back(next);
+        EXPECT_EQ(Play.SongsStarted(), turn + 1);
+        EXPECT_EQ(Queue.Cell(lcPath, turn), next);
+        EXPECT_EQ(Play.PlayingQueueRow(), turn);
+    }
+    EXPECT_EQ(std::set<std::string>(heard.begin(), heard.end()).size(), 12u);
+    // The last song: nothing is left to name, and its end ends random play.
+    EXPECT_EQ(S->CallsOf("ESQueueNext").size(), 11u);
+    Mode(esModeEnded);
+    Play.OnPositionTick();
+    Tick();
+    EXPECT_FALSE(Play.PlayingRandom());
+}
+
 TEST_F(PlaybackTest, TheNowPlayingLengthComesFromTheFileFoundForTheStoredPath)
 {
     // A real two-second song under another folder and letter case than the

@@ -74,6 +74,25 @@ TEST_F(EngineTest, LoadFailures)
     EXPECT_FALSE(P->Initialized());
     EXPECT_EQ(P->Version(), -1);
 
+    // A module of another contract version: code 10 before anything of it
+    // runs, and the text gives both versions; a higher minor version of
+    // this contract loads.
+    test::TFakeModule other;
+    ASSERT_TRUE(other.Load(test::TFakeModule::Built("fake_module_v2.esp"))) << other.Error();
+    P->PathToDLL = other.Path();
+    EXPECT_EQ(CodeOf([&] { P->LoadModule(); }), esErrNotLoaded);
+    EXPECT_FALSE(P->Initialized());
+    EXPECT_EQ(other.Script().calls, Calls{"ESGetVersion"});
+    EXPECT_EQ(P->LoadFailureText(),
+              "the module was built for version 2.0 of the module interface; this program takes version 1.x");
+    P->PathToDLL = kFake;
+    S->results["ESGetVersion"] = ESContractVersion + 5;
+    P->LoadModule();
+    EXPECT_TRUE(P->Initialized());
+    P->UnloadModule();
+    S->results.erase("ESGetVersion");
+    S->calls.clear();
+
     // No decoder from ESInitModule: code 11, nothing registered.
     P->PathToDLL = kFake;
     S->results["ESInitModule"] = 0;
@@ -91,10 +110,12 @@ TEST_F(EngineTest, LoadRegistersProceduresAndUnloadReleases)
     S->results["ESGetVersion"] = 0x10203;
     P->LoadModule();
     EXPECT_TRUE(P->Initialized());
-    ASSERT_GE(S->calls.size(), 3u);
-    EXPECT_EQ(S->calls[0], "ESInitModule");
-    EXPECT_EQ(S->calls[1], "ESSetOutCB(77,p,p,p)");
-    EXPECT_EQ(S->calls[2], "ESSetInCB(77,p,p,p,p,p,p)");
+    // The contract version is asked first.
+    ASSERT_GE(S->calls.size(), 4u);
+    EXPECT_EQ(S->calls[0], "ESGetVersion");
+    EXPECT_EQ(S->calls[1], "ESInitModule");
+    EXPECT_EQ(S->calls[2], "ESSetOutCB(77,p,p,p)");
+    EXPECT_EQ(S->calls[3], "ESSetInCB(77,p,p,p,p,p,p)");
     EXPECT_EQ(S->outUser, P);
     EXPECT_EQ(S->inUser, P);
     EXPECT_EQ(P->Version(), 0x10203);

@@ -1,11 +1,17 @@
 // A decoder module for the engine tests: every entry point logs its call and
-// gives the scripted result. Built three times: as the 41 entry points, once
-// without ESEQ, and once with the optional entry points too.
+// gives the scripted result. Built four times: as the 41 entry points, once
+// without ESEQ, once with the optional entry points too, and once for another
+// contract version (FAKE_CONTRACT_VERSION).
 #if defined(FAKE_WITHOUT_ESEQ)
 #define ESEQ FakeModuleHasNoESEQ
 #endif
 
 #include "support/FakeModule.h"
+
+// The contract version ESGetVersion gives unless the script says otherwise.
+#if !defined(FAKE_CONTRACT_VERSION)
+#define FAKE_CONTRACT_VERSION zarlo::ESContractVersion
+#endif
 
 #include <cstring>
 #include <sstream>
@@ -76,7 +82,8 @@ R FakeCall(const char* name, A... a)
     }
     s.calls.push_back(os.str());
     const bool refused = std::strcmp(name, "ESOpen") == 0 && s.unopenable.count(s.InputName()) != 0;
-    const R result = static_cast<R>(refused ? 0 : s.Result(name));
+    const bool version = std::strcmp(name, "ESGetVersion") == 0 && !s.results.count(name);
+    const R result = static_cast<R>(refused ? 0 : version ? FAKE_CONTRACT_VERSION : s.Result(name));
     if constexpr (std::is_same_v<std::tuple<A...>, std::tuple<char*, std::int32_t*>>) {
         // The two-call text protocol.
         auto [buf, len] = std::tuple<A...>(a...);

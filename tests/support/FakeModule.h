@@ -18,7 +18,8 @@ namespace zarlo {
 
 struct TFakeScript {
     // Result of each entry point by name; missing names give 1 (success,
-    // decoder handle 1). ESLastError's result is the scripted
+    // decoder handle 1), but ESGetVersion, which gives the contract version
+    // the fake was built for. ESLastError's result is the scripted
     // failure code (esErr..., decoder/api/ElSEntryPoints.h).
     std::map<std::string, long long> results;
     // What ESGetVolume writes, and the flag ESCanSetVolume / ESHasEQ write.
@@ -102,8 +103,9 @@ public:
     TFakeModule& operator=(const TFakeModule&) = delete;
 
     // The built fake module, or its copy without ESEQ
-    // ("fake_module_noeq.esp") or with the optional entry points
-    // ("fake_module_queue.esp"), or a file in that folder that is not there.
+    // ("fake_module_noeq.esp"), with the optional entry points
+    // ("fake_module_queue.esp"), or the one built for contract version 2.0
+    // ("fake_module_v2.esp"), or a file in that folder that is not there.
     static std::string Built(const std::string& name = "fake_module.esp")
     {
         return std::string(ZARLO_FAKE_DIR) + "/" + name;

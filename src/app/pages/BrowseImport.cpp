@@ -16,7 +16,8 @@
 namespace zarlo {
 
 unsigned TBrowsePage::ImportThreads = FolderImportThreads;
-TFolderScan (*TBrowsePage::WalkFolder)(const std::string&, const TScanProgress&) = ScanMp3Folder;
+TFolderScan (*TBrowsePage::WalkFolder)(const std::string&, const TSongFileTypes&,
+                                       const TScanProgress&) = ScanSongFolder;
 
 namespace {
 
@@ -36,12 +37,13 @@ std::string NothingToAddText(const std::vector<std::string>& items, size_t found
                       : "The " + std::to_string(found) + " MP3 files found are in the library already.";
 }
 
-// The files named and the MP3 files below the folders named, in that
-// order; what the walks could not use goes to result. Runs on the walk's
-// own thread, so it touches nothing of the window: the count found so far
-// and the stop request pass through the atomics.
-std::vector<std::string> FilesToImport(const std::vector<std::string>& items, TFolderImportResult& result,
-                                       std::atomic<size_t>& found, const std::atomic<bool>& stop)
+// The files named and the song files (types) below the folders named, in
+// that order; what the walks could not use goes to result. Runs on the
+// walk's own thread, so it touches nothing of the window: the count found
+// so far and the stop request pass through the atomics.
+std::vector<std::string> FilesToImport(const std::vector<std::string>& items, const TSongFileTypes& types,
+                                       TFolderImportResult& result, std::atomic<size_t>& found,
+                                       const std::atomic<bool>& stop)
 {
     std::vector<std::string> files;
     for (const std::string& item : items) {
@@ -52,7 +54,7 @@ std::vector<std::string> FilesToImport(const std::vector<std::string>& items, TF
             continue;
         }
         const size_t before = found;
-        TFolderScan scan = TBrowsePage::WalkFolder(item, [&](size_t n) {
+        TFolderScan scan = TBrowsePage::WalkFolder(item, types, [&](size_t n) {
             found = before + n;
             return !stop;
         });
@@ -149,8 +151,10 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         std::vector<std::string> files;
         std::atomic<size_t> found{0};
         std::atomic<bool> stop{false};
-        progress.RunOnThread([&] { files = FilesToImport(items, result, found, stop); }, [&] { return found.load(); },
-                             [&] { stop = true; });
+        // The list of song files does not change while the program runs.
+        const TSongFileTypes& types = S.SongTypes;
+        progress.RunOnThread([&] { files = FilesToImport(items, types, result, found, stop); },
+                             [&] { return found.load(); }, [&] { stop = true; });
         if (progress.Cancelled()) {
             // Cancelled while looking: what the walk found is let go.
             finish();

@@ -54,8 +54,6 @@ using art::TPicture;
 // Filters of the load dialog: the program's library files of both kinds,
 // then all. The save dialog offers each kind on its own (LibrarySaveFilters).
 const char* const LibraryFilter = "ZARLO Library (*.zlb *.zdb);;All files (*)";
-// Filters of the song dialog: MP3 files first, then all.
-const char* const SongFilter = "MP3 (*.mp3);;All files (*)";
 
 // The buttons below the list and in the bar under it.
 constexpr TButtonDef<TBrowsePage> Buttons[] = {
@@ -560,7 +558,8 @@ void TBrowsePage::AddFiles()
     if (S.QueueShown)
         return;
     const std::vector<std::string> names = KeepNamesPassedWhole(
-        Host.Dialogs().OpenFileNames({"Add file(s)", S.Settings.SongDialogFolder, SongFilter, ""}));
+        Host.Dialogs().OpenFileNames(
+            {"Add file(s)", S.Settings.SongDialogFolder, SongFileFilter(S.SongTypes.Extensions()), ""}));
     if (names.empty())
         return;
     S.Settings.SongDialogFolder = ExtractFilePath(names.front());

@@ -127,7 +127,8 @@ public:
     // hold it to see the window answer meanwhile).
     void ImportFolders(const std::vector<std::string>& items);
     static unsigned ImportThreads;
-    static TFolderScan (*WalkFolder)(const std::string& folder, const TScanProgress& progress);
+    static TFolderScan (*WalkFolder)(const std::string& folder, const TSongFileTypes& types,
+                                      const TScanProgress& progress);
     bool Importing() const noexcept { return FImporting; }
 
 private:

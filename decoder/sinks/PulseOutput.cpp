@@ -1,5 +1,5 @@
 // The sound server's playback stream (see PulseOutput.h).
-#include "decoder/PulseOutput.h"
+#include "decoder/sinks/PulseOutput.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -106,6 +106,8 @@ bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const st
     }
     FStream = s;
     FCorked = false;
+    const pa_buffer_attr* got = s ? pa_stream_get_buffer_attr(s) : nullptr;
+    FTargetBytes = got ? got->tlength : 0;
     const bool contextLost = !ok && !PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext));
     pa_threaded_mainloop_unlock(FLoop);
     if (contextLost)

@@ -8,8 +8,12 @@
 
 namespace zarlo::elamp {
 
-// Sound written to the device per call: the most a command waits for.
+// Sound written to a device that may block per call: the most a command
+// waits for.
 constexpr std::int64_t kPieceMs = 10;
+// The smallest piece written at a time: 64 frames, for rates so low that
+// kPieceMs holds fewer.
+constexpr std::int64_t kMinPieceFrames = 64;
 
 using TClock = std::chrono::steady_clock;
 

@@ -37,6 +37,9 @@ public:
     // server's default), holding up to bufferSeconds; an old one is ended.
     bool Start(long rate, int channels, double bufferSeconds, const std::string& sink);
     bool Started() const { return FStream != nullptr; }
+    // The bytes the server keeps the started stream filled to (what it made
+    // of the buffer asked for; 0 when not known).
+    std::size_t TargetBytes() const { return FTargetBytes; }
     // The stream is there and has not failed.
     bool Healthy();
     // Ends the stream at once; what it holds is not played.
@@ -67,6 +70,7 @@ private:
     pa_context* FContext = nullptr;
     pa_stream* FStream = nullptr;
     bool FCorked = false;
+    std::size_t FTargetBytes = 0;
 };
 
 } // namespace zarlo::elamp
