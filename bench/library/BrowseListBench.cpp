@@ -22,24 +22,21 @@ namespace {
 constexpr int Rows = 65536;
 constexpr int PageRows = 9; // the list at the top level: 163 pixels
 
-TTextTable MakeView()
+TViewRows MakeView()
 {
-    TTextTable view(ViewColCount, Rows);
-    for (int i = 0; i < Rows; ++i) {
-        auto row = view.Row(i);
-        row[vcTitle] = "Song title number " + std::to_string(i) + (i % 5 == 0 ? " with a long subtitle" : "");
-        row[vcAuthor] = i % 7 == 0 ? "An Author With A Rather Long Name" : "Artist " + std::to_string(i % 997);
-        row[vcInfo] = "3:25";
-        row[vcMark] = i % 10 == 0 ? "y" : "n";
-        row[vcLink] = std::to_string(i);
-    }
+    TViewRows view;
+    view.SetRowCount(Rows);
+    for (int i = 0; i < Rows; ++i)
+        view.SetSongRow(i, "Song title number " + std::to_string(i) + (i % 5 == 0 ? " with a long subtitle" : ""),
+                        i % 7 == 0 ? "An Author With A Rather Long Name" : "Artist " + std::to_string(i % 997),
+                        "3:25", i % 10 == 0 ? "y" : "n", static_cast<TSongId>(i + 1));
     return view;
 }
 
 void BM_DrawWholeListPageByPage(benchmark::State& state)
 {
     const qreal dpr = static_cast<qreal>(state.range(0));
-    static const TTextTable view = MakeView();
+    static const TViewRows view = MakeView();
     QWidget page;
     TBrowseList list(view, &page);
     list.setGeometry(3, 3, 426, PageRows * BrowseRowHeight + 1);

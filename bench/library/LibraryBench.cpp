@@ -50,9 +50,9 @@ uint32_t Mix(uint32_t x)
 // folder, two third-level ones under each of those, as artists, albums and
 // discs), and one entry in ten of the second half spelling its top folder in
 // lower case (merged with the usual spelling in the view).
-TTextTable MakeLibrary(int n)
+TLibrary MakeLibrary(int n)
 {
-    TTextTable t(LibraryColCount, n);
+    TTextTable t(LibraryFieldCount, n);
     for (int i = 0; i < n; ++i) {
         const uint32_t u = static_cast<uint32_t>(i);
         const int depth = i % 4;
@@ -79,7 +79,7 @@ TTextTable MakeLibrary(int n)
     // Each cell written above left its row's previous record behind; the
     // table is made compact as a library read from its file is.
     t.CompactIfWasteful();
-    return t;
+    return TLibrary(std::move(t));
 }
 
 std::string BenchDir()
@@ -99,7 +99,7 @@ struct TFiles {
         plain = dir + "/plain.bin";
         atomic = dir + "/atomic.bin";
         saved = dir + "/saved.zlb";
-        TTextTable t = MakeLibrary(65536);
+        TLibrary t = MakeLibrary(65536);
         SaveLibrary(t, lib);
         bytes = 65536 * LibraryRecordSize;
     }
@@ -136,14 +136,15 @@ BENCHMARK(BM_ReadFileOneCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadLibraryAndTopView(benchmark::State& state)
 {
-    TTextTable grid(LibraryColCount), view(ViewColCount);
+    TLibrary grid;
+    TViewRows view;
     TFolderPath top;
     for (auto _ : state) {
         LoadLibrary(grid, Files().lib);
         BuildView(grid, top, view);
         benchmark::DoNotOptimize(view.RowCount());
     }
-    state.counters["rows"] = grid.RowCount();
+    state.counters["rows"] = grid.Count();
     state.counters["view_rows"] = view.RowCount();
 }
 BENCHMARK(BM_LoadLibraryAndTopView)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -175,7 +176,7 @@ BENCHMARK(BM_WriteBytesAtomic)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveLibrary(benchmark::State& state)
 {
-    TTextTable grid(LibraryColCount);
+    TLibrary grid;
     LoadLibrary(grid, Files().lib);
     for (auto _ : state)
         SaveLibrary(grid, Files().saved);
@@ -189,15 +190,15 @@ void BM_RebuildView(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const int level = static_cast<int>(state.range(1));
-    static std::map<int, TTextTable> libraries;
+    static std::map<int, TLibrary> libraries;
     auto it = libraries.find(n);
     if (it == libraries.end())
         it = libraries.emplace(n, MakeLibrary(n)).first;
-    const TTextTable& grid = it->second;
+    const TLibrary& grid = it->second;
     TFolderPath path;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     for (int l = 0; l < level; ++l)
-        EnterFolder(path, grid.Cell(lcFolder1 + l, 3));
+        EnterFolder(path, grid.Text(lcFolder1 + l, 3));
     for (auto _ : state) {
         BuildView(grid, path, view);
         benchmark::DoNotOptimize(view.RowCount());

@@ -74,8 +74,8 @@ int main()
     const std::string zlb = dir + "/lib.zlb", zdb = dir + "/lib.zdb";
 
     {
-        const TTextTable lib = MakeUsualLibrary(65536);
-        TTextTable back(LibraryColCount);
+        const TLibrary lib = MakeUsualLibrary(65536);
+        TLibrary back;
         double c[4];
         const double zlbSave = MedianMs(
             9, [&] { SaveLibrary(lib, zlb); }, &c[0]);
@@ -95,8 +95,8 @@ int main()
                     MedianMs(9, [&] { EncodeLibraryDatabase(lib); }));
     }
     {
-        TTextTable lib = MakeUsualLibrary(1 << 20);
-        TTextTable back(LibraryColCount);
+        TLibrary lib = MakeUsualLibrary(1 << 20);
+        TLibrary back;
         double c[3];
         const double save = MedianMs(
             3, [&] { SaveLibraryDatabase(lib, zdb); }, &c[0]);
@@ -119,13 +119,13 @@ int main()
         const double one = MedianMs(
             3,
             [&] {
-                lib.Cell(lcTitle, 524288) = "Changed title " + std::to_string(++round);
+                lib.SetText(524288, lcTitle, "Changed title " + std::to_string(++round));
                 SaveLibraryDatabase(lib, zdb);
             },
             &c[2]);
         std::printf("1,048,576 entries  .zdb: save after one entry changed %8.1f ms (cpu %7.1f)\n", one, c[2]);
-        if (back.RowCount() != lib.RowCount())
-            std::printf("loaded %d rows, expected %d\n", back.RowCount(), lib.RowCount());
+        if (back.Count() != lib.Count())
+            std::printf("loaded %d rows, expected %d\n", back.Count(), lib.Count());
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

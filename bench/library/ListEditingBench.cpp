@@ -20,9 +20,9 @@ namespace {
 
 // n entries over 256 top folders, 1,000 of them selected, spread evenly;
 // the last entry sits at the top level (the current song of the delete).
-TTextTable MakeLibrary(int n)
+TLibrary MakeLibrary(int n)
 {
-    TTextTable t(LibraryColCount, n);
+    TTextTable t(LibraryFieldCount, n);
     const int step = n / 1000;
     for (int i = 0; i < n; ++i) {
         auto row = t.Row(i);
@@ -37,12 +37,12 @@ TTextTable MakeLibrary(int n)
     // Each cell written above left its row's previous record behind; the
     // table is made compact as a library read from its file is.
     t.CompactIfWasteful();
-    return t;
+    return TLibrary(std::move(t));
 }
 
-const TTextTable& Library(int n)
+const TLibrary& Library(int n)
 {
-    static std::map<int, TTextTable> libraries;
+    static std::map<int, TLibrary> libraries;
     auto it = libraries.find(n);
     if (it == libraries.end())
         it = libraries.emplace(n, MakeLibrary(n)).first;
@@ -51,7 +51,8 @@ const TTextTable& Library(int n)
 
 // Top-level view; its last row is the top-level song.
 struct TState {
-    TTextTable Main{LibraryColCount}, View{ViewColCount};
+    TLibrary Main;
+    TViewRows View;
     TFolderPath Path;
     explicit TState(int n) : Main(Library(n)) { BuildView(Main, Path, View); }
 };
@@ -65,15 +66,15 @@ void BM_DeleteSongWith1000Selected(benchmark::State& state)
         s.emplace(n); // the copy, and freeing the last one, are not timed
         state.ResumeTiming();
         DeleteItem(s->Main, s->View, s->Path, s->View.RowCount() - 1, false);
-        benchmark::DoNotOptimize(s->Main.RowCount());
+        benchmark::DoNotOptimize(s->Main.Count());
     }
     state.counters["per_entry"] = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DeleteSongWith1000Selected)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
 
-// Baseline: the current row, then every selected row, each with the table's
-// one-row delete (all rows below it move up), and the same view rebuild.
+// Baseline: the current row, then every selected row, each with a one-entry
+// delete (all entries below it move up), and the same view rebuild.
 void BM_DeleteOneByOne(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -82,15 +83,16 @@ void BM_DeleteOneByOne(benchmark::State& state)
         state.PauseTiming();
         s.emplace(n);
         state.ResumeTiming();
-        DeleteTableRow(s->Main, ViewLibraryRow(s->View, s->View.RowCount() - 1));
-        for (int r = 0; r < s->Main.RowCount();) {
-            if (IsMarked(s->Main.Cell(lcMark, r)))
-                DeleteTableRow(s->Main, r);
+        const auto deleteOne = [&](int r) { s->Main.RemoveAt(r); };
+        deleteOne(ViewLibraryRow(s->Main, s->View, s->View.RowCount() - 1));
+        for (int r = 0; r < s->Main.Count();) {
+            if (IsMarked(s->Main.Text(lcMark, r)))
+                deleteOne(r);
             else
                 ++r;
         }
         BuildView(s->Main, s->Path, s->View);
-        benchmark::DoNotOptimize(s->Main.RowCount());
+        benchmark::DoNotOptimize(s->Main.Count());
     }
 }
 BENCHMARK(BM_DeleteOneByOne)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
@@ -104,7 +106,7 @@ void BM_DeleteFolder(benchmark::State& state)
         s.emplace(n);
         state.ResumeTiming();
         DeleteItem(s->Main, s->View, s->Path, 0, false);
-        benchmark::DoNotOptimize(s->Main.RowCount());
+        benchmark::DoNotOptimize(s->Main.Count());
     }
 }
 BENCHMARK(BM_DeleteFolder)->Arg(65536)->Unit(benchmark::kMillisecond);

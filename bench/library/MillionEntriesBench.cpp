@@ -54,15 +54,15 @@ double MsSince(TClock::time_point t0) { return std::chrono::duration<double, std
 
 // The usual library of n entries, with one entry in sixteen at the top
 // level and one author in ten spelt with an accent.
-TTextTable MakeLibrary(int n)
+TLibrary MakeLibrary(int n)
 {
-    TTextTable t = bench::MakeUsualLibrary(n);
+    TLibrary t = bench::MakeUsualLibrary(n);
     for (int i = 0; i < n; ++i) {
         if (i % 10 == 0)
-            t.Cell(lcAuthor, i) = "Beyoncé " + std::to_string(i % 1000);
+            t.SetText(i, lcAuthor, "Beyoncé " + std::to_string(i % 1000));
         if (i % 16 == 0)
             for (int col = lcFolder1; col <= lcFolder3; ++col)
-                t.Cell(col, i).clear();
+                t.SetText(i, col, "");
     }
     return t;
 }
@@ -144,7 +144,7 @@ int RunWindow(const std::string& folder, long long t0ns, bool full)
     QCoreApplication::processEvents();
     const double startMs = MsSince(t0);
     std::printf("start to shown window: %.0f ms, %d library rows, resident %.0f MB, peak %.0f MB\n", startMs,
-                w->Library().RowCount(), ResidentMb(), PeakMb());
+                w->Library().Count(), ResidentMb(), PeakMb());
     for (const std::string& m : dialogs.Errors)
         std::printf("  (message: %s)\n", m.c_str());
     if (!full)
@@ -237,7 +237,7 @@ int main(int argc, char** argv)
     const std::string lib = (dir / "million.zlb").string();
     {
         const auto t = TClock::now();
-        const TTextTable table = MakeLibrary(Entries);
+        const TLibrary table = MakeLibrary(Entries);
         SaveLibrary(table, lib);
         std::printf("library of %d entries made and saved in %.0f ms (%s)\n", Entries, MsSince(t), lib.c_str());
     }

@@ -22,10 +22,10 @@ constexpr int Entries = 65536;
 
 // Entries over 256 top folders, 1,000 of them selected, spread evenly; the
 // last entry sits at the top level (the current song of the delete).
-const TTextTable& Library()
+const TLibrary& Library()
 {
-    static const TTextTable lib = [] {
-        TTextTable t(LibraryColCount, Entries);
+    static const TLibrary lib = [] {
+        TTextTable t(LibraryFieldCount, Entries);
         const int step = Entries / 1000;
         for (int i = 0; i < Entries; ++i) {
             auto row = t.Row(i);
@@ -37,13 +37,14 @@ const TTextTable& Library()
             if (i != Entries - 1)
                 row[lcFolder1] = "Folder " + std::to_string(i % 256);
         }
-        return t;
+        return TLibrary(std::move(t));
     }();
     return lib;
 }
 
 struct TState {
-    TTextTable Main{Library()}, View{ViewColCount};
+    TLibrary Main{Library()};
+    TViewRows View;
     TFolderPath Path;
     TUndoHistory History;
     TState() { BuildView(Main, Path, View); }
@@ -70,7 +71,7 @@ void BM_Delete1000Selected(benchmark::State& state)
         s.emplace(); // the copy, and freeing the last one, are not timed
         state.ResumeTiming();
         s->Delete(keepStep);
-        benchmark::DoNotOptimize(s->Main.RowCount());
+        benchmark::DoNotOptimize(s->Main.Count());
     }
     state.SetLabel(keepStep ? "undo step kept" : "no undo step");
 }

@@ -5,15 +5,16 @@
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/Library.h"
 #include "library/LibraryFile.h"
 
 #include <string>
 
 namespace zarlo::bench {
 
-inline TTextTable MakeUsualLibrary(int n)
+inline TLibrary MakeUsualLibrary(int n)
 {
-    TTextTable t(LibraryColCount, n);
+    TTextTable t(LibraryFieldCount, n);
     for (int i = 0; i < n; ++i) {
         const std::string a = "Artist " + std::to_string(i % 1000);
         const std::string b = "Album " + std::to_string(i % 3000);
@@ -32,7 +33,7 @@ inline TTextTable MakeUsualLibrary(int n)
     // Each cell written above left its row's previous record behind; the
     // table is made compact as a library read from its file is.
     t.CompactIfWasteful();
-    return t;
+    return TLibrary(std::move(t));
 }
 
 } // namespace zarlo::bench

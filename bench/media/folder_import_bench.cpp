@@ -86,7 +86,7 @@ TRound ImportTree(const std::string& root, unsigned threads)
     const auto t0 = Clock::now();
     const TFolderScan scan = ScanSongFolder(root);
     const auto t1 = Clock::now();
-    TTextTable lib(LibraryColCount, 1);
+    TLibrary lib;
     TEntryPage page;
     r.Added = ImportFilesOnPool(page, lib, scan.Files, TFolderPath{}, {}, threads).Added;
     const auto t2 = Clock::now();

@@ -28,12 +28,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A library of n entries spread over 20 x 10 x 5 folders.
-TTextTable LargeLibrary(int n)
+TLibrary LargeLibrary(int n)
 {
-    TTextTable t(LibraryColCount);
+    TTextTable t(LibraryFieldCount, n);
     for (int i = 0; i < n; ++i) {
-        const int r = AppendEntry(t);
-        auto row = t.Row(r);
+        auto row = t.Row(i);
         row[lcTitle] = "Song number " + std::to_string(i);
         row[lcAuthor] = "Artist " + std::to_string(i % 997);
         row[lcInfo] = "3:25";
@@ -44,7 +43,7 @@ TTextTable LargeLibrary(int n)
         row[lcFolder2] = "Album " + std::to_string(i % 10);
         row[lcFolder3] = i % 3 == 0 ? "" : "Disc " + std::to_string(i % 5);
     }
-    return t;
+    return TLibrary(std::move(t));
 }
 
 // Heap bytes one row holds: the row's vector and every text longer than
@@ -70,6 +69,21 @@ bool SameTables(const TTextTable& a, const TTextTable& b)
     return true;
 }
 
+// The same kinds and texts in each row, each song row at the same entry.
+bool SameViews(const TLibrary& libA, const TViewRows& a, const TLibrary& libB, const TViewRows& b)
+{
+    if (a.RowCount() != b.RowCount())
+        return false;
+    for (int r = 0; r < a.RowCount(); ++r) {
+        if (a.Kind(r) != b.Kind(r) || ViewLibraryRow(libA, a, r) != ViewLibraryRow(libB, b, r))
+            return false;
+        for (int c = 0; c < ViewTextCount; ++c)
+            if (a.Cell(c, r) != b.Cell(c, r))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,7 +106,7 @@ int main(int argc, char** argv)
         fs::copy_file(fixtures[static_cast<size_t>(i) % fixtures.size()], to);
         files.push_back(to.string());
     }
-    const TTextTable large = LargeLibrary(50000);
+    const TLibrary large = LargeLibrary(50000);
     TFolderPath top;
 
     // Tag and analysis alone (the floor of an import), warm caches.
@@ -119,8 +133,8 @@ int main(int argc, char** argv)
         (void)sink;
         alone.push_back(Seconds(t0, Clock::now()));
 
-        TTextTable lib = large;
-        TTextTable view(ViewColCount);
+        TLibrary lib = large;
+        TViewRows view;
         TEntryPage page;
         const size_t heapBefore = HeapInUse();
         t0 = Clock::now();
@@ -129,8 +143,8 @@ int main(int argc, char** argv)
         imported.push_back(Seconds(t0, Clock::now()));
         heapGrowth = HeapInUse() - heapBefore;
         rowBytes = 0;
-        for (int r = 50000; r < lib.RowCount(); ++r)
-            rowBytes += RowBytes(lib.Row(r));
+        for (int r = 50000; r < lib.Count(); ++r)
+            rowBytes += RowBytes(lib.Texts().Row(r));
     }
     const double a = Median(alone), b = Median(imported);
     std::printf("  tags + analysis alone:                 %8.2f ms\n", a * 1e3);
@@ -145,14 +159,16 @@ int main(int argc, char** argv)
     std::vector<double> once, each;
     bool same = true;
     for (int round = 0; round < rounds; ++round) {
-        TTextTable libOnce = large, viewOnce(ViewColCount);
+        TLibrary libOnce = large;
+        TViewRows viewOnce;
         TEntryPage pageOnce;
         auto t0 = Clock::now();
         ImportFiles(pageOnce, libOnce, mp3, thousand, top);
         BuildView(libOnce, top, viewOnce);
         once.push_back(Seconds(t0, Clock::now()));
 
-        TTextTable libEach = large, viewEach(ViewColCount);
+        TLibrary libEach = large;
+        TViewRows viewEach;
         TEntryPage pageEach;
         TFolderPath path;
         t0 = Clock::now();
@@ -162,7 +178,7 @@ int main(int argc, char** argv)
             BuildView(libEach, path, viewEach);
         }
         each.push_back(Seconds(t0, Clock::now()));
-        same = same && SameTables(libOnce, libEach) && SameTables(viewOnce, viewEach);
+        same = same && SameTables(libOnce.Texts(), libEach.Texts()) && SameViews(libOnce, viewOnce, libEach, viewEach);
     }
     std::printf("1,000 files into 50,000 entries, median of %d rounds\n", rounds);
     std::printf("  one view rebuild at the end:  %8.2f ms\n", Median(once) * 1e3);

@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // A table that a refused read must leave as it is.
-    TTextTable grid(LibraryColCount, 2);
-    grid.Cell(lcTitle, 1) = "before";
+    TLibrary grid;
+    grid.Resize(2);
+    grid.SetText(1, lcTitle, "before");
     bool refused = false;
     try {
         ReadLibraryRecords(grid, bytes);
@@ -49,16 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(refused == (size % LibraryRecordSize != 0 || HasBadLength(bytes)));
     if (refused) {
-        Check(grid.RowCount() == 2 && grid.Cell(lcTitle, 1) == "before");
-        grid = TTextTable(LibraryColCount);
+        Check(grid.Count() == 2 && grid.Text(lcTitle, 1) == "before");
+        grid = TLibrary();
     } else {
         const size_t records = size / LibraryRecordSize;
-        Check(static_cast<size_t>(grid.RowCount()) == (records > 0 ? records : 1));
+        Check(static_cast<size_t>(grid.Count()) == (records > 0 ? records : 1));
     }
-    for (int r = 0; r < grid.RowCount(); ++r) {
+    for (int r = 0; r < grid.Count(); ++r) {
         for (int f = 0; f < LibraryFieldCount; ++f)
-            Check(grid.Cell(f, r).size() <= LibraryFieldCapacity[f]);
-        Check(grid.Cell(8, r).empty());
+            Check(grid.Text(f, r).size() <= LibraryFieldCapacity[f]);
+        Check(grid.IndexOf(grid.IdAt(r)) == r);
     }
 
     // The file reader gives the same result as the reader of bytes in memory.
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
-        TTextTable loaded(LibraryColCount);
+        TLibrary loaded;
         bool loadRefused = false;
         try {
             loaded = ReadLibraryFile(file);
@@ -75,30 +76,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         std::remove(file.c_str());
         Check(loadRefused == refused);
-        Check(loaded.RowCount() == grid.RowCount());
-        for (int r = 0; r < grid.RowCount(); ++r)
-            Check(loaded.Row(r) == grid.Row(r));
+        Check(loaded.Count() == grid.Count());
+        for (int r = 0; r < grid.Count(); ++r)
+            Check(loaded.Texts().Row(r) == grid.Texts().Row(r));
     }
 
     // What was read survives a save and a second read field by field.
-    TTextTable again(LibraryColCount);
+    TLibrary again;
     ReadLibraryRecords(again, EncodeLibrary(grid));
-    Check(again.RowCount() == grid.RowCount());
-    for (int r = 0; r < grid.RowCount(); ++r)
+    Check(again.Count() == grid.Count());
+    for (int r = 0; r < grid.Count(); ++r)
         for (int f = 0; f < LibraryFieldCount; ++f)
-            Check(again.Cell(f, r) == grid.Cell(f, r));
+            Check(again.Text(f, r) == grid.Text(f, r));
 
     // Walk down the first folder row of each level; every link of the view
     // must lead to a row of the table.
     TFolderPath path;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     for (int level = 0; level <= 3; ++level) {
         BuildView(grid, path, view);
         Check(view.RowCount() >= 1);
         int firstFolder = -1;
         for (int r = 0; r < view.RowCount(); ++r) {
-            int lib = ViewLibraryRow(view, r);
-            Check(lib < grid.RowCount());
+            int lib = ViewLibraryRow(grid, view, r);
+            Check(lib < grid.Count());
             (void)RowInfoText(grid, view, r);
             if (firstFolder < 0 && IsFolderRow(view, r))
                 firstFolder = r;

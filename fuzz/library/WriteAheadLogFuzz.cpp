@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClearWalMode(database);
     Check(!InWalMode(database));
 
-    TTextTable grid(LibraryColCount);
+    TLibrary grid;
     try {
         ReadLibraryDatabase(grid, database, "fuzz.zdb");
     } catch (const TFileError&) {

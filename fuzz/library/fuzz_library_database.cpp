@@ -26,24 +26,24 @@ static void Check(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    TTextTable grid(LibraryColCount);
-    grid.Cell(lcTitle, 0) = "before";
+    TLibrary grid;
+    grid.SetText(0, lcTitle, "before");
     try {
         ReadLibraryDatabase(grid, bytes, "fuzz.zdb");
     } catch (const TFileError&) {
         // Refused: the table is as it was.
-        Check(grid.RowCount() == 1 && grid.Cell(lcTitle, 0) == "before");
+        Check(grid.Count() == 1 && grid.Text(lcTitle, 0) == "before");
         return 0;
     }
-    Check(grid.RowCount() >= 1 && grid.ColCount() == LibraryColCount);
-    for (int r = 0; r < grid.RowCount(); ++r)
-        Check(grid.Cell(8, r).empty());
+    Check(grid.Count() >= 1 && grid.Texts().ColCount() == LibraryFieldCount);
+    for (int r = 0; r < grid.Count(); ++r)
+        Check(grid.IndexOf(grid.IdAt(r)) == r);
 
     // What was read survives a save and a second read whole.
-    TTextTable again(LibraryColCount);
+    TLibrary again;
     ReadLibraryDatabase(again, EncodeLibraryDatabase(grid), "again.zdb");
-    Check(again.RowCount() == grid.RowCount());
-    for (int r = 0; r < grid.RowCount(); ++r)
-        Check(again.Row(r) == grid.Row(r));
+    Check(again.Count() == grid.Count());
+    for (int r = 0; r < grid.Count(); ++r)
+        Check(again.Texts().Row(r) == grid.Texts().Row(r));
     return 0;
 }

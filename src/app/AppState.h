@@ -27,8 +27,8 @@ struct TAppState {
     // module, the settings file and the help folder are found here.
     std::string AppFolder;
 
-    TTextTable Library{LibraryColCount}; // the library
-    TTextTable ViewRows{ViewColCount};   // rows the Browse list shows
+    TLibrary Library;                    // the library
+    TViewRows ViewRows;                  // rows the Browse list shows
     TTextTable Queue{LibraryColCount};   // the play queue
     TFolderPath FolderPath;
     std::string LibraryFileName; // empty: the library has no file yet

@@ -316,7 +316,7 @@ void TMainWindow::LoadSettingsAndLastLibrary()
     RunGuarded(
         [&] {
             TLoadedLibrary loaded = ReadAnyLibrary(s.LastLibrary, s.LibCharset);
-            FState.Library = std::move(loaded.Table);
+            FState.Library = std::move(loaded.Songs);
             FState.LibraryFormat = loaded.Format;
             FState.LibraryFileName = s.LastLibrary;
         },

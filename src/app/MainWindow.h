@@ -65,9 +65,9 @@ public:
     ~TMainWindow() override;
 
     // --- state other parts (and tests) read ---
-    const TTextTable& Library() const noexcept { return FState.Library; }
-    TTextTable& Library() noexcept { return FState.Library; }
-    const TTextTable& ViewRows() const noexcept { return FState.ViewRows; }
+    const TLibrary& Library() const noexcept { return FState.Library; }
+    TLibrary& Library() noexcept { return FState.Library; }
+    const TViewRows& ViewRows() const noexcept { return FState.ViewRows; }
     const TTextTable& Queue() const noexcept { return FState.Queue; }
     const TFolderPath& FolderPath() const noexcept { return FState.FolderPath; }
     const std::string& LibraryFileName() const noexcept { return FState.LibraryFileName; }

@@ -29,16 +29,11 @@ namespace {
 // rest join the queue while the first one plays.
 constexpr size_t SongsBeforePlay = 64;
 
-// The first library row whose stored path is path, byte for byte (as
+// The first library entry whose stored path is path, byte for byte (as
 // PathsNotInLibrary compares); -1 for none.
-int LibraryRowOfPath(const TTextTable& library, const std::string& path)
+int LibraryRowOfPath(const TLibrary& library, const std::string& path)
 {
-    if (LibraryIsEmpty(library))
-        return -1;
-    for (int r = 0; r < library.RowCount(); ++r)
-        if (library.Cell(lcPath, r) == path)
-            return r;
-    return -1;
+    return library.IsEmpty() ? -1 : library.FindPath(path);
 }
 
 } // namespace
@@ -115,7 +110,7 @@ void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
     const int row = LibraryRowOfPath(FState.Library, given.Songs.front());
     if (row >= 0) {
         TTextTable song(LibraryColCount);
-        song.Row(0) = FState.Library.Row(row);
+        song.Row(0) = FState.Library.Texts().Row(row);
         playback.PlayQueue(song, false);
     }
 }
@@ -156,8 +151,7 @@ void TMainWindow::PlayPlaylistSongs(std::vector<std::string> songs)
             progress.Step(before + done);
             return !progress.Cancelled();
         };
-        ImportFilesOnPool(scratch, queue, part, top, tags, TBrowsePage::ImportThreads, step, nullptr,
-                          TUnreadableFiles::Stop);
+        ImportFilesOnPool(scratch, queue, part, top, tags, TBrowsePage::ImportThreads, step, TUnreadableFiles::Stop);
     };
     const auto split = static_cast<ptrdiff_t>(std::min(total, SongsBeforePlay));
     const std::vector<std::string> head(std::make_move_iterator(songs.begin()),
@@ -167,7 +161,7 @@ void TMainWindow::PlayPlaylistSongs(std::vector<std::string> songs)
     bool playing = false;
     const auto play = [&] {
         // The list shows the queue: the playlist's songs are in no folder.
-        if (!playing && !LibraryIsEmpty(first)) {
+        if (!playing && !TableIsEmpty(first, LibraryFieldCount)) {
             playing = true;
             playback.PlayQueue(first, true);
         }

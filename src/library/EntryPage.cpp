@@ -41,7 +41,7 @@ int RenameLevel(TEntryLayout layout)
 
 } // namespace
 
-bool SetUpEditItem(TEntryPage& page, const TTextTable& mainGrid, const TTextTable& view, int viewRow,
+bool SetUpEditItem(TEntryPage& page, const TLibrary& library, const TViewRows& view, int viewRow,
                    const TFolderPath& path, bool queueShown)
 {
     if (queueShown || viewRow < 0 || viewRow >= view.RowCount())
@@ -63,17 +63,17 @@ bool SetUpEditItem(TEntryPage& page, const TTextTable& mainGrid, const TTextTabl
         return true;
     }
 
-    const int r = ViewLibraryRow(view, viewRow);
-    if (r < 0 || r >= mainGrid.RowCount())
+    const int r = ViewLibraryRow(library, view, viewRow);
+    if (r < 0 || r >= library.Count())
         return false;
     page.Mode = emEdit;
     page.EditedRow = r;
-    page.Field[efFilePath] = mainGrid.Cell(lcPath, r);
+    page.Field[efFilePath] = library.Text(lcPath, r);
     page.Field[efTitle] = view.Cell(vcTitle, viewRow);
     page.Field[efAuthor] = view.Cell(vcAuthor, viewRow);
     page.Field[efAdd] = view.Cell(vcInfo, viewRow);
     for (int i = 0; i < 3; ++i)
-        page.Field[efFolder1 + i] = mainGrid.Cell(lcFolder1 + i, r);
+        page.Field[efFolder1 + i] = library.Text(lcFolder1 + i, r);
     page.Layout = elAll;
     return true;
 }
@@ -105,58 +105,73 @@ void CloseFolderGaps(std::string folders[3])
 namespace {
 
 // Sets the three folder cells of a row, the gaps closed.
-void SetFolders(TTextTable& mainGrid, int r, std::string folders[3], TTableChange* change)
+void SetFolders(TLibrary& library, int r, std::string folders[3], TTableChange* change)
 {
     CloseFolderGaps(folders);
     for (int i = 0; i < 3; ++i)
-        SetTableCell(mainGrid, r, lcFolder1 + i, std::move(folders[i]), change);
+        SetTableCell(library, r, lcFolder1 + i, std::move(folders[i]), change);
 }
 
 } // namespace
 
-void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid, TTableChange* change)
+namespace {
+
+// Commits a new entry of these texts (see CommitNewEntry).
+void CommitNewTexts(std::string_view title, std::string_view author, std::string_view info, std::string_view path,
+                    const std::string* typedFolders, TLibrary& library, TTableChange* change)
 {
-    if (!LibraryIsEmpty(mainGrid)) {
+    std::string folders[3];
+    for (int i = 0; i < 3; ++i)
+        folders[i] = TrimBlanks(typedFolders[i], 2);
+    if (!library.IsEmpty()) {
         // A row of its own: written whole, as one record (a change takes an
         // added row out whole, so it keeps none of its cells).
-        const int r = AddTableRow(mainGrid, change);
-        std::string folders[3];
-        for (int i = 0; i < 3; ++i)
-            folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
+        const int r = AddTableRow(library, change);
         CloseFolderGaps(folders);
-        mainGrid.Row(r) = {page.Field[efTitle],    page.Field[efAuthor], page.Field[efAdd], MarkNotSelected,
-                           page.Field[efFilePath], folders[0],           folders[1],        folders[2]};
+        const std::string_view texts[LibraryFieldCount] = {title, author,     info,       MarkNotSelected,
+                                                           path,  folders[0], folders[1], folders[2]};
+        library.SetTexts(r, texts, LibraryFieldCount);
         return;
     }
     // The blank row of an empty library takes the entry, cell by cell, so a
     // change can give the blank row back.
     const int r = 0;
-    SetTableCell(mainGrid, r, lcTitle, page.Field[efTitle], change);
-    SetTableCell(mainGrid, r, lcAuthor, page.Field[efAuthor], change);
-    SetTableCell(mainGrid, r, lcInfo, page.Field[efAdd], change);
-    SetTableCell(mainGrid, r, lcMark, MarkNotSelected, change);
-    SetTableCell(mainGrid, r, lcPath, page.Field[efFilePath], change);
-    std::string folders[3];
-    for (int i = 0; i < 3; ++i)
-        folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
-    SetFolders(mainGrid, r, folders, change);
+    SetTableCell(library, r, lcTitle, std::string(title), change);
+    SetTableCell(library, r, lcAuthor, std::string(author), change);
+    SetTableCell(library, r, lcInfo, std::string(info), change);
+    SetTableCell(library, r, lcMark, MarkNotSelected, change);
+    SetTableCell(library, r, lcPath, std::string(path), change);
+    SetFolders(library, r, folders, change);
 }
 
-void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, TTableChange* change)
+} // namespace
+
+void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
+{
+    CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
+}
+
+void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)
+{
+    CommitNewTexts(page.Field[efTitle], page.Field[efAuthor], page.Field[efAdd], page.Field[efFilePath],
+                   &page.Field[efFolder1], library, change);
+}
+
+void CommitEntryPage(TEntryPage& page, TLibrary& library, TFolderPath& path, TTableChange* change)
 {
     switch (page.Mode) {
-    case emAdd: CommitNewEntry(page, mainGrid, change); break;
+    case emAdd: CommitNewEntry(page, library, change); break;
     case emEdit: {
         const int r = page.EditedRow;
-        if (r >= 0 && r < mainGrid.RowCount()) {
-            SetTableCell(mainGrid, r, lcTitle, page.Field[efTitle], change);
-            SetTableCell(mainGrid, r, lcAuthor, page.Field[efAuthor], change);
-            SetTableCell(mainGrid, r, lcInfo, page.Field[efAdd], change);
-            SetTableCell(mainGrid, r, lcPath, page.Field[efFilePath], change);
+        if (r >= 0 && r < library.Count()) {
+            SetTableCell(library, r, lcTitle, page.Field[efTitle], change);
+            SetTableCell(library, r, lcAuthor, page.Field[efAuthor], change);
+            SetTableCell(library, r, lcInfo, page.Field[efAdd], change);
+            SetTableCell(library, r, lcPath, page.Field[efFilePath], change);
             std::string folders[3];
             for (int i = 0; i < 3; ++i)
                 folders[i] = TrimBlanks(page.Field[efFolder1 + i], 2);
-            SetFolders(mainGrid, r, folders, change);
+            SetFolders(library, r, folders, change);
         }
         ResetFolderPath(path);
         break;
@@ -164,11 +179,11 @@ void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, 
     case emMove: {
         std::string typed[3] = {page.Field[efFolder1], page.Field[efFolder2], page.Field[efFolder3]};
         CloseFolderGaps(typed);
-        for (int r = 0; r < mainGrid.RowCount(); ++r) {
-            if (!IsMarked(mainGrid.Cell(lcMark, r)))
+        for (int r = 0; r < library.Count(); ++r) {
+            if (!IsMarked(library.Text(lcMark, r)))
                 continue;
             for (int i = 0; i < 3; ++i)
-                SetTableCell(mainGrid, r, lcFolder1 + i, typed[i], change);
+                SetTableCell(library, r, lcFolder1 + i, typed[i], change);
         }
         ResetFolderPath(path);
         break;
@@ -176,23 +191,22 @@ void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, 
     case emRename: {
         const int level = RenameLevel(page.Layout);
         const std::string& newName = page.Field[efFolder1 + level - 1];
-        for (int r = 0; r < mainGrid.RowCount(); ++r) {
-            const auto row = mainGrid.Row(r);
+        for (int r = 0; r < library.Count(); ++r) {
             bool inPath = true;
             for (int i = 0; i + 1 < level && inPath; ++i)
-                inPath = row[static_cast<size_t>(lcFolder1 + i)] == path.Caption[i];
-            if (!inPath || row[static_cast<size_t>(lcFolder1 + level - 1)] != page.OldFolderName)
+                inPath = library.Text(lcFolder1 + i, r) == path.Caption[i];
+            if (!inPath || library.Text(lcFolder1 + level - 1, r) != page.OldFolderName)
                 continue;
-            std::string folders[3] = {row[lcFolder1], row[lcFolder2], row[lcFolder3]};
+            std::string folders[3] = {library.Text(lcFolder1, r), library.Text(lcFolder2, r), library.Text(lcFolder3, r)};
             folders[level - 1] = newName;
-            SetFolders(mainGrid, r, folders, change);
+            SetFolders(library, r, folders, change);
         }
         break;
     }
     default: break;
     }
     // A folder moved or renamed wrote its rows anew.
-    mainGrid.CompactIfWasteful();
+    library.CompactIfWasteful();
 }
 
 } // namespace zarlo

@@ -59,7 +59,7 @@ struct TEntryPage {
 // row sets the page up for renaming that folder at the level below the
 // current folder path (elFolder1..3). A song row whose library row does not
 // exist does nothing either. Returns true when the page is to be shown.
-bool SetUpEditItem(TEntryPage& page, const TTextTable& mainGrid, const TTextTable& view, int viewRow,
+bool SetUpEditItem(TEntryPage& page, const TLibrary& library, const TViewRows& view, int viewRow,
                    const TFolderPath& path, bool queueShown);
 
 // Move selected items: the folder fields from the current folder path, the
@@ -83,10 +83,14 @@ bool SetUpMoveSelected(TEntryPage& page, const TFolderPath& path, bool queueShow
 // entries, the folders below it moving up.
 // The caller rebuilds the view afterwards. Nothing is validated. Given a
 // change, the cells set are noted there (see UndoHistory.h).
-void CommitEntryPage(TEntryPage& page, TTextTable& mainGrid, TFolderPath& path, TTableChange* change = nullptr);
+void CommitEntryPage(TEntryPage& page, TLibrary& library, TFolderPath& path, TTableChange* change = nullptr);
 
-// The commit of the add mode alone (what an import runs for each file).
-void CommitNewEntry(const TEntryPage& page, TTextTable& mainGrid, TTableChange* change = nullptr);
+// The commit of the add mode alone.
+void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change = nullptr);
+// The same for a song made from a file (what an import runs for each file):
+// its title, author, info and path, mark "n", its folders trimmed of blanks
+// and without gaps; the other fields of the song are not kept yet.
+void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change = nullptr);
 
 // The three folders with every empty one moved below the filled ones, the
 // filled ones keeping their order: ("", "Z", "") gives ("Z", "", "").

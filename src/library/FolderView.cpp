@@ -9,7 +9,6 @@
 #include "common/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -79,9 +78,9 @@ private:
 
 // The record of a row that the scan reads (the texts of a row lie together,
 // a few cache lines long).
-inline void PrefetchRow(const TTextTable& t, int row)
+inline void PrefetchRow(const TLibrary& library, int row)
 {
-    const char* rec = t.Row(row).Record();
+    const char* rec = library.Record(row);
     if (!rec)
         return;
     Prefetch(rec);
@@ -99,16 +98,16 @@ struct TScanPart {
     std::vector<int> FolderRows, SongRows;
 };
 
-void ScanPart(const TTextTable& mainGrid, const std::string_view caption[3], int level, int first, int last,
+void ScanPart(const TLibrary& library, const std::string_view caption[3], int level, int first, int last,
               TScanPart& out)
 {
     const int nameCol = lcFolder1 + level; // level 3: no folder rows
     TSpellingSet spellings;
-    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
+    TCellText row[LibraryColCount];
     for (int r = first; r < last; ++r) {
         if (r + RowsAhead < last)
-            PrefetchRow(mainGrid, r + RowsAhead);
-        mainGrid.ReadRow(r, row.data());
+            PrefetchRow(library, r + RowsAhead);
+        library.ReadTexts(r, row);
         bool inside = true;
         for (int i = 0; i < level && inside; ++i)
             inside = row[static_cast<size_t>(lcFolder1 + i)] == caption[i];
@@ -158,11 +157,9 @@ bool EnterFolder(TFolderPath& path, const std::string& name)
     return true;
 }
 
-void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view)
+void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view)
 {
-    if (view.ColCount() != ViewColCount)
-        view = TTextTable(ViewColCount);
-    if (LibraryIsEmpty(mainGrid)) {
+    if (library.IsEmpty()) {
         view.Clear();
         return;
     }
@@ -171,7 +168,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     std::string_view caption[3];
     for (int i = 0; i < level; ++i)
         caption[i] = path.Caption[i];
-    const int rows = mainGrid.RowCount();
+    const int rows = library.Count();
     const int nameCol = lcFolder1 + level; // level 3: no folder rows
 
     // One pass over the library collects the rows that introduce a folder
@@ -189,9 +186,9 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
         std::vector<std::thread> threads;
         for (int p = 1; p < parts; ++p)
             threads.emplace_back([&, p] {
-                ScanPart(mainGrid, caption, level, bound(p), bound(p + 1), scanned[static_cast<size_t>(p)]);
+                ScanPart(library, caption, level, bound(p), bound(p + 1), scanned[static_cast<size_t>(p)]);
             });
-        ScanPart(mainGrid, caption, level, 0, bound(1), scanned[0]);
+        ScanPart(library, caption, level, 0, bound(1), scanned[0]);
         for (std::thread& t : threads)
             t.join();
     }
@@ -204,7 +201,7 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     songRows.reserve(songCount);
     for (const TScanPart& part : scanned) {
         for (int r : part.FolderRows) {
-            const std::string_view name = mainGrid.Cell(nameCol, r);
+            const std::string_view name = library.Text(nameCol, r);
             if (spellings.Insert(name) && folded.insert(FoldCase(name)).second)
                 folderRows.push_back(r);
         }
@@ -217,58 +214,93 @@ void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& 
     view.Clear();
     view.SetRowCount(static_cast<int>(std::max<size_t>(total, 1)));
     int v = 0;
-    for (int r : folderRows) {
-        const std::string_view cells[] = {mainGrid.Cell(nameCol, r), FolderMarker, {}, MarkNotSelected, {}};
-        view.SetRow(v++, cells, std::size(cells));
-    }
+    for (int r : folderRows)
+        view.SetFolderRow(v++, library.Text(nameCol, r));
     const size_t songs = songRows.size();
-    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
+    TCellText row[LibraryColCount];
     for (size_t i = 0; i < songs; ++i) {
         if (i + RowsAhead < songs)
-            PrefetchRow(mainGrid, songRows[i + RowsAhead]);
+            PrefetchRow(library, songRows[i + RowsAhead]);
         const int r = songRows[i];
-        mainGrid.ReadRow(r, row.data());
-        SetSongRow(view, v++, row.data(), r);
+        library.ReadTexts(r, row);
+        SetSongRow(view, v++, row, library.IdAt(r));
     }
     if (total == 0)
         view.BlankRow(0);
 }
 
-void SetSongRow(TTextTable& view, int viewRow, const TCellText* libraryCells, int libraryRow)
+void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSongId song)
 {
-    char number[16];
-    const auto digits = std::to_chars(number, number + sizeof number, libraryRow);
-    const std::string_view cells[ViewColCount] = {libraryCells[lcTitle], libraryCells[lcAuthor], libraryCells[lcInfo],
-                                                  libraryCells[lcMark],
-                                                  std::string_view(number, static_cast<size_t>(digits.ptr - number))};
-    view.SetRow(viewRow, cells, ViewColCount);
+    view.SetSongRow(viewRow, libraryCells[lcTitle], libraryCells[lcAuthor], libraryCells[lcInfo],
+                    libraryCells[lcMark], song);
 }
 
-bool IsFolderRow(const TTextTable& view, int row)
+void TViewRows::Clear()
 {
-    return row >= 0 && row < view.RowCount() && view.ColCount() > 1 && view.Cell(1, row) == FolderMarker;
+    FTexts.Clear();
+    FKinds.assign(1, TViewRowKind::Blank);
+    FSongs.assign(1, NoSongId);
 }
 
-int ViewLibraryRow(const TTextTable& view, int row)
+void TViewRows::SetRowCount(int n)
 {
-    if (row < 0 || row >= view.RowCount() || view.ColCount() <= 4)
-        return -1;
-    int n;
-    if (!TryStrToInt(view.Cell(4, row), n) || n < 0)
-        return -1;
-    return n;
+    FTexts.SetRowCount(n);
+    const size_t rows = static_cast<size_t>(FTexts.RowCount());
+    FKinds.resize(rows, TViewRowKind::Blank);
+    FSongs.resize(rows, NoSongId);
 }
 
-std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int row)
+void TViewRows::BlankRow(int row)
 {
-    int lib = ViewLibraryRow(view, row);
-    // A stale view (after a failed load, say) may link to rows that no longer
-    // exist: never follow those.
-    if (lib < 0 || lib >= mainGrid.RowCount() || mainGrid.ColCount() <= lcPath)
+    FTexts.BlankRow(row);
+    FKinds[static_cast<size_t>(row)] = TViewRowKind::Blank;
+    FSongs[static_cast<size_t>(row)] = NoSongId;
+}
+
+void TViewRows::SetFolderRow(int row, std::string_view name)
+{
+    const std::string_view texts[ViewTextCount] = {name, {}, {}, MarkNotSelected};
+    FTexts.SetRow(row, texts, ViewTextCount);
+    FKinds[static_cast<size_t>(row)] = TViewRowKind::Folder;
+    FSongs[static_cast<size_t>(row)] = NoSongId;
+}
+
+void TViewRows::SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
+                           std::string_view mark, TSongId song)
+{
+    const std::string_view texts[ViewTextCount] = {title, author, info, mark};
+    FTexts.SetRow(row, texts, ViewTextCount);
+    FKinds[static_cast<size_t>(row)] = author == SongAsFolderAuthor ? TViewRowKind::Folder : TViewRowKind::Song;
+    FSongs[static_cast<size_t>(row)] = song;
+}
+
+bool IsFolderRow(const TViewRows& view, int row) { return view.IsFolder(row); }
+
+int ViewLibraryRow(const TLibrary& library, const TViewRows& view, int row)
+{
+    const TSongId song = view.Song(row);
+    return song == NoSongId ? -1 : library.IndexOf(song);
+}
+
+std::string RowInfoText(const TLibrary& library, const TViewRows& view, int row)
+{
+    // A stale view (after a failed load, say) may name songs that are no
+    // longer in the library: never follow those.
+    const int lib = ViewLibraryRow(library, view, row);
+    if (lib < 0)
         return std::string();
-    return ExtractFileName(mainGrid.Cell(lcPath, lib));
+    return ExtractFileName(library.Text(lcPath, lib));
 }
 
-bool ViewShowsRows(const TTextTable& view) { return !TableIsEmpty(view, 3); }
+bool ViewShowsRows(const TViewRows& view)
+{
+    // Not blank: some text of columns 0..2 of the first row is more than
+    // spaces.
+    for (int c = 0; c < 3; ++c)
+        for (char ch : view.Cell(c, 0))
+            if (ch != ' ')
+                return true;
+    return false;
+}
 
 } // namespace zarlo

@@ -1,12 +1,16 @@
 // The folder view of the Browse page: the folder path (the three folder
-// levels the user has entered) and the view rows built from the library table
+// levels the user has entered) and the view rows built from the library
 // for it. Plain C++ over byte strings holding UTF-8; no toolkit.
 // Functions here run on the user-interface thread; none of them locks.
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/Library.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zarlo {
 
@@ -26,14 +30,75 @@ void FolderUp(TFolderPath& path);
 // nothing, at level 3.
 bool EnterFolder(TFolderPath& path, const std::string& name);
 
-// View (ShowGrid) columns, 5 in all: title (or folder name), author (or
-// the folder marker), info, mark, and the library row a song row stands for.
+// The columns of the Browse list: title (or folder name), author, info,
+// mark, and a fifth that shows nothing (the list's layout has it).
 enum TViewColumn { vcTitle = 0, vcAuthor, vcInfo, vcMark, vcLink };
+constexpr int ViewColCount = 5;
+// The texts a view row holds: the first four columns.
+constexpr int ViewTextCount = 4;
 // The mark of the shown queue's row whose song plays (the list draws it apart).
 inline constexpr const char* ViewMarkPlaying = "p";
-constexpr int ViewColCount = 5;
-// Column 1 of a folder row.
-inline constexpr const char* FolderMarker = "%FOLDER%";
+
+// The author that makes a song row a folder row (see TViewRows::SetSongRow).
+inline constexpr const char* SongAsFolderAuthor = "%FOLDER%";
+
+// What a view row stands for.
+enum class TViewRowKind : uint8_t {
+    Blank,  // the one row of an empty view
+    Folder, // a folder below the current one; its name in vcTitle
+    Song,   // a song: of the library (its identity) or of the shown queue
+};
+
+// The rows the Browse list shows: each of a kind, the song identity of a
+// song row of the library (none for folder rows, blank rows and the shown
+// queue's rows, whose songs need not be in the library), and the texts the
+// list draws. There is always at least one row; an empty view is one blank
+// row. Texts are kept in one compact record a row (common/TextTable.h).
+class TViewRows {
+public:
+    TViewRows() = default;
+
+    int RowCount() const noexcept { return FTexts.RowCount(); }
+    // Blank for a row that does not exist.
+    TViewRowKind Kind(int row) const noexcept
+    {
+        return row >= 0 && row < RowCount() ? FKinds[static_cast<size_t>(row)] : TViewRowKind::Blank;
+    }
+    bool IsFolder(int row) const noexcept { return Kind(row) == TViewRowKind::Folder; }
+    // The library song of a song row; NoSongId for every other row.
+    TSongId Song(int row) const noexcept
+    {
+        return row >= 0 && row < RowCount() ? FSongs[static_cast<size_t>(row)] : NoSongId;
+    }
+    // Text col of a row (vcTitle..vcMark; the fifth column and a row that
+    // does not exist give an empty text).
+    TCellText Cell(int col, int row) const noexcept
+    {
+        return col < ViewTextCount && row >= 0 && row < RowCount() ? FTexts.Cell(col, row) : TCellText();
+    }
+    // The folder's or the song's name (vcTitle).
+    TCellText Name(int row) const noexcept { return Cell(vcTitle, row); }
+
+    // One blank row.
+    void Clear();
+    // Rows past n go; blank rows are added up to n (at least 1).
+    void SetRowCount(int n);
+    void BlankRow(int row);
+    // A folder row: name, no author or info, mark "n".
+    void SetFolderRow(int row, std::string_view name);
+    // A song row with its texts and the library song it stands for
+    // (NoSongId for a song of the shown queue). A song whose author is
+    // exactly SongAsFolderAuthor shows and is handled as a folder row
+    // (entering it opens a folder named after its title); it keeps its song.
+    void SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
+                    std::string_view mark, TSongId song);
+    void SetMark(int row, std::string_view mark) { FTexts.SetCell(vcMark, row, mark); }
+
+private:
+    TTextTable FTexts{ViewTextCount};
+    std::vector<TViewRowKind> FKinds = std::vector<TViewRowKind>(1, TViewRowKind::Blank);
+    std::vector<TSongId> FSongs = std::vector<TSongId>(1, NoSongId);
+};
 
 // Builds the view rows for the folder path (the rows RefreshView shows):
 // first one folder row per folder name directly below the current folder, in
@@ -42,28 +107,27 @@ inline constexpr const char* FolderMarker = "%FOLDER%";
 // the current folder, in library order. An empty library or folder gives one
 // blank row. An entry sits in the folder its folders name down to its first
 // empty one: an entry with a gap, "A", "", "C", shows as a song of folder
-// "A". view is resized to ViewColCount columns if needed.
-//   folder row: name, "%FOLDER%", "", "n", ""
-//   song row:   title, author, info, mark, library row number in decimal
-void BuildView(const TTextTable& mainGrid, const TFolderPath& path, TTextTable& view);
-// Writes row viewRow of a view as the song row of library row libraryRow,
-// whose cells (as TTextTable::ReadRow gives them) are libraryCells.
-void SetSongRow(TTextTable& view, int viewRow, const TCellText* libraryCells, int libraryRow);
+// "A".
+//   folder row: name, "", "", "n"
+//   song row:   title, author, info, mark, and the song's identity
+void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view);
+// Writes row viewRow of a view as the song row of the library song song,
+// whose texts (as TLibrary::ReadTexts gives them) are libraryCells.
+void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSongId song);
 
-// True when column 1 of the view row is exactly "%FOLDER%".
-bool IsFolderRow(const TTextTable& view, int row);
-// The library row number that column 4 of the view row holds, or -1 when the
-// row does not exist or column 4 is no decimal number of zero or more.
-// Callers still check the number against the library's row count.
-int ViewLibraryRow(const TTextTable& view, int row);
+// True when the view row is a folder row.
+bool IsFolderRow(const TViewRows& view, int row);
+// The library entry the view row's song is, or -1 when the row does not
+// exist, is no song row of the library or its song has left the library.
+int ViewLibraryRow(const TLibrary& library, const TViewRows& view, int row);
 // The info line (lINFO) for a view row: the file-name part of the stored path
-// of its library row; blank for folder rows, the blank row and any row whose
-// link is not a row of mainGrid.
-std::string RowInfoText(const TTextTable& mainGrid, const TTextTable& view, int row);
+// of its library entry; blank for folder rows, the blank row and any row
+// whose song is not in the library.
+std::string RowInfoText(const TLibrary& library, const TViewRows& view, int row);
 
 // True when the view has something to show: columns 0..2 of its first row
 // are not all blank (an empty library or folder is one blank row). The
 // Browse list is hidden otherwise.
-bool ViewShowsRows(const TTextTable& view);
+bool ViewShowsRows(const TViewRows& view);
 
 } // namespace zarlo

@@ -27,17 +27,15 @@ bool NamesAFile(const std::string& path)
 
 } // namespace
 
-int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
+int ConvertLibraryText(TLibrary& library, const std::string& charset)
 {
     // The converter is opened on the first text that needs it: a library
     // that is all UTF-8 costs one check per text.
     std::optional<TCharsetConverter> conv;
     int converted = 0;
-    const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
-    for (int r = 0; r < mainGrid.RowCount(); ++r) {
-        auto row = mainGrid.Row(r);
-        for (int c = 0; c < cols; ++c) {
-            auto text = row[static_cast<size_t>(c)];
+    for (int r = 0; r < library.Count(); ++r) {
+        for (int c = 0; c < LibraryFieldCount; ++c) {
+            const TCellText text = library.Text(c, r);
             if (IsValidUtf8(text) || (c == lcPath && NamesAFile(text)))
                 continue;
             if (!conv) {
@@ -45,25 +43,25 @@ int ConvertLibraryText(TTextTable& mainGrid, const std::string& charset)
                 if (!conv->Ok())
                     conv.emplace(DefaultLibraryCharset);
             }
-            text = conv->Ok() ? conv->Convert(text) : Latin1ToUtf8(text);
+            library.SetText(r, c, conv->Ok() ? conv->Convert(text) : Latin1ToUtf8(text));
             ++converted;
         }
     }
-    mainGrid.CompactIfWasteful(); // each converted row was written anew
+    library.CompactIfWasteful(); // each converted row was written anew
     return converted;
 }
 
-bool LoadLibraryAsUtf8(TTextTable& mainGrid, const std::string& fileName, const std::string& charset)
+bool LoadLibraryAsUtf8(TLibrary& library, const std::string& fileName, const std::string& charset)
 {
     try {
-        if (!LoadLibrary(mainGrid, fileName))
+        if (!LoadLibrary(library, fileName))
             return false;
     } catch (const TFileError&) {
         // A short last record: the complete records are in the table.
-        ConvertLibraryText(mainGrid, charset);
+        ConvertLibraryText(library, charset);
         throw;
     }
-    ConvertLibraryText(mainGrid, charset);
+    ConvertLibraryText(library, charset);
     return true;
 }
 

@@ -48,6 +48,23 @@ constexpr TColumn ColumnsVersion1[] = {
     {"folder1", "TEXT", true, false},     {"folder2", "TEXT", true, false}, {"folder3", "TEXT", true, false},
 };
 
+// Version 2: the eight texts as in version 1, then one column per field of
+// a song beyond them (Song.h), empty or 0 where nothing is known, and the
+// song's identity in the run that wrote the file.
+constexpr TColumn ColumnsVersion2[] = {
+    {"position", "INTEGER", false, true},  {"title", "TEXT", true, false},       {"author", "TEXT", true, false},
+    {"info", "TEXT", true, false},         {"mark", "TEXT", true, false},        {"path", "TEXT", true, false},
+    {"folder1", "TEXT", true, false},      {"folder2", "TEXT", true, false},     {"folder3", "TEXT", true, false},
+    {"album", "TEXT", true, false},        {"album_artist", "TEXT", true, false}, {"track", "INTEGER", true, false},
+    {"disc", "INTEGER", true, false},      {"year", "INTEGER", true, false},     {"genre", "TEXT", true, false},
+    {"length_ms", "INTEGER", true, false}, {"codec", "TEXT", true, false},       {"bitrate", "INTEGER", true, false},
+    {"sample_rate", "INTEGER", true, false}, {"channels", "INTEGER", true, false}, {"bits", "INTEGER", true, false},
+    {"file_size", "INTEGER", true, false}, {"file_mtime", "INTEGER", true, false}, {"added", "INTEGER", true, false},
+    {"play_count", "INTEGER", true, false}, {"last_played", "INTEGER", true, false},
+    {"rating", "INTEGER", true, false},    {"gain_track", "REAL", true, false},  {"gain_album", "REAL", true, false},
+    {"song_id", "INTEGER", true, false},
+};
+
 struct TTableLayout {
     int Version;
     std::span<const TColumn> Columns;
@@ -55,6 +72,7 @@ struct TTableLayout {
 
 constexpr TTableLayout TableLayouts[] = {
     {1, ColumnsVersion1},
+    {2, ColumnsVersion2},
 };
 
 const TTableLayout* LayoutOfVersion(int64_t version) noexcept
@@ -94,20 +112,115 @@ constexpr int MaxRowBytes = [] {
 
 // Rows go in by batches of InsertBatch rows per statement: one step of a
 // statement stores many rows, which spends a quarter less time than a step
-// a row. The rows left over go in one by one.
+// a row. The rows left over go in one by one. Every row is written in the
+// layout of LibraryDatabaseVersion.
 constexpr int InsertBatch = 64;
-constexpr int InsertColumns = 9;
-constexpr const char* InsertSql = "INSERT INTO library VALUES(?,?,?,?,?,?,?,?,?)";
+constexpr int InsertColumns = static_cast<int>(std::size(ColumnsVersion2));
+static_assert(LibraryDatabaseVersion == 2, "rows are written in the columns of version 2");
 
-std::string BatchInsertSql()
+// The values of one row: all parameters, or (plain) parameters for the
+// position, the texts and the identity with the fields between them empty
+// and 0 in the statement itself (a song that knows nothing more binds a
+// third of the parameters).
+std::string InsertRowSql(bool plain)
 {
-    std::string sql = InsertSql;
-    for (int i = 1; i < InsertBatch; ++i)
-        sql += ",(?,?,?,?,?,?,?,?,?)";
+    if (!plain) {
+        std::string sql = "(?";
+        for (int i = 1; i < InsertColumns; ++i)
+            sql += ",?";
+        return sql + ")";
+    }
+    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,?)";
+}
+
+std::string InsertSql(int rows, bool plain)
+{
+    std::string sql = "INSERT INTO library VALUES" + InsertRowSql(plain);
+    for (int i = 1; i < rows; ++i)
+        sql += "," + InsertRowSql(plain);
     return sql;
 }
-constexpr const char* SelectSql =
-    "SELECT title, author, info, mark, path, folder1, folder2, folder3 FROM library ORDER BY position";
+// Parameters of one row of each kind.
+constexpr int PlainRowParams = 1 + 8 + 1;
+
+// The first count columns after position of a layout, in their order, by
+// rows in library order.
+std::string SelectSql(const TTableLayout& layout, int count)
+{
+    std::string sql = "SELECT ";
+    for (size_t i = 1; i <= static_cast<size_t>(count) && i < layout.Columns.size(); ++i)
+        sql += std::string(i > 1 ? "," : "") + layout.Columns[i].Name;
+    return sql + " FROM library ORDER BY position";
+}
+
+// The fields of a song beyond its eight texts in the order of the columns
+// of version 2 after folder3 (song_id comes last, from the library).
+enum TFactColumn {
+    fcAlbum = 0, fcAlbumArtist, fcTrack, fcDisc, fcYear, fcGenre, fcLengthMs, fcCodec, fcBitrate, fcSampleRate,
+    fcChannels, fcBits, fcFileSize, fcFileMtime, fcAdded, fcPlayCount, fcLastPlayed, fcRating, fcGainTrack,
+    fcGainAlbum, FactColumnCount
+};
+static_assert(1 + LibraryFieldCount + FactColumnCount + 1 == InsertColumns);
+
+// The text of a text column of the facts, or null for a number column.
+const std::string* FactText(const TSong& s, int f) noexcept
+{
+    switch (f) {
+    case fcAlbum: return &s.Album;
+    case fcAlbumArtist: return &s.AlbumArtist;
+    case fcGenre: return &s.Genre;
+    case fcCodec: return &s.Codec;
+    default: return nullptr;
+    }
+}
+std::string* FactText(TSong& s, int f) noexcept
+{
+    return const_cast<std::string*>(FactText(std::as_const(s), f));
+}
+
+// The number of a whole-number column of the facts.
+int64_t FactNumber(const TSong& s, int f) noexcept
+{
+    switch (f) {
+    case fcTrack: return s.Track;
+    case fcDisc: return s.Disc;
+    case fcYear: return s.Year;
+    case fcLengthMs: return s.LengthMs;
+    case fcBitrate: return s.Bitrate;
+    case fcSampleRate: return s.SampleRate;
+    case fcChannels: return s.Channels;
+    case fcBits: return s.Bits;
+    case fcFileSize: return s.FileSize;
+    case fcFileMtime: return s.FileMtime;
+    case fcAdded: return s.Added;
+    case fcPlayCount: return s.PlayCount;
+    case fcLastPlayed: return s.LastPlayed;
+    case fcRating: return s.Rating;
+    default: return 0;
+    }
+}
+
+void SetFactNumber(TSong& s, int f, int64_t v) noexcept
+{
+    const auto i32 = [v] { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    switch (f) {
+    case fcTrack: s.Track = i32(); break;
+    case fcDisc: s.Disc = i32(); break;
+    case fcYear: s.Year = i32(); break;
+    case fcLengthMs: s.LengthMs = v; break;
+    case fcBitrate: s.Bitrate = i32(); break;
+    case fcSampleRate: s.SampleRate = i32(); break;
+    case fcChannels: s.Channels = i32(); break;
+    case fcBits: s.Bits = i32(); break;
+    case fcFileSize: s.FileSize = v; break;
+    case fcFileMtime: s.FileMtime = v; break;
+    case fcAdded: s.Added = v; break;
+    case fcPlayCount: s.PlayCount = i32(); break;
+    case fcLastPlayed: s.LastPlayed = v; break;
+    case fcRating: s.Rating = i32(); break;
+    default: break;
+    }
+}
 
 // Pages of 64 KiB for a large library: fewer pages and overflow chains; a
 // full scan of 65,536 entries takes a third less time than with 4 KiB pages,
@@ -295,7 +408,81 @@ void CheckTable(const TConnection& db, const TTableLayout& layout, const std::st
         RefuseNotOurs(fileName);
 }
 
-void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileName, size_t fileSize)
+// A text cell of the current row of st (column col), checked for its size.
+std::string_view CellText(const TConnection& db, sqlite3_stmt* st, int col, const std::string& fileName)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const int size = sqlite3_column_bytes(st, col);
+    if (size > MaxCellBytes)
+        RefuseDamaged(fileName, Tr("Library", TooLongText));
+    if (!text && sqlite3_errcode(db.Db()) == SQLITE_NOMEM)
+        RaiseNoMemory(fileName);
+    return text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
+}
+
+// The fields beyond the eight texts of the current row of st (a version-2
+// row: they follow the texts); true when any of them is known.
+bool ReadFacts(const TConnection& db, sqlite3_stmt* st, int skip, TSong& song, const std::string& fileName)
+{
+    song = TSong();
+    for (int f = 0; f < FactColumnCount; ++f) {
+        const int col = skip + LibraryFieldCount + f;
+        if (std::string* text = FactText(song, f))
+            *text = CellText(db, st, col, fileName);
+        else if (f == fcGainTrack || f == fcGainAlbum)
+            (f == fcGainTrack ? song.GainTrack : song.GainAlbum) = sqlite3_column_double(st, col);
+        else
+            SetFactNumber(song, f, sqlite3_column_int64(st, col));
+    }
+    return !song.HasNoFacts();
+}
+
+// The place in library order of the row at position: places[i] is the
+// position of the row at place i, ascending; an empty places means that the
+// positions run from 0 without a gap (as the program writes them).
+int64_t PlaceOf(const std::vector<int64_t>& places, int64_t position) noexcept
+{
+    if (places.empty())
+        return position;
+    const auto it = std::lower_bound(places.begin(), places.end(), position);
+    return it != places.end() && *it == position ? it - places.begin() : -1;
+}
+
+// The other fields of the songs that know more than their texts, by their
+// place in library order. SQLite picks out those rows itself, so a library
+// that knows nothing more costs one quick pass.
+void ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::vector<int64_t>& places, int rows,
+                    std::vector<std::pair<int, TSong>>& facts, const std::string& fileName)
+{
+    std::string known;
+    for (size_t i = 1 + LibraryFieldCount; i + 1 < layout.Columns.size(); ++i)
+        known += std::string(known.empty() ? "" : " OR ") + layout.Columns[i].Name +
+                 (std::strcmp(layout.Columns[i].Type, "TEXT") == 0 ? "<>''" : "<>0");
+    std::string sql = "SELECT position";
+    for (size_t i = 1; i + 1 < layout.Columns.size(); ++i)
+        sql += std::string(",") + layout.Columns[i].Name;
+    sql += " FROM library WHERE " + known + " ORDER BY position";
+    TStatement st(db.Db(), sql.c_str());
+    if (!st.Ok())
+        RaiseSqliteFailure(db, fileName, true);
+    TSong song;
+    int rc;
+    while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
+        const int64_t place = PlaceOf(places, sqlite3_column_int64(st.Get(), 0));
+        if (place < 0 || place >= rows)
+            RefuseDamaged(fileName, "the rows changed while they were read");
+        if (ReadFacts(db, st.Get(), 1, song, fileName))
+            facts.emplace_back(static_cast<int>(place), std::move(song));
+    }
+    if (rc != SQLITE_DONE)
+        RaiseSqliteFailure(db, fileName, true);
+}
+
+// Reads the rows of the table in library order: their texts into table,
+// and, for a layout with more than the texts, the other fields of the
+// songs that have any into facts (by row).
+void ReadRows(const TConnection& db, const TTableLayout& layout, TTextTable& table,
+              std::vector<std::pair<int, TSong>>& facts, const std::string& fileName, size_t fileSize)
 {
     // Room for the rows up front: the highest position tells how many there
     // are, bounded by what the file can hold.
@@ -308,11 +495,12 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
     if (last >= 0)
         table.ReserveRows(static_cast<int>(std::min<int64_t>(last + 1, static_cast<int64_t>(fileSize / 16))));
 
-    TStatement st(db.Db(), SelectSql);
+    TStatement st(db.Db(), ("SELECT position," + SelectSql(layout, LibraryFieldCount).substr(7)).c_str());
     if (!st.Ok())
         RefuseNotOurs(fileName); // a table named library without our columns
     int rows = 0;
     std::string_view texts[LibraryFieldCount];
+    std::vector<int64_t> places;
     for (;;) {
         const int rc = sqlite3_step(st.Get());
         if (rc == SQLITE_DONE)
@@ -323,19 +511,22 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
             RaiseNoMemory(fileName);
         const int r = rows == 0 ? 0 : table.AddRow();
         ++rows;
+        // Positions are kept only once they do not run from 0 without a gap.
+        const int64_t position = sqlite3_column_int64(st.Get(), 0);
+        if (places.empty() && position != r) {
+            for (int i = 0; i < r; ++i)
+                places.push_back(i);
+        }
+        if (!places.empty())
+            places.push_back(position);
         // The texts stay where SQLite put them until the next step; the
         // row is written from them as one record.
-        for (int f = 0; f < LibraryFieldCount; ++f) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), f));
-            const int size = sqlite3_column_bytes(st.Get(), f);
-            if (size > MaxCellBytes)
-                RefuseDamaged(fileName, Tr("Library", TooLongText));
-            texts[f] = text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
-            if (!text && sqlite3_errcode(db.Db()) == SQLITE_NOMEM)
-                RaiseNoMemory(fileName);
-        }
+        for (int f = 0; f < LibraryFieldCount; ++f)
+            texts[f] = CellText(db, st.Get(), 1 + f, fileName);
         table.SetRow(r, texts, LibraryFieldCount);
     }
+    if (layout.Columns.size() > 1 + LibraryFieldCount)
+        ReadKnownFacts(db, layout, places, rows, facts, fileName);
 }
 
 // A text that a load would refuse is not written either: the save fails,
@@ -353,7 +544,7 @@ void ReadRows(const TConnection& db, TTextTable& table, const std::string& fileN
 // it goes; Serialize gives its bytes without a copy.
 class TDatabaseBuilder {
 public:
-    TDatabaseBuilder(const TTextTable& mainGrid, const std::string& fileName)
+    TDatabaseBuilder(const TLibrary& library, const std::string& fileName) : FLibrary(library), FFileName(fileName)
     {
         // A private database of SQLite's in-memory file system: its pages
         // lie in one block that Serialize hands out as the file's bytes.
@@ -362,7 +553,7 @@ public:
         // The in-memory file may grow as large as memory allows.
         sqlite3_int64 limit = INT64_MAX;
         sqlite3_file_control(FDb.Db(), "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
-        const std::string setup = "PRAGMA page_size=" + std::to_string(PageSizeFor(mainGrid.RowCount())) +
+        const std::string setup = "PRAGMA page_size=" + std::to_string(PageSizeFor(library.Count())) +
                                   ";PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
                                   "PRAGMA application_id=" +
                                   std::to_string(LibraryDatabaseApplicationId) +
@@ -370,45 +561,7 @@ public:
                                   CreateTableSql(*LayoutOfVersion(LibraryDatabaseVersion)) + ";BEGIN";
         if (sqlite3_exec(FDb.Db(), setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             RaiseSqliteFailure(FDb, fileName, false);
-        {
-            TStatement batch(FDb.Db(), BatchInsertSql().c_str());
-            TStatement single(FDb.Db(), InsertSql);
-            if (!batch.Ok() || !single.Ok())
-                RaiseSqliteFailure(FDb, fileName, false);
-            const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
-            // Binds row r to the parameters of the statement's row slot.
-            auto bindRow = [&](sqlite3_stmt* st, int slot, int r) {
-                const auto& row = mainGrid.Row(r);
-                const int first = slot * InsertColumns + 1;
-                sqlite3_bind_int64(st, first, r);
-                for (int f = 0; f < LibraryFieldCount; ++f) {
-                    const std::string_view text =
-                        f < cols ? std::string_view(row[static_cast<size_t>(f)]) : std::string_view(Blank);
-                    if (text.size() > MaxCellBytes)
-                        RefuseLongText(fileName, r);
-                    // An empty cell may have no bytes at all; SQLite takes a null
-                    // pointer for NULL, so it is given an empty text.
-                    sqlite3_bind_text64(st, first + 1 + f, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
-                                        SQLITE_UTF8);
-                }
-            };
-            auto run = [&](sqlite3_stmt* st) {
-                if (sqlite3_step(st) != SQLITE_DONE)
-                    RaiseSqliteFailure(FDb, fileName, false);
-                sqlite3_reset(st);
-            };
-            const int rows = mainGrid.RowCount();
-            int r = 0;
-            for (; rows - r >= InsertBatch; r += InsertBatch) {
-                for (int slot = 0; slot < InsertBatch; ++slot)
-                    bindRow(batch.Get(), slot, r + slot);
-                run(batch.Get());
-            }
-            for (; r < rows; ++r) {
-                bindRow(single.Get(), 0, r);
-                run(single.Get());
-            }
-        }
+        InsertRows();
         if (sqlite3_exec(FDb.Db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             RaiseSqliteFailure(FDb, fileName, false);
         sqlite3_int64 size = 0;
@@ -420,7 +573,81 @@ public:
     std::string_view Bytes() const noexcept { return {reinterpret_cast<const char*>(FBytes), FSize}; }
 
 private:
-    inline static const std::string Blank;
+    const TLibrary& FLibrary;
+    const std::string& FFileName;
+
+    // Every entry, by batches and then one by one; a batch of songs that
+    // know nothing beyond their texts goes through the plain statement.
+    void InsertRows()
+    {
+        TStatement batch(FDb.Db(), InsertSql(InsertBatch, false).c_str());
+        TStatement plainBatch(FDb.Db(), InsertSql(InsertBatch, true).c_str());
+        TStatement single(FDb.Db(), InsertSql(1, false).c_str());
+        if (!batch.Ok() || !plainBatch.Ok() || !single.Ok())
+            RaiseSqliteFailure(FDb, FFileName, false);
+        const int rows = FLibrary.Count();
+        int r = 0;
+        for (; rows - r >= InsertBatch; r += InsertBatch) {
+            bool plain = true;
+            for (int slot = 0; slot < InsertBatch && plain; ++slot)
+                plain = !FLibrary.FactsAt(r + slot);
+            sqlite3_stmt* st = plain ? plainBatch.Get() : batch.Get();
+            for (int slot = 0; slot < InsertBatch; ++slot)
+                BindRow(st, slot, r + slot, plain);
+            Run(st);
+        }
+        for (; r < rows; ++r) {
+            BindRow(single.Get(), 0, r, false);
+            Run(single.Get());
+        }
+    }
+
+    void Run(sqlite3_stmt* st)
+    {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            RaiseSqliteFailure(FDb, FFileName, false);
+        sqlite3_reset(st);
+    }
+
+    // An empty text may have no bytes at all; SQLite takes a null pointer
+    // for NULL, so it is given an empty text.
+    void BindText(sqlite3_stmt* st, int param, std::string_view text, int r)
+    {
+        if (text.size() > MaxCellBytes)
+            RefuseLongText(FFileName, r);
+        sqlite3_bind_text64(st, param, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    // Binds entry r to the parameters of the statement's row slot: its
+    // position, its eight texts, the other fields of its song (empty or 0
+    // when it has none; not bound into a plain statement) and its identity.
+    void BindRow(sqlite3_stmt* st, int slot, int r, bool plain)
+    {
+        const int first = slot * (plain ? PlainRowParams : InsertColumns) + 1;
+        sqlite3_bind_int64(st, first, r);
+        TCellText texts[LibraryFieldCount];
+        FLibrary.ReadTexts(r, texts);
+        for (int f = 0; f < LibraryFieldCount; ++f)
+            BindText(st, first + 1 + f, texts[f], r);
+        if (plain) {
+            sqlite3_bind_int64(st, first + 1 + LibraryFieldCount, FLibrary.IdAt(r));
+            return;
+        }
+        const TSong* facts = FLibrary.FactsAt(r);
+        const TSong& known = facts ? *facts : FNone;
+        const int from = first + 1 + LibraryFieldCount;
+        for (int f = 0; f < FactColumnCount; ++f) {
+            if (const std::string* text = FactText(known, f))
+                BindText(st, from + f, *text, r);
+            else if (f == fcGainTrack || f == fcGainAlbum)
+                sqlite3_bind_double(st, from + f, f == fcGainTrack ? known.GainTrack : known.GainAlbum);
+            else
+                sqlite3_bind_int64(st, from + f, FactNumber(known, f));
+        }
+        sqlite3_bind_int64(st, from + FactColumnCount, FLibrary.IdAt(r));
+    }
+
+    const TSong FNone;
     TConnection FDb;
     unsigned char* FBytes = nullptr;
     size_t FSize = 0;
@@ -452,7 +679,7 @@ void RemoveReplacedLog(const std::string& fileName) noexcept
 
 // Reads the bytes of a database in the rollback-journal mode (a file in WAL
 // mode has been laid over with its log and set back by then).
-void ReadDatabaseImage(TTextTable& mainGrid, std::string_view bytes, const std::string& fileName)
+void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::string& fileName)
 {
     if (!LooksLikeDatabase(bytes))
         Refuse(fileName, Tr("Library", "is not a Zarlo database: it is no SQLite file."));
@@ -483,9 +710,16 @@ void ReadDatabaseImage(TTextTable& mainGrid, std::string_view bytes, const std::
             RefuseNotOurs(fileName);
         CheckTable(db, *layout, fileName);
 
-        TTextTable table(LibraryColCount);
-        ReadRows(db, table, fileName, bytes.size());
-        mainGrid = std::move(table);
+        TTextTable table(LibraryFieldCount);
+        std::vector<std::pair<int, TSong>> facts;
+        ReadRows(db, *layout, table, facts, fileName, bytes.size());
+        TLibrary read(std::move(table));
+        for (auto& [row, song] : facts) {
+            for (int c = 0; c < LibraryFieldCount; ++c)
+                song.Text(c) = read.Text(c, row);
+            read.Update(row, song);
+        }
+        library = std::move(read);
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     } catch (const std::length_error&) {
@@ -496,7 +730,7 @@ void ReadDatabaseImage(TTextTable& mainGrid, std::string_view bytes, const std::
 // Reads a database file that is open. A file that another program left in
 // WAL mode is read with the committed transactions of its "-wal" file, as
 // SQLite would read it; neither file is written, and no "-shm" file is made.
-void ReadDatabaseFile(TTextTable& mainGrid, const TFileReader& file, const std::string& fileName)
+void ReadDatabaseFile(TLibrary& library, const TFileReader& file, const std::string& fileName)
 {
     std::string bytes = file.ReadAll();
     if (LooksLikeDatabase(bytes) && InWalMode(bytes)) {
@@ -510,48 +744,48 @@ void ReadDatabaseFile(TTextTable& mainGrid, const TFileReader& file, const std::
         }
         ClearWalMode(bytes);
     }
-    ReadDatabaseImage(mainGrid, bytes, fileName);
+    ReadDatabaseImage(library, bytes, fileName);
 }
 
 } // namespace
 
-void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std::string& fileName)
+void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName)
 {
     if (!LooksLikeDatabase(bytes) || !InWalMode(bytes)) {
-        ReadDatabaseImage(mainGrid, bytes, fileName);
+        ReadDatabaseImage(library, bytes, fileName);
         return;
     }
     std::string image(bytes);
     ClearWalMode(image);
-    ReadDatabaseImage(mainGrid, image, fileName);
+    ReadDatabaseImage(library, image, fileName);
 }
 
-bool LoadLibraryDatabase(TTextTable& mainGrid, const std::string& fileName)
+bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName)
 {
     TFileReader file; // reading only: read-only files load
     if (!file.OpenExisting(fileName))
         return false;
-    ReadDatabaseFile(mainGrid, file, fileName);
+    ReadDatabaseFile(library, file, fileName);
     return true;
 }
 
-std::string EncodeLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName)
+std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName)
 {
     try {
-        const TDatabaseBuilder db(mainGrid, fileName);
+        const TDatabaseBuilder db(library, fileName);
         return std::string(db.Bytes());
     } catch (const std::bad_alloc&) {
         throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
     }
 }
 
-void SaveLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName)
+void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName)
 {
     // The temporary file beside the target is created first: a folder that
     // cannot take it fails before the database is built.
     TAtomicFile file(fileName);
     try {
-        const TDatabaseBuilder db(mainGrid, fileName);
+        const TDatabaseBuilder db(library, fileName);
         file.Write(db.Bytes());
     } catch (const std::bad_alloc&) {
         throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
@@ -581,7 +815,7 @@ TLibraryFormat LibraryFormatOfName(const std::string& fileName)
     return ext == ".zdb" ? TLibraryFormat::Database : TLibraryFormat::Records;
 }
 
-bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibraryFormat* format)
+bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFormat* format)
 {
     TFileReader file;
     if (!file.OpenExisting(fileName))
@@ -589,27 +823,25 @@ bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibrary
     char head[16];
     const size_t got = file.ReadAt(0, head, sizeof head);
     if (LooksLikeDatabase(std::string_view(head, got))) {
-        ReadDatabaseFile(mainGrid, file, fileName);
+        ReadDatabaseFile(library, file, fileName);
         if (format)
             *format = TLibraryFormat::Database;
         return true;
     }
     if (LibraryFormatOfName(fileName) == TLibraryFormat::Database)
         Refuse(fileName, Tr("Library", "is not a Zarlo database: it is no SQLite file."));
-    const bool loaded = LoadLibrary(mainGrid, fileName);
+    const bool loaded = LoadLibrary(library, fileName);
     if (format && loaded)
         *format = TLibraryFormat::Records;
     return loaded;
 }
 
-int CountShortenedEntries(const TTextTable& mainGrid)
+int CountShortenedEntries(const TLibrary& library)
 {
-    const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
     int count = 0;
-    for (int r = 0; r < mainGrid.RowCount(); ++r) {
-        const auto& row = mainGrid.Row(r);
-        for (int f = 0; f < cols; ++f)
-            if (row[static_cast<size_t>(f)].size() > LibraryFieldCapacity[f]) {
+    for (int r = 0; r < library.Count(); ++r) {
+        for (int f = 0; f < LibraryFieldCount; ++f)
+            if (library.Text(f, r).size() > LibraryFieldCapacity[f]) {
                 ++count;
                 break;
             }
@@ -617,14 +849,14 @@ int CountShortenedEntries(const TTextTable& mainGrid)
     return count;
 }
 
-TLibrarySaveResult SaveLibraryFile(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)
+TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& fileName, TLibraryFormat format)
 {
     TLibrarySaveResult result;
     if (format == TLibraryFormat::Database) {
-        SaveLibraryDatabase(mainGrid, fileName);
+        SaveLibraryDatabase(library, fileName);
     } else {
-        SaveLibrary(mainGrid, fileName);
-        result.ShortenedEntries = CountShortenedEntries(mainGrid);
+        SaveLibrary(library, fileName);
+        result.ShortenedEntries = CountShortenedEntries(library);
     }
     return result;
 }

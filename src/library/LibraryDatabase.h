@@ -1,11 +1,23 @@
-// The library database (.zdb): the library table in a SQLite file that keeps
+// The library database (.zdb): the library (library/Library.h) in a SQLite
+// file that keeps
 // every text whole, and the entry points that load either kind of library
 // file (recognised by its content) and save in the kind the user chose.
 //
-// The database holds one table, library, with one row per library row:
+// The database holds one table, library, with one row per library entry.
+// Version 2, the one written:
 //
-//   position INTEGER PRIMARY KEY   the library row number, from 0
+//   position INTEGER PRIMARY KEY   the entry's place in the library, from 0
 //   title, author, info, mark, path, folder1, folder2, folder3   TEXT NOT NULL
+//   album, album_artist TEXT, track, disc, year INTEGER, genre TEXT,
+//   length_ms INTEGER, codec TEXT, bitrate, sample_rate, channels, bits,
+//   file_size, file_mtime, added, play_count, last_played, rating INTEGER,
+//   gain_track, gain_album REAL, song_id INTEGER          all NOT NULL
+//
+// The fields beyond the texts are those of the song (library/Song.h), empty
+// or 0 where nothing is known; song_id is the song's identity in the run
+// that wrote the file (a load gives every song a new one). Version 1 has the
+// first nine columns alone; it is read (its songs know nothing more) and
+// written back as version 2.
 //
 // Texts are stored byte for byte as the table holds them (UTF-8). PRAGMA
 // user_version carries the layout's version (LibraryDatabaseVersion); PRAGMA
@@ -29,7 +41,7 @@
 // Functions here run on the user-interface thread; none of them locks.
 #pragma once
 
-#include "common/TextTable.h"
+#include "library/Library.h"
 
 #include "common/Text.h"
 
@@ -40,7 +52,7 @@ namespace zarlo {
 
 // The version of the database layout this program writes and reads. A file
 // of a higher version is refused.
-constexpr int LibraryDatabaseVersion = 1;
+constexpr int LibraryDatabaseVersion = 2;
 // PRAGMA application_id of our files ("ZRLO").
 constexpr int LibraryDatabaseApplicationId = 0x5A524C4F;
 
@@ -50,39 +62,39 @@ inline constexpr std::string_view SqliteFileHeader{"SQLite format 3\0", 16};
 // True when bytes start like a SQLite file.
 bool LooksLikeDatabase(std::string_view bytes) noexcept;
 
-// Replaces the table with the rows of the named database. Returns false,
-// table untouched, when no regular file of that name exists (as LoadLibrary).
+// Replaces the library with the rows of the named database. Returns false,
+// library untouched, when no regular file of that name exists (as LoadLibrary).
 // A file that cannot be read throws TFileError with the system's text; a
 // file that is not a library database of ours, one of a newer version, or a
 // damaged or cut-off one throws TFileError with a text that names the file
 // and says which; content too large for memory throws "Not enough memory to
-// load " + the file name. In every failure the table stays as it was: the
-// rows are read into a table of their own that replaces mainGrid only when
+// load " + the file name. In every failure the library stays as it was: the
+// rows are read into a table of their own that replaces the library only when
 // all of them have been read. A database with no rows gives the empty
-// library. mainGrid becomes a table of LibraryColCount columns. A file in WAL
+// library. Each row becomes a song of a new identity. A file in WAL
 // mode is read with its "-wal" file beside it (when there is one); a log
 // that does not fit the file makes it damaged.
-bool LoadLibraryDatabase(TTextTable& mainGrid, const std::string& fileName);
+bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName);
 
 // The same for the bytes of a database file held in memory; fileName only
 // names the file in the messages. Bytes in WAL mode are read as they are,
 // without a log.
-void ReadLibraryDatabase(TTextTable& mainGrid, std::string_view bytes, const std::string& fileName);
+void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName);
 
-// The bytes of the database file for the table: every row, columns 0..7
+// The bytes of the database file for the library: every entry, its eight texts
 // whole. Throws TFileError("Not enough memory to save " + fileName, ENOMEM)
 // when they do not fit in memory, and TFileError("Cannot build the database
 // for <file>: entry N holds a text longer than 64 KiB, ...") for a text that
 // a load would refuse (N counts from 1).
-std::string EncodeLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName = "the library");
+std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName = "the library");
 
-// Writes every row of the table to the named database file, replacing any
+// Writes every entry of the library to the named database file, replacing any
 // file of that name as a whole (temporary file beside it, renamed over it;
 // a write-protected file is not replaced). A failure throws TFileError with
 // the system's text (or EncodeLibraryDatabase's) and leaves the old file whole. Changes nothing in memory.
 // The "-wal" and "-shm" files of the replaced file, when another program
 // left them, are removed after the save: they do not belong to the new file.
-void SaveLibraryDatabase(const TTextTable& mainGrid, const std::string& fileName);
+void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName);
 
 // ---- Entry points for the window's Load library and Save library ----------
 
@@ -104,12 +116,12 @@ TLibraryFormat LibraryFormatOfName(const std::string& fileName);
 // the SQLite header is loaded by LoadLibraryDatabase; any other file by
 // LoadLibrary (.zlb records, all of its rules and messages), except that a
 // file whose name ends in ".zdb" and holds no SQLite header is refused as
-// "not a Zarlo database" with the table unchanged (.zlb records would read
-// any bytes). Returns false, table untouched, when no regular file of that
+// "not a Zarlo database" with the library unchanged (.zlb records would read
+// any bytes). Returns false, library untouched, when no regular file of that
 // name exists; failures throw TFileError. After a load, *format (when
 // given) holds the kind the file was: Save library on the loaded library
 // writes that kind back.
-bool LoadLibraryFile(TTextTable& mainGrid, const std::string& fileName, TLibraryFormat* format = nullptr);
+bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFormat* format = nullptr);
 
 // What a save did.
 struct TLibrarySaveResult {
@@ -118,16 +130,16 @@ struct TLibrarySaveResult {
     int ShortenedEntries = 0;
 };
 
-// Save library: writes the table in the chosen kind (SaveLibrary for
+// Save library: writes the library in the chosen kind (SaveLibrary for
 // Records, SaveLibraryDatabase for Database). Failures throw TFileError and
 // leave the old file whole. When ShortenedEntries is above 0 the window
 // tells the user (ShortenedEntriesMessage).
-TLibrarySaveResult SaveLibraryFile(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format);
+TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& fileName, TLibraryFormat format);
 
 // The number of rows that a .zlb record cannot hold whole: a row counts once
 // when any of its columns 0..7 is longer (in bytes) than its field's
 // capacity, a path over 255 bytes included.
-int CountShortenedEntries(const TTextTable& mainGrid);
+int CountShortenedEntries(const TLibrary& library);
 
 // The message after a .zlb save that cut texts, e.g. "3 entries were
 // shortened to fit the .zlb format. A Zarlo database (*.zdb) keeps every

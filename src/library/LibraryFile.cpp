@@ -1,4 +1,4 @@
-// Library table rows and the library file: 534-byte records of eight short
+// The library file: 534-byte records of eight short
 // strings (see LibraryFile.h for the layout).
 #include "library/LibraryFile.h"
 #include "common/Text.h"
@@ -32,8 +32,6 @@ static_assert(FieldOffset[LibraryFieldCount - 1] + 1 + LibraryFieldCapacity[Libr
               LibraryRecordSize);
 
 } // namespace
-
-bool LibraryIsEmpty(const TTextTable& mainGrid) { return TableIsEmpty(mainGrid, LibraryFieldCount); }
 
 namespace {
 
@@ -75,21 +73,21 @@ bool ReadRecord(const char* rec, TTextTable& table, int row)
 
 } // namespace
 
-void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes)
+void ReadLibraryRecords(TLibrary& library, std::string_view bytes)
 {
     if (bytes.size() % LibraryRecordSize != 0)
         throw TFileError(Tr("Library", NotWholeRecordsText), 0);
     const size_t records = bytes.size() / LibraryRecordSize;
-    // The rows are built in a table of their own that replaces mainGrid only
+    // The rows are built in a table of their own that replaces the library only
     // once every record has been read and checked.
-    TTextTable table(LibraryColCount, static_cast<int>(records));
+    TTextTable table(LibraryFieldCount, static_cast<int>(records));
     for (size_t r = 0; r < records; ++r)
         if (!ReadRecord(bytes.data() + r * LibraryRecordSize, table, static_cast<int>(r)))
             RaiseBadLength(r);
-    mainGrid = std::move(table);
+    library = TLibrary(std::move(table));
 }
 
-TTextTable ReadLibraryFile(const std::string& fileName)
+TLibrary ReadLibraryFile(const std::string& fileName)
 {
     TFileReader file; // reading only: read-only files load
     try {
@@ -114,7 +112,7 @@ TTextTable ReadLibraryFile(const std::string& fileName)
         // made up front (at most a million, whatever a damaged size claims);
         // more are added as they come.
         const size_t expected = static_cast<size_t>(size) / LibraryRecordSize;
-        TTextTable table(LibraryColCount, static_cast<int>(std::min<size_t>(expected, 1 << 20)));
+        TTextTable table(LibraryFieldCount, static_cast<int>(std::min<size_t>(expected, 1 << 20)));
         constexpr size_t BlockRecords = 2048; // about 1 MiB
         constexpr size_t BlockSize = BlockRecords * LibraryRecordSize;
         std::unique_ptr<char[]> block(new char[BlockSize]);
@@ -139,7 +137,7 @@ TTextTable ReadLibraryFile(const std::string& fileName)
         }
         // A file without records is the empty library (one blank row).
         table.SetRowCount(static_cast<int>(rows));
-        return table;
+        return TLibrary(std::move(table));
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     } catch (const std::length_error&) {
@@ -149,11 +147,11 @@ TTextTable ReadLibraryFile(const std::string& fileName)
     }
 }
 
-bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName)
+bool LoadLibrary(TLibrary& library, const std::string& fileName)
 {
     if (!FileExists(fileName))
         return false;
-    mainGrid = ReadLibraryFile(fileName);
+    library = ReadLibraryFile(fileName);
     return true;
 }
 
@@ -161,12 +159,12 @@ namespace {
 
 // Writes rows [first, first + count) as records into out (count records of
 // room, zero-filled by the caller, so the bytes after each text are zero).
-void EncodeRows(const TTextTable& mainGrid, size_t first, size_t count, char* out)
+void EncodeRows(const TLibrary& library, size_t first, size_t count, char* out)
 {
-    const int cols = std::min(LibraryFieldCount, mainGrid.ColCount());
-    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
+    const int cols = LibraryFieldCount;
+    TCellText row[LibraryColCount];
     for (size_t r = first; r < first + count; ++r, out += LibraryRecordSize) {
-        mainGrid.ReadRow(static_cast<int>(r), row.data());
+        library.ReadTexts(static_cast<int>(r), row);
         for (int f = 0; f < cols; ++f) {
             const std::string_view text = row[static_cast<size_t>(f)];
             size_t cap = LibraryFieldCapacity[f];
@@ -182,37 +180,37 @@ void EncodeRows(const TTextTable& mainGrid, size_t first, size_t count, char* ou
 
 } // namespace
 
-std::string EncodeLibrary(const TTextTable& mainGrid)
+std::string EncodeLibrary(const TLibrary& library)
 {
-    const size_t rows = static_cast<size_t>(mainGrid.RowCount());
+    const size_t rows = static_cast<size_t>(library.Count());
     std::string bytes(rows * LibraryRecordSize, '\0');
-    EncodeRows(mainGrid, 0, rows, bytes.data());
+    EncodeRows(library, 0, rows, bytes.data());
     return bytes;
 }
 
-void SaveLibrary(const TTextTable& mainGrid, const std::string& fileName)
+void SaveLibrary(const TLibrary& library, const std::string& fileName)
 {
     // Records are built in blocks that stay in the cache and written to a
     // temporary file beside the target, which replaces it only once every
     // record is on disk.
     TAtomicFile file(fileName);
     constexpr size_t BlockRecords = 2048; // about 1 MiB
-    const size_t rows = static_cast<size_t>(mainGrid.RowCount());
+    const size_t rows = static_cast<size_t>(library.Count());
     std::unique_ptr<char[]> block(new char[BlockRecords * LibraryRecordSize]);
     for (size_t first = 0; first < rows; first += BlockRecords) {
         const size_t count = std::min(BlockRecords, rows - first);
         std::memset(block.get(), 0, count * LibraryRecordSize);
-        EncodeRows(mainGrid, first, count, block.get());
+        EncodeRows(library, first, count, block.get());
         file.Write(std::string_view(block.get(), count * LibraryRecordSize));
     }
     file.Commit();
 }
 
-int AppendEntry(TTextTable& mainGrid)
+int AppendEntry(TLibrary& library)
 {
-    if (LibraryIsEmpty(mainGrid))
+    if (library.IsEmpty())
         return 0;
-    return mainGrid.AddRow();
+    return library.AddBlank();
 }
 
 } // namespace zarlo

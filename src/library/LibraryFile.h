@@ -1,10 +1,9 @@
-// The library table and the library file (.zlb). Plain C++ over byte
-// strings holding UTF-8; no toolkit.
+// The library file (.zlb): a converter between the library
+// (library/Library.h) and its records. Plain C++ over byte strings holding
+// UTF-8; no toolkit.
 //
-// The library table (MainGrid) holds one row per song entry, in the order the
-// entries were added or loaded. A library file is a plain sequence of
-// 534-byte records, one per row, row 0 first: no header, no count, no
-// trailer. Each record is eight short strings back to back, each a length
+// A library file is a plain sequence of 534-byte records, one per entry in
+// library order, entry 0 first: no header, no count, no trailer. Each record is eight short strings back to back, each a length
 // byte followed by the field's capacity in bytes:
 //
 //   offset  size  field    capacity
@@ -20,8 +19,8 @@
 // Functions here run on the user-interface thread; none of them locks.
 #pragma once
 
-#include "common/TextTable.h"
 #include "common/Translate.h"
+#include "library/Library.h"
 
 #include <cstddef>
 #include <string>
@@ -29,27 +28,10 @@
 
 namespace zarlo {
 
-// Library table columns. The table has nine columns; column 8 is never filled
-// and never stored, whole-row copies just carry it along.
-enum TLibraryColumn { lcTitle = 0, lcAuthor, lcInfo, lcMark, lcPath, lcFolder1, lcFolder2, lcFolder3 };
-constexpr int LibraryColCount = 9;
-// Columns 0..7, the ones a record stores.
-constexpr int LibraryFieldCount = 8;
-
 // Size of one record of a library file, and the capacity in bytes of each of
 // the eight fields (indexed by TLibraryColumn).
 constexpr size_t LibraryRecordSize = 534;
 constexpr size_t LibraryFieldCapacity[LibraryFieldCount] = {50, 50, 20, 1, 255, 50, 50, 50};
-
-// The selection mark of an entry (library column 3, view column 3): an entry
-// is selected only when its mark is exactly "y"; new entries get "n".
-inline constexpr const char* MarkSelected = "y";
-inline constexpr const char* MarkNotSelected = "n";
-inline bool IsMarked(std::string_view mark) noexcept { return mark == MarkSelected; }
-
-// The library is empty exactly when columns 0..7 of row 0 are blank (blanks
-// only); rows below row 0 are not looked at.
-bool LibraryIsEmpty(const TTextTable& mainGrid);
 
 // Why a library file is refused (the texts of the TFileError thrown, in the
 // user's language: Tr of these). A damaged length names its record, counted
@@ -59,7 +41,8 @@ inline constexpr const char* NotWholeRecordsText =
 inline constexpr const char* LengthBeyondFieldText = ZARLO_TEXT("Library", "a length beyond its field");
 inline constexpr const char* NotRegularFileText = ZARLO_TEXT("Library", "not a library file: not a regular file");
 
-// Reads and checks the whole named file and returns its table; nothing of
+// Reads and checks the whole named file and returns its library (each
+// record a song of a new identity); nothing of
 // the caller's changes, so a failed load leaves the library, its view, its
 // file name and its changed state as they were. Every failure throws
 // TFileError whose text is the file's name, ": " and what is wrong:
@@ -71,32 +54,33 @@ inline constexpr const char* NotRegularFileText = ZARLO_TEXT("Library", "not a l
 // load " + the file name. A 0-byte file gives the empty library. The file is
 // opened for reading only (a read-only file loads). A text ends at its first
 // NUL byte.
-TTextTable ReadLibraryFile(const std::string& fileName);
+TLibrary ReadLibraryFile(const std::string& fileName);
 
-// mainGrid = ReadLibraryFile(fileName), except that it returns false, table
+// library = ReadLibraryFile(fileName), except that it returns false, library
 // untouched, when no regular file of that name exists. The caller resets the
 // folder path and rebuilds the view.
-bool LoadLibrary(TTextTable& mainGrid, const std::string& fileName);
+bool LoadLibrary(TLibrary& library, const std::string& fileName);
 
-// Replaces the table with the records held in bytes (the content of a library
+// Replaces the library with the records held in bytes (the content of a library
 // file), checked as ReadLibraryFile checks a file; a failure throws
-// TFileError with the text alone (no file name) and leaves mainGrid as it
-// was. mainGrid becomes a table of LibraryColCount columns.
-void ReadLibraryRecords(TTextTable& mainGrid, std::string_view bytes);
+// TFileError with the text alone (no file name) and leaves library as it
+// was.
+void ReadLibraryRecords(TLibrary& library, std::string_view bytes);
 
-// The bytes of the library file for the table: every row, columns 0..7 each
-// cut to its field's capacity at a UTF-8 character boundary, the bytes after
-// a field's text zero. Tables of any row count are written whole.
-std::string EncodeLibrary(const TTextTable& mainGrid);
+// The bytes of the library file for the library: every entry, its eight
+// texts each cut to its field's capacity at a UTF-8 character boundary, the bytes after
+// a field's text zero. Libraries of any size are written whole (the empty
+// library is one record of blanks).
+std::string EncodeLibrary(const TLibrary& library);
 
-// Writes every row of the table to the named file. The bytes go to a
+// Writes every entry of the library to the named file. The bytes go to a
 // temporary file beside it that is renamed over it, so a failed save throws
 // TFileError with the system's text and leaves the old file whole. Changes
 // nothing in memory.
-void SaveLibrary(const TTextTable& mainGrid, const std::string& fileName);
+void SaveLibrary(const TLibrary& library, const std::string& fileName);
 
-// Where a new entry goes: row 0 of an empty library, else a row added at the
-// end. Returns the row to write the entry into.
-int AppendEntry(TTextTable& mainGrid);
+// Where a new entry goes: entry 0 of an empty library, else a blank entry
+// added at the end. Returns the place to write the entry into.
+int AppendEntry(TLibrary& library);
 
 } // namespace zarlo

@@ -52,14 +52,12 @@ TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& chars
         throw TFileError(Tr("Library", NotRegularFileText), 0);
 
     TLoadedLibrary loaded;
-    TTextTable table(LibraryColCount);
-    // LoadLibraryFile reads either kind whole into the table it is given,
+    // LoadLibraryFile reads either kind whole into the library it is given,
     // which is ours: it returns false only when the file has gone since.
-    if (!LoadLibraryFile(table, fileName, &loaded.Format))
+    if (!LoadLibraryFile(loaded.Songs, fileName, &loaded.Format))
         TFileError::Raise(ENOENT);
     if (loaded.Format == TLibraryFormat::Records)
-        ConvertLibraryText(table, charset);
-    loaded.Table = std::move(table);
+        ConvertLibraryText(loaded.Songs, charset);
     return loaded;
 }
 
@@ -111,13 +109,13 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
     return {typedName, TLibraryFormat::Records};
 }
 
-TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format)
+TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format)
 {
     // A save replaces the temporary file a killed save left; one that fails
     // before it gets that far (a write-protected file) removes it here.
     RemoveLeftoverTemp(fileName);
     try {
-        return SaveLibraryFile(mainGrid, fileName, format);
+        return SaveLibraryFile(library, fileName, format);
     } catch (const TFileError& e) {
         if (e.ErrorCode() == ENOMEM)
             throw TFileError(SaveFailureText(fileName, Tr("Library", "not enough memory to write it")), ENOMEM);

@@ -5,7 +5,7 @@
 // until the whole file has been read and checked.
 #pragma once
 
-#include "common/TextTable.h"
+#include "library/Library.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 
@@ -13,10 +13,10 @@
 
 namespace zarlo {
 
-// A library read from a file: its table and the kind the file was (Save
+// A library read from a file: its songs and the kind the file was (Save
 // library on it writes that kind back).
 struct TLoadedLibrary {
-    TTextTable Table{LibraryColCount};
+    TLibrary Songs;
     TLibraryFormat Format = TLibraryFormat::Records;
 };
 
@@ -56,6 +56,6 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
 // SaveLibraryFile, with a failure's text made SaveFailureText(fileName, ...).
 // A temporary file left by a killed save of fileName is gone afterwards, also
 // when this save fails.
-TLibrarySaveResult WriteAnyLibrary(const TTextTable& mainGrid, const std::string& fileName, TLibraryFormat format);
+TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format);
 
 } // namespace zarlo

@@ -185,13 +185,13 @@ std::vector<int> Joined(std::vector<std::vector<int>>& found)
 
 } // namespace
 
-void TSearchText::Build(const TTextTable& mainGrid)
+void TSearchText::Build(const TLibrary& library)
 {
     FBlocks.clear();
     FRows = 0;
-    if (LibraryIsEmpty(mainGrid))
+    if (library.IsEmpty())
         return;
-    const int rows = mainGrid.RowCount();
+    const int rows = library.Count();
     // A large library is folded in blocks side by side; each block is
     // searched on its own thread later.
     const int parts = PartCount(static_cast<size_t>(rows));
@@ -201,10 +201,10 @@ void TSearchText::Build(const TTextTable& mainGrid)
         TBlock& b = FBlocks[static_cast<size_t>(p)];
         b.First = p * FBlockRows;
         const int last = std::min(rows, b.First + FBlockRows);
-        std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
+        TCellText row[LibraryColCount];
         size_t bytes = 0;
         for (int r = b.First; r < last; ++r) {
-            mainGrid.ReadRow(r, row.data());
+            library.ReadTexts(r, row);
             for (int col : SearchedColumns)
                 bytes += row[static_cast<size_t>(col)].size() + 1;
         }
@@ -214,7 +214,7 @@ void TSearchText::Build(const TTextTable& mainGrid)
         b.Start.reserve(static_cast<size_t>(last - b.First) + 1);
         for (int r = b.First; r < last; ++r) {
             b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
-            mainGrid.ReadRow(r, row.data());
+            library.ReadTexts(r, row);
             for (int col : SearchedColumns) {
                 AppendFolded(b.Text, row[static_cast<size_t>(col)]);
                 b.Text += '\n';
@@ -335,47 +335,45 @@ bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<s
 
 namespace {
 
-void FillSearchRows(const TTextTable& mainGrid, const std::vector<int>& rows, size_t from, size_t to, TTextTable& view)
+void FillSearchRows(const TLibrary& library, const std::vector<int>& rows, size_t from, size_t to, TViewRows& view)
 {
-    std::vector<TCellText> row(static_cast<size_t>(mainGrid.ColCount()));
+    TCellText row[LibraryColCount];
     for (size_t i = from; i < to; ++i) {
-        mainGrid.ReadRow(rows[i], row.data());
-        SetSongRow(view, static_cast<int>(i), row.data(), rows[i]);
+        library.ReadTexts(rows[i], row);
+        SetSongRow(view, static_cast<int>(i), row, library.IdAt(rows[i]));
     }
 }
 
 } // namespace
 
-void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view, size_t count)
+void BuildSearchView(const TLibrary& library, const std::vector<int>& rows, TViewRows& view, size_t count)
 {
-    if (view.ColCount() != ViewColCount)
-        view = TTextTable(ViewColCount);
     const size_t shown = std::min(rows.size(), count);
     view.SetRowCount(static_cast<int>(std::max<size_t>(shown, 1)));
     if (shown == 0) {
         view.BlankRow(0);
         return;
     }
-    FillSearchRows(mainGrid, rows, 0, shown, view);
+    FillSearchRows(library, rows, 0, shown, view);
 }
 
-void ExtendSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view, size_t count)
+void ExtendSearchView(const TLibrary& library, const std::vector<int>& rows, TViewRows& view, size_t count)
 {
     const size_t from = static_cast<size_t>(view.RowCount());
     const size_t to = std::min(rows.size(), count);
-    if (rows.empty() || view.ColCount() != ViewColCount || to <= from)
+    if (rows.empty() || to <= from)
         return;
     view.SetRowCount(static_cast<int>(to));
-    FillSearchRows(mainGrid, rows, from, to, view);
+    FillSearchRows(library, rows, from, to, view);
 }
 
-std::string EntryFolderText(const TTextTable& mainGrid, int row)
+std::string EntryFolderText(const TLibrary& library, int row)
 {
     std::string out;
-    if (row < 0 || row >= mainGrid.RowCount())
+    if (row < 0 || row >= library.Count())
         return out;
     for (int col = lcFolder1; col <= lcFolder3; ++col) {
-        const TCellText f = mainGrid.Cell(col, row);
+        const TCellText f = library.Text(col, row);
         if (f.empty())
             break; // an entry's folder ends at its first empty one
         if (!out.empty())
@@ -385,7 +383,7 @@ std::string EntryFolderText(const TTextTable& mainGrid, int row)
     return out;
 }
 
-int TypeAheadRow(const TTextTable& view, int current, std::string_view typed)
+int TypeAheadRow(const TViewRows& view, int current, std::string_view typed)
 {
     const std::string key = FoldForSearch(typed);
     const int rows = view.RowCount();

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/Library.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +37,8 @@ public:
     // From this many rows on a search scans in parts on a few threads.
     static constexpr int ParallelRows = 1 << 16;
 
-    // Folds every entry of the table (none for an empty library).
-    void Build(const TTextTable& mainGrid);
+    // Folds every entry of the library (none for an empty library).
+    void Build(const TLibrary& library);
     int RowCount() const noexcept { return FRows; }
     // Memory held, in bytes.
     size_t Bytes() const noexcept;
@@ -78,15 +80,15 @@ bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<s
 // row per library row (title, author, info, mark, library row number), in
 // the order given, for the first count rows of the result (a long result is
 // shown a part at a time, see ExtendSearchView); no row gives one blank row.
-void BuildSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view,
+void BuildSearchView(const TLibrary& library, const std::vector<int>& rows, TViewRows& view,
                      size_t count = SIZE_MAX);
 // Adds the next rows of the result to a view built by BuildSearchView, up to
 // count rows of the result in all.
-void ExtendSearchView(const TTextTable& mainGrid, const std::vector<int>& rows, TTextTable& view, size_t count);
+void ExtendSearchView(const TLibrary& library, const std::vector<int>& rows, TViewRows& view, size_t count);
 
 // The folders of a library row joined with " / ", as its details show it;
 // empty for an entry at the top level or a row that does not exist.
-std::string EntryFolderText(const TTextTable& mainGrid, int row);
+std::string EntryFolderText(const TLibrary& library, int row);
 
 // Type-ahead in a list: the row to move to after typed (what was typed since
 // the last pause) with the current row current. A text of one letter, or of
@@ -94,6 +96,6 @@ std::string EntryFolderText(const TTextTable& mainGrid, int row);
 // one whose column-0 text starts with that letter, wrapping round; a longer
 // text goes to the first row from the current one on that starts with it.
 // Letter case and accents are ignored. -1 when no row starts so.
-int TypeAheadRow(const TTextTable& view, int current, std::string_view typed);
+int TypeAheadRow(const TViewRows& view, int current, std::string_view typed);
 
 } // namespace zarlo

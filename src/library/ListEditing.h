@@ -20,14 +20,14 @@ namespace zarlo {
 // the view row and into its library row, so the view need not be rebuilt.
 // Returns false, changing nothing, for a folder row, the blank row of an
 // empty view, a row that does not exist and a row whose link does not lead
-// into mainGrid.
-bool ToggleMark(TTextTable& mainGrid, TTextTable& view, int row, TTableChange* change = nullptr);
+// into library.
+bool ToggleMark(TLibrary& library, TViewRows& view, int row, TTableChange* change = nullptr);
 
 // Sets every mark of the library to "n". Returns true when the view is to be
 // rebuilt to show it: not while the queue is shown (the folder view shows
 // the cleared marks at its next rebuild). An empty library is left as it is,
 // so it stays empty.
-bool ClearSelection(TTextTable& mainGrid, bool queueShown, TTableChange* change = nullptr);
+bool ClearSelection(TLibrary& library, bool queueShown, TTableChange* change = nullptr);
 
 // Delete item for the current view row; no question is asked.
 //   Song row: its entry and every selected entry of the whole library, in
@@ -42,8 +42,8 @@ bool ClearSelection(TTextTable& mainGrid, bool queueShown, TTableChange* change 
 // level and the view is rebuilt there. Entries go in one pass over the table.
 // Returns false, and changes nothing, while the queue is shown, when the
 // list is hidden (empty view), and for a row that does not exist or whose
-// link does not lead into mainGrid.
-bool DeleteItem(TTextTable& mainGrid, TTextTable& view, TFolderPath& path, int row, bool queueShown,
+// link does not lead into library.
+bool DeleteItem(TLibrary& library, TViewRows& view, TFolderPath& path, int row, bool queueShown,
                 TTableChange* change = nullptr);
 
 // The list's current row after Move up and Move down: one row up or down,

@@ -49,14 +49,14 @@ std::string ResolveSongPath(std::string_view stored, bool absPath, std::string_v
 #endif
 }
 
-std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row)
+std::optional<std::string> StoredSongPath(const TLibrary& library, const TViewRows& view, int row)
 {
     if (IsFolderRow(view, row))
         return std::nullopt;
-    const int lib = ViewLibraryRow(view, row);
-    if (lib < 0 || lib >= mainGrid.RowCount() || mainGrid.ColCount() <= lcPath)
+    const int lib = ViewLibraryRow(library, view, row);
+    if (lib < 0 || lib >= library.Count())
         return std::nullopt;
-    return mainGrid.Cell(lcPath, lib);
+    return library.Text(lcPath, lib);
 }
 
 } // namespace zarlo

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/Library.h"
 
 #include <optional>
 #include <string>
@@ -36,7 +38,7 @@ std::string ResolveDriveLetterPath(std::string_view stored, bool absPath, std::s
                                    std::string_view appFolder);
 
 // The stored path (library column 4) of the song a view row stands for, or
-// nothing for folder rows, the blank row and a link outside mainGrid.
-std::optional<std::string> StoredSongPath(const TTextTable& mainGrid, const TTextTable& view, int row);
+// nothing for folder rows, the blank row and a link outside library.
+std::optional<std::string> StoredSongPath(const TLibrary& library, const TViewRows& view, int row);
 
 } // namespace zarlo

@@ -15,36 +15,35 @@ inline size_t TextBytes(const std::string& s) noexcept
     return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
 }
 
-size_t RowBytes(const std::vector<std::string>& row) noexcept
+size_t SongBytes(const TSong& song) noexcept
 {
-    size_t n = row.capacity() * sizeof(std::string);
-    for (const auto& s : row)
-        n += TextBytes(s);
-    return n;
+    size_t n = sizeof(TSong);
+    for (int c = 0; c < LibraryFieldCount; ++c)
+        n += TextBytes(song.Text(c));
+    return n + TextBytes(song.Album) + TextBytes(song.AlbumArtist) + TextBytes(song.Genre) + TextBytes(song.Codec);
 }
 
 constexpr uint64_t NeverSaved = std::numeric_limits<uint64_t>::max();
 
 } // namespace
 
-void TTableChange::SetCell(TTextTable& table, int row, int col, std::string text)
+void TTableChange::SetCell(TLibrary& library, int row, int col, std::string text)
 {
-    auto cell = table.Cell(col, row);
-    if (cell == text)
+    if (library.Text(col, row) == text)
         return;
     if (FAddedFrom >= 0 && row >= FAddedFrom) {
-        cell = std::move(text);
+        library.SetText(row, col, text);
         return;
     }
     if (FParts.empty() || FParts.back().Kind != TPartKind::Cells)
         FParts.push_back(TPart(TPartKind::Cells));
-    cell.swap(text);
-    FParts.back().Cells.push_back(TCell{row, col, std::move(text)});
+    library.SwapText(row, col, text);
+    FParts.back().Cells.push_back(TCell{library.IdAt(row), col, std::move(text)});
 }
 
-int TTableChange::AddRow(TTextTable& table)
+int TTableChange::AddRow(TLibrary& library)
 {
-    const int row = table.AddRow();
+    const int row = library.AddBlank();
     if (FParts.empty() || FParts.back().Kind != TPartKind::Appended ||
         FParts.back().First + static_cast<int>(FParts.back().Count) != row) {
         TPart part(TPartKind::Appended);
@@ -58,47 +57,73 @@ int TTableChange::AddRow(TTextTable& table)
     return row;
 }
 
-size_t TTableChange::RemoveRows(TTextTable& table, const std::vector<char>& drop)
+namespace {
+
+// Takes the songs at places (ascending) out of the library, every song and
+// its identity kept in songs; the rest keep their order.
+void TakeOut(TLibrary& library, const std::vector<int>& places, std::vector<TSong>& songs)
+{
+    std::vector<char> drop(static_cast<size_t>(library.Count()), 0);
+    songs.clear();
+    songs.reserve(places.size());
+    for (int r : places) {
+        drop[static_cast<size_t>(r)] = 1;
+        songs.push_back(library.SongAt(r));
+    }
+    library.Remove(drop);
+}
+
+// Puts songs back at places (ascending), the places they held: the library
+// grows by their count and, from the end down to the first place, each
+// place takes either its returning song or the next entry of the rest.
+void PutBack(TLibrary& library, const std::vector<int>& places, std::vector<TSong>& songs, bool blankLeft)
+{
+    const int rest = blankLeft ? 0 : library.Count();
+    const int total = rest + static_cast<int>(songs.size());
+    library.Resize(total);
+    int from = rest - 1;
+    for (int slot = total - 1, j = static_cast<int>(songs.size()) - 1; j >= 0; --slot) {
+        if (places[static_cast<size_t>(j)] == slot)
+            library.Restore(slot, songs[static_cast<size_t>(j--)]);
+        else
+            library.SwapEntries(slot, from--);
+    }
+    songs = {};
+}
+
+} // namespace
+
+size_t TTableChange::RemoveRows(TLibrary& library, const std::vector<char>& drop)
 {
     TPart part(TPartKind::Removed);
-    const int rows = table.RowCount();
-    int kept = 0;
-    for (int r = 0; r < rows; ++r) {
-        if (drop[static_cast<size_t>(r)]) {
+    const int rows = library.Count();
+    for (int r = 0; r < rows; ++r)
+        if (drop[static_cast<size_t>(r)])
             part.Places.push_back(r);
-            part.Rows.push_back(table.Row(r).Take());
-            continue;
-        }
-        if (kept != r)
-            table.Row(kept).swap(table.Row(r));
-        ++kept;
-    }
     part.Count = part.Places.size();
     if (part.Count == 0)
         return 0;
-    // The rows at the end are the ones moved out; they go without freeing
-    // anything.
-    if (kept == 0) {
-        table.SetRowCount(1);
-        table.BlankRow(0);
-        part.BlankLeft = true;
-    } else {
-        table.SetRowCount(kept);
-    }
-    // The change holds the removed rows now: the part's state is "out".
+    part.BlankLeft = part.Count == static_cast<size_t>(rows);
+    TakeOut(library, part.Places, part.Rows);
+    if (part.BlankLeft)
+        part.BlankId = library.IdAt(0);
+    // The change holds the removed songs now: the part's state is "out".
     part.InTable = false;
     const size_t count = part.Count;
     FParts.push_back(std::move(part));
     return count;
 }
 
-void TTableChange::Swap(TPart& part, TTextTable& table, bool backwards, std::vector<int>& touched)
+void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vector<int>& touched)
 {
     switch (part.Kind) {
     case TPartKind::Cells: {
         const auto swapCell = [&](TCell& c) {
-            table.Cell(c.Col, c.Row).swap(c.Text);
-            touched.push_back(c.Row);
+            const int row = library.IndexOf(c.Song);
+            if (row < 0)
+                return; // cannot happen: the steps after this one are undone
+            library.SwapText(row, c.Col, c.Text);
+            touched.push_back(row);
         };
         if (backwards)
             std::for_each(part.Cells.rbegin(), part.Cells.rend(), swapCell);
@@ -108,13 +133,13 @@ void TTableChange::Swap(TPart& part, TTextTable& table, bool backwards, std::vec
     }
     case TPartKind::Appended:
         if (part.InTable) {
-            part.Rows.resize(part.Count);
+            part.Rows.clear();
             for (size_t i = 0; i < part.Count; ++i)
-                table.Row(part.First + static_cast<int>(i)).swap(part.Rows[i]);
-            table.SetRowCount(part.First);
+                part.Rows.push_back(library.SongAt(part.First + static_cast<int>(i)));
+            library.Resize(part.First);
         } else {
             for (size_t i = 0; i < part.Count; ++i) {
-                table.Row(table.AddRow()).swap(part.Rows[i]);
+                library.Restore(library.AddBlank(), part.Rows[i]);
                 touched.push_back(part.First + static_cast<int>(i));
             }
             part.Rows = {};
@@ -123,40 +148,15 @@ void TTableChange::Swap(TPart& part, TTextTable& table, bool backwards, std::vec
         break;
     case TPartKind::Removed:
         if (part.InTable) {
-            // Take the rows out again at their places, keeping the order of
-            // the rest; rows above the first place stay where they are.
-            int kept = part.Places.front();
-            size_t next = 0;
-            part.Rows.resize(part.Count);
-            const int rows = table.RowCount();
-            for (int r = kept; r < rows; ++r) {
-                if (next < part.Count && part.Places[next] == r) {
-                    table.Row(r).swap(part.Rows[next++]);
-                    continue;
-                }
-                table.Row(kept++).swap(table.Row(r));
-            }
-            if (kept == 0) {
-                table.SetRowCount(1);
-                table.BlankRow(0);
-            } else {
-                table.SetRowCount(kept);
+            TakeOut(library, part.Places, part.Rows);
+            if (part.BlankLeft) {
+                // The blank entry left is the one later steps name.
+                TSong blank;
+                blank.Id = part.BlankId;
+                library.Restore(0, blank);
             }
         } else {
-            // Put the rows back at their places: the table grows by their
-            // count and, from the end down to the first place, each slot
-            // takes either its returning row or the next row of the rest.
-            const int rest = part.BlankLeft ? 0 : table.RowCount();
-            const int total = rest + static_cast<int>(part.Count);
-            table.SetRowCount(total);
-            int from = rest - 1;
-            for (int slot = total - 1, j = static_cast<int>(part.Count) - 1; j >= 0; --slot) {
-                if (part.Places[static_cast<size_t>(j)] == slot)
-                    table.Row(slot).swap(part.Rows[static_cast<size_t>(j--)]);
-                else
-                    table.Row(slot).swap(table.Row(from--));
-            }
-            part.Rows = {};
+            PutBack(library, part.Places, part.Rows, part.BlankLeft);
             touched.insert(touched.end(), part.Places.begin(), part.Places.end());
         }
         part.InTable = !part.InTable;
@@ -164,21 +164,21 @@ void TTableChange::Swap(TPart& part, TTextTable& table, bool backwards, std::vec
     }
 }
 
-std::vector<int> TTableChange::Undo(TTextTable& table)
+std::vector<int> TTableChange::Undo(TLibrary& library)
 {
     std::vector<int> touched;
     for (auto it = FParts.rbegin(); it != FParts.rend(); ++it)
-        Swap(*it, table, true, touched);
+        Swap(*it, library, true, touched);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     return touched;
 }
 
-std::vector<int> TTableChange::Redo(TTextTable& table)
+std::vector<int> TTableChange::Redo(TLibrary& library)
 {
     std::vector<int> touched;
     for (auto& part : FParts)
-        Swap(part, table, false, touched);
+        Swap(part, library, false, touched);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     return touched;
@@ -189,11 +189,11 @@ size_t TTableChange::Bytes() const noexcept
     size_t n = sizeof(*this) + FParts.capacity() * sizeof(TPart);
     for (const auto& part : FParts) {
         n += part.Places.capacity() * sizeof(int) + part.Cells.capacity() * sizeof(TCell) +
-             part.Rows.capacity() * sizeof(std::vector<std::string>);
+             part.Rows.capacity() * sizeof(TSong);
         for (const auto& c : part.Cells)
             n += TextBytes(c.Text);
-        for (const auto& row : part.Rows)
-            n += RowBytes(row);
+        for (const auto& song : part.Rows)
+            n += SongBytes(song);
     }
     return n;
 }
@@ -241,26 +241,26 @@ void TUndoHistory::DropOldest()
     --FDone;
 }
 
-std::optional<TUndoResult> TUndoHistory::Undo(TTextTable& table)
+std::optional<TUndoResult> TUndoHistory::Undo(TLibrary& library)
 {
     if (!CanUndo())
         return std::nullopt;
     TStep& step = FSteps[--FDone];
-    TUndoResult result{step.Kind, step.Where, step.Change.Undo(table)};
-    table.CompactIfWasteful();
+    TUndoResult result{step.Kind, step.Where, step.Change.Undo(library)};
+    library.CompactIfWasteful();
     FBytes -= step.Bytes;
     step.Bytes = StepBytes(step);
     FBytes += step.Bytes;
     return result;
 }
 
-std::optional<TUndoResult> TUndoHistory::Redo(TTextTable& table)
+std::optional<TUndoResult> TUndoHistory::Redo(TLibrary& library)
 {
     if (!CanRedo())
         return std::nullopt;
     TStep& step = FSteps[FDone++];
-    TUndoResult result{step.Kind, step.Where, step.Change.Redo(table)};
-    table.CompactIfWasteful();
+    TUndoResult result{step.Kind, step.Where, step.Change.Redo(library)};
+    library.CompactIfWasteful();
     FBytes -= step.Bytes;
     step.Bytes = StepBytes(step);
     FBytes += step.Bytes;
@@ -275,17 +275,16 @@ void TUndoHistory::Clear()
     FSavedId = 0;
 }
 
-TFolderPath NearestShownFolder(const TTextTable& mainGrid, const TFolderPath& path)
+TFolderPath NearestShownFolder(const TLibrary& library, const TFolderPath& path)
 {
     // The deepest level whose folders (the path's captions down to it) an
     // entry still lies in: one pass over the table.
     const int level = std::clamp(path.Level, 0, 3);
     int deepest = 0;
-    if (!LibraryIsEmpty(mainGrid)) {
-        for (int r = 0; r < mainGrid.RowCount() && deepest < level; ++r) {
-            const auto& row = mainGrid.Row(r);
+    if (!library.IsEmpty()) {
+        for (int r = 0; r < library.Count() && deepest < level; ++r) {
             int i = 0;
-            while (i < level && row[static_cast<size_t>(lcFolder1 + i)] == path.Caption[i])
+            while (i < level && library.Text(lcFolder1 + i, r) == path.Caption[i])
                 ++i;
             deepest = std::max(deepest, i);
         }

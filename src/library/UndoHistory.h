@@ -1,4 +1,4 @@
-// Undo and redo of changes to the library table.
+// Undo and redo of changes to the library.
 //
 // A change is recorded while it is made: the editing functions (ToggleMark,
 // ClearSelection, DeleteItem, CommitEntryPage, CommitNewEntry, ImportFiles)
@@ -9,11 +9,11 @@
 // the table, so an undone change holds the new texts and the added rows
 // instead, and the table plus its history never hold a row twice.
 //
-// The window keeps one TUndoHistory beside the library table:
+// The window keeps one TUndoHistory beside the library:
 //
 //   TTableChange change;
 //   const TFolderPath where = path;          // before the command moves it
-//   DeleteItem(mainGrid, view, path, row, queueShown, &change);
+//   DeleteItem(library, view, path, row, queueShown, &change);
 //   history.Record(TUndoKind::Delete, where, std::move(change));
 //
 // Record ignores a change that altered nothing. Undo and Redo apply the
@@ -54,14 +54,14 @@ public:
     // Sets a cell, keeping its previous text; a text equal to the cell's is
     // no change. Cells of rows this change added are not kept (undoing the
     // change takes those rows out whole).
-    void SetCell(TTextTable& table, int row, int col, std::string text);
-    // Adds one blank row at the end (TTextTable::AddRow) and returns it.
-    int AddRow(TTextTable& table);
+    void SetCell(TLibrary& library, int row, int col, std::string text);
+    // Adds one blank entry at the end (TLibrary::AddBlank) and returns it.
+    int AddRow(TLibrary& library);
     // Takes out every row whose flag is set (drop has one flag per row),
     // keeping the order of the rest; the rows taken out are kept here, with
     // the places they held. With no row left the table is one blank row.
     // Returns the count taken out.
-    size_t RemoveRows(TTextTable& table, const std::vector<char>& drop);
+    size_t RemoveRows(TLibrary& library, const std::vector<char>& drop);
 
     // True when nothing was changed.
     bool Empty() const noexcept { return FParts.empty(); }
@@ -73,15 +73,17 @@ public:
     // ascending order, as they are in the table afterwards: the cells set,
     // the rows back in the table (added or undeleted); rows that left the
     // table are not listed.
-    std::vector<int> Undo(TTextTable& table);
-    std::vector<int> Redo(TTextTable& table);
+    std::vector<int> Undo(TLibrary& library);
+    std::vector<int> Redo(TLibrary& library);
 
 private:
     enum class TPartKind : uint8_t { Cells, Appended, Removed };
+    // A text of a song, found again by the song's identity (so a step
+    // names songs, not places).
     struct TCell {
-        int Row;
+        TSongId Song;
         int Col;
-        std::string Text; // the text the cell does not hold now
+        std::string Text; // the text the song does not hold now
     };
     struct TPart {
         explicit TPart(TPartKind kind) : Kind(kind) {}
@@ -93,31 +95,33 @@ private:
         std::vector<int> Places;
         // Cells: the cells set, in the order they were set.
         std::vector<TCell> Cells;
-        // The rows out of the table: the added rows after an undo, the
-        // removed rows after a redo (or the change itself).
-        std::vector<std::vector<std::string>> Rows;
+        // The songs out of the library, each with its identity: the added
+        // ones after an undo, the removed ones after a redo (or the change
+        // itself).
+        std::vector<TSong> Rows;
         size_t Count = 0;       // rows added or removed
         bool InTable = false;   // Appended/Removed: the rows are in the table
         bool BlankLeft = false; // Removed every row: one blank row was left
+        TSongId BlankId = NoSongId; // ...whose identity a redo gives it again
     };
     std::vector<TPart> FParts;
     int FAddedFrom = -1; // first row this change added, -1 when none
 
-    static void Swap(TPart& part, TTextTable& table, bool backwards, std::vector<int>& touched);
+    static void Swap(TPart& part, TLibrary& library, bool backwards, std::vector<int>& touched);
 };
 
 // Sets a cell through change when there is one, else directly; for the
 // editing functions whose recording is optional.
-inline void SetTableCell(TTextTable& table, int row, int col, std::string text, TTableChange* change)
+inline void SetTableCell(TLibrary& library, int row, int col, std::string text, TTableChange* change)
 {
     if (change)
-        change->SetCell(table, row, col, std::move(text));
+        change->SetCell(library, row, col, std::move(text));
     else
-        table.Cell(col, row) = std::move(text);
+        library.SetText(row, col, text);
 }
-inline int AddTableRow(TTextTable& table, TTableChange* change)
+inline int AddTableRow(TLibrary& library, TTableChange* change)
 {
-    return change ? change->AddRow(table) : table.AddRow();
+    return change ? change->AddRow(library) : library.AddBlank();
 }
 
 // The kind of command a step undoes; the window may show it in a menu.
@@ -162,8 +166,8 @@ public:
     bool CanRedo() const noexcept { return FDone < FSteps.size(); }
     // Undoes the newest step that is done / redoes the oldest undone step;
     // nothing (and no result) when there is none.
-    std::optional<TUndoResult> Undo(TTextTable& table);
-    std::optional<TUndoResult> Redo(TTextTable& table);
+    std::optional<TUndoResult> Undo(TLibrary& library);
+    std::optional<TUndoResult> Redo(TLibrary& library);
 
     // Forgets every step (New library, Load library); the saved state is the
     // present one.
@@ -203,6 +207,6 @@ private:
 // The folder path to show after an undo or a redo: path itself when its
 // folder still has entries, else the deepest of its parent folders that
 // does, else the top level.
-TFolderPath NearestShownFolder(const TTextTable& mainGrid, const TFolderPath& path);
+TFolderPath NearestShownFolder(const TLibrary& library, const TFolderPath& path);
 
 } // namespace zarlo

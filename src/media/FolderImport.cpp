@@ -5,11 +5,13 @@
 #include "common/Translate.h"
 #include "library/LibraryFile.h"
 #include "media/ID3v1Tag.h"
+#include "common/Text.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -20,7 +22,7 @@ namespace {
 
 // One file as a reading thread left it.
 struct TReadFile {
-    TEntryPage Page;
+    TSong Song;
     bool Stream = false;
     bool Failed = false;
     std::string Reason;
@@ -82,7 +84,6 @@ private:
 
     void ReadFiles()
     {
-        TMP3Info mp3;
         for (;;) {
             size_t i;
             {
@@ -93,9 +94,10 @@ private:
                 i = FNext++;
             }
             TReadFile file;
-            file.Page.Mode = emAdd;
             try {
-                file.Stream = FillEntryFromFile(file.Page, mp3, FPaths[i], FFolderPath, FTags);
+                TFileSong read = SongFromFile(FPaths[i], FFolderPath, FTags);
+                file.Song = std::move(read.Song);
+                file.Stream = read.Stream;
             } catch (const TFileError& e) {
                 file.Failed = true;
                 file.Reason = e.what();
@@ -163,12 +165,12 @@ std::string SkippedMessage(const TFolderImportResult& result)
     return text;
 }
 
-std::vector<std::string> PathsNotInLibrary(const TTextTable& mainGrid, const std::vector<std::string>& paths)
+std::vector<std::string> PathsNotInLibrary(const TLibrary& library, const std::vector<std::string>& paths)
 {
     std::unordered_set<std::string> known;
-    if (!LibraryIsEmpty(mainGrid))
-        for (int r = 0; r < mainGrid.RowCount(); ++r)
-            known.insert(mainGrid.Cell(lcPath, r));
+    if (!library.IsEmpty())
+        for (int r = 0; r < library.Count(); ++r)
+            known.insert(library.Text(lcPath, r));
     std::vector<std::string> fresh;
     for (const std::string& p : paths)
         if (known.insert(p).second)
@@ -176,15 +178,19 @@ std::vector<std::string> PathsNotInLibrary(const TTextTable& mainGrid, const std
     return fresh;
 }
 
-TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, const std::vector<std::string>& paths,
-                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
-                                      const TImportStep& step, TTableChange* change, TUnreadableFiles unreadable)
+namespace {
+
+// Reads the paths on the pool and hands each file read, in path order, to
+// commit in the page's fields (see ImportFilesOnPool).
+TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>& paths,
+                               const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                               const TImportStep& step, TUnreadableFiles unreadable,
+                               const std::function<void(const TSong&)>& commit)
 {
     TFolderImportResult result;
     page.Mode = emAdd;
     if (paths.empty())
         return result;
-    mainGrid.ReserveRows(mainGrid.RowCount() + static_cast<int>(paths.size()));
     std::exception_ptr error;
     {
         TReaderPool pool(paths, folderPath, tags, threads);
@@ -216,9 +222,8 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, co
             } else {
                 if (!file.Stream && result.NoStream.WithoutStream++ < TImportResult::NamesKept)
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);
-                for (int f = 0; f < EntryFieldCount; ++f)
-                    page.Field[f] = std::move(file.Page.Field[f]);
-                CommitNewEntry(page, mainGrid, change);
+                commit(file.Song);
+                ShowSongOnPage(page, file.Song); // the page shows the last file added
                 ++result.Added;
             }
             if (!goOn(i + 1))
@@ -228,6 +233,36 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, co
     if (error)
         std::rethrow_exception(error);
     return result;
+}
+
+} // namespace
+
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
+                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                                      const TImportStep& step, TTableChange* change, TUnreadableFiles unreadable)
+{
+    if (!paths.empty())
+        library.Reserve(library.Count() + static_cast<int>(paths.size()));
+    return ImportEach(page, paths, folderPath, tags, threads, step, unreadable,
+                      [&](const TSong& song) { CommitNewSong(song, library, change); });
+}
+
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& queue, const std::vector<std::string>& paths,
+                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                                      const TImportStep& step, TUnreadableFiles unreadable)
+{
+    return ImportEach(page, paths, folderPath, tags, threads, step, unreadable, [&](const TSong& song) {
+        // As CommitNewSong writes an entry: the first row of an empty
+        // queue, else a row added at the end.
+        const int r = TableIsEmpty(queue, LibraryFieldCount) ? 0 : queue.AddRow();
+        std::string folders[3];
+        for (int i = 0; i < 3; ++i)
+            folders[i] = TrimBlanks(song.Folder[i], 2);
+        CloseFolderGaps(folders);
+        const std::string_view texts[LibraryFieldCount] = {song.Title, song.Author, song.Info, MarkNotSelected,
+                                                           song.Path,  folders[0],  folders[1], folders[2]};
+        queue.SetRow(r, texts, LibraryFieldCount);
+    });
 }
 
 } // namespace zarlo

@@ -40,7 +40,7 @@ std::string SkippedMessage(const TFolderImportResult& result);
 
 // The paths that are not yet a library entry's path (bytes compared as
 // they are) and not named twice, in their order.
-std::vector<std::string> PathsNotInLibrary(const TTextTable& mainGrid, const std::vector<std::string>& paths);
+std::vector<std::string> PathsNotInLibrary(const TLibrary& library, const std::vector<std::string>& paths);
 
 // Called on the caller's thread after each committed file, with the count
 // done and the count of all, and every ImportStepWait while the next file
@@ -64,9 +64,15 @@ enum class TUnreadableFiles { Skip, Stop };
 // entries committed until then stay (and are noted in the change) and the
 // rest are not read further. Throws what is no file error (no memory) on
 // the calling thread, after the threads have stopped.
-TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& mainGrid, const std::vector<std::string>& paths,
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
                                       const TImportStep& step = {}, TTableChange* change = nullptr,
                                       TUnreadableFiles unreadable = TUnreadableFiles::Skip);
+// The same into a table of queue rows (the play queue, LibraryColCount
+// wide): each file a row with the texts CommitNewEntry gives an entry, no
+// undo step.
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& queue, const std::vector<std::string>& paths,
+                                      const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
+                                      const TImportStep& step, TUnreadableFiles unreadable);
 
 } // namespace zarlo

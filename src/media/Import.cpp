@@ -15,6 +15,76 @@
 
 namespace zarlo {
 
+namespace {
+
+// The song of one file read with the ID3v1 reader given (see SongFromFile).
+TFileSong ReadSong(TMP3Info& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
+{
+    TFileSong out;
+    TSong& song = out.Song;
+    song.Path = path;
+    song.Mark = MarkNotSelected;
+    id3v1.SetFilename(path); // throws for a file that exists but cannot be read
+    std::string genre = id3v1.Genre();
+    std::string album;
+    std::optional<TID3v2Fields> v2;
+    if (!id3v1.Valid() && tags.ReadID3v2)
+        v2 = ReadID3v2Fields(path);
+    if (v2) {
+        // No ID3v1 tag: title, author and genre come from the ID3v2 tag, which
+        // gave a title; without a genre there the song goes to "Other".
+        song.Title = v2->Title;
+        song.Author = v2->Author;
+        if (!v2->Genre.empty())
+            genre = v2->Genre;
+        album = v2->Album;
+    } else {
+        song.Title = id3v1.Title().empty() ? StripExtension(ExtractFileName(path))
+                                           : TagTextToUtf8(id3v1.Title(), tags.Charset);
+        song.Author = TagTextToUtf8(id3v1.Artist(), tags.Charset);
+        album = TagTextToUtf8(id3v1.Album(), tags.Charset);
+    }
+
+    TMPEGData data;
+    const int result = AnalyzeMPEGFile(data, path);
+    if (result > 0) // the file became unreadable after its tag was read
+        TFileError::Raise(result);
+    song.Info = result == 0 ? FormatDurationColon(data.Duration) : std::string();
+    out.Stream = result == 0 && data.FileLength > 0;
+
+    const int level = folderPath.Level;
+    for (int i = 1; i < 3; ++i)
+        if (level > i)
+            song.Folder[i] = folderPath.Caption[i];
+    song.Folder[0] = level >= 1 ? folderPath.Caption[0] : genre;
+    if (level == 0 && tags.Arrange) {
+        std::string folders[3] = {genre, TrimBlanks(song.Author, 2), TrimBlanks(album, 2)};
+        CloseFolderGaps(folders);
+        for (int i = 0; i < 3; ++i)
+            song.Folder[i] = std::move(folders[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
+{
+    // One reader a thread: it holds no song between calls.
+    thread_local TMP3Info id3v1;
+    return ReadSong(id3v1, path, folderPath, tags);
+}
+
+void ShowSongOnPage(TEntryPage& page, const TSong& song)
+{
+    page.Field[efFilePath] = song.Path;
+    page.Field[efTitle] = song.Title;
+    page.Field[efAuthor] = song.Author;
+    page.Field[efAdd] = song.Info;
+    for (int i = 0; i < 3; ++i)
+        page.Field[efFolder1 + i] = song.Folder[i];
+}
+
 bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags)
 {
@@ -22,46 +92,14 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     page.Field[efFolder2].clear();
     page.Field[efFolder3].clear();
     page.Field[efFilePath] = path;
-    mp3.SetFilename(path); // throws for a file that exists but cannot be read
-    std::string genre = mp3.Genre();
-    std::string album;
-    std::optional<TID3v2Fields> v2;
-    if (!mp3.Valid() && tags.ReadID3v2)
-        v2 = ReadID3v2Fields(path);
-    if (v2) {
-        // No ID3v1 tag: title, author and genre come from the ID3v2 tag, which
-        // gave a title; without a genre there the song goes to "Other".
-        page.Field[efTitle] = v2->Title;
-        page.Field[efAuthor] = v2->Author;
-        if (!v2->Genre.empty())
-            genre = v2->Genre;
-        album = v2->Album;
-    } else {
-        page.Field[efTitle] =
-            mp3.Title().empty() ? StripExtension(ExtractFileName(path)) : TagTextToUtf8(mp3.Title(), tags.Charset);
-        page.Field[efAuthor] = TagTextToUtf8(mp3.Artist(), tags.Charset);
-        album = TagTextToUtf8(mp3.Album(), tags.Charset);
-    }
-
-    TMPEGData data;
-    const int result = AnalyzeMPEGFile(data, path);
-    if (result > 0) // the file became unreadable after its tag was read
-        TFileError::Raise(result);
-    page.Field[efAdd] = result == 0 ? FormatDurationColon(data.Duration) : std::string();
-
-    const int level = folderPath.Level;
-    if (level >= 3)
-        page.Field[efFolder3] = folderPath.Caption[2];
-    if (level >= 2)
-        page.Field[efFolder2] = folderPath.Caption[1];
-    page.Field[efFolder1] = level >= 1 ? folderPath.Caption[0] : genre;
-    if (level == 0 && tags.Arrange) {
-        std::string folders[3] = {genre, TrimBlanks(page.Field[efAuthor], 2), TrimBlanks(album, 2)};
-        CloseFolderGaps(folders);
-        for (int i = 0; i < 3; ++i)
-            page.Field[efFolder1 + i] = std::move(folders[i]);
-    }
-    return result == 0 && data.FileLength > 0;
+    TFileSong read = ReadSong(mp3, path, folderPath, tags);
+    TSong& song = read.Song;
+    page.Field[efTitle] = std::move(song.Title);
+    page.Field[efAuthor] = std::move(song.Author);
+    page.Field[efAdd] = std::move(song.Info);
+    for (int i = 0; i < 3; ++i)
+        page.Field[efFolder1 + i] = std::move(song.Folder[i]);
+    return read.Stream;
 }
 
 std::string ImportFailureText(const std::string& path, const std::string& systemText)
@@ -85,7 +123,7 @@ std::string NoStreamMessage(const TImportResult& result)
     return text;
 }
 
-TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TMP3Info& mp3, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
                           TTableChange* change)
 {
@@ -93,7 +131,7 @@ TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3,
     page.Mode = emAdd;
     // Room for every new row at once: the row list grows by the new rows
     // only, instead of doubling.
-    mainGrid.ReserveRows(mainGrid.RowCount() + static_cast<int>(paths.size()));
+    library.Reserve(library.Count() + static_cast<int>(paths.size()));
     for (size_t i = 0; i < paths.size(); ++i) {
         bool stream = false;
         try {
@@ -104,7 +142,7 @@ TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3,
         }
         if (!stream && result.WithoutStream++ < TImportResult::NamesKept)
             result.FirstWithoutStream.push_back(paths[i]);
-        CommitNewEntry(page, mainGrid, change);
+        CommitNewEntry(page, library, change);
         if (progress)
             progress(i + 1, paths.size());
     }

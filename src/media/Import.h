@@ -45,6 +45,20 @@ struct TTagOptions {
 bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags = {});
 
+// The song of one file, by the rules of FillEntryFromFile, without the Add
+// page: title, author, info (the play time), path, mark "n" and folders;
+// Stream says whether the analysis found an MPEG audio stream. Throws as
+// FillEntryFromFile does. Safe to call on any thread (import threads make
+// songs and hand them to the user-interface thread).
+struct TFileSong {
+    TSong Song;
+    bool Stream = false;
+};
+TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags = {});
+
+// Shows a song on the Add page: its path, title, author, info and folders.
+void ShowSongOnPage(TEntryPage& page, const TSong& song);
+
 // The message of a file that stopped an import.
 std::string ImportFailureText(const std::string& path, const std::string& systemText);
 
@@ -73,7 +87,7 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // system's error number. Given a change, the entries added are noted there
 // (one undo step for the whole import, also for the entries before a failure).
 // Returns the files that were added without a play time.
-TImportResult ImportFiles(TEntryPage& page, TTextTable& mainGrid, TMP3Info& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TMP3Info& mp3, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress = {},
                           const TTagOptions& tags = {}, TTableChange* change = nullptr);
 

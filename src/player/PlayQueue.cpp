@@ -15,24 +15,28 @@
 
 namespace zarlo {
 
-void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int currentViewRow, bool queueShown,
+void BuildPlayQueue(const TLibrary& library, const TViewRows& view, int currentViewRow, bool queueShown,
                     TTextTable& qGrid)
 {
     int current = -1;
     if (!queueShown && currentViewRow >= 0 && currentViewRow < view.RowCount() && !IsFolderRow(view, currentViewRow)) {
-        const int row = ViewLibraryRow(view, currentViewRow);
-        if (row < mainGrid.RowCount())
+        const int row = ViewLibraryRow(library, view, currentViewRow);
+        if (row < library.Count())
             current = row;
     }
     qGrid.Clear();
     auto append = [&](int libraryRow) {
-        qGrid.Row(qGrid.RowCount() - 1) = mainGrid.Row(libraryRow);
+        TCellText texts[LibraryColCount];
+        library.ReadTexts(libraryRow, texts);
+        std::string_view cells[LibraryColCount];
+        std::copy(std::begin(texts), std::end(texts), cells);
+        qGrid.SetRow(qGrid.RowCount() - 1, cells, LibraryColCount);
         qGrid.AddRow();
     };
     if (current >= 0)
         append(current);
-    for (int r = 0; r < mainGrid.RowCount(); ++r)
-        if (r != current && IsMarked(mainGrid.Cell(lcMark, r)))
+    for (int r = 0; r < library.Count(); ++r)
+        if (r != current && IsMarked(library.Text(lcMark, r)))
             append(r);
     if (qGrid.RowCount() > 1)
         qGrid.SetRowCount(qGrid.RowCount() - 1);
@@ -51,14 +55,14 @@ std::string PathKey(const std::string& path)
 }
 } // namespace
 
-int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng)
+int PickRandomRow(const TLibrary& library, const TTextTable& qGrid, std::mt19937& rng)
 {
     std::unordered_set<std::string> played;
     for (int r = 0; r < qGrid.RowCount(); ++r)
         played.insert(PathKey(qGrid.Cell(lcPath, r)));
     std::vector<int> open;
-    for (int r = 0; r < mainGrid.RowCount(); ++r)
-        if (!played.contains(PathKey(mainGrid.Cell(lcPath, r))))
+    for (int r = 0; r < library.Count(); ++r)
+        if (!played.contains(PathKey(library.Text(lcPath, r))))
             open.push_back(r);
     if (open.empty())
         return -1;
@@ -66,7 +70,7 @@ int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19
     return open[pick(rng)];
 }
 
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view)
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TViewRows& view)
 {
     view.Clear();
     int rows = qGrid.RowCount() - 1;
@@ -76,13 +80,14 @@ void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, T
         rows = qGrid.RowCount();
     view.SetRowCount(std::max(rows, 1));
     // Each row written whole, as one record: a queue may hold a million
-    // songs, and the view is made again as each song starts.
+    // songs, and the view is made again as each song starts. The queue's
+    // songs are copies that need not be in the library: their rows name no
+    // library song.
     std::vector<TCellText> queued(static_cast<size_t>(std::max(qGrid.ColCount(), vcInfo + 1)));
     for (int j = 0; j < view.RowCount(); ++j) {
         qGrid.ReadRow(j, queued.data());
-        const std::string_view texts[] = {queued[vcTitle], queued[vcAuthor], queued[vcInfo],
-                                          j == playingRow ? ViewMarkPlaying : MarkNotSelected};
-        view.SetRow(j, texts, std::size(texts));
+        view.SetSongRow(j, queued[vcTitle], queued[vcAuthor], queued[vcInfo],
+                        j == playingRow ? ViewMarkPlaying : MarkNotSelected, NoSongId);
     }
 }
 

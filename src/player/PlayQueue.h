@@ -1,8 +1,10 @@
 // The play queue's tables and the texts playback shows, as plain functions
-// over the library table, the view rows and the queue table. The queue holds whole copies of library rows.
+// over the library, the view rows and the queue table. The queue holds whole copies of library rows.
 #pragma once
 
 #include "common/TextTable.h"
+#include "library/FolderView.h"
+#include "library/Library.h"
 
 #include <random>
 #include <string>
@@ -14,21 +16,21 @@ namespace zarlo {
 // is a song row of the folder view, i.e. not a folder row and the queue is
 // not shown) followed by every selected library row in library order, a
 // selected current song only once. Nothing to queue gives one blank row.
-void BuildPlayQueue(const TTextTable& mainGrid, const TTextTable& view, int currentViewRow, bool queueShown,
+void BuildPlayQueue(const TLibrary& library, const TViewRows& view, int currentViewRow, bool queueShown,
                     TTextTable& qGrid);
 
 // Random play's pick: a library row whose stored path is in no queue row
 // (paths compared as the file system does: exactly on Linux, ignoring
 // letter case on Windows), the blank last row included; each such row is equally
 // likely. -1 when no such row is left.
-int PickRandomRow(const TTextTable& mainGrid, const TTextTable& qGrid, std::mt19937& rng);
+int PickRandomRow(const TLibrary& library, const TTextTable& qGrid, std::mt19937& rng);
 
 // The rows the Browse list shows while the queue is shown: title, author and
 // info of each queue row, mark "n" (ViewMarkPlaying on playingRow, the queue
 // row whose song plays; -1 for none), no library link. One row when the
 // first queue row has no title; every queue row during queue play; otherwise
 // all but the last (random play's blank next row).
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TTextTable& view);
+void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TViewRows& view);
 
 // value / (max / 100) rounded to the nearest whole number, a half to the
 // even neighbour (max 8, value 1: 12). 0 for a maximum of 0 or less.

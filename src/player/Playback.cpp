@@ -79,11 +79,14 @@ bool TPlayback::ListShown() const { return ViewShowsRows(D.ViewRows); }
 // ---------------------------------------------------------------------------
 // Starting a song
 
-void TPlayback::PlaySong(const TTextTable& table, int row)
+void TPlayback::PlaySong(const TTextTable& table, int row) { PlayStoredPath(table.Cell(lcPath, row)); }
+
+void TPlayback::PlaySong(const TLibrary& library, int row) { PlayStoredPath(library.Text(lcPath, row)); }
+
+void TPlayback::PlayStoredPath(const std::string& stored)
 {
     if (!ListShown())
         return;
-    const std::string stored = table.Cell(lcPath, row);
     const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
         StartSong(path);
@@ -176,13 +179,18 @@ void TPlayback::StartSong(const std::string& path)
 
 void TPlayback::TakeNowPlaying(const TTextTable& table, int row)
 {
-    FNowPlayingTitle = table.Cell(lcTitle, row);
-    FNowPlayingAuthor = table.Cell(lcAuthor, row);
+    TakeNowPlaying(table.Cell(lcTitle, row), table.Cell(lcAuthor, row), table.Cell(lcPath, row));
+}
+
+void TPlayback::TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored)
+{
+    FNowPlayingTitle = title;
+    FNowPlayingAuthor = author;
     // The file the song is played from, not the stored path (which may
     // name another disk or letter case); a song that cannot be analysed
     // shows no length rather than the one of the song before.
     TMPEGData data;
-    const std::string path = ResolveStoredSongPath(table.Cell(lcPath, row), D.Settings, D.AppFolder);
+    const std::string path = ResolveStoredSongPath(std::string(stored), D.Settings, D.AppFolder);
     FNowPlayingDuration = AnalyzeMPEGFile(data, path) != -1 ? data.Duration : 0;
 }
 
@@ -199,10 +207,10 @@ void TPlayback::Play(int currentViewRow)
         return;
     // A row without a library row (the blank row of an empty view) plays
     // nothing.
-    const int row = ViewLibraryRow(D.ViewRows, currentViewRow);
-    if (row < 0 || row >= D.Library.RowCount())
+    const int row = ViewLibraryRow(D.Library, D.ViewRows, currentViewRow);
+    if (row < 0 || row >= D.Library.Count())
         return;
-    TakeNowPlaying(D.Library, row);
+    TakeNowPlaying(D.Library.Text(lcTitle, row), D.Library.Text(lcAuthor, row), D.Library.Text(lcPath, row));
     PlaySong(D.Library, row);
 }
 
@@ -458,7 +466,7 @@ void TPlayback::MoveOn()
         return;
     // The song picked in advance (and named to the module) plays, unless
     // none is left to pick.
-    if (!FHasRandomPick && (D.Queue.RowCount() == D.Library.RowCount() + 1 || !PickNextRandomSong())) {
+    if (!FHasRandomPick && (D.Queue.RowCount() == D.Library.Count() + 1 || !PickNextRandomSong())) {
         // No unplayed path is left (a path twice in the library, or the
         // library changed): every song has been played.
         StopContinuousPlay();
@@ -477,7 +485,7 @@ bool TPlayback::PickNextRandomSong()
     const int r = PickRandomRow(D.Library, D.Queue, FRandom);
     FHasRandomPick = r >= 0;
     if (FHasRandomPick)
-        FRandomPick.Row(0) = D.Library.Row(r);
+        FRandomPick.Row(0) = D.Library.Texts().Row(r);
     return FHasRandomPick;
 }
 
@@ -502,7 +510,7 @@ void TPlayback::MarkPlayingRow(int queueRow)
     if (FContinuous == TContinuousPlay::Off) {
         for (int r = 0; r < D.ViewRows.RowCount(); ++r)
             if (D.ViewRows.Cell(vcMark, r) == ViewMarkPlaying)
-                D.ViewRows.Cell(vcMark, r) = MarkNotSelected;
+                D.ViewRows.SetMark(r, MarkNotSelected);
         Ui.ViewRowsChanged();
         return;
     }

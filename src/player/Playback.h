@@ -59,9 +59,9 @@ protected:
 
 // The tables and settings playback works on; all owned by the window.
 struct TPlaybackData {
-    TTextTable& Library;
+    TLibrary& Library;
     TTextTable& Queue;
-    TTextTable& ViewRows;
+    TViewRows& ViewRows;
     const TFolderPath& FolderPath;
     const TSettings& Settings;
     bool& QueueShown;
@@ -103,6 +103,7 @@ public:
     // or a queue of that one song) brings one box with the file and the
     // reason, and the panel folds and hides. Never throws.
     void PlaySong(const TTextTable& table, int row);
+    void PlaySong(const TLibrary& library, int row);
 
     // The panel's commands. currentViewRow: the Browse list's current row.
     // Play starts the current row's song (or resumes a paused one).
@@ -170,6 +171,8 @@ private:
     bool ListShown() const;
     void StartSong(const std::string& path);
     void TakeNowPlaying(const TTextTable& table, int row);
+    void TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored);
+    void PlayStoredPath(const std::string& stored);
     // A song that cannot be played: on the line when skipped, else in a box.
     void ReportUnplayableSong(const std::string& text, bool skipped);
     // The queue holds the one song that plays: nothing to skip to.

@@ -66,7 +66,7 @@ protected:
         for (const TRow& row : rows) {
             const int r = AppendEntry(Window->Library());
             for (int c = 0; c < 8; ++c)
-                Window->Library().Cell(c, r) = row[static_cast<size_t>(c)];
+                Window->Library().SetText(r, c, row[static_cast<size_t>(c)]);
         }
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -100,13 +100,13 @@ protected:
     {
         TRow row;
         for (int c = 0; c < 8; ++c)
-            row[static_cast<size_t>(c)] = Window->Library().Cell(c, r);
+            row[static_cast<size_t>(c)] = Window->Library().Text(c, r);
         return row;
     }
     std::vector<TRow> Rows() const
     {
         std::vector<TRow> rows;
-        for (int r = 0; r < Window->Library().RowCount(); ++r)
+        for (int r = 0; r < Window->Library().Count(); ++r)
             rows.push_back(Row(r));
         return rows;
     }
@@ -163,7 +163,7 @@ TEST_F(AddPageTest, EditASongInsideLevel2KeepsItsMarkAndReturnsToTheTop)
     const TRow edited = Row(2);
     Dialogs.Picks = {{Song("m1-l3-cbr128-js.mp3")}};
     ClickButton(ctl::AddFiles);
-    ASSERT_EQ(w.Library().RowCount(), static_cast<int>(TreeLibrary.size()) + 1);
+    ASSERT_EQ(w.Library().Count(), static_cast<int>(TreeLibrary.size()) + 1);
     EXPECT_EQ(Row(2), edited);
     EXPECT_EQ(Row(static_cast<int>(TreeLibrary.size())).at(lcPath), Song("m1-l3-cbr128-js.mp3"));
 }
@@ -186,8 +186,8 @@ TEST_F(AddPageTest, ATextPutIntoAFieldStaysWholeButTypingCannotLengthenIt)
     QTest::keyClicks(path, "q");
     EXPECT_EQ(path->text().size(), 309);
     ClickButton(ctl::CommitEntry);
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), longPath.substr(0, 309));
-    EXPECT_EQ(w.Library().Cell(lcAuthor, 0), std::string(30, 'a'));
+    EXPECT_EQ(w.Library().Text(lcPath, 0), longPath.substr(0, 309));
+    EXPECT_EQ(w.Library().Text(lcAuthor, 0), std::string(30, 'a'));
 }
 
 TEST_F(AddPageTest, TheFileNameFieldTakesAPastedPathOf255Characters)
@@ -305,7 +305,7 @@ TEST_F(AddPageTest, AddFilesKeepsTheDialogsOrderAndItsFolder)
         TMainWindow& w = Start(std::vector<TRow>(TreeLibrary.begin(), TreeLibrary.begin() + static_cast<long>(before)));
         Dialogs.Picks = {picked};
         ClickButton(ctl::AddFiles);
-        ASSERT_EQ(w.Library().RowCount(), static_cast<int>(before + 3));
+        ASSERT_EQ(w.Library().Count(), static_cast<int>(before + 3));
         EXPECT_EQ(Row(static_cast<int>(before)),
                   (TRow{"\xC3\x89t\xC3\xA9", "S\xC3\xB3", "0:1", "n", picked[0], "Rock", "", ""}));
         EXPECT_EQ(Row(static_cast<int>(before) + 1),
@@ -321,7 +321,7 @@ TEST_F(AddPageTest, AddFilesKeepsTheDialogsOrderAndItsFolder)
     // nothing.
     ClickButton(ctl::AddFiles);
     EXPECT_EQ(Dialogs.PickAsked.back().StartFolder, std::string(ZARLO_TEST_DATA) + "/media/");
-    EXPECT_EQ(Window->Library().RowCount(), static_cast<int>(TreeLibrary.size() + 3));
+    EXPECT_EQ(Window->Library().Count(), static_cast<int>(TreeLibrary.size() + 3));
 }
 
 TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
@@ -331,7 +331,7 @@ TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
     const std::string a = Song("m1-l3-cbr128-js.mp3"), b = Song("tag-artist-only-v1.mp3");
     const QPoint overList = w.List()->mapTo(&w, QPoint(20, 5));
     ASSERT_TRUE(DropAt(overList, {a, b}));
-    ASSERT_EQ(w.Library().RowCount(), 8);
+    ASSERT_EQ(w.Library().Count(), 8);
     EXPECT_EQ(Row(6), (TRow{"tag-artist-only-v1", "Only Artist", "0:1", "n", b, "Jazz", "", ""}));
     EXPECT_EQ(Row(7), (TRow{"m1-l3-cbr128-js", "", "0:1", "n", a, "Jazz", "", ""}));
     EXPECT_EQ(w.FolderPath().Level, 1); // the view shows the new songs in Jazz
@@ -347,7 +347,7 @@ TEST_F(AddPageTest, DroppedFilesArriveLastReportedFirstOnlyOnTheBrowsePage)
     ClickButton(ctl::MoveSelected);
     ASSERT_EQ(w.CurrentPage(), pgAdd);
     EXPECT_FALSE(DropAt(w.Pages()->mapTo(&w, QPoint(30, 185)), {a}));
-    EXPECT_EQ(w.Library().RowCount(), 8);
+    EXPECT_EQ(w.Library().Count(), 8);
 }
 
 TEST_F(AddPageTest, FilesWithoutAStreamAreAddedWithoutATimeAndListedInOneMessage)
@@ -369,12 +369,12 @@ TEST_F(AddPageTest, FilesWithoutAStreamAreAddedWithoutATimeAndListedInOneMessage
     TMainWindow& w = Start({});
     Dialogs.Picks = {picked};
     ClickButton(ctl::AddFiles);
-    ASSERT_EQ(w.Library().RowCount(), 8);
+    ASSERT_EQ(w.Library().Count(), 8);
     // As files are added: a file of 5 bytes or less reads "0:0", one with
     // bytes but no frame gets no time.
     const char* times[8] = {"0:0", "0:1", "", "", "0:0", "0:0", "0:0", "0:0"};
     for (int r = 0; r < 8; ++r)
-        EXPECT_EQ(w.Library().Cell(lcInfo, r), times[r]) << r;
+        EXPECT_EQ(w.Library().Text(lcInfo, r), times[r]) << r;
     EXPECT_TRUE(Dialogs.Errors.empty());
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
     EXPECT_EQ(Dialogs.Messages[0], "7 files have no MPEG audio stream and were added without their play time:\n" +
@@ -390,7 +390,7 @@ TEST_F(AddPageTest, FilesWithoutAStreamAreAddedWithoutATimeAndListedInOneMessage
               "1 file has no MPEG audio stream and was added without its play time:\n" + Path("noise.mp3"));
     ASSERT_TRUE(DropAt(overList, {Song("m1-l3-cbr128-js.mp3")}));
     EXPECT_EQ(Dialogs.Messages.size(), 1u);
-    EXPECT_EQ(w.Library().RowCount(), 11);
+    EXPECT_EQ(w.Library().Count(), 11);
 }
 
 TEST_F(AddPageTest, AnUnreadableFileStopsTheImportWithTheSystemsMessage)
@@ -407,15 +407,15 @@ TEST_F(AddPageTest, AnUnreadableFileStopsTheImportWithTheSystemsMessage)
     }
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0], "The file \"" + locked + "\" could not be read: " + std::strerror(EACCES));
-    ASSERT_EQ(w.Library().RowCount(), 1);
-    EXPECT_EQ(w.Library().Cell(lcTitle, 0), "m1-l3-cbr128-js");
+    ASSERT_EQ(w.Library().Count(), 1);
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "m1-l3-cbr128-js");
     EXPECT_EQ(w.ViewRows().Cell(vcTitle, 0), "Other"); // the view was rebuilt
 }
 
 TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
 {
     TMainWindow& w = Start();
-    const int before = w.Library().RowCount();
+    const int before = w.Library().Count();
     std::vector<std::string> files(40, Song("m1-l3-cbr128-js.mp3"));
     Dialogs.Picks = {files};
     const int saved = TWorkProgress::ShowAfterMs;
@@ -431,7 +431,7 @@ TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
         // get through.
         QWidget* newLibrary = w.Button(ctl::NewLibrary);
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, newLibrary->mapTo(&w, QPoint(5, 5)));
-        blocked = w.Library().RowCount() > 1;
+        blocked = w.Library().Count() > 1;
         // Nor does a drop.
         droppedDuring = DropAt(w.List()->mapTo(&w, QPoint(20, 5)), {Song("tag-latin1-v1.mp3")});
     });
@@ -441,6 +441,6 @@ TEST_F(AddPageTest, ALongImportShowsItsProgressAndTakesNoOtherCommand)
     EXPECT_TRUE(shown.endsWith(" of 40")) << shown.toStdString();
     EXPECT_TRUE(blocked);
     EXPECT_FALSE(droppedDuring);
-    EXPECT_EQ(w.Library().RowCount(), before + 40);
+    EXPECT_EQ(w.Library().Count(), before + 40);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // gone at the end
 }

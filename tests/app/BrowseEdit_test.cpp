@@ -45,12 +45,12 @@ protected:
     // AUTOLOAD on.
     TMainWindow& Start(const std::vector<TEntry>& entries)
     {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         for (const TEntry& e : entries) {
             const int r = AppendEntry(t);
             const std::string cells[8] = {e.Title, e.Author, e.Info, e.Mark, e.Path, e.F1, e.F2, e.F3};
             for (int c = 0; c < 8; ++c)
-                t.Cell(c, r) = cells[c];
+                t.SetText(r, c, cells[c]);
         }
         SaveLibrary(t, Path("lib.zlb"));
         std::ofstream(Path("zarlo.ini"), std::ios::binary)
@@ -73,11 +73,11 @@ protected:
     std::vector<std::string> Titles() const
     {
         std::vector<std::string> out;
-        for (int r = 0; r < Window->Library().RowCount(); ++r)
-            out.push_back(Window->Library().Cell(lcTitle, r));
+        for (int r = 0; r < Window->Library().Count(); ++r)
+            out.push_back(Window->Library().Text(lcTitle, r));
         return out;
     }
-    std::string Mark(int libRow) const { return Window->Library().Cell(lcMark, libRow); }
+    std::string Mark(int libRow) const { return Window->Library().Text(lcMark, libRow); }
     // The pointer moves over the window as the window system reports it, so
     // the widget under it gets the move and the one it left a leave event.
     void MoveTo(const QPoint& p) { MoveInWindow(Viewport()->mapTo(Window.get(), p)); }
@@ -141,7 +141,7 @@ TEST_F(BrowseEditTest, ClearSelectionAndDeleteItemThroughTheButtons)
         EXPECT_EQ(Mark(r), "n") << r;
 
     // Delete the current song with a song selected in another folder.
-    w.Library().Cell(lcMark, 4) = "y"; // Rock 2
+    w.Library().SetText(4, lcMark, "y"); // Rock 2
     List()->SetCurrentRow(2);          // Two
     ClickButton(ctl::DeleteItem);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"One", "Three", "Rock 1"}));
@@ -167,7 +167,7 @@ TEST_F(BrowseEditTest, ClearSelectionAndDeleteItemThroughTheButtons)
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_FALSE(List()->isVisible());
     ClickButton(ctl::DeleteItem);
-    EXPECT_EQ(w.Library().RowCount(), 1);
+    EXPECT_EQ(w.Library().Count(), 1);
     EXPECT_EQ(Dialogs.Errors.size(), errorsAtStart);
 }
 
@@ -196,7 +196,7 @@ TEST_F(BrowseEditTest, MoveUpMoveDownHomeAndEndMoveOnlyTheCurrentRow)
     QTest::keyClick(List(), Qt::Key_Home);
     EXPECT_EQ(List()->CurrentRow(), 0);
     EXPECT_EQ(w.ViewRows().Cell(vcTitle, 11), "Song 11"); // nothing reordered
-    EXPECT_EQ(w.Library().Cell(lcTitle, 11), "Song 11");
+    EXPECT_EQ(w.Library().Text(lcTitle, 11), "Song 11");
 }
 
 TEST_F(BrowseEditTest, CellsDrawRowColoursTextIconsAndTicksAtBothPixelRatios)

@@ -24,12 +24,12 @@ protected:
     // that many folder rows.
     TMainWindow& StartWithFolders(int folders)
     {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         for (int i = 0; i < folders; ++i) {
             const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = "Song " + std::to_string(i);
-            t.Cell(lcPath, r) = Path("song" + std::to_string(i) + ".mp3");
-            t.Cell(lcFolder1, r) = "Folder " + std::string(1, static_cast<char>('A' + i));
+            t.SetText(r, lcTitle, "Song " + std::to_string(i));
+            t.SetText(r, lcPath, Path("song" + std::to_string(i) + ".mp3"));
+            t.SetText(r, lcFolder1, "Folder " + std::string(1, static_cast<char>('A' + i)));
         }
         SaveLibrary(t, Path("folders.zlb"));
         WriteSettingsFile(Ini(), {"AUTOLOAD=True", "LASTLIB=" + Path("folders.zlb")});

@@ -31,13 +31,13 @@ protected:
     // shown and active.
     TMainWindow& Start()
     {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         const char* songs[3][2] = {{"A", "Rock"}, {"B", "Rock"}, {"C", ""}};
         for (const auto& s : songs) {
             const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = s[0];
-            t.Cell(lcPath, r) = Path(std::string(s[0]) + ".mp3");
-            t.Cell(lcFolder1, r) = s[1];
+            t.SetText(r, lcTitle, s[0]);
+            t.SetText(r, lcPath, Path(std::string(s[0]) + ".mp3"));
+            t.SetText(r, lcFolder1, s[1]);
         }
         SaveLibrary(t, Path("lib.zlb"));
         WriteSettingsFile(Ini(), {"AUTOLOAD=True", "LASTLIB=" + Path("lib.zlb")});
@@ -70,12 +70,12 @@ TEST_F(ButtonKeysTest, DeleteBackspaceF1AndTheAddKeysDoWhatTheirButtonsDo)
     // Delete: the current song goes, as with the Delete item button, and
     // Ctrl+Z brings it back.
     Key(Qt::Key_Delete);
-    EXPECT_EQ(w.Library().RowCount(), 2);
+    EXPECT_EQ(w.Library().Count(), 2);
     EXPECT_EQ(w.ViewRows().RowCount(), 1);
     EXPECT_EQ(CurrentTitle(), "B");
     EXPECT_TRUE(w.isWindowModified());
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w.Library().RowCount(), 3);
+    EXPECT_EQ(w.Library().Count(), 3);
     EXPECT_EQ(w.ViewRows().RowCount(), 2);
 
     // In the find line the two keys edit the text.
@@ -87,7 +87,7 @@ TEST_F(ButtonKeysTest, DeleteBackspaceF1AndTheAddKeysDoWhatTheirButtonsDo)
     Key(Qt::Key_Home);
     Key(Qt::Key_Delete);
     EXPECT_EQ(find->text(), QStringLiteral("b"));
-    EXPECT_EQ(w.Library().RowCount(), 3);
+    EXPECT_EQ(w.Library().Count(), 3);
     Key(Qt::Key_Escape);
     ASSERT_EQ(w.FolderPath().Level, 1);
     ASSERT_EQ(QApplication::focusWidget(), w.List());
@@ -98,7 +98,7 @@ TEST_F(ButtonKeysTest, DeleteBackspaceF1AndTheAddKeysDoWhatTheirButtonsDo)
     EXPECT_EQ(Dialogs.PickAsked.size(), 1u);
     Key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Dialogs.FolderAsked.size(), 1u);
-    EXPECT_EQ(w.Library().RowCount(), 3);
+    EXPECT_EQ(w.Library().Count(), 3);
 
     // Backspace: one folder up, as the Folder up button.
     Key(Qt::Key_Backspace);
@@ -115,7 +115,7 @@ TEST_F(ButtonKeysTest, DeleteBackspaceF1AndTheAddKeysDoWhatTheirButtonsDo)
     ASSERT_EQ(catcher.Urls.size(), 1);
     EXPECT_EQ(catcher.Urls[0].toLocalFile().toStdString(), Path("help/index.html"));
     EXPECT_EQ(w.FolderPath().Level, 0);
-    EXPECT_EQ(w.Library().RowCount(), 3);
+    EXPECT_EQ(w.Library().Count(), 3);
 }
 
 TEST_F(ButtonKeysTest, EachButtonsToolTipNamesItsKeysAndItsAccessibleNameStaysItsName)

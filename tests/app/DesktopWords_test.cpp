@@ -50,17 +50,17 @@ TEST_F(DesktopWordsTest, ACutTextShowsWholeInAToolTipAndAWholeOneShowsNone)
     // Each within the 50 bytes a library file keeps of a text.
     const std::string longTitle = "A title far too long for its column, cut short";
     const std::string longAuthor = "An author named longer than its column";
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     const char* rows[][4] = {{longTitle.c_str(), "Short", "3:00", ""},
                              {"Short title", longAuthor.c_str(), "4:00", ""},
                              {"In a folder", "B", "1:00", "A folder name too long for the title column"}};
     for (const auto& row : rows) {
         const int r = AppendEntry(t);
-        t.Cell(lcTitle, r) = row[0];
-        t.Cell(lcAuthor, r) = row[1];
-        t.Cell(lcInfo, r) = row[2];
-        t.Cell(lcPath, r) = "/music/x.mp3";
-        t.Cell(lcFolder1, r) = row[3];
+        t.SetText(r, lcTitle, row[0]);
+        t.SetText(r, lcAuthor, row[1]);
+        t.SetText(r, lcInfo, row[2]);
+        t.SetText(r, lcPath, "/music/x.mp3");
+        t.SetText(r, lcFolder1, row[3]);
     }
     SaveLibrary(t, Path("long.zlb"));
     WriteSettingsFile(Ini(), {"AUTOLOAD=True", "LASTLIB=" + Path("long.zlb")});

@@ -50,16 +50,16 @@ std::string SettingsText(const std::vector<std::string>& lines)
 }
 
 // Six songs, the second and the fifth selected; accented names.
-void FillLibrary(TTextTable& t)
+void FillLibrary(TLibrary& t)
 {
     const char* titles[6] = {"Été", "Zwölf", "Ñandú", "Four", "Fünf & <Sechs>", "Six"};
-    t.SetRowCount(6);
+    t.Resize(6);
     for (int r = 0; r < 6; ++r) {
-        t.Cell(lcTitle, r) = titles[r];
-        t.Cell(lcAuthor, r) = "Band " + std::to_string(r + 1);
-        t.Cell(lcInfo, r) = std::to_string(r + 1) + ":00";
-        t.Cell(lcMark, r) = r == 1 || r == 4 ? "y" : "n";
-        t.Cell(lcPath, r) = "D:/music/" + std::to_string(r + 1) + ".mp3";
+        t.SetText(r, lcTitle, titles[r]);
+        t.SetText(r, lcAuthor, "Band " + std::to_string(r + 1));
+        t.SetText(r, lcInfo, std::to_string(r + 1) + ":00");
+        t.SetText(r, lcMark, r == 1 || r == 4 ? "y" : "n");
+        t.SetText(r, lcPath, "D:/music/" + std::to_string(r + 1) + ".mp3");
     }
 }
 
@@ -262,10 +262,10 @@ TEST_F(ExportConfigTest, AFailedWriteIsShownTheOldFileStaysAndThePageStays)
     WriteText(full + "/list.out", "old list\r\n");
 
     TMainWindow& w = Start();
-    TTextTable& lib = w.Library();
-    lib.SetRowCount(2000); // about 150 KB of paths: more than the small disk holds
-    for (int r = 0; r < lib.RowCount(); ++r)
-        lib.Cell(lcPath, r) = "/music/" + std::string(60, 'p') + std::to_string(r) + ".mp3";
+    TLibrary& lib = w.Library();
+    lib.Resize(2000); // about 150 KB of paths: more than the small disk holds
+    for (int r = 0; r < lib.Count(); ++r)
+        lib.SetText(r, lcPath, "/music/" + std::string(60, 'p') + std::to_string(r) + ".mp3");
     const std::string before = w.Settings().ListDialogFolder;
     struct TCase {
         std::string File;

@@ -63,11 +63,11 @@ class FailureMessagesTest : public TWindowTest {};
 TEST_F(FailureMessagesTest, KilledSavesOfTheSettingsAndTheLastLibraryLeaveNothingAfterTheNextStart)
 {
     const std::string library = Path("songs.zlb");
-    TTextTable t(LibraryColCount);
-    t.SetRowCount(1000); // about 70 KB
-    for (int r = 0; r < t.RowCount(); ++r) {
-        t.Cell(lcTitle, r) = "Song " + std::to_string(r);
-        t.Cell(lcPath, r) = "/music/" + std::string(50, 'p') + std::to_string(r) + ".mp3";
+    TLibrary t;
+    t.Resize(1000); // about 70 KB
+    for (int r = 0; r < t.Count(); ++r) {
+        t.SetText(r, lcTitle, "Song " + std::to_string(r));
+        t.SetText(r, lcPath, "/music/" + std::string(50, 'p') + std::to_string(r) + ".mp3");
     }
     SaveLibrary(t, library);
     WriteText(Ini(), "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" + library + "\r\n");
@@ -88,7 +88,7 @@ TEST_F(FailureMessagesTest, KilledSavesOfTheSettingsAndTheLastLibraryLeaveNothin
 
     TMainWindow& w = Create();
     ASSERT_EQ(w.LibraryFileName(), library);
-    EXPECT_EQ(w.Library().RowCount(), 1000);
+    EXPECT_EQ(w.Library().Count(), 1000);
     EXPECT_FALSE(FileExists(libraryTemp));
     EXPECT_FALSE(FileExists(settingsTemp));
     for (const std::string& o : others)

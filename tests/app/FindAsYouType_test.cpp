@@ -20,7 +20,7 @@ namespace {
 
 std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
 
-struct TSong {
+struct TListedSong {
     std::string Title, Author, F1, F2;
 };
 
@@ -32,21 +32,21 @@ protected:
 
     ~FindAsYouTypeTest() override { Window.reset(); }
 
-    TMainWindow& Start(const std::vector<TSong>& songs)
+    TMainWindow& Start(const std::vector<TListedSong>& songs)
     {
         EXPECT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
         S = &Fake.Script();
         S->results["ESGetPlayerMode"] = 0;
         S->results["ESGetSize"] = 2000;
-        TTextTable t(LibraryColCount);
-        for (const TSong& s : songs) {
+        TLibrary t;
+        for (const TListedSong& s : songs) {
             const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = s.Title;
-            t.Cell(lcAuthor, r) = s.Author;
-            t.Cell(lcMark, r) = "n";
-            t.Cell(lcPath, r) = Song;
-            t.Cell(lcFolder1, r) = s.F1;
-            t.Cell(lcFolder2, r) = s.F2;
+            t.SetText(r, lcTitle, s.Title);
+            t.SetText(r, lcAuthor, s.Author);
+            t.SetText(r, lcMark, "n");
+            t.SetText(r, lcPath, Song);
+            t.SetText(r, lcFolder1, s.F1);
+            t.SetText(r, lcFolder2, s.F2);
         }
         SaveLibrary(t, Path("songs.zlb"));
         std::ofstream(Path("zarlo.ini"), std::ios::binary)
@@ -69,9 +69,9 @@ protected:
 };
 
 // 26 songs in Pop, so the list scrolls; two more elsewhere.
-std::vector<TSong> Songs()
+std::vector<TListedSong> Songs()
 {
-    std::vector<TSong> songs;
+    std::vector<TListedSong> songs;
     for (char c = 'A'; c <= 'Z'; ++c)
         songs.push_back({std::string("Pop song ") + c, "Various", "Pop", ""});
     songs.push_back({"Halo", "Beyoncé", "Pop", "Beyoncé"});
@@ -135,7 +135,7 @@ TEST_F(FindAsYouTypeTest, CtrlFTypingEnterPlaysSpaceMarksEscapeReturnsToTheSameF
     QTest::keyClick(Line(), Qt::Key_Down);
     EXPECT_TRUE(list->hasFocus());
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_EQ(w.Library().Cell(lcMark, 27), "y");
+    EXPECT_EQ(w.Library().Text(lcMark, 27), "y");
     EXPECT_EQ(w.ViewRows().Cell(vcMark, 0), "y");
     // Letters typed on the list go on in the search line.
     QTest::keyClicks(list, "z");
@@ -175,7 +175,7 @@ TEST_F(FindAsYouTypeTest, CtrlFTypingEnterPlaysSpaceMarksEscapeReturnsToTheSameF
 
 TEST_F(FindAsYouTypeTest, ALongResultComesIntoTheListAsItIsScrolledAndEndReachesItsLastRow)
 {
-    std::vector<TSong> songs;
+    std::vector<TListedSong> songs;
     for (int i = 0; i < 5000; ++i)
         songs.push_back({"Song " + std::to_string(i), "Someone", "", ""});
     TMainWindow& w = Start(songs);
@@ -188,7 +188,7 @@ TEST_F(FindAsYouTypeTest, ALongResultComesIntoTheListAsItIsScrolledAndEndReaches
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     ASSERT_GT(w.ViewRows().RowCount(), first);
     for (int r = 0; r < w.ViewRows().RowCount(); ++r)
-        ASSERT_EQ(ViewLibraryRow(w.ViewRows(), r), r);
+        ASSERT_EQ(ViewLibraryRow(w.Library(), w.ViewRows(), r), r);
     // End: the last entry found.
     QTest::keyClick(Line(), Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_End);
@@ -196,7 +196,7 @@ TEST_F(FindAsYouTypeTest, ALongResultComesIntoTheListAsItIsScrolledAndEndReaches
     EXPECT_EQ(list->CurrentRow(), 4999);
     EXPECT_EQ(w.ViewRows().Cell(vcTitle, 4999), "Song 4999");
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_EQ(w.Library().Cell(lcMark, 4999), "y");
+    EXPECT_EQ(w.Library().Text(lcMark, 4999), "y");
     // A narrower query starts from its first part again.
     QTest::keyClicks(Line(), " 4999");
     EXPECT_EQ(w.ViewRows().RowCount(), 1);
@@ -212,7 +212,7 @@ TEST_F(FindAsYouTypeTest, ACommandThatRebuildsTheFolderViewEndsTheSearch)
     // Deleting the found song: the folder view comes back at the top level.
     ClickButton(ctl::DeleteItem);
     EXPECT_FALSE(Line()->isVisible());
-    EXPECT_EQ(w.Library().RowCount(), 28);
+    EXPECT_EQ(w.Library().Count(), 28);
     EXPECT_EQ(ShownTitles(), (std::vector<std::string>{"Pop", "R&B"}));
 }
 

@@ -54,13 +54,13 @@ protected:
     std::vector<std::string> Rows() const
     {
         std::vector<std::string> rows;
-        const TTextTable& lib = Window->Library();
+        const TLibrary& lib = Window->Library();
         if (LibraryIsEmpty(lib))
             return rows;
-        for (int r = 0; r < lib.RowCount(); ++r) {
+        for (int r = 0; r < lib.Count(); ++r) {
             std::string line;
             for (int c = 0; c < 8; ++c)
-                line += lib.Cell(c, r) + "|";
+                line += lib.Text(c, r) + "|";
             rows.push_back(line);
         }
         return rows;
@@ -69,8 +69,8 @@ protected:
     {
         std::vector<std::string> paths;
         if (!LibraryIsEmpty(Window->Library()))
-            for (int r = 0; r < Window->Library().RowCount(); ++r)
-                paths.push_back(Window->Library().Cell(lcPath, r));
+            for (int r = 0; r < Window->Library().Count(); ++r)
+                paths.push_back(Window->Library().Text(lcPath, r));
         return paths;
     }
     QPoint OverPage() const { return Window->Pages()->mapTo(Window.get(), QPoint(200, 80)); }
@@ -156,7 +156,7 @@ TEST_F(FolderImportTest, CancelInTheProgressWindowKeepsTheFilesImportedSoFarInOr
         // Runs while the import lets the window paint: Cancel once 700
         // files are in.
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || w.Library().RowCount() < 700)
+        if (!modal || w.Library().Count() < 700)
             return;
         shown = modal->findChild<QLabel*>()->text();
         if (auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("WorkProgressCancel"))) {
@@ -266,12 +266,12 @@ TEST_F(FolderImportTest, NamesThatAreNoUtf8KeepTheirBytesFromADropAndAreReported
     // A file manager sends the Latin-1 byte percent-encoded.
     const QString encoded = QUrl::fromLocalFile(QString::fromStdString(Music.Path())).toString() + "/Ma%F1ana.mp3";
     ASSERT_TRUE(DropUrlsAt(OverPage(), {QUrl::fromEncoded(encoded.toLatin1())}));
-    ASSERT_EQ(Window->Library().RowCount(), 1);
-    EXPECT_EQ(Window->Library().Cell(lcPath, 0), Music.Path() +
+    ASSERT_EQ(Window->Library().Count(), 1);
+    EXPECT_EQ(Window->Library().Text(lcPath, 0), Music.Path() +
                                                      "/Ma\xF1"
                                                      "ana.mp3");
-    EXPECT_EQ(Window->Library().Cell(lcInfo, 0), "0:1"); // the file itself was read
-    EXPECT_EQ(Window->Library().Cell(lcTitle, 0),
+    EXPECT_EQ(Window->Library().Text(lcInfo, 0), "0:1"); // the file itself was read
+    EXPECT_EQ(Window->Library().Text(lcTitle, 0),
               "Ma\xF1"
               "ana");
 
@@ -284,8 +284,8 @@ TEST_F(FolderImportTest, NamesThatAreNoUtf8KeepTheirBytesFromADropAndAreReported
     ClickButton(ctl::AddFiles);
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
     EXPECT_NE(Dialogs.Messages[0].find("\n" + mangled), std::string::npos) << Dialogs.Messages[0];
-    ASSERT_EQ(Window->Library().RowCount(), 2);
-    EXPECT_EQ(Window->Library().Cell(lcPath, 1), Tree.Songs[1]);
+    ASSERT_EQ(Window->Library().Count(), 2);
+    EXPECT_EQ(Window->Library().Text(lcPath, 1), Tree.Songs[1]);
 }
 
 TEST_F(FolderImportTest, ArrangeOptionPutsNewSongsInGenreAuthorAndAlbumFolders)
@@ -302,7 +302,7 @@ TEST_F(FolderImportTest, ArrangeOptionPutsNewSongsInGenreAuthorAndAlbumFolders)
 
     Dialogs.Folders = {Music.Path()};
     ClickButton(ctl::AddFolder);
-    ASSERT_EQ(w.Library().RowCount(), 8);
+    ASSERT_EQ(w.Library().Count(), 8);
     // "Artist 2/Album 1/1 song": genre 2 % 3.
     EXPECT_EQ(Rows()[4], "Song 2-1-1|Artist 2|0:1|n|" + Tree.Songs[4] + "|Country|Artist 2|Album 1|");
     ClickButton(ctl::ShowConfigPage);

@@ -75,7 +75,7 @@ TEST_F(GivenFilesTest, FilesGivenWhileABoxWaitsAreOpenedOnceItIsAnswered)
     EXPECT_TRUE(LibraryIsEmpty(w.Library())) << "the library changed under an open box";
     box.accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !LibraryIsEmpty(w.Library()); }, 3000));
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), Song);
+    EXPECT_EQ(w.Library().Text(lcPath, 0), Song);
     EXPECT_EQ(w.Queue().Cell(lcPath, 0), Song);
 }
 
@@ -207,8 +207,8 @@ std::vector<std::string> LibraryPaths(const TMainWindow& w)
 {
     std::vector<std::string> paths;
     if (!LibraryIsEmpty(w.Library()))
-        for (int r = 0; r < w.Library().RowCount(); ++r)
-            paths.push_back(w.Library().Cell(lcPath, r));
+        for (int r = 0; r < w.Library().Count(); ++r)
+            paths.push_back(w.Library().Text(lcPath, r));
     return paths;
 }
 
@@ -286,8 +286,8 @@ TEST_F(GivenFilesTest, ADroppedLargeFileWithoutFramesIsReadOnTheReadingThreadsAn
     EXPECT_LT(BytesReadByThisThread() - window, int64_t(1) << 20) << "the window's thread read the file";
     EXPECT_LT(BytesReadByThisProcess() - all, MaxFrameSearchBytes + (int64_t(2) << 20));
     ASSERT_FALSE(LibraryIsEmpty(w.Library()));
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), big);
-    EXPECT_EQ(w.Library().Cell(lcInfo, 0), "");
+    EXPECT_EQ(w.Library().Text(lcPath, 0), big);
+    EXPECT_EQ(w.Library().Text(lcInfo, 0), "");
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
     EXPECT_EQ(Dialogs.Messages[0], "1 file has no MPEG audio stream and was added without its play time:\n" + big);
 }

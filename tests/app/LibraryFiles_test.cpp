@@ -8,6 +8,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLoad.h"
+#include "support/ShownEntries.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -27,7 +28,8 @@ protected:
     // file; the start-up's messages (no player module here) forgotten.
     TMainWindow& StartWithLibrary()
     {
-        TTextTable t(LibraryColCount, 2);
+        TLibrary t;
+    t.Resize(2);
         const std::string rows[2][LibraryFieldCount] = {
             {"One", "A", "1:00", "n", "/m/1.mp3", "Rock", "", ""},
             {std::string(60, 'L') + " \xD0\x96\xE4\xB8\xAD", "B", "2:00", "y", "/m/" + std::string(300, 'p'), "", "",
@@ -35,7 +37,7 @@ protected:
         };
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < LibraryFieldCount; ++c)
-                t.Cell(c, r) = rows[r][c];
+                t.SetText(r, c, rows[r][c]);
         SaveLibraryDatabase(t, Path("start.zdb"));
         Create();
         Show();
@@ -50,6 +52,7 @@ protected:
         QTest::mouseClick(Window->Button(QString::fromLatin1(ctl::SaveLibrary)), Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(5, 5));
     }
+    static std::vector<std::vector<std::string>> Rows(const TLibrary& t) { return Rows(t.Texts()); }
     static std::vector<std::vector<std::string>> Rows(const TTextTable& t)
     {
         std::vector<std::vector<std::string>> rows;
@@ -135,7 +138,7 @@ TEST_F(LibraryFilesTest, ANameTypedWithAKindsExtensionIsSavedAsThatKindUnderEith
     }
     EXPECT_FALSE(std::filesystem::exists(Path("lib.zdb.zlb")));
     EXPECT_FALSE(std::filesystem::exists(Path("u.zlb.zdb")));
-    EXPECT_EQ(Rows(ReadAnyLibrary(Path("lib.zdb"), "CP1252").Table), rows) << "the database keeps every text";
+    EXPECT_EQ(Rows(ReadAnyLibrary(Path("lib.zdb"), "CP1252").Songs), rows) << "the database keeps every text";
     w.close();
     EXPECT_NE(ReadBytes(Ini()).find("LASTLIB=" + Path("u.zlb") + "\r\n"), std::string::npos);
     EXPECT_TRUE(Dialogs.Errors.empty());
@@ -151,7 +154,7 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
     w.List()->SetCurrentRow(1);
     QTest::keyClick(w.List(), Qt::Key_Space); // a change since the load
     const auto rows = Rows(w.Library());
-    const TTextTable view = w.ViewRows();
+    const TViewRows view = w.ViewRows();
 
     const std::string picks[] = {Path("cut.zlb"), Path("random.zdb"), Path("fifo.zlb"), Path("folder.zlb"),
                                  Path("missing.zlb")};
@@ -162,7 +165,10 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
         ASSERT_EQ(Dialogs.Errors.size(), 1u) << pick;
         EXPECT_EQ(Dialogs.Errors[0].rfind("Could not load the library " + pick + ": ", 0), 0u) << Dialogs.Errors[0];
         EXPECT_EQ(Rows(w.Library()), rows) << pick;
-        EXPECT_EQ(Rows(w.ViewRows()), Rows(view)) << pick;
+        ASSERT_EQ(w.ViewRows().RowCount(), view.RowCount()) << pick;
+        for (int r = 0; r < view.RowCount(); ++r)
+            EXPECT_EQ(test::ViewRowTexts(w.Library(), w.ViewRows(), r), test::ViewRowTexts(w.Library(), view, r))
+                << pick;
         EXPECT_EQ(w.LibraryFileName(), Path("start.zdb")) << pick;
         EXPECT_TRUE(w.isWindowModified()) << pick << ": the change since the load is still unsaved";
     }
@@ -170,7 +176,7 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
     ClickButton(ctl::SaveLibrary);
     EXPECT_TRUE(Dialogs.SaveAsked.empty());
     EXPECT_FALSE(w.isWindowModified());
-    EXPECT_EQ(Rows(ReadAnyLibrary(Path("start.zdb"), "CP1252").Table), rows);
+    EXPECT_EQ(Rows(ReadAnyLibrary(Path("start.zdb"), "CP1252").Songs), rows);
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
@@ -208,9 +214,10 @@ TEST_F(LibraryFilesTest, ADatabaseAsLastLibraryIsLoadedAtStartUpAndSavedBackAsAD
 {
     const std::string row[LibraryFieldCount] = {std::string(70, 'T') + " \xCE\xB1\xCE\xB2", "A",  "3:00", "n",
                                                 "/m/" + std::string(400, 'q') + ".mp3",     "F1", "",     ""};
-    TTextTable t(LibraryColCount, 1);
+    TLibrary t;
+    t.Resize(1);
     for (int c = 0; c < LibraryFieldCount; ++c)
-        t.Cell(c, 0) = row[c];
+        t.SetText(0, c, row[c]);
     SaveLibraryDatabase(t, Path("last.zdb"));
     WriteBytes(Ini(), "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" + Path("last.zdb") + "\r\n");
     TMainWindow& w = Create();
@@ -228,7 +235,8 @@ TEST_F(LibraryFilesTest, ADatabaseAsLastLibraryIsLoadedAtStartUpAndSavedBackAsAD
     EXPECT_TRUE(Dialogs.Messages.empty());
     EXPECT_TRUE(Dialogs.Errors.empty());
     ASSERT_TRUE(IsDatabaseFile(Path("last.zdb")));
-    TTextTable back(LibraryColCount, 1);
+    TLibrary back;
+    back.Resize(1);
     ASSERT_TRUE(LoadLibraryDatabase(back, Path("last.zdb")));
     EXPECT_EQ(Rows(back), Rows(t));
 }

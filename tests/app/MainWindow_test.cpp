@@ -45,12 +45,12 @@ struct TEntry {
 
 void WriteLibrary(const std::string& fileName, const std::vector<TEntry>& entries)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (const TEntry& e : entries) {
         const int r = AppendEntry(t);
         const std::string cells[8] = {e.Title, e.Author, e.Info, e.Mark, e.Path, e.F1, e.F2, e.F3};
         for (int c = 0; c < 8; ++c)
-            t.Cell(c, r) = cells[c];
+            t.SetText(r, c, cells[c]);
     }
     SaveLibrary(t, fileName);
 }
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
     EXPECT_TRUE(w.Settings().Arrange);
     EXPECT_EQ(w.Settings().ReplayGain, TSettings::ReplayGainTrack);
     EXPECT_EQ(w.LibraryFileName(), lib);
-    EXPECT_EQ(w.Library().RowCount(), 5);
+    EXPECT_EQ(w.Library().Count(), 5);
     // Top level: the folders first, then the song without folders.
     EXPECT_EQ(ViewTitle(0), "Rock");
     EXPECT_EQ(ViewTitle(1), "Jazz");
@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, NewLoadAndSaveLibraryThroughTheButtons)
     Dialogs.Answers.push_back(lib);
     ClickButton(ctl::LoadLibrary);
     EXPECT_EQ(w.LibraryFileName(), lib);
-    EXPECT_EQ(w.Library().RowCount(), 5);
+    EXPECT_EQ(w.Library().Count(), 5);
     EXPECT_EQ(ViewTitle(0), "Rock");
 
     // Save of a named library: no dialog, the file is written back.
@@ -432,10 +432,10 @@ TEST_F(MainWindowTest, FailedLoadAndSaveAreReportedAndTheViewNeverLeadsPastTheTa
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0], "Could not load the library " + shortLib + ": " + NotWholeRecordsText);
     EXPECT_EQ(w.LibraryFileName(), big);                                     // name stays as it was
-    EXPECT_EQ(w.Library().RowCount(), static_cast<int>(TreeLibrary.size())); // and the library too
+    EXPECT_EQ(w.Library().Count(), static_cast<int>(TreeLibrary.size())); // and the library too
     for (int r = 0; r < w.ViewRows().RowCount(); ++r) {
-        const int link = ViewLibraryRow(w.ViewRows(), r);
-        EXPECT_LT(link, w.Library().RowCount());
+        const int link = ViewLibraryRow(w.Library(), w.ViewRows(), r);
+        EXPECT_LT(link, w.Library().Count());
     }
 
     // A save into a folder that does not exist: reported, name not taken.
@@ -627,7 +627,7 @@ TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
     Dialogs.Answers = {small};
     ClickButton(ctl::LoadLibrary);
     ASSERT_EQ(w.LibraryFileName(), small);
-    const int rows = w.Library().RowCount();
+    const int rows = w.Library().Count();
     Dialogs.Errors.clear(); // the missing decoder module, said at start-up
 
     // The real Load library command in a child with 48 MiB of address space
@@ -641,12 +641,12 @@ TEST_F(MainWindowTest, ALibraryTooLargeForMemoryIsReportedAndTheProgramGoesOn)
             if (Dialogs.Errors.size() != 1)
                 return "errors: " + std::to_string(Dialogs.Errors.size()) +
                        (Dialogs.Errors.empty() ? "" : " " + Dialogs.Errors[0] + " / " + Dialogs.Errors.back());
-            if (w.Library().RowCount() != rows || w.LibraryFileName() != small)
+            if (w.Library().Count() != rows || w.LibraryFileName() != small)
                 return "table or name changed";
             // The window still works: the next command runs as usual.
             Dialogs.Answers = {small};
             ClickButton(ctl::LoadLibrary);
-            if (w.LibraryFileName() != small || w.Library().RowCount() != rows || Dialogs.Errors.size() != 1)
+            if (w.LibraryFileName() != small || w.Library().Count() != rows || Dialogs.Errors.size() != 1)
                 return "no load after the failure";
             return Dialogs.Errors[0];
         },

@@ -77,14 +77,14 @@ protected:
     // the first row plays both.
     TMainWindow& Start()
     {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         const char* rows[][4] = {{"Tone", "Ann", "a.mp3", "n"}, {"Beep", "Bob", "b.mp3", "y"}};
         for (const auto& row : rows) {
             const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = row[0];
-            t.Cell(lcAuthor, r) = row[1];
-            t.Cell(lcPath, r) = Path(row[2]);
-            t.Cell(lcMark, r) = row[3];
+            t.SetText(r, lcTitle, row[0]);
+            t.SetText(r, lcAuthor, row[1]);
+            t.SetText(r, lcPath, Path(row[2]));
+            t.SetText(r, lcMark, row[3]);
         }
         SaveLibrary(t, Path("songs.zlb"));
         std::ofstream(Path("zarlo.ini"), std::ios::binary)

@@ -148,10 +148,10 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
     // Relative names are the second start's own: they arrive whole.
     const TRun second = SecondStart({"a.mp3", "./b.mp3"});
     EXPECT_EQ(second.ExitCode, 0) << second.Err;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().RowCount() == 2 && !LibraryIsEmpty(w.Library()); }, 5000));
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), Path("a.mp3"));
-    EXPECT_EQ(w.Library().Cell(lcPath, 1), Path("b.mp3"));
-    EXPECT_EQ(w.Library().Cell(lcTitle, 0), "a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().Count() == 2 && !LibraryIsEmpty(w.Library()); }, 5000));
+    EXPECT_EQ(w.Library().Text(lcPath, 0), Path("a.mp3"));
+    EXPECT_EQ(w.Library().Text(lcPath, 1), Path("b.mp3"));
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "a");
     // The first song given plays, alone in the queue.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Player()->InputName() == Path("a.mp3"); }, 5000));
     EXPECT_EQ(w.Queue().RowCount(), 1);
@@ -159,15 +159,15 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
 
     // A library given is loaded (the unsaved songs are dropped: the fake
     // dialogs answer Discard); a start without files only raises the window.
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     const int r = AppendEntry(t);
-    t.Cell(lcTitle, r) = "Stored song";
-    t.Cell(lcPath, r) = Path("b.mp3");
+    t.SetText(r, lcTitle, "Stored song");
+    t.SetText(r, lcPath, Path("b.mp3"));
     SaveLibrary(t, Path("stored.zlb"));
     w.showMinimized();
     EXPECT_EQ(SecondStart({QString::fromStdString(Path("stored.zlb"))}).ExitCode, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.LibraryFileName() == Path("stored.zlb"); }, 5000));
-    EXPECT_EQ(w.Library().Cell(lcTitle, 0), "Stored song");
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "Stored song");
     EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(SecondStart({}).ExitCode, 0);
 
@@ -176,12 +176,12 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
     Dialogs.Errors.clear();
     EXPECT_EQ(SecondStart({"b.mp3"}).ExitCode, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Player()->InputName() == Path("b.mp3"); }, 5000));
-    EXPECT_EQ(w.Library().RowCount(), 1);
+    EXPECT_EQ(w.Library().Count(), 1);
     std::filesystem::create_directory(Path("more"));
     std::filesystem::copy_file(Path("a.mp3"), Path("more/c.mp3"));
     EXPECT_EQ(SecondStart({"more"}).ExitCode, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().RowCount() == 2; }, 5000));
-    EXPECT_EQ(w.Library().Cell(lcPath, 1), Path("more/c.mp3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().Count() == 2; }, 5000));
+    EXPECT_EQ(w.Library().Text(lcPath, 1), Path("more/c.mp3"));
     EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
 
     // A name of no file is said; the window goes on.
@@ -210,8 +210,8 @@ TEST_F(OpenFilesTest, NamesThatAreNoUtf8ArriveAsTheirBytesFromTheCommandLineTheB
     // The second start's command line, handed over the bus as bytes.
     EXPECT_EQ(RunProgramWithBytes(Folder(), {latin}), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !LibraryIsEmpty(w.Library()); }, 5000));
-    EXPECT_EQ(w.Library().Cell(lcPath, 0), Path(latin));
-    EXPECT_EQ(w.Library().Cell(lcTitle, 0), "lat\xE9in");
+    EXPECT_EQ(w.Library().Text(lcPath, 0), Path(latin));
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "lat\xE9in");
 
     // A playlist's file address of it, "%E9" for the byte.
     WriteBytes(Path("latin.pls"), "[playlist]\r\nFile1=file://" + Path("lat%E9in.mp3") + "\r\n");
@@ -226,8 +226,8 @@ TEST_F(OpenFilesTest, NamesThatAreNoUtf8ArriveAsTheirBytesFromTheCommandLineTheB
               "org.zarlo.Zarlo.Files.Open", QStringLiteral("['%1']").arg(QString::fromStdString(Path("text.mp3")))},
              &code);
     EXPECT_EQ(code, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().RowCount() == 2; }, 5000));
-    EXPECT_EQ(w.Library().Cell(lcPath, 1), Path("text.mp3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Library().Count() == 2; }, 5000));
+    EXPECT_EQ(w.Library().Text(lcPath, 1), Path("text.mp3"));
     EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
 }
 

@@ -59,15 +59,15 @@ protected:
         S->results["ESGetPlayerMode"] = 0;
         S->results["ESGetSize"] = 200000;
         S->results["ESGetPos"] = 12000;
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         const std::string rows[][4] = {{"Tone", "Ann", Fixture("decoder/tone2s.mp3"), "n"},
                                        {"Beep", "Bob", Fixture("decoder/mono1s.mp3"), "y"}};
         for (const auto& row : rows) {
             const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = row[0];
-            t.Cell(lcAuthor, r) = row[1];
-            t.Cell(lcPath, r) = row[2];
-            t.Cell(lcMark, r) = row[3];
+            t.SetText(r, lcTitle, row[0]);
+            t.SetText(r, lcAuthor, row[1]);
+            t.SetText(r, lcPath, row[2]);
+            t.SetText(r, lcMark, row[3]);
         }
         SaveLibrary(t, Path("songs.zlb"));
         std::ofstream(Path("zarlo.ini"), std::ios::binary)

@@ -42,12 +42,12 @@ protected:
     // built-in player is on unless settings lines say otherwise.
     TMainWindow& Start(const std::vector<TSong>& songs, const std::vector<std::string>& settings = {})
     {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         for (const TSong& s : songs) {
             const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = s.Title;
-            t.Cell(lcPath, r) = s.Path;
-            t.Cell(lcMark, r) = s.Mark;
+            t.SetText(r, lcTitle, s.Title);
+            t.SetText(r, lcPath, s.Path);
+            t.SetText(r, lcMark, s.Mark);
         }
         SaveLibrary(t, Path("songs.zlb"));
         std::map<std::string, std::string> keys{

@@ -102,7 +102,7 @@ TEST_F(PlaybackWindowTest, ASongWhoseFileNameIsNoUtf8PlaysFromItsRealBytesAfterT
     const std::string song = Path(std::string("Ma") + '\xF1' + "ana.mp3");
     std::filesystem::copy_file(Fixture("decoder/tone2s.mp3"), song);
     Start({{"Song", song}});
-    ASSERT_EQ(Window->Library().Cell(lcPath, 0), song);
+    ASSERT_EQ(Window->Library().Text(lcPath, 0), song);
     DoubleClickRow(0);
     EXPECT_EQ(Played(), std::vector<std::string>{song});
     EXPECT_TRUE(Dialogs.Errors.empty());
@@ -123,13 +123,13 @@ TEST_F(PlaybackWindowTest, UndoAndRedoWhileASongOfTheLibraryPlaysLeaveItPlaying)
     w.List()->setFocus();
     w.List()->SetCurrentRow(0);
     Click(ctl::DeleteItem);
-    ASSERT_EQ(w.Library().RowCount(), 1);
+    ASSERT_EQ(w.Library().Count(), 1);
     QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w.Library().RowCount(), 2);
+    EXPECT_EQ(w.Library().Count(), 2);
     QTest::keyClick(w.List(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(w.Library().RowCount(), 1);
+    EXPECT_EQ(w.Library().Count(), 1);
     QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w.Library().RowCount(), 2);
+    EXPECT_EQ(w.Library().Count(), 2);
 
     EXPECT_TRUE(S->CallsOf("ESStop").empty());
     EXPECT_TRUE(S->CallsOf("ESPause").empty());
@@ -300,8 +300,8 @@ TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlon
     press(Qt::Key_N);
     EXPECT_EQ(Played(), (std::vector<std::string>{a, a, b}));
     // The list's rows and marks are as they were.
-    EXPECT_EQ(w.Library().Cell(lcMark, 0), "n");
-    EXPECT_EQ(w.Library().Cell(lcMark, 1), "y");
+    EXPECT_EQ(w.Library().Text(lcMark, 0), "n");
+    EXPECT_EQ(w.Library().Text(lcMark, 1), "y");
     EXPECT_TRUE(Dialogs.Errors.empty());
     // Each key with a modifier is listed in the help page.
     const std::string help = ReadWholeFile(std::string(ZARLO_TEST_DATA) + "/../../help/index.html");
@@ -376,7 +376,7 @@ TEST_F(PlaybackWindowTest, TheQueueIsShownInTheListAndHidingItBringsTheFolderBac
     Click(ctl::ToggleQueueView);
     EXPECT_FALSE(pnQ->isVisible());
     EXPECT_FALSE(w.QueueShown());
-    EXPECT_EQ(w.ViewRows().Cell(vcLink, 0), "0");
+    EXPECT_EQ(ViewLibraryRow(w.Library(), w.ViewRows(), 0), 0);
 }
 
 TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNothingElseRuns)

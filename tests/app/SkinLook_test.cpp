@@ -89,16 +89,16 @@ protected:
     // Three songs at the top level, the third in a folder.
     void WriteLibraryAndSettings()
     {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         const char* titles[3] = {"Alpha", "Bravo", "Charlie"};
         for (int i = 0; i < 3; ++i) {
             const int r = AppendEntry(t);
-            t.Cell(lcTitle, r) = titles[i];
-            t.Cell(lcAuthor, r) = "Band";
-            t.Cell(lcInfo, r) = "3:00";
-            t.Cell(lcPath, r) = Path(std::string(titles[i]) + ".mp3");
+            t.SetText(r, lcTitle, titles[i]);
+            t.SetText(r, lcAuthor, "Band");
+            t.SetText(r, lcInfo, "3:00");
+            t.SetText(r, lcPath, Path(std::string(titles[i]) + ".mp3"));
         }
-        t.Cell(lcFolder1, 2) = "Folder";
+        t.SetText(2, lcFolder1, "Folder");
         SaveLibrary(t, Path("three.zlb"));
         WriteSettingsFile(Ini(), {"AUTOLOAD=True", "LASTLIB=" + Path("three.zlb")});
     }

@@ -26,24 +26,24 @@ struct TEntry {
     std::string Title, Mark, F1, F2, F3;
 };
 
-TTextTable MakeLibrary(const std::vector<TEntry>& entries)
+TLibrary MakeLibrary(const std::vector<TEntry>& entries)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (const TEntry& e : entries) {
         const int r = AppendEntry(t);
-        const std::string cells[LibraryColCount] = {e.Title, "",   "",  e.Mark, "/music/" + e.Title + ".mp3",
-                                                    e.F1,    e.F2, e.F3};
-        for (int c = 0; c < LibraryColCount; ++c)
-            t.Cell(c, r) = cells[c];
+        const std::string cells[LibraryFieldCount] = {e.Title, "",   "",  e.Mark, "/music/" + e.Title + ".mp3",
+                                                      e.F1,    e.F2, e.F3};
+        for (int c = 0; c < LibraryFieldCount; ++c)
+            t.SetText(r, c, cells[c]);
     }
     return t;
 }
 
-TRows Rows(const TTextTable& t)
+TRows Rows(const TLibrary& t)
 {
     TRows out;
-    for (int r = 0; r < t.RowCount(); ++r)
-        out.push_back(t.Row(r));
+    for (int r = 0; r < t.Count(); ++r)
+        out.push_back(t.Texts().Row(r));
     return out;
 }
 
@@ -143,7 +143,7 @@ TEST_F(UndoWindowTest, AnUndoneRenameBringsTheFolderRowIntoSight)
     Undo();
     ASSERT_EQ(ViewRowOf("B"), 1);
     EXPECT_EQ(w.List()->CurrentRow(), 1);
-    EXPECT_EQ(w.Library().Cell(lcFolder1, 2), "B");
+    EXPECT_EQ(w.Library().Text(lcFolder1, 2), "B");
 }
 
 TEST_F(UndoWindowTest, AnImportIsOneStepAlsoWhenAFileStopsIt)
@@ -175,15 +175,15 @@ TEST_F(UndoWindowTest, AnImportIsOneStepAlsoWhenAFileStopsIt)
             TAsNobody nobody;
             ClickButton(ctl::AddFiles);
         }
-        ASSERT_EQ(w.Library().RowCount(), 1 + c.Added);
+        ASSERT_EQ(w.Library().Count(), 1 + c.Added);
         EXPECT_EQ(w.History().DoneCount(), 1u);
 
         Undo();
         EXPECT_EQ(Rows(w.Library()), start);
         EXPECT_FALSE(w.History().CanUndo());
         Redo();
-        EXPECT_EQ(w.Library().RowCount(), 1 + c.Added);
-        EXPECT_EQ(w.Library().Cell(lcPath, c.Added), picked[static_cast<size_t>(c.Added) - 1]);
+        EXPECT_EQ(w.Library().Count(), 1 + c.Added);
+        EXPECT_EQ(w.Library().Text(lcPath, c.Added), picked[static_cast<size_t>(c.Added) - 1]);
         Window.reset();
     }
 }

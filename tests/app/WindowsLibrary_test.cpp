@@ -113,8 +113,8 @@ TEST_F(WindowsLibraryTest, TitlesReadRightAndTheDetailsAndExportsFindTheCopiedFi
     EXPECT_EQ(Shown(1, vcTitle), QString("Café au lait"));
     EXPECT_EQ(Shown(1, vcAuthor), QString("Über Trio"));
     EXPECT_EQ(Shown(2, vcTitle), QString("Müde Stadt"));
-    EXPECT_EQ(w.Library().Cell(lcFolder2, 2), "Übung");
-    EXPECT_EQ(w.Library().Cell(lcPath, 1), "D:\\Music\\Café\\02 Müde.mp3") << "stored paths stay as stored";
+    EXPECT_EQ(w.Library().Text(lcFolder2, 2), "Übung");
+    EXPECT_EQ(w.Library().Text(lcPath, 1), "D:\\Music\\Café\\02 Müde.mp3") << "stored paths stay as stored";
 
     // The details box over the first song's icon reads the copied file.
     TBrowseList* list = w.List();

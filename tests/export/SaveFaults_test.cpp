@@ -53,7 +53,7 @@ struct TWriter {
     void (*Save)(const std::string& fileName, bool big);
 };
 
-void SaveLibraryFile(const std::string& f, bool big) { SaveLibrary(Songs(big ? 200 : 3), f); }
+void SaveLibraryFile(const std::string& f, bool big) { SaveLibrary(TLibrary(Songs(big ? 200 : 3)), f); }
 
 void SaveSettingsFile(const std::string& f, bool big)
 {

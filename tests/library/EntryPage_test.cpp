@@ -14,29 +14,29 @@ namespace {
 
 using TRow = std::array<std::string, 8>; // title, author, info, mark, path, f1, f2, f3
 
-TTextTable Table(const std::vector<TRow>& rows)
+TLibrary Table(const std::vector<TRow>& rows)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (const TRow& row : rows) {
         const int r = AppendEntry(t);
         for (int c = 0; c < 8; ++c)
-            t.Cell(c, r) = row[static_cast<size_t>(c)];
+            t.SetText(r, c, row[static_cast<size_t>(c)]);
     }
     return t;
 }
 
-TRow RowOf(const TTextTable& t, int r)
+TRow RowOf(const TLibrary& t, int r)
 {
     TRow row;
     for (int c = 0; c < 8; ++c)
-        row[static_cast<size_t>(c)] = t.Cell(c, r);
+        row[static_cast<size_t>(c)] = t.Text(c, r);
     return row;
 }
 
-std::vector<TRow> Rows(const TTextTable& t)
+std::vector<TRow> Rows(const TLibrary& t)
 {
     std::vector<TRow> rows;
-    for (int r = 0; r < t.RowCount(); ++r)
+    for (int r = 0; r < t.Count(); ++r)
         rows.push_back(RowOf(t, r));
     return rows;
 }
@@ -59,8 +59,8 @@ const std::vector<TRow> Library = {
 
 TEST(EntryPage, EditSetUpOnSongAndFolderRows)
 {
-    const TTextTable lib = Table(Library);
-    TTextTable view(ViewColCount);
+    const TLibrary lib = Table(Library);
+    TViewRows view;
     TEntryPage page;
 
     // A song row inside A/B: path and folders from the library row, texts
@@ -108,7 +108,7 @@ TEST(EntryPage, EditSetUpOnSongAndFolderRows)
     page = TEntryPage{};
     BuildView(lib, TFolderPath{}, view);
     EXPECT_FALSE(SetUpEditItem(page, lib, view, 0, TFolderPath{}, true));
-    TTextTable empty(LibraryColCount);
+    TLibrary empty;
     BuildView(empty, TFolderPath{}, view);
     EXPECT_FALSE(SetUpEditItem(page, empty, view, 0, TFolderPath{}, false));
     EXPECT_FALSE(SetUpMoveSelected(page, TFolderPath{}, true));
@@ -124,19 +124,19 @@ TEST(EntryPage, AddWritesRowZeroOfAnEmptyLibraryElseANewLastRow)
     const TRow added = {" T ", "Au", "0:5", "n", "/m/new.mp3", "Rock", "B", "C"};
     for (size_t before : {size_t(0), size_t(5)}) {
         SCOPED_TRACE(before);
-        TTextTable lib = Table(std::vector<TRow>(Library.begin(), Library.begin() + static_cast<long>(before)));
+        TLibrary lib = Table(std::vector<TRow>(Library.begin(), Library.begin() + static_cast<long>(before)));
         TFolderPath path = PathOf({"A"});
         CommitEntryPage(page, lib, path);
-        ASSERT_EQ(lib.RowCount(), static_cast<int>(before) + 1);
+        ASSERT_EQ(lib.Count(), static_cast<int>(before) + 1);
         EXPECT_EQ(RowOf(lib, static_cast<int>(before)), added);
-        EXPECT_EQ(lib.Cell(8, static_cast<int>(before)), "");
+        EXPECT_EQ(lib.Text(8, static_cast<int>(before)), "");
         EXPECT_EQ(path.Level, 1); // an add leaves the folder path alone
     }
 }
 
 TEST(EntryPage, EditKeepsTheMarkTrimsFoldersAndReturnsToTheTop)
 {
-    TTextTable lib = Table(Library);
+    TLibrary lib = Table(Library);
     TEntryPage page;
     page.Mode = emEdit;
     page.EditedRow = 4;
@@ -162,7 +162,7 @@ TEST(EntryPage, MoveGivesSelectedEntriesTheFoldersAsTyped)
     page.Field[efFolder2] = "";
     page.Field[efFolder3] = "Sub ";
 
-    TTextTable lib = Table(Library);
+    TLibrary lib = Table(Library);
     TFolderPath path = PathOf({"A", "B"});
     CommitEntryPage(page, lib, path);
     std::vector<TRow> expected = Library;
@@ -202,9 +202,9 @@ TEST(EntryPage, RenameReachesOnlyTheFolderInTheCurrentPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TTextTable lib = Table(Library);
+        TLibrary lib = Table(Library);
         TFolderPath path = PathOf(c.path);
-        TTextTable view(ViewColCount);
+        TViewRows view;
         BuildView(lib, path, view);
         TEntryPage page;
         ASSERT_TRUE(SetUpEditItem(page, lib, view, c.viewRow, path, false));
@@ -260,7 +260,7 @@ TEST(EntryPage, NoCommitLeavesAnEmptyFolderAboveAFilledOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TTextTable lib = Table(Library);
+        TLibrary lib = Table(Library);
         TFolderPath path = PathOf(c.path);
         TEntryPage page;
         if (std::string(c.what).rfind("add", 0) == 0) {
@@ -269,7 +269,7 @@ TEST(EntryPage, NoCommitLeavesAnEmptyFolderAboveAFilledOne)
         } else if (c.viewTitle.empty()) {
             ASSERT_TRUE(SetUpMoveSelected(page, path, false));
         } else {
-            TTextTable view(ViewColCount);
+            TViewRows view;
             BuildView(lib, path, view);
             int row = 0;
             while (row < view.RowCount() && view.Cell(vcTitle, row) != c.viewTitle)

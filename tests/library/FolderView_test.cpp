@@ -21,38 +21,59 @@ struct TEntry {
     std::string title, author, f1, f2, f3;
 };
 
-TTextTable Library(const std::vector<TEntry>& entries)
+TLibrary Library(const std::vector<TEntry>& entries)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (size_t i = 0; i < entries.size(); ++i) {
-        int r = i == 0 ? 0 : t.AddRow();
+        int r = i == 0 ? 0 : t.AddBlank();
         const auto& e = entries[i];
-        t.Cell(lcTitle, r) = e.title;
-        t.Cell(lcAuthor, r) = e.author;
-        t.Cell(lcInfo, r) = "1:00";
-        t.Cell(lcMark, r) = i % 2 ? "y" : "n";
-        t.Cell(lcPath, r) = "/m/" + e.title + ".mp3";
-        t.Cell(lcFolder1, r) = e.f1;
-        t.Cell(lcFolder2, r) = e.f2;
-        t.Cell(lcFolder3, r) = e.f3;
+        t.SetText(r, lcTitle, e.title);
+        t.SetText(r, lcAuthor, e.author);
+        t.SetText(r, lcInfo, "1:00");
+        t.SetText(r, lcMark, i % 2 ? "y" : "n");
+        t.SetText(r, lcPath, "/m/" + e.title + ".mp3");
+        t.SetText(r, lcFolder1, e.f1);
+        t.SetText(r, lcFolder2, e.f2);
+        t.SetText(r, lcFolder3, e.f3);
     }
     return t;
 }
 
+// The library entry of a view row's song in decimal, or "" for none.
+std::string EntryOf(const TLibrary& lib, const TViewRows& view, int r)
+{
+    const int entry = ViewLibraryRow(lib, view, r);
+    return entry >= 0 ? std::to_string(entry) : std::string();
+}
+
+// A song row as title, author, info, mark and its library entry.
+std::vector<std::string> SongRow(const TLibrary& lib, const TViewRows& view, int r)
+{
+    return {view.Cell(vcTitle, r), view.Cell(vcAuthor, r), view.Cell(vcInfo, r), view.Cell(vcMark, r),
+            EntryOf(lib, view, r)};
+}
+
+// Everything a row holds: its kind, its song and its four texts.
+std::vector<std::string> RowKey(const TViewRows& view, int r)
+{
+    return {std::to_string(static_cast<int>(view.Kind(r))), std::to_string(view.Song(r)), view.Cell(0, r),
+            view.Cell(1, r), view.Cell(2, r), view.Cell(3, r)};
+}
+
 // The view as "F:name" for folder rows and "S:title#row" for song rows.
-std::vector<std::string> Describe(const TTextTable& view)
+std::vector<std::string> Describe(const TLibrary& lib, const TViewRows& view)
 {
     std::vector<std::string> out;
     for (int r = 0; r < view.RowCount(); ++r) {
         if (IsFolderRow(view, r))
             out.push_back("F:" + view.Cell(0, r));
         else
-            out.push_back("S:" + view.Cell(0, r) + "#" + view.Cell(4, r));
+            out.push_back("S:" + view.Cell(0, r) + "#" + EntryOf(lib, view, r));
     }
     return out;
 }
 
-const TTextTable Music = Library({
+const TLibrary Music = Library({
     {"top1", "a", "", "", ""},
     {"r1", "a", "Rock", "", ""},
     {"j1", "b", "Jazz", "Cool", ""},
@@ -93,34 +114,38 @@ TEST(FolderView, EveryLevelListsFoldersInFirstOccurrenceThenSongsInLibraryOrder)
         TFolderPath path;
         for (const auto& name : c.path)
             ASSERT_TRUE(EnterFolder(path, name));
-        TTextTable view(ViewColCount);
+        TViewRows view;
         BuildView(Music, path, view);
-        EXPECT_EQ(Describe(view), c.rows) << "path of " << c.path.size() << " folders";
+        EXPECT_EQ(Describe(Music, view), c.rows) << "path of " << c.path.size() << " folders";
     }
 }
 
 TEST(FolderView, RowsCarryTheirColumnsAndFolderRowsTheirMarker)
 {
     // The view is rebuilt over rows of another kind: nothing of them stays.
-    TTextTable view(ViewColCount);
+    TViewRows view;
     TFolderPath path;
     for (const char* name : {"Rock", "Live", "1999"})
         EnterFolder(path, name);
     BuildView(Music, path, view);
-    ASSERT_EQ(view.Row(0), (std::vector<std::string>{"r3", "a", "1:00", "n", "6"}));
+    ASSERT_EQ(SongRow(Music, view, 0), (std::vector<std::string>{"r3", "a", "1:00", "n", "6"}));
+    EXPECT_EQ(view.Kind(0), TViewRowKind::Song);
     ResetFolderPath(path);
     BuildView(Music, path, view);
     ASSERT_GE(view.RowCount(), 8);
-    EXPECT_EQ(view.Row(0), (std::vector<std::string>{"Rock", "%FOLDER%", "", "n", ""}));
-    EXPECT_EQ(view.Row(4), (std::vector<std::string>{"top1", "a", "1:00", "n", "0"}));
-    EXPECT_EQ(view.Row(6), (std::vector<std::string>{"top2", "a", "1:00", "n", "10"}));
+    EXPECT_EQ(view.Kind(0), TViewRowKind::Folder);
+    EXPECT_EQ(view.Name(0), "Rock");
+    EXPECT_EQ(view.Cell(vcMark, 0), "n");
+    EXPECT_EQ(view.Song(0), NoSongId);
+    EXPECT_EQ(SongRow(Music, view, 4), (std::vector<std::string>{"top1", "a", "1:00", "n", "0"}));
+    EXPECT_EQ(SongRow(Music, view, 6), (std::vector<std::string>{"top2", "a", "1:00", "n", "10"}));
     // A song whose author is the folder marker counts as a folder row, and
     // entering it opens a folder named after its title.
     EXPECT_TRUE(IsFolderRow(view, 7));
-    EXPECT_EQ(ViewLibraryRow(view, 7), 14);
+    EXPECT_EQ(ViewLibraryRow(Music, view, 7), 14);
     ASSERT_TRUE(EnterFolder(path, view.Cell(0, 7)));
     BuildView(Music, path, view);
-    EXPECT_EQ(Describe(view), (std::vector<std::string>{"S:#"}));
+    EXPECT_EQ(Describe(Music, view), (std::vector<std::string>{"S:#"}));
 }
 
 TEST(FolderView, EntriesWithAGapInTheirFoldersShowInTheirLastFolderBeforeIt)
@@ -131,14 +156,14 @@ TEST(FolderView, EntriesWithAGapInTheirFoldersShowInTheirLastFolderBeforeIt)
     while (!todo.empty()) {
         TFolderPath path = todo.back();
         todo.pop_back();
-        TTextTable view(ViewColCount);
+        TViewRows view;
         BuildView(Music, path, view);
         for (int r = 0; r < view.RowCount(); ++r) {
-            if (view.Cell(1, r) == FolderMarker && view.Cell(4, r).empty()) {
+            if (view.IsFolder(r) && view.Song(r) == NoSongId) {
                 TFolderPath next = path;
                 if (EnterFolder(next, view.Cell(0, r)))
                     todo.push_back(next);
-            } else if (int lib = ViewLibraryRow(view, r); lib >= 0) {
+            } else if (int lib = ViewLibraryRow(Music, view, r); lib >= 0) {
                 shown.insert(lib);
             }
         }
@@ -152,17 +177,19 @@ TEST(FolderView, EntriesWithAGapInTheirFoldersShowInTheirLastFolderBeforeIt)
 
 TEST(FolderView, EmptyLibraryGivesOneBlankRowWhateverFollowsRowZero)
 {
-    TTextTable lib = Library({{"", "", "", "", ""}, {"later", "a", "", "", ""}});
+    TLibrary lib = Library({{"", "", "", "", ""}, {"later", "a", "", "", ""}});
     for (int c = 0; c < LibraryFieldCount; ++c)
-        lib.Cell(c, 0) = c == lcMark ? "  " : ""; // blanks only: still empty
-    TTextTable view(ViewColCount);
-    view.Cell(0, 0) = "stale";
-    view.AddRow();
+        lib.SetText(0, c, c == lcMark ? "  " : ""); // blanks only: still empty
+    TViewRows view;
+    view.SetRowCount(2);
+    view.SetSongRow(0, "stale", "", "", "", lib.IdAt(1));
     BuildView(lib, TFolderPath{}, view);
     ASSERT_EQ(view.RowCount(), 1);
-    EXPECT_EQ(view.Row(0), std::vector<std::string>(ViewColCount));
+    for (int c = 0; c < ViewColCount; ++c)
+        EXPECT_EQ(view.Cell(c, 0), "") << c;
+    EXPECT_EQ(view.Kind(0), TViewRowKind::Blank);
     EXPECT_FALSE(IsFolderRow(view, 0));
-    EXPECT_EQ(ViewLibraryRow(view, 0), -1);
+    EXPECT_EQ(ViewLibraryRow(lib, view, 0), -1);
 }
 
 TEST(FolderView, FolderPathMovesOneLevelAtATime)
@@ -192,19 +219,31 @@ TEST(FolderView, FolderPathMovesOneLevelAtATime)
 
 TEST(FolderView, LinksAndInfoLineNeverFollowABadRow)
 {
-    TTextTable view(ViewColCount, 7);
-    const char* links[] = {"0", "14", "", "x1", "-1", "15", "99999999999"};
-    for (int r = 0; r < 7; ++r)
-        view.Cell(4, r) = links[r];
-    const int expectedLink[] = {0, 14, -1, -1, -1, 15, -1};
-    const char* expectedInfo[] = {"top1.mp3", "Hidden Gem.mp3", "", "", "", "", ""};
-    for (int r = 0; r < 7; ++r) {
-        EXPECT_EQ(ViewLibraryRow(view, r), expectedLink[r]) << links[r];
-        // Row 15 does not exist in the library (a view left from before a
-        // failed load): no info, no access.
-        EXPECT_EQ(RowInfoText(Music, view, r), expectedInfo[r]) << links[r];
+    // Rows of the songs of entries 0 and 14, a blank row, a folder row, a
+    // song of another library, and the song of entry 14 of a library that
+    // has lost it since (a view left from before a change): only the first
+    // two lead into the library.
+    TLibrary lost = Music;
+    std::vector<char> drop(15, 0);
+    drop[14] = 1;
+    lost.Remove(drop);
+    const TLibrary other;
+    TViewRows view;
+    view.SetRowCount(6);
+    view.SetSongRow(0, "top1", "a", "1:00", "n", Music.IdAt(0));
+    view.SetSongRow(1, "Hidden Gem", "x", "1:00", "n", Music.IdAt(14));
+    view.SetFolderRow(3, "Rock");
+    view.SetSongRow(4, "t", "a", "", "n", other.IdAt(0));
+    view.SetSongRow(5, "t", "a", "", "n", Music.IdAt(14));
+    const int expectedLink[] = {0, 14, -1, -1, -1, 14};
+    const char* expectedInfo[] = {"top1.mp3", "Hidden Gem.mp3", "", "", "", "Hidden Gem.mp3"};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(ViewLibraryRow(Music, view, r), expectedLink[r]) << r;
+        EXPECT_EQ(RowInfoText(Music, view, r), expectedInfo[r]) << r;
     }
-    EXPECT_EQ(ViewLibraryRow(view, 7), -1);
+    EXPECT_EQ(ViewLibraryRow(lost, view, 5), -1);
+    EXPECT_EQ(RowInfoText(lost, view, 5), "");
+    EXPECT_EQ(ViewLibraryRow(Music, view, 6), -1);
     EXPECT_EQ(RowInfoText(Music, view, -1), "");
 }
 
@@ -220,8 +259,9 @@ TEST(FolderView, BrowseListPlacementFollowsLevelRowsAndQueue)
         {100, 3, false, 54, 112}, {3, 3, true, 20, 55},   {50, 0, true, 20, 146},
     };
     for (const auto& c : cases) {
-        TTextTable view(ViewColCount, c.rows);
-        view.Cell(0, 0) = "x";
+        TViewRows view;
+        view.SetRowCount(c.rows);
+        view.SetSongRow(0, "x", "", "", "", NoSongId);
         TListPlacement p = ArrangeBrowseList(view, c.level, c.queue);
         EXPECT_TRUE(p.Visible);
         EXPECT_EQ(p.Top, c.top) << c.rows << " rows, level " << c.level;
@@ -229,10 +269,10 @@ TEST(FolderView, BrowseListPlacementFollowsLevelRowsAndQueue)
     }
     // Hidden when columns 0..2 of the first row are blank, even with a mark,
     // a link and further rows.
-    TTextTable view(ViewColCount, 3);
-    view.Cell(3, 0) = "n";
-    view.Cell(4, 0) = "0";
-    view.Cell(0, 1) = "second";
+    TViewRows view;
+    view.SetRowCount(3);
+    view.SetSongRow(0, "", "", "", "n", Music.IdAt(0));
+    view.SetSongRow(1, "second", "", "", "", NoSongId);
     EXPECT_FALSE(ArrangeBrowseList(view, 0, false).Visible);
 }
 
@@ -240,21 +280,21 @@ namespace {
 
 // The view rows built the plain way, one rule at a time: folder rows by a
 // search through the rows already written, then song rows.
-TTextTable ReferenceView(const TTextTable& lib, const TFolderPath& path)
+TViewRows ReferenceView(const TLibrary& lib, const TFolderPath& path)
 {
-    TTextTable view(ViewColCount);
-    if (TableIsEmpty(lib, LibraryFieldCount))
+    TViewRows view;
+    if (LibraryIsEmpty(lib))
         return view;
     std::string cap[3];
     for (int i = 0; i < path.Level; ++i)
         cap[i] = path.Caption[i];
     int last = 0;
     if (path.Level < 3) {
-        for (int r = 0; r < lib.RowCount(); ++r) {
+        for (int r = 0; r < lib.Count(); ++r) {
             bool inside = true;
             for (int i = 0; i < path.Level; ++i)
-                inside = inside && lib.Cell(lcFolder1 + i, r) == cap[i];
-            const std::string& name = lib.Cell(lcFolder1 + path.Level, r);
+                inside = inside && lib.Text(lcFolder1 + i, r) == cap[i];
+            const std::string& name = lib.Text(lcFolder1 + path.Level, r);
             if (!inside || name.empty())
                 continue;
             bool seen = false;
@@ -262,20 +302,20 @@ TTextTable ReferenceView(const TTextTable& lib, const TFolderPath& path)
                 seen = SameTextIgnoreCase(view.Cell(0, v), name);
             if (seen)
                 continue;
-            view.Row(last) = {name, "%FOLDER%", "", "n", ""};
-            last = view.AddRow();
+            view.SetFolderRow(last, name);
+            view.SetRowCount(++last + 1);
         }
     }
     // Songs: the entries inside the path with no folder at the level below
     // it (whatever follows that gap).
-    for (int r = 0; r < lib.RowCount(); ++r) {
+    for (int r = 0; r < lib.Count(); ++r) {
         bool here = true;
         for (int i = 0; i < path.Level; ++i)
-            here = here && lib.Cell(lcFolder1 + i, r) == cap[i];
-        if (!here || (path.Level < 3 && !lib.Cell(lcFolder1 + path.Level, r).empty()))
+            here = here && lib.Text(lcFolder1 + i, r) == cap[i];
+        if (!here || (path.Level < 3 && !lib.Text(lcFolder1 + path.Level, r).empty()))
             continue;
-        view.Row(last) = {lib.Cell(0, r), lib.Cell(1, r), lib.Cell(2, r), lib.Cell(3, r), std::to_string(r)};
-        last = view.AddRow();
+        view.SetSongRow(last, lib.Text(0, r), lib.Text(1, r), lib.Text(2, r), lib.Text(3, r), lib.IdAt(r));
+        view.SetRowCount(++last + 1);
     }
     if (view.RowCount() > 1)
         view.SetRowCount(view.RowCount() - 1);
@@ -292,15 +332,16 @@ TEST(FolderView, MatchesThePlainRulesOnRandomLibraries)
     const std::vector<std::string> pool = {"", "", "a", "A", "b", "\xC3\xA9", "\xC3\x89", " "};
     unsigned seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
-    TTextTable view(ViewColCount);
+    TViewRows view;
     for (int round = 0; round < 40; ++round) {
         const int n = 1 + static_cast<int>(next() % 60);
-        TTextTable lib(LibraryColCount, n);
+        TLibrary lib;
+    lib.Resize(n);
         for (int r = 0; r < n; ++r) {
-            lib.Cell(lcTitle, r) = "t" + std::to_string(next() % 5);
-            lib.Cell(lcAuthor, r) = next() % 9 ? "x" : "%FOLDER%";
+            lib.SetText(r, lcTitle, "t" + std::to_string(next() % 5));
+            lib.SetText(r, lcAuthor, next() % 9 ? "x" : "%FOLDER%");
             for (int c = lcFolder1; c <= lcFolder3; ++c)
-                lib.Cell(c, r) = pool[next() % pool.size()];
+                lib.SetText(r, c, pool[next() % pool.size()]);
         }
         for (size_t a = 0; a < pool.size(); ++a)
             for (size_t b = 0; b < pool.size(); b += 3)
@@ -310,10 +351,10 @@ TEST(FolderView, MatchesThePlainRulesOnRandomLibraries)
                     for (int i = 0; i < level; ++i)
                         EnterFolder(path, names[i]);
                     BuildView(lib, path, view); // over the previous round's rows
-                    TTextTable expected = ReferenceView(lib, path);
+                    const TViewRows expected = ReferenceView(lib, path);
                     ASSERT_EQ(view.RowCount(), expected.RowCount()) << "round " << round << " level " << level;
                     for (int r = 0; r < view.RowCount(); ++r)
-                        ASSERT_EQ(view.Row(r), expected.Row(r)) << "round " << round << " row " << r;
+                        ASSERT_EQ(RowKey(view, r), RowKey(expected, r)) << "round " << round << " row " << r;
                 }
     }
 }
@@ -324,31 +365,32 @@ TEST(FolderView, ALargeLibraryScannedInPartsKeepsTheOrderOfFirstOccurrence)
     // a name's case variant may come in an earlier part than the spelling
     // that the rows of a later part repeat.
     const int n = 3 * 65536 + 7;
-    TTextTable lib(LibraryColCount, n);
+    TLibrary lib;
+    lib.Resize(n);
     unsigned seed = 777;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
     const std::vector<std::string> pool = {"a", "A", "b", "\xC3\xA9", "\xC3\x89", "c"};
     for (int r = 0; r < n; ++r) {
-        lib.Cell(lcTitle, r) = "t" + std::to_string(r % 13);
-        lib.Cell(lcMark, r) = "n";
+        lib.SetText(r, lcTitle, "t" + std::to_string(r % 13));
+        lib.SetText(r, lcMark, "n");
         if (next() % 500 == 0) {
-            lib.Cell(lcFolder1, r) = pool[next() % pool.size()];
-            lib.Cell(lcFolder2, r) = next() % 2 ? pool[next() % pool.size()] : "";
+            lib.SetText(r, lcFolder1, pool[next() % pool.size()]);
+            lib.SetText(r, lcFolder2, next() % 2 ? pool[next() % pool.size()] : "");
         }
     }
     const std::pair<int, const char*> spellings[] = {{n - 1, "Late"}, {n / 2 + 5, "LATE"}, {n / 4 * 3, "Mid"},
                                                      {n / 4, "mid"},  {0, "First"},         {n / 4 + 1, "first"}};
     for (const auto& [row, name] : spellings)
-        lib.Cell(lcFolder1, row) = name;
-    TTextTable view(ViewColCount);
+        lib.SetText(row, lcFolder1, name);
+    TViewRows view;
     for (const char* folder : {"", "a", "LATE"}) {
         TFolderPath path;
         if (*folder)
             EnterFolder(path, folder);
         BuildView(lib, path, view);
-        const TTextTable expected = ReferenceView(lib, path);
+        const TViewRows expected = ReferenceView(lib, path);
         ASSERT_EQ(view.RowCount(), expected.RowCount()) << folder;
         for (int r = 0; r < view.RowCount(); ++r)
-            ASSERT_EQ(view.Row(r), expected.Row(r)) << folder << " row " << r;
+            ASSERT_EQ(RowKey(view, r), RowKey(expected, r)) << folder << " row " << r;
     }
 }

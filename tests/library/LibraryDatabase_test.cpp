@@ -33,20 +33,21 @@ namespace {
 
 using TRow = std::array<std::string, LibraryFieldCount>;
 
-TTextTable MakeTable(const std::vector<TRow>& rows)
+TLibrary MakeTable(const std::vector<TRow>& rows)
 {
-    TTextTable t(LibraryColCount, static_cast<int>(rows.size()));
+    TLibrary t;
+    t.Resize(static_cast<int>(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < LibraryFieldCount; ++c)
-            t.Cell(c, static_cast<int>(r)) = rows[r][static_cast<size_t>(c)];
+            t.SetText(static_cast<int>(r), c, rows[r][static_cast<size_t>(c)]);
     return t;
 }
 
-std::vector<std::vector<std::string>> Rows(const TTextTable& t)
+std::vector<std::vector<std::string>> Rows(const TLibrary& t)
 {
     std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < t.RowCount(); ++r)
-        rows.push_back(t.Row(r));
+    for (int r = 0; r < t.Count(); ++r)
+        rows.push_back(t.Texts().Row(r));
     return rows;
 }
 
@@ -117,31 +118,31 @@ TEST(LibraryDatabase, WholeTextsRoundTripToTheByteAndAfterEdits)
 {
     TTempDir dir;
     const std::string f = dir.File("rich.zdb");
-    TTextTable t = MakeTable(Rich);
-    t.Cell(lcAuthor, 9) = std::string("NUL\0inside", 10);
+    TLibrary t = MakeTable(Rich);
+    t.SetText(9, lcAuthor, std::string("NUL\0inside", 10));
     EXPECT_EQ(SaveLibraryFile(t, f, TLibraryFormat::Database).ShortenedEntries, 0);
     EXPECT_EQ(IntegrityCheck(f), "ok");
 
-    TTextTable back(LibraryColCount);
-    back.Cell(lcTitle, 0) = "old";
+    TLibrary back;
+    back.SetText(0, lcTitle, "old");
     ASSERT_TRUE(LoadLibraryFile(back, f));
-    EXPECT_EQ(back.ColCount(), LibraryColCount);
+    EXPECT_EQ(back.Texts().ColCount(), LibraryFieldCount);
     EXPECT_EQ(Rows(back), Rows(t));
 
     // Loaded, edited (a row changed, one deleted, one added), saved again
     // over the same file, loaded again.
-    back.Cell(lcTitle, 1) = Cjk + Cyrillic + Greek + Emoji;
-    DeleteTableRow(back, 0);
-    back.Cell(lcPath, AppendEntry(back)) = Path600 + Path600;
+    back.SetText(1, lcTitle, Cjk + Cyrillic + Greek + Emoji);
+    back.Remove({1});
+    back.SetText(AppendEntry(back), lcPath, Path600 + Path600);
     SaveLibraryFile(back, f, TLibraryFormat::Database);
-    TTextTable again(LibraryColCount);
+    TLibrary again;
     ASSERT_TRUE(LoadLibraryFile(again, f));
     EXPECT_EQ(Rows(again), Rows(back));
 
     // The empty library: one blank row, back as the empty library.
-    SaveLibraryDatabase(TTextTable(LibraryColCount), f);
+    SaveLibraryDatabase(TLibrary(), f);
     ASSERT_TRUE(LoadLibraryFile(again, f));
-    EXPECT_EQ(again.RowCount(), 1);
+    EXPECT_EQ(again.Count(), 1);
     EXPECT_TRUE(LibraryIsEmpty(again));
 }
 
@@ -153,15 +154,16 @@ TEST(LibraryDatabase, LibrariesOfEverySizeRoundTripInOrder)
     const std::string f = dir.File("sizes.zdb");
     for (int n : {63, 64, 65, 129, 4096, 4097 + 130}) {
         SCOPED_TRACE(n);
-        TTextTable t(LibraryColCount, n);
+        TLibrary t;
+    t.Resize(n);
         for (int r = 0; r < n; ++r) {
-            t.Cell(lcTitle, r) = "Song " + std::to_string(r);
-            t.Cell(lcPath, r) = "/m/" + std::to_string(r % 7) + "/" + std::to_string(r) + ".mp3";
-            t.Cell(lcFolder3, r) = r % 2 ? Cyrillic : "";
+            t.SetText(r, lcTitle, "Song " + std::to_string(r));
+            t.SetText(r, lcPath, "/m/" + std::to_string(r % 7) + "/" + std::to_string(r) + ".mp3");
+            t.SetText(r, lcFolder3, r % 2 ? Cyrillic : "");
         }
         SaveLibraryDatabase(t, f);
         EXPECT_EQ(IntegrityCheck(f), "ok");
-        TTextTable back(LibraryColCount);
+        TLibrary back;
         ASSERT_TRUE(LoadLibraryFile(back, f));
         EXPECT_EQ(Rows(back), Rows(t));
     }
@@ -169,7 +171,7 @@ TEST(LibraryDatabase, LibrariesOfEverySizeRoundTripInOrder)
 
 TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
 {
-    // What another tool sees: the eight texts whole, in order, version 1.
+    // What another tool sees: the eight texts whole, in order, version 2.
     TTempDir dir;
     const std::string f = dir.File("lib.zdb");
     SaveLibraryDatabase(MakeTable({Rich[2], Rich[6]}), f);
@@ -186,13 +188,13 @@ TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
             seen.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    EXPECT_EQ(seen, (std::vector<std::string>{"0", Cyrillic, "/m/ч.mp3", "1", "1", "Deep", Path600, "1"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", Cyrillic, "/m/ч.mp3", "2", "1", "Deep", Path600, "2"}));
 }
 
 TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
 {
     TTempDir dir;
-    const TTextTable rich = MakeTable(Rich);
+    const TLibrary rich = MakeTable(Rich);
     const TLibrarySaveResult r = SaveLibraryFile(rich, dir.File("rich.zlb"), TLibraryFormat::Records);
     EXPECT_EQ(r.ShortenedEntries, RichShortened);
     EXPECT_EQ(CountShortenedEntries(rich), RichShortened);
@@ -214,15 +216,15 @@ TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
         {lcFolder3, Cyrillic, 1},
     };
     for (const TCase& c : cases) {
-        TTextTable t = MakeTable({Rich[1], Rich[1]});
-        t.Cell(c.col, 1) = c.text;
+        TLibrary t = MakeTable({Rich[1], Rich[1]});
+        t.SetText(1, c.col, c.text);
         EXPECT_EQ(CountShortenedEntries(t), c.shortened) << c.col << " " << c.text.size();
-        t.Cell(lcAuthor, 1) = Title60; // a second long text in the same row: still one entry
+        t.SetText(1, lcAuthor, Title60); // a second long text in the same row: still one entry
         EXPECT_EQ(CountShortenedEntries(t), 1) << c.col << " " << c.text.size();
     }
 
     // Texts that fit: the file is byte for byte today's fixture.
-    TTextTable three(LibraryColCount);
+    TLibrary three;
     ASSERT_TRUE(LoadLibraryFile(three, DataDir + "three-records.zlb"));
     EXPECT_EQ(SaveLibraryFile(three, dir.File("three.zlb"), TLibraryFormat::Records).ShortenedEntries, 0);
     EXPECT_EQ(ReadBytes(dir.File("three.zlb")), ReadBytes(DataDir + "three-records.zlb"));
@@ -236,20 +238,20 @@ TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
 TEST(LibraryDatabase, LoadRecognisesTheKindByContentNotByName)
 {
     TTempDir dir;
-    const TTextTable rich = MakeTable(Rich);
+    const TLibrary rich = MakeTable(Rich);
     SaveLibraryDatabase(rich, dir.File("database-named.zlb"));
     std::filesystem::copy_file(DataDir + "three-records.zlb", dir.File("records-named.dat"));
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     TLibraryFormat kind = TLibraryFormat::Records;
     ASSERT_TRUE(LoadLibraryFile(t, dir.File("database-named.zlb"), &kind));
     EXPECT_EQ(Rows(t), Rows(rich));
     EXPECT_EQ(kind, TLibraryFormat::Database);
     ASSERT_TRUE(LoadLibraryFile(t, dir.File("records-named.dat"), &kind));
     EXPECT_EQ(kind, TLibraryFormat::Records);
-    EXPECT_EQ(t.RowCount(), 3);
-    EXPECT_EQ(t.Cell(lcTitle, 1), "Été");
+    EXPECT_EQ(t.Count(), 3);
+    EXPECT_EQ(t.Text(lcTitle, 1), "Été");
     EXPECT_FALSE(LoadLibraryFile(t, dir.File("missing.zdb")));
-    EXPECT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(t.Count(), 3);
 
     EXPECT_EQ(LibraryFormatOfName("/a/b.ZDB"), TLibraryFormat::Database);
     EXPECT_EQ(LibraryFormatOfName("/a.zdb/b.zlb"), TLibraryFormat::Records);
@@ -260,15 +262,16 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
 {
     TTempDir dir;
     const std::string good = dir.File("good.zdb");
-    TTextTable big(LibraryColCount, 3000);
-    for (int r = 0; r < big.RowCount(); ++r)
-        big.Cell(lcPath, r) = "/music/" + std::to_string(r) + Repeat("/folder", 20) + ".mp3";
+    TLibrary big;
+    big.Resize(3000);
+    for (int r = 0; r < big.Count(); ++r)
+        big.SetText(r, lcPath, "/music/" + std::to_string(r) + Repeat("/folder", 20) + ".mp3");
     SaveLibraryDatabase(big, good);
     const std::string bytes = ReadBytes(good);
     ASSERT_GT(bytes.size(), 3u * 65536);
 
     std::string newer = bytes;
-    newer[60 + 3] = 2; // user_version, big-endian at offset 60
+    newer[60 + 3] = 3; // user_version, big-endian at offset 60
     RunSql(dir.File("other.zdb"), "CREATE TABLE songs(name TEXT); INSERT INTO songs VALUES('x');");
     RunSql(dir.File("no-version.zdb"), "CREATE TABLE library(position INTEGER PRIMARY KEY, title TEXT);");
     RunSql(dir.File("wrong-columns.zdb"),
@@ -287,7 +290,7 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
         const char* Message;
     } cases[] = {
         {"newer.zdb", newer,
-         "was written by a newer version of Zarlo (database version 2; this version reads up to 1)."},
+         "was written by a newer version of Zarlo (database version 3; this version reads up to 2)."},
         {"other.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
         {"no-version.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
         {"wrong-columns.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
@@ -306,7 +309,7 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
         const std::string f = dir.File(c.Name);
         if (!c.Bytes.empty() || std::string(c.Name) == "empty.zdb")
             WriteBytes(f, c.Bytes);
-        TTextTable t = MakeTable({Rich[0], Rich[1]});
+        TLibrary t = MakeTable({Rich[0], Rich[1]});
         try {
             LoadLibraryFile(t, f);
             ADD_FAILURE() << c.Name << " loaded";
@@ -323,12 +326,14 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
     // run; every time the file loads as the library before or after the
     // save, and SQLite finds it whole.
     constexpr int Entries = 65536;
-    TTextTable libs[2] = {TTextTable(LibraryColCount, Entries), TTextTable(LibraryColCount, Entries)};
-    for (int v = 0; v < 2; ++v)
+    TLibrary libs[2];
+    for (int v = 0; v < 2; ++v) {
+        libs[v].Resize(Entries);
         for (int r = 0; r < Entries; ++r) {
-            libs[v].Cell(lcTitle, r) = "Song " + std::to_string(r) + (v ? " второй" : " first");
-            libs[v].Cell(lcPath, r) = "/music/" + std::to_string(v) + "/" + std::to_string(r) + ".mp3";
+            libs[v].SetText(r, lcTitle, "Song " + std::to_string(r) + (v ? " второй" : " first"));
+            libs[v].SetText(r, lcPath, "/music/" + std::to_string(v) + "/" + std::to_string(r) + ".mp3");
         }
+    }
     TTempDir dir;
     const std::string f = dir.File("killed.zdb");
     SaveLibraryDatabase(libs[0], f);
@@ -346,11 +351,11 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
         }
         return pid;
     };
-    auto holdsLibrary = [](const TTextTable& t, const TTextTable& lib) {
-        if (t.RowCount() != lib.RowCount())
+    auto holdsLibrary = [](const TLibrary& t, const TLibrary& lib) {
+        if (t.Count() != lib.Count())
             return false;
-        for (int r = 0; r < t.RowCount(); ++r)
-            if (t.Row(r) != lib.Row(r))
+        for (int r = 0; r < t.Count(); ++r)
+            if (t.Texts().Row(r) != lib.Texts().Row(r))
                 return false;
         return true;
     };
@@ -376,7 +381,7 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 
         EXPECT_EQ(IntegrityCheck(f), "ok") << "round " << round;
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         ASSERT_TRUE(LoadLibraryFile(t, f)) << "round " << round;
         if (holdsLibrary(t, libs[holds])) {
             ++oldKept;
@@ -396,10 +401,11 @@ TEST(LibraryDatabase, KilledSavesLeaveTheOldOrTheNewLibraryWhole)
 TEST(LibraryDatabase, SaveOnAFullDiskOrOverAWriteProtectedFileKeepsTheOldFile)
 {
     TTempDir dir;
-    const TTextTable small = MakeTable({Rich[1]});
-    TTextTable big(LibraryColCount, 4000);
-    for (int r = 0; r < big.RowCount(); ++r)
-        big.Cell(lcPath, r) = Path600 + std::to_string(r);
+    const TLibrary small = MakeTable({Rich[1]});
+    TLibrary big;
+    big.Resize(4000);
+    for (int r = 0; r < big.Count(); ++r)
+        big.SetText(r, lcPath, Path600 + std::to_string(r));
 
     // A write-protected file: refused as for a .zlb file, as root (whom the
     // permission bits do not stop) and as its owner.
@@ -419,7 +425,7 @@ TEST(LibraryDatabase, SaveOnAFullDiskOrOverAWriteProtectedFileKeepsTheOldFile)
     EXPECT_EQ(save(), 0) << "as root; 1: saved, 2: wrong error";
     ::chown(f.c_str(), NobodyId, NobodyId);
     const int r = RunAsOtherUser([&] {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         if (!LoadLibraryFile(t, f) || Rows(t) != Rows(small)) // a read-only file loads
             return 3;
         return save();
@@ -448,7 +454,147 @@ TEST(LibraryDatabase, SaveOnAFullDiskOrOverAWriteProtectedFileKeepsTheOldFile)
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.File("small")), std::filesystem::directory_iterator()),
         1);
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     ASSERT_TRUE(LoadLibraryFile(t, g));
     EXPECT_EQ(Rows(t), Rows(small));
+}
+
+namespace {
+
+// The texts of each row of a database file as another tool reads them, and
+// the names of its table's columns.
+std::vector<std::vector<std::string>> SqlRows(const std::string& fileName, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::vector<std::vector<std::string>> rows;
+    if (sqlite3_open_v2(fileName.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                rows.emplace_back();
+                for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    rows.back().push_back(t ? t : "NULL");
+                }
+            }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackAsVersion2)
+{
+    // version1.zdb was written by the program of database version 1: long
+    // texts in several scripts, a foreign mark.
+    std::string longTitle, longPath = "/music/";
+    for (int i = 0; i < 30; ++i)
+        longTitle += "Länge-" + std::to_string(i) + " ";
+    for (int i = 0; i < 40; ++i)
+        longPath += "Ordner\xc3\xa9" + std::to_string(i) + "/";
+    longPath += "lied.mp3";
+    const std::vector<std::vector<std::string>> expected = {
+        {"Für Elise", "Ludwig van Beethoven", "Klavier, 1810", "y", "/music/klassik/für elise.mp3", "Klassik",
+         "Beethoven", "Bagatellen"},
+        {longTitle, "作曲家 モーツァルト Вольфганг Амадей Моцарт and a long author name past fifty bytes",
+         "an info text that is longer than twenty bytes", "n", longPath,
+         "Ελληνικά και πολύ μακρύ όνομα φακέλου που ξεπερνά τα πενήντα", "", ""},
+        {"Plain", "Author", "", "n", "/music/plain.mp3", "", "", ""},
+        {"Emoji 🎵 song", "Ωmega", "ok", "x", "/music/🎵.mp3", "Pop", "Ωmega", "Best"},
+    };
+    TLibrary lib;
+    TLibraryFormat format = TLibraryFormat::Records;
+    ASSERT_TRUE(LoadLibraryFile(lib, DataDir + "version1.zdb", &format));
+    EXPECT_EQ(format, TLibraryFormat::Database);
+    EXPECT_EQ(Rows(lib), expected);
+    for (int r = 0; r < lib.Count(); ++r)
+        EXPECT_TRUE(lib.SongAt(r).HasNoFacts()) << r;
+
+    TTempDir dir;
+    const std::string f = dir.File("again.zdb");
+    SaveLibraryFile(lib, f, format);
+    EXPECT_EQ(SqlRows(f, "PRAGMA user_version"), (std::vector<std::vector<std::string>>{{"2"}}));
+    std::vector<std::string> columns;
+    for (const auto& row : SqlRows(f, "SELECT name FROM pragma_table_info('library')"))
+        columns.push_back(row[0]);
+    EXPECT_EQ(columns, (std::vector<std::string>{"position", "title", "author", "info", "mark", "path", "folder1",
+                                                 "folder2", "folder3", "album", "album_artist", "track", "disc",
+                                                 "year", "genre", "length_ms", "codec", "bitrate", "sample_rate",
+                                                 "channels", "bits", "file_size", "file_mtime", "added", "play_count",
+                                                 "last_played", "rating", "gain_track", "gain_album", "song_id"}));
+    // Nothing known beyond the texts: empty and 0; each song its identity.
+    const auto facts = SqlRows(f, "SELECT album || genre || codec || album_artist, track + disc + year + length_ms + "
+                                  "bitrate + sample_rate + channels + bits + file_size + file_mtime + added + "
+                                  "play_count + last_played + rating, gain_track + gain_album, song_id "
+                                  "FROM library ORDER BY position");
+    ASSERT_EQ(facts.size(), 4u);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(facts[static_cast<size_t>(r)], (std::vector<std::string>{"", "0", "0.0",
+                                                                            std::to_string(lib.IdAt(r))}));
+    TLibrary back;
+    ASSERT_TRUE(LoadLibraryFile(back, f));
+    EXPECT_EQ(Rows(back), expected);
+    EXPECT_EQ(IntegrityCheck(f), "ok");
+}
+
+TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
+{
+    TLibrary lib = MakeTable({Rich[0], Rich[1], Rich[2]});
+    TSong s = lib.SongAt(1);
+    s.Album = Cjk;
+    s.AlbumArtist = Greek;
+    s.Genre = "Klassik";
+    s.Codec = "MPEG-1 Layer 3";
+    s.Track = 7;
+    s.Disc = 2;
+    s.Year = 1876;
+    s.LengthMs = 4000000000LL; // past 32 bits
+    s.Bitrate = 320;
+    s.SampleRate = 44100;
+    s.Channels = 2;
+    s.Bits = 16;
+    s.FileSize = 5000000000LL;
+    s.FileMtime = 1700000000;
+    s.Added = 1700000001;
+    s.PlayCount = 12;
+    s.LastPlayed = 1700000002;
+    s.Rating = 4;
+    s.GainTrack = -7.25;
+    s.GainAlbum = 1.5;
+    lib.Update(1, s);
+    TTempDir dir;
+    const std::string f = dir.File("facts.zdb");
+    SaveLibraryDatabase(lib, f);
+    TLibrary back;
+    ASSERT_TRUE(LoadLibraryDatabase(back, f));
+    ASSERT_EQ(back.Count(), 3);
+    TSong got = back.SongAt(1);
+    EXPECT_NE(got.Id, NoSongId);
+    got.Id = s.Id;
+    EXPECT_EQ(got, s);
+    EXPECT_TRUE(back.SongAt(0).HasNoFacts());
+    EXPECT_TRUE(back.SongAt(2).HasNoFacts());
+    EXPECT_EQ(Rows(back), Rows(lib));
+
+    // Written by another tool: positions with gaps, in any order of rows;
+    // the fields go with their row.
+    const std::string gaps = dir.File("gaps.zdb");
+    std::string create = "PRAGMA user_version=2;";
+    for (const auto& row : SqlRows(f, "SELECT sql FROM sqlite_schema WHERE name='library'"))
+        create += row[0] + ";";
+    RunSql(gaps, (create +
+                     "INSERT INTO library VALUES(9,'b','','','n','/m/b.mp3','','','','Album B','',0,0,0,'',1234,'',"
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,7);"
+                     "INSERT INTO library VALUES(5,'a','','','n','/m/a.mp3','','','','','',0,0,0,'',0,'',"
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,3);")
+                     .c_str());
+    TLibrary other;
+    ASSERT_TRUE(LoadLibraryDatabase(other, gaps));
+    ASSERT_EQ(other.Count(), 2);
+    EXPECT_EQ(other.Text(lcTitle, 0), "a");
+    EXPECT_TRUE(other.SongAt(0).HasNoFacts());
+    EXPECT_EQ(other.SongAt(1).Album, "Album B");
+    EXPECT_EQ(other.SongAt(1).LengthMs, 1234);
 }

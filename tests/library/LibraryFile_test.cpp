@@ -26,22 +26,22 @@ const std::string DataDir = std::string(ZARLO_TEST_DATA) + "/library/";
 
 using TRow = std::array<std::string, LibraryFieldCount>;
 
-TTextTable MakeTable(const std::vector<TRow>& rows)
+TLibrary MakeTable(const std::vector<TRow>& rows)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (size_t r = 0; r < rows.size(); ++r) {
-        int row = r == 0 ? 0 : t.AddRow();
+        int row = r == 0 ? 0 : t.AddBlank();
         for (int c = 0; c < LibraryFieldCount; ++c)
-            t.Cell(c, row) = rows[r][static_cast<size_t>(c)];
+            t.SetText(row, c, rows[r][static_cast<size_t>(c)]);
     }
     return t;
 }
 
-TRow RowOf(const TTextTable& t, int row)
+TRow RowOf(const TLibrary& t, int row)
 {
     TRow out;
     for (int c = 0; c < LibraryFieldCount; ++c)
-        out[static_cast<size_t>(c)] = t.Cell(c, row);
+        out[static_cast<size_t>(c)] = t.Text(c, row);
     return out;
 }
 
@@ -55,12 +55,12 @@ const std::vector<TRow> ThreeRecords = {
 
 TEST(LibraryFile, LoadsRecordsInFileOrderAndSavesTheSameBytes)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     ASSERT_TRUE(LoadLibrary(t, DataDir + "three-records.zlb"));
-    ASSERT_EQ(t.RowCount(), 3);
+    ASSERT_EQ(t.Count(), 3);
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(RowOf(t, r), ThreeRecords[static_cast<size_t>(r)]) << "row " << r;
-        EXPECT_EQ(t.Cell(8, r), "");
+        EXPECT_EQ(t.Text(8, r), "");
     }
     // The fixture's bytes after each text are zero, as a save writes them.
     EXPECT_EQ(EncodeLibrary(t), ReadBytes(DataDir + "three-records.zlb"));
@@ -72,7 +72,7 @@ TEST(LibraryFile, LoadsRecordsInFileOrderAndSavesTheSameBytes)
 
 TEST(LibraryFile, RecordLayoutPutsEachFieldAtItsOffset)
 {
-    TTextTable t = MakeTable({TRow{"t", "au", "inf", "y", "/p", "f1", "f2", "f3"}});
+    TLibrary t = MakeTable({TRow{"t", "au", "inf", "y", "/p", "f1", "f2", "f3"}});
     std::string b = EncodeLibrary(t);
     ASSERT_EQ(b.size(), 534u);
     struct {
@@ -109,15 +109,15 @@ TEST(LibraryFile, FieldsSurviveUpToCapacityAndAreCutBeyondIt)
     };
     TTempDir dir;
     for (const auto& c : cases) {
-        TTextTable t(LibraryColCount);
-        t.Cell(lcTitle, 0) = "row zero";
-        int r = t.AddRow();
-        t.Cell(c.col, r) = c.in;
+        TLibrary t;
+        t.SetText(0, lcTitle, "row zero");
+        int r = t.AddBlank();
+        t.SetText(r, c.col, c.in);
         SaveLibrary(t, dir.File("cut.zlb"));
-        TTextTable back(LibraryColCount);
+        TLibrary back;
         ASSERT_TRUE(LoadLibrary(back, dir.File("cut.zlb")));
-        ASSERT_EQ(back.RowCount(), 2);
-        EXPECT_EQ(back.Cell(c.col, 1), c.out) << "column " << c.col << " length " << c.in.size();
+        ASSERT_EQ(back.Count(), 2);
+        EXPECT_EQ(back.Text(c.col, 1), c.out) << "column " << c.col << " length " << c.in.size();
     }
 }
 
@@ -129,16 +129,17 @@ TEST(LibraryFile, LargeFilesLoadWholeAcrossReadBlocks)
     TTempDir dir;
     const std::string f = dir.File("large.zlb");
     for (int n : {2047, 2048, 2049, 4100}) {
-        TTextTable src(LibraryColCount, n);
+        TLibrary src;
+    src.Resize(n);
         for (int r = 0; r < n; ++r) {
-            src.Cell(lcTitle, r) = "title " + std::to_string(r);
-            src.Cell(lcFolder3, r) = std::to_string(r * 7);
+            src.SetText(r, lcTitle, "title " + std::to_string(r));
+            src.SetText(r, lcFolder3, std::to_string(r * 7));
         }
         SaveLibrary(src, f);
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         ASSERT_TRUE(LoadLibrary(t, f));
-        ASSERT_EQ(t.RowCount(), n);
-        EXPECT_EQ(t.Cell(lcTitle, n - 1), "title " + std::to_string(n - 1));
+        ASSERT_EQ(t.Count(), n);
+        EXPECT_EQ(t.Text(lcTitle, n - 1), "title " + std::to_string(n - 1));
         EXPECT_EQ(EncodeLibrary(t), ReadBytes(f)) << n << " records";
 
         const std::string whole = ReadBytes(f);
@@ -152,30 +153,31 @@ TEST(LibraryFile, ZeroByteFileLoadsAsTheEmptyLibrary)
 {
     TTempDir dir;
     WriteBytes(dir.File("zero.zlb"), "");
-    TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+    TLibrary t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
     ASSERT_TRUE(LoadLibrary(t, dir.File("zero.zlb")));
-    EXPECT_EQ(t.RowCount(), 1);
+    EXPECT_EQ(t.Count(), 1);
     EXPECT_TRUE(LibraryIsEmpty(t));
 }
 
 TEST(LibraryFile, EmptyLibrarySavesOneBlankRecordAndLoadsBackEmpty)
 {
     TTempDir dir;
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     SaveLibrary(t, dir.File("empty.zlb"));
     EXPECT_EQ(ReadBytes(dir.File("empty.zlb")), std::string(534, '\0'));
-    TTextTable back = MakeTable({ThreeRecords[0]});
+    TLibrary back = MakeTable({ThreeRecords[0]});
     ASSERT_TRUE(LoadLibrary(back, dir.File("empty.zlb")));
-    EXPECT_EQ(back.RowCount(), 1);
+    EXPECT_EQ(back.Count(), 1);
     EXPECT_TRUE(LibraryIsEmpty(back));
 }
 
 TEST(LibraryFile, DamagedFilesAreRefusedWholeAndTheTableStays)
 {
     TTempDir dir;
-    TTextTable good(LibraryColCount, 20);
+    TLibrary good;
+    good.Resize(20);
     for (int r = 0; r < 20; ++r)
-        good.Cell(lcTitle, r) = "song " + std::to_string(r);
+        good.SetText(r, lcTitle, "song " + std::to_string(r));
     const std::string bytes = EncodeLibrary(good);
     std::string badLength = bytes;
     badLength[11 * LibraryRecordSize + 381] = 51; // folder 1 of the 12th record
@@ -204,14 +206,14 @@ TEST(LibraryFile, DamagedFilesAreRefusedWholeAndTheTableStays)
         const std::string f = dir.File(c.name);
         if (!c.content.empty())
             WriteBytes(f, c.content);
-        TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+        TLibrary t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
         try {
             t = ReadLibraryFile(f);
             ADD_FAILURE() << "loaded";
         } catch (const TFileError& e) {
             EXPECT_EQ(e.what(), f + ": " + c.error);
         }
-        ASSERT_EQ(t.RowCount(), 2);
+        ASSERT_EQ(t.Count(), 2);
         EXPECT_EQ(RowOf(t, 1), ThreeRecords[1]);
         if (!c.content.empty()) {
             // LoadLibrary, and the reader of bytes, refuse it the same way.
@@ -230,21 +232,21 @@ TEST(LibraryFile, DamagedFilesAreRefusedWholeAndTheTableStays)
 TEST(LibraryFile, BlankFirstRecordLoadsEveryRowButCountsAsEmpty)
 {
     TTempDir dir;
-    TTextTable src = MakeTable({TRow{}, ThreeRecords[0], ThreeRecords[1]});
+    TLibrary src = MakeTable({TRow{}, ThreeRecords[0], ThreeRecords[1]});
     SaveLibrary(src, dir.File("blank-first.zlb"));
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     ASSERT_TRUE(LoadLibrary(t, dir.File("blank-first.zlb")));
-    ASSERT_EQ(t.RowCount(), 3);
+    ASSERT_EQ(t.Count(), 3);
     EXPECT_EQ(RowOf(t, 1), ThreeRecords[0]);
     EXPECT_TRUE(LibraryIsEmpty(t));
     EXPECT_EQ(AppendEntry(t), 0); // the next entry overwrites row 0
-    EXPECT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(t.Count(), 3);
 }
 
 TEST(LibraryFile, LengthByteAboveCapacityRefusesTheFile)
 {
     // Title length 255 over a 50-byte field, author 51, mark 2.
-    TTextTable t = MakeTable({ThreeRecords[2]});
+    TLibrary t = MakeTable({ThreeRecords[2]});
     EXPECT_THROW(LoadLibrary(t, DataDir + "damaged-lengths.zlb"), TFileError);
     EXPECT_EQ(RowOf(t, 0), ThreeRecords[2]);
 
@@ -264,7 +266,7 @@ TEST(LibraryFile, TextsEndAtTheirFirstNulByte)
     // Length bytes that reach into the zeroed bytes after the texts, as in a
     // damaged file: title "Song" with length 30, path with length 255, and a
     // NUL inside the author's text.
-    TTextTable t = MakeTable({TRow{"Song", "Au", "1:00", "y", "/m/s.mp3", "F1", "", ""}});
+    TLibrary t = MakeTable({TRow{"Song", "Au", "1:00", "y", "/m/s.mp3", "F1", "", ""}});
     std::string bytes = EncodeLibrary(t);
     bytes[0] = 30;
     bytes[125] = '\xFF';
@@ -278,10 +280,10 @@ TEST(LibraryFile, TextsEndAtTheirFirstNulByte)
 TEST(LibraryFile, MissingFileLeavesTheTableUntouched)
 {
     TTempDir dir;
-    TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+    TLibrary t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
     EXPECT_FALSE(LoadLibrary(t, dir.File("missing.zlb")));
     EXPECT_FALSE(LoadLibrary(t, dir.Path())); // a folder is no library file
-    ASSERT_EQ(t.RowCount(), 2);
+    ASSERT_EQ(t.Count(), 2);
     EXPECT_EQ(RowOf(t, 1), ThreeRecords[1]);
 }
 
@@ -297,7 +299,7 @@ TEST(LibraryFile, FileTooLargeForMemoryThrowsTheUsualErrorAndLeavesTheTable)
     const std::string out = RunWithAddressSpaceLimit(
         uint64_t{48} << 20,
         [&] {
-            TTextTable t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
+            TLibrary t = MakeTable({ThreeRecords[0], ThreeRecords[1]});
             std::string text;
             try {
                 LoadLibrary(t, f);
@@ -307,7 +309,7 @@ TEST(LibraryFile, FileTooLargeForMemoryThrowsTheUsualErrorAndLeavesTheTable)
             } catch (const std::exception& e) {
                 text = std::string("other exception: ") + e.what();
             }
-            bool kept = t.RowCount() == 2 && RowOf(t, 0) == ThreeRecords[0] && RowOf(t, 1) == ThreeRecords[1];
+            bool kept = t.Count() == 2 && RowOf(t, 0) == ThreeRecords[0] && RowOf(t, 1) == ThreeRecords[1];
             return text + (kept ? "" : " (table changed)");
         },
         true);
@@ -316,14 +318,14 @@ TEST(LibraryFile, FileTooLargeForMemoryThrowsTheUsualErrorAndLeavesTheTable)
 
 TEST(LibraryFile, AppendEntryFillsRowZeroOfAnEmptyLibraryElseAddsARow)
 {
-    TTextTable t(LibraryColCount);
-    t.Cell(lcMark, 0) = " ";
+    TLibrary t;
+    t.SetText(0, lcMark, " ");
     EXPECT_EQ(AppendEntry(t), 0);
-    EXPECT_EQ(t.RowCount(), 1);
-    t.Cell(lcMark, 0) = "n";
+    EXPECT_EQ(t.Count(), 1);
+    t.SetText(0, lcMark, "n");
     EXPECT_EQ(AppendEntry(t), 1);
     EXPECT_EQ(AppendEntry(t), 2);
-    EXPECT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(t.Count(), 3);
 }
 
 TEST(LibraryFile, SaveReplacesTheFileAndLeavesNoTemporaryFileBehind)
@@ -331,7 +333,7 @@ TEST(LibraryFile, SaveReplacesTheFileAndLeavesNoTemporaryFileBehind)
     TTempDir dir;
     const std::string f = dir.File("lib.zlb");
     WriteBytes(f, std::string(5000, 'z'));
-    TTextTable t = MakeTable({ThreeRecords[1]});
+    TLibrary t = MakeTable({ThreeRecords[1]});
     SaveLibrary(t, f);
     EXPECT_EQ(ReadBytes(f).size(), 534u);
     int files = 0;
@@ -352,15 +354,15 @@ TEST(LibraryFile, ReadOnlyLibraryLoadsAndUnreadableOneReportsTheSystemText)
     ::chmod(locked.c_str(), 0600);
 
     int r = RunAsOtherUser([&] {
-        TTextTable t(LibraryColCount);
+        TLibrary t;
         try {
-            if (!LoadLibrary(t, readOnly) || t.RowCount() != 3 || t.Cell(lcTitle, 1) != "Été")
+            if (!LoadLibrary(t, readOnly) || t.Count() != 3 || t.Text(lcTitle, 1) != "Été")
                 return 1;
         } catch (...) {
             return 2;
         }
-        TTextTable kept(LibraryColCount);
-        kept.Cell(lcTitle, 0) = "kept";
+        TLibrary kept;
+        kept.SetText(0, lcTitle, "kept");
         try {
             LoadLibrary(kept, locked);
             return 3;
@@ -368,7 +370,7 @@ TEST(LibraryFile, ReadOnlyLibraryLoadsAndUnreadableOneReportsTheSystemText)
             if (e.ErrorCode() != EACCES || std::string(e.what()) != locked + ": " + std::strerror(EACCES))
                 return 4;
         }
-        return kept.RowCount() == 1 && kept.Cell(lcTitle, 0) == "kept" ? 0 : 5;
+        return kept.Count() == 1 && kept.Text(lcTitle, 0) == "kept" ? 0 : 5;
     });
     if (r == CannotSwitchUser)
         GTEST_SKIP() << "cannot switch to user id 65534 here";

@@ -22,12 +22,13 @@ using namespace zarlo::test;
 
 namespace {
 
-TTextTable OneRow(const std::string& title, const std::string& path)
+TLibrary OneRow(const std::string& title, const std::string& path)
 {
-    TTextTable t(LibraryColCount, 1);
+    TLibrary t;
+    t.Resize(1);
     const std::string cells[LibraryFieldCount] = {title, "Author", "4:10", "n", path, "F1", "", ""};
     for (int c = 0; c < LibraryFieldCount; ++c)
-        t.Cell(c, 0) = cells[c];
+        t.SetText(0, c, cells[c]);
     return t;
 }
 
@@ -54,14 +55,14 @@ TEST(LibraryLoad, EitherKindLoadsByContentWith8BitRecordTextsMadeUtf8)
     SaveLibraryDatabase(OneRow(longTitle, longPath), db);
     const TLoadedLibrary fromDb = ReadAnyLibrary(db, "CP1252");
     EXPECT_EQ(fromDb.Format, TLibraryFormat::Database);
-    EXPECT_EQ(fromDb.Table.Row(0), OneRow(longTitle, longPath).Row(0));
+    EXPECT_EQ(fromDb.Songs.Texts().Row(0), OneRow(longTitle, longPath).Texts().Row(0));
 
     const std::string records = dir.File("old.zlb");
     SaveLibrary(OneRow("Caf\xE9", "/m/a.mp3"), records); // "Café" in CP1252
     const TLoadedLibrary fromRecords = ReadAnyLibrary(records, "CP1252");
     EXPECT_EQ(fromRecords.Format, TLibraryFormat::Records);
-    EXPECT_EQ(fromRecords.Table.Cell(lcTitle, 0), "Caf\xC3\xA9");
-    EXPECT_EQ(fromRecords.Table.ColCount(), LibraryColCount);
+    EXPECT_EQ(fromRecords.Songs.Text(lcTitle, 0), "Caf\xC3\xA9");
+    EXPECT_EQ(fromRecords.Songs.Texts().ColCount(), LibraryFieldCount);
 }
 
 TEST(LibraryLoad, EveryRefusedFileIsNamedWithTheOperationAndWhatIsWrong)
@@ -142,7 +143,8 @@ TEST(LibraryLoad, SaveGoesToTheTypedOrElseTheChosenKindAndFailuresNameTheFile)
     const TSmallFileSystem small(dir.File("small"));
     if (!small.Mounted())
         GTEST_SKIP() << "no small file system: " << small.Error();
-    TTextTable big(LibraryColCount, 400); // 213,600 bytes in a 64 KiB file system
+    TLibrary big; // 400 entries: 213,600 bytes in a 64 KiB file system
+    big.Resize(400);
     try {
         WriteAnyLibrary(big, small.File("big.zlb"), TLibraryFormat::Records);
         ADD_FAILURE() << "saved past a full disk";
@@ -155,9 +157,10 @@ TEST(LibraryLoad, SaveGoesToTheTypedOrElseTheChosenKindAndFailuresNameTheFile)
 TEST(LibraryLoad, ATemporaryFileLeftByAKilledSaveGoesBesideEveryLibraryLoadedOrSaved)
 {
     TTempDir dir;
-    TTextTable big(LibraryColCount, 2000);
-    for (int r = 0; r < big.RowCount(); ++r)
-        big.Cell(lcPath, r) = "/music/" + std::string(40, 'p') + std::to_string(r) + ".mp3";
+    TLibrary big;
+    big.Resize(2000);
+    for (int r = 0; r < big.Count(); ++r)
+        big.SetText(r, lcPath, "/music/" + std::string(40, 'p') + std::to_string(r) + ".mp3");
     // Saves killed inside their write (file size limit: SIGXFSZ), as a crash
     // or a kill would stop them.
     auto killMidSave = [&](const std::string& fileName, TLibraryFormat format) {
@@ -202,7 +205,7 @@ TEST(LibraryLoad, ATemporaryFileLeftByAKilledSaveGoesBesideEveryLibraryLoadedOrS
         } else if (c.Damaged) {
             EXPECT_NE(LoadFailure(f), "");
         } else {
-            EXPECT_EQ(ReadAnyLibrary(f, "CP1252").Table.Row(0), OneRow("A", "/m/a.mp3").Row(0));
+            EXPECT_EQ(ReadAnyLibrary(f, "CP1252").Songs.Texts().Row(0), OneRow("A", "/m/a.mp3").Texts().Row(0));
         }
         EXPECT_FALSE(std::filesystem::exists(temp));
     }

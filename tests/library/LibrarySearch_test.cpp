@@ -6,6 +6,8 @@
 #include "library/LibrarySearch.h"
 
 #include <algorithm>
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 using namespace zarlo;
@@ -27,14 +29,14 @@ const TEntry Entries[] = {
     {"Love Song", "Øyvind", "ZZ", "Jazz", "Œuvres", ""},
 };
 
-TTextTable Library()
+TLibrary Library()
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (const TEntry& e : Entries) {
         const int r = AppendEntry(t);
         const char* cells[8] = {e.Title, e.Author, e.Info, "n", "/m/x.mp3", e.F1, e.F2, e.F3};
         for (int c = 0; c < 8; ++c)
-            t.Cell(c, r) = cells[c];
+            t.SetText(r, c, cells[c]);
     }
     return t;
 }
@@ -134,29 +136,29 @@ TEST(LibrarySearch, TypingOnNarrowsTheLastResultAndGivesWhatAFullSearchGives)
 TEST(LibrarySearch, AnEmptyLibraryHasNothingToFind)
 {
     TSearchText s;
-    s.Build(TTextTable(LibraryColCount));
+    s.Build(TLibrary());
     EXPECT_EQ(s.RowCount(), 0);
     EXPECT_TRUE(Find(s, "a").empty());
 }
 
 TEST(LibrarySearch, TheResultIsAFlatListOfSongRowsWithTheirFolders)
 {
-    const TTextTable lib = Library();
-    TTextTable view(ViewColCount);
+    const TLibrary lib = Library();
+    TViewRows view;
     BuildSearchView(lib, {1, 4}, view);
     ASSERT_EQ(view.RowCount(), 2);
-    EXPECT_EQ(view.Row(0), (std::vector<std::string>{"Crazy in Love", "Beyoncé feat. Jay-Z", "3:56", "n", "1"}));
-    EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 0), (std::vector<std::string>{"Crazy in Love", "Beyoncé feat. Jay-Z", "3:56", "n", "1"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
     EXPECT_FALSE(IsFolderRow(view, 0));
-    EXPECT_EQ(ViewLibraryRow(view, 1), 4);
+    EXPECT_EQ(ViewLibraryRow(lib, view, 1), 4);
     // A long result a part at a time.
     const std::vector<int> rows{1, 4, 6};
     BuildSearchView(lib, rows, view, 2);
     ASSERT_EQ(view.RowCount(), 2);
     ExtendSearchView(lib, rows, view, 5);
     ASSERT_EQ(view.RowCount(), 3);
-    EXPECT_EQ(view.Row(2), (std::vector<std::string>{"Love Song", "Øyvind", "ZZ", "n", "6"}));
-    EXPECT_EQ(view.Row(1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 2), (std::vector<std::string>{"Love Song", "Øyvind", "ZZ", "n", "6"}));
+    EXPECT_EQ(test::ViewRowTexts(lib, view, 1), (std::vector<std::string>{"Crazy", "Gnarls Barkley", "2:58", "n", "4"}));
     BuildSearchView(lib, {}, view);
     EXPECT_EQ(view.RowCount(), 1);
     EXPECT_FALSE(ViewShowsRows(view));
@@ -169,10 +171,11 @@ TEST(LibrarySearch, TheResultIsAFlatListOfSongRowsWithTheirFolders)
 
 TEST(TypeAhead, MovesToTheNextRowStartingWithWhatWasTyped)
 {
-    TTextTable view(ViewColCount, 6);
+    TViewRows view;
+    view.SetRowCount(6);
     const char* titles[] = {"Alpha", "beta", "Élan", "Bravo", "echo", "Bob"};
     for (int r = 0; r < 6; ++r)
-        view.Cell(vcTitle, r) = titles[r];
+        view.SetSongRow(r, titles[r], "", "", "", NoSongId);
     const std::tuple<int, const char*, int> cases[] = {
         {0, "b", 1},                  // the next row after the current one
         {1, "b", 3},                  // again: the one after
@@ -194,11 +197,12 @@ TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
     // More rows than one part scans alone, matches spread unevenly: runs of
     // hits, long gaps, a hit in the last row of a part and of the library.
     const int n = TSearchText::ParallelRows * 2 + 123;
-    TTextTable lib(LibraryColCount, n);
+    TLibrary lib;
+    lib.Resize(n);
     for (int r = 0; r < n; ++r) {
-        lib.Cell(lcTitle, r) = "Song " + std::to_string(r);
-        lib.Cell(lcAuthor, r) = r % 1000 < 3 || r == n - 1 || r == n / 2 - 1 ? "Nëedle" : "hay";
-        lib.Cell(lcFolder1, r) = r % 7 == 0 ? "Seven" : "";
+        lib.SetText(r, lcTitle, "Song " + std::to_string(r));
+        lib.SetText(r, lcAuthor, r % 1000 < 3 || r == n - 1 || r == n / 2 - 1 ? "Nëedle" : "hay");
+        lib.SetText(r, lcFolder1, r % 7 == 0 ? "Seven" : "");
     }
     TSearchText s;
     s.Build(lib);
@@ -207,7 +211,7 @@ TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
         std::vector<int> expected;
         for (int r = 0; r < n; ++r) {
             const std::string text =
-                FoldForSearch(lib.Cell(lcTitle, r) + "\n" + lib.Cell(lcAuthor, r) + "\n" + lib.Cell(lcFolder1, r));
+                FoldForSearch(lib.Text(lcTitle, r) + "\n" + lib.Text(lcAuthor, r) + "\n" + lib.Text(lcFolder1, r));
             if (std::all_of(words.begin(), words.end(), [&](auto& w) { return text.find(w) != std::string::npos; }))
                 expected.push_back(r);
         }

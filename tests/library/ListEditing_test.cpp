@@ -3,6 +3,8 @@
 #include "library/LibraryFile.h"
 #include "library/ListEditing.h"
 
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,27 +36,35 @@ const std::vector<TEntry> Library = {
     {"A/Z/Y", "n", "A", "Z", "Y"},     // 10
 };
 
-TTextTable MakeLibrary(const std::vector<TEntry>& entries)
+TLibrary MakeLibrary(const std::vector<TEntry>& entries)
 {
-    TTextTable t(LibraryColCount);
+    TLibrary t;
     for (const TEntry& e : entries) {
         const int r = AppendEntry(t);
-        t.Cell(lcTitle, r) = e.Title;
-        t.Cell(lcAuthor, r) = "someone";
-        t.Cell(lcMark, r) = e.Mark;
-        t.Cell(lcPath, r) = "/m/" + e.Title + ".mp3";
-        t.Cell(lcFolder1, r) = e.F1;
-        t.Cell(lcFolder2, r) = e.F2;
-        t.Cell(lcFolder3, r) = e.F3;
+        t.SetText(r, lcTitle, e.Title);
+        t.SetText(r, lcAuthor, "someone");
+        t.SetText(r, lcMark, e.Mark);
+        t.SetText(r, lcPath, "/m/" + e.Title + ".mp3");
+        t.SetText(r, lcFolder1, e.F1);
+        t.SetText(r, lcFolder2, e.F2);
+        t.SetText(r, lcFolder3, e.F3);
     }
     return t;
 }
 
-std::vector<std::string> Titles(const TTextTable& t)
+std::vector<std::string> Titles(const TLibrary& t)
 {
     std::vector<std::string> out;
-    for (int r = 0; r < t.RowCount(); ++r)
-        out.push_back(t.Cell(lcTitle, r));
+    for (int r = 0; r < t.Count(); ++r)
+        out.push_back(t.Text(lcTitle, r));
+    return out;
+}
+
+std::vector<std::string> Titles(const TViewRows& view)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < view.RowCount(); ++r)
+        out.push_back(view.Cell(vcTitle, r));
     return out;
 }
 
@@ -67,7 +77,7 @@ TFolderPath PathOf(std::vector<std::string> captions)
 }
 
 // The view row whose column 0 is text.
-int ViewRowOf(const TTextTable& view, const std::string& text)
+int ViewRowOf(const TViewRows& view, const std::string& text)
 {
     for (int r = 0; r < view.RowCount(); ++r)
         if (view.Cell(vcTitle, r) == text)
@@ -77,8 +87,8 @@ int ViewRowOf(const TTextTable& view, const std::string& text)
 }
 
 struct TBrowse {
-    TTextTable Main = MakeLibrary(Library);
-    TTextTable View{ViewColCount};
+    TLibrary Main = MakeLibrary(Library);
+    TViewRows View;
     TFolderPath Path;
     explicit TBrowse(std::vector<std::string> captions = {}) : Path(PathOf(std::move(captions)))
     {
@@ -96,28 +106,29 @@ TEST(ToggleMark, FlipsSongRowsInViewAndLibraryAndLeavesFolderRowsAlone)
     for (const auto& c : cases) {
         TBrowse b({"A"});
         const int lib = 2; // "A song"
-        b.Main.Cell(lcMark, lib) = c.Mark;
+        b.Main.SetText(lib, lcMark, c.Mark);
         BuildView(b.Main, b.Path, b.View);
         const int row = ViewRowOf(b.View, "A song");
         EXPECT_TRUE(ToggleMark(b.Main, b.View, row)) << c.Mark;
         EXPECT_EQ(b.View.Cell(vcMark, row), c.Expected) << c.Mark;
-        EXPECT_EQ(b.Main.Cell(lcMark, lib), c.Expected) << c.Mark;
-        EXPECT_EQ(b.Main.Cell(lcMark, 4), "y"); // others untouched
+        EXPECT_EQ(b.Main.Text(lcMark, lib), c.Expected) << c.Mark;
+        EXPECT_EQ(b.Main.Text(lcMark, 4), "y"); // others untouched
     }
 
     TBrowse b({"A"});
-    const TTextTable before = b.Main;
+    const TLibrary before = b.Main;
     EXPECT_FALSE(ToggleMark(b.Main, b.View, ViewRowOf(b.View, "X"))); // folder row
     EXPECT_FALSE(ToggleMark(b.Main, b.View, b.View.RowCount()));      // no such row
-    b.View.Cell(vcLink, ViewRowOf(b.View, "A song")) = "99";          // stale link
+    test::MakeRowStale(b.View, ViewRowOf(b.View, "A song"));          // stale link
     EXPECT_FALSE(ToggleMark(b.Main, b.View, ViewRowOf(b.View, "A song")));
     EXPECT_EQ(b.View.Cell(vcMark, ViewRowOf(b.View, "X")), "n");
     EXPECT_EQ(Titles(b.Main), Titles(before));
-    for (int r = 0; r < b.Main.RowCount(); ++r)
-        EXPECT_EQ(b.Main.Cell(lcMark, r), before.Cell(lcMark, r));
+    for (int r = 0; r < b.Main.Count(); ++r)
+        EXPECT_EQ(b.Main.Text(lcMark, r), before.Text(lcMark, r));
 
     // The blank row of an empty view.
-    TTextTable empty(LibraryColCount), view(ViewColCount);
+    TLibrary empty;
+    TViewRows view;
     BuildView(empty, TFolderPath{}, view);
     EXPECT_FALSE(ToggleMark(empty, view, 0));
     EXPECT_TRUE(LibraryIsEmpty(empty));
@@ -126,14 +137,14 @@ TEST(ToggleMark, FlipsSongRowsInViewAndLibraryAndLeavesFolderRowsAlone)
 TEST(ClearSelection, ClearsEveryMarkAndAsksForARebuildOnlyWithoutTheQueue)
 {
     for (bool queueShown : {false, true}) {
-        TTextTable t = MakeLibrary(Library);
-        t.Cell(lcMark, 0) = "";
+        TLibrary t = MakeLibrary(Library);
+        t.SetText(0, lcMark, "");
         EXPECT_EQ(ClearSelection(t, queueShown), !queueShown);
-        for (int r = 0; r < t.RowCount(); ++r)
-            EXPECT_EQ(t.Cell(lcMark, r), "n") << r;
+        for (int r = 0; r < t.Count(); ++r)
+            EXPECT_EQ(t.Text(lcMark, r), "n") << r;
     }
     // An empty library stays empty: the next entry still goes into row 0.
-    TTextTable empty(LibraryColCount);
+    TLibrary empty;
     ClearSelection(empty, false);
     EXPECT_TRUE(LibraryIsEmpty(empty));
     EXPECT_EQ(AppendEntry(empty), 0);
@@ -145,7 +156,7 @@ TEST(DeleteItem, ASongGoesWithEverySelectedSongOfTheLibrary)
     // once, with the three selected entries in other folders.
     for (const char* mark : {"n", "y"}) {
         TBrowse b({"A"});
-        b.Main.Cell(lcMark, 2) = mark;
+        b.Main.SetText(2, lcMark, mark);
         BuildView(b.Main, b.Path, b.View);
         ASSERT_TRUE(DeleteItem(b.Main, b.View, b.Path, ViewRowOf(b.View, "A song"), false));
         EXPECT_EQ(Titles(b.Main),
@@ -197,7 +208,7 @@ TEST(DeleteItem, AFolderThatBecomesEmptyReturnsToTheTopLevel)
         EXPECT_EQ(b.Path.Level, 0) << c.Row;
         for (const std::string& caption : b.Path.Caption)
             EXPECT_EQ(caption, "");
-        TTextTable top(ViewColCount);
+        TViewRows top;
         BuildView(b.Main, b.Path, top);
         EXPECT_EQ(Titles(b.View), Titles(top)) << c.Row;
     }
@@ -206,11 +217,11 @@ TEST(DeleteItem, AFolderThatBecomesEmptyReturnsToTheTopLevel)
 TEST(DeleteItem, DeletingEverythingLeavesTheEmptyLibraryWithTheListHidden)
 {
     TBrowse b;
-    for (int r = 0; r < b.Main.RowCount(); ++r)
-        b.Main.Cell(lcMark, r) = "y";
+    for (int r = 0; r < b.Main.Count(); ++r)
+        b.Main.SetText(r, lcMark, "y");
     BuildView(b.Main, b.Path, b.View);
     ASSERT_TRUE(DeleteItem(b.Main, b.View, b.Path, ViewRowOf(b.View, "top"), false));
-    EXPECT_EQ(b.Main.RowCount(), 1);
+    EXPECT_EQ(b.Main.Count(), 1);
     EXPECT_TRUE(LibraryIsEmpty(b.Main));
     EXPECT_FALSE(ViewShowsRows(b.View));
     EXPECT_EQ(AppendEntry(b.Main), 0);
@@ -223,21 +234,22 @@ TEST(DeleteItem, DoesNothingWhileTheQueueIsShownOnAHiddenListOrAStaleRow)
     const int song = ViewRowOf(b.View, "A song");
     EXPECT_FALSE(DeleteItem(b.Main, b.View, b.Path, song, true));
     EXPECT_FALSE(DeleteItem(b.Main, b.View, b.Path, b.View.RowCount(), false));
-    TTextTable stale = b.View;
-    stale.Cell(vcLink, song) = std::to_string(b.Main.RowCount());
+    TViewRows stale = b.View;
+    test::MakeRowStale(stale, song);
     EXPECT_FALSE(DeleteItem(b.Main, stale, b.Path, song, false));
     EXPECT_EQ(Titles(b.Main), before);
     EXPECT_EQ(b.Path.Level, 1);
 
     // A view whose first row has blank title, author and info is hidden.
-    TTextTable main(LibraryColCount), view(ViewColCount);
-    main.Cell(lcMark, 0) = "n";
-    main.Cell(lcPath, 0) = "/m/blank.mp3";
+    TLibrary main;
+    TViewRows view;
+    main.SetText(0, lcMark, "n");
+    main.SetText(0, lcPath, "/m/blank.mp3");
     TFolderPath top;
     BuildView(main, top, view);
     ASSERT_FALSE(ViewShowsRows(view));
     EXPECT_FALSE(DeleteItem(main, view, top, 0, false));
-    EXPECT_EQ(main.Cell(lcPath, 0), "/m/blank.mp3");
+    EXPECT_EQ(main.Text(lcPath, 0), "/m/blank.mp3");
 }
 
 TEST(CursorMoves, StopAtTheEnds)

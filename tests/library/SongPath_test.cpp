@@ -4,6 +4,8 @@
 #include "library/LibraryFile.h"
 #include "library/SongPath.h"
 
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 using namespace zarlo;
@@ -40,18 +42,19 @@ TEST(SongPath, ResolvesByTheTwoSettingsAndTheProgramsFolder)
 
 TEST(SongPath, StoredPathOnlyForSongRowsThatLeadIntoTheLibrary)
 {
-    TTextTable main(LibraryColCount), view(ViewColCount);
-    main.Cell(lcTitle, 0) = "Song";
-    main.Cell(lcPath, 0) = "/m/song.mp3";
-    main.Cell(lcFolder1, 0) = "";
-    const int r = main.AddRow();
-    main.Cell(lcTitle, r) = "Inside";
-    main.Cell(lcFolder1, r) = "F";
+    TLibrary main;
+    TViewRows view;
+    main.SetText(0, lcTitle, "Song");
+    main.SetText(0, lcPath, "/m/song.mp3");
+    main.SetText(0, lcFolder1, "");
+    const int r = main.AddBlank();
+    main.SetText(r, lcTitle, "Inside");
+    main.SetText(r, lcFolder1, "F");
     BuildView(main, TFolderPath{}, view);
     ASSERT_EQ(view.RowCount(), 2); // folder F, then the song
     EXPECT_EQ(StoredSongPath(main, view, 0), std::nullopt);
     EXPECT_EQ(StoredSongPath(main, view, 1), std::optional<std::string>("/m/song.mp3"));
     EXPECT_EQ(StoredSongPath(main, view, 2), std::nullopt);
-    view.Cell(vcLink, 1) = "7";
+    test::MakeRowStale(view, 1);
     EXPECT_EQ(StoredSongPath(main, view, 1), std::nullopt);
 }

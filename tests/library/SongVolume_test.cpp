@@ -172,27 +172,27 @@ TEST(LibraryCharset, EightBitTextsOfAWindowsLibraryLoadAsUtf8AndTheirSongsAreFou
     const std::string lib = dir.File("old.zlb");
     WriteBytes(lib, bytes);
 
-    TTextTable grid(LibraryColCount);
+    TLibrary grid;
     ASSERT_TRUE(LoadLibraryAsUtf8(grid, lib, "CP1252"));
-    ASSERT_EQ(grid.RowCount(), 3);
-    EXPECT_EQ(grid.Row(0), (std::vector<std::string>{"Café", "Müller", "3:05", "y", "D:\\Music\\Café\\01 Song.mp3",
-                                                     "Chansons", "Été", "", ""}));
-    EXPECT_EQ(grid.Cell(lcTitle, 1), "Über 5€");
-    EXPECT_EQ(grid.Cell(lcPath, 1), "D:\\Music\\Café\\02 Über.mp3");
-    EXPECT_EQ(grid.Cell(lcTitle, 2), "M\xC3\xBCller"); // valid UTF-8 stays
-    EXPECT_EQ(grid.Cell(lcAuthor, 2), "a\xEF\xBF\xBDz");
+    ASSERT_EQ(grid.Count(), 3);
+    EXPECT_EQ(grid.Texts().Row(0), (std::vector<std::string>{"Café", "Müller", "3:05", "y", "D:\\Music\\Café\\01 Song.mp3",
+                                                     "Chansons", "Été", ""}));
+    EXPECT_EQ(grid.Text(lcTitle, 1), "Über 5€");
+    EXPECT_EQ(grid.Text(lcPath, 1), "D:\\Music\\Café\\02 Über.mp3");
+    EXPECT_EQ(grid.Text(lcTitle, 2), "M\xC3\xBCller"); // valid UTF-8 stays
+    EXPECT_EQ(grid.Text(lcAuthor, 2), "a\xEF\xBF\xBDz");
 
     // Another set named, and an unknown name (read as CP1252).
     ASSERT_TRUE(LoadLibraryAsUtf8(grid, lib, "ISO-8859-2"));
-    EXPECT_EQ(grid.Cell(lcTitle, 1), "Über 5\xC2\x80"); // 80 is a control in Latin-2
-    EXPECT_EQ(grid.Cell(lcAuthor, 0), "Müller");
+    EXPECT_EQ(grid.Text(lcTitle, 1), "Über 5\xC2\x80"); // 80 is a control in Latin-2
+    EXPECT_EQ(grid.Text(lcAuthor, 0), "Müller");
     ASSERT_TRUE(LoadLibraryAsUtf8(grid, lib, "NO-SUCH-SET"));
-    EXPECT_EQ(grid.Cell(lcTitle, 1), "Über 5€");
+    EXPECT_EQ(grid.Text(lcTitle, 1), "Über 5€");
 
     // A short last record: the complete ones are converted before the error.
     WriteBytes(lib, bytes.substr(0, LibraryRecordSize + 10));
     EXPECT_THROW(LoadLibraryAsUtf8(grid, lib, "CP1252"), TFileError);
-    EXPECT_EQ(grid.Cell(lcTitle, 0), "Café");
+    EXPECT_EQ(grid.Text(lcTitle, 0), "Café");
 
     // The songs sit on this disk under other letter case.
     const std::string music = dir.File("disk");
@@ -200,11 +200,11 @@ TEST(LibraryCharset, EightBitTextsOfAWindowsLibraryLoadAsUtf8AndTheirSongsAreFou
     Touch(music + "/MUSIC/CAFÉ/02 über.MP3");
     WriteBytes(lib, bytes);
     ASSERT_TRUE(LoadLibraryAsUtf8(grid, lib, "CP1252"));
-    EXPECT_EQ(LocateSongFile(grid.Cell(lcPath, 0), false, music + "/", "/opt/zarlo/"),
+    EXPECT_EQ(LocateSongFile(grid.Text(lcPath, 0), false, music + "/", "/opt/zarlo/"),
               music + "/MUSIC/CAFÉ/01 song.mp3");
-    EXPECT_EQ(LocateSongFile(grid.Cell(lcPath, 1), false, music, "/opt/zarlo/"), music + "/MUSIC/CAFÉ/02 über.MP3");
+    EXPECT_EQ(LocateSongFile(grid.Text(lcPath, 1), false, music, "/opt/zarlo/"), music + "/MUSIC/CAFÉ/02 über.MP3");
     // With ABSPATH on the stored path is used as it is, found or not.
-    EXPECT_EQ(LocateSongFile(grid.Cell(lcPath, 0), true, music, "/opt/zarlo/"), "D:\\Music\\Café\\01 Song.mp3");
+    EXPECT_EQ(LocateSongFile(grid.Text(lcPath, 0), true, music, "/opt/zarlo/"), "D:\\Music\\Café\\01 Song.mp3");
 }
 
 TEST(LibraryCharset, AUtf8LibraryLoadsAndSavesByteForByte)
@@ -215,7 +215,7 @@ TEST(LibraryCharset, AUtf8LibraryLoadsAndSavesByteForByte)
         Record({"Plain", "", "", "n", "/m/p.mp3", "", "", ""});
     const std::string lib = dir.File("new.zlb");
     WriteBytes(lib, bytes);
-    TTextTable grid(LibraryColCount);
+    TLibrary grid;
     ASSERT_TRUE(LoadLibraryAsUtf8(grid, lib, "CP1252"));
     EXPECT_EQ(ConvertLibraryText(grid, "CP1252"), 0);
     EXPECT_EQ(EncodeLibrary(grid), bytes);
@@ -230,9 +230,9 @@ TEST(LibraryCharset, APathThatIsNoUtf8ButNamesAFileHereKeepsItsBytes)
     const std::string lib = dir.File("songs.zlb");
     WriteBytes(lib, Record({latin1, "", "0:1", "n", song, "Other", "", ""}) +
                         Record({"Gone", "", "", "n", dir.File("Ni\xF1o.mp3"), "", "", ""}));
-    TTextTable grid(LibraryColCount);
+    TLibrary grid;
     ASSERT_TRUE(LoadLibraryAsUtf8(grid, lib, "CP1252"));
-    EXPECT_EQ(grid.Cell(lcPath, 0), song);
-    EXPECT_EQ(grid.Cell(lcTitle, 0), "Ma\xC3\xB1" + std::string("ana")); // the text is read as before
-    EXPECT_EQ(grid.Cell(lcPath, 1), dir.File("Ni\xC3\xB1o.mp3"));        // no such file: 8-bit text
+    EXPECT_EQ(grid.Text(lcPath, 0), song);
+    EXPECT_EQ(grid.Text(lcTitle, 0), "Ma\xC3\xB1" + std::string("ana")); // the text is read as before
+    EXPECT_EQ(grid.Text(lcPath, 1), dir.File("Ni\xC3\xB1o.mp3"));        // no such file: 8-bit text
 }

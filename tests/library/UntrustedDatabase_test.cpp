@@ -71,30 +71,31 @@ std::vector<std::string> TitlesBySqlite(const std::string& fileName, const std::
     return titles;
 }
 
-std::vector<std::string> Titles(const TTextTable& t)
+std::vector<std::string> Titles(const TLibrary& t)
 {
     std::vector<std::string> titles;
-    for (int r = 0; r < t.RowCount(); ++r)
-        titles.push_back(t.Cell(lcTitle, r));
+    for (int r = 0; r < t.Count(); ++r)
+        titles.push_back(t.Text(lcTitle, r));
     return titles;
 }
 
-TTextTable Library(const std::vector<std::string>& titles)
+TLibrary Library(const std::vector<std::string>& titles)
 {
-    TTextTable t(LibraryColCount, static_cast<int>(titles.size()));
+    TLibrary t;
+    t.Resize(static_cast<int>(titles.size()));
     for (size_t r = 0; r < titles.size(); ++r) {
-        t.Cell(lcTitle, static_cast<int>(r)) = titles[r];
-        t.Cell(lcPath, static_cast<int>(r)) = "/m/" + std::to_string(r) + ".mp3";
+        t.SetText(static_cast<int>(r), lcTitle, titles[r]);
+        t.SetText(static_cast<int>(r), lcPath, "/m/" + std::to_string(r) + ".mp3");
     }
     return t;
 }
 
 // The message of a failed load, "" when the file loaded; the table must
 // stay as it was on a failure.
-std::string LoadFailure(const std::string& fileName, TTextTable* loaded = nullptr)
+std::string LoadFailure(const std::string& fileName, TLibrary* loaded = nullptr)
 {
-    const TTextTable before = Library({"kept"});
-    TTextTable t = Library({"kept"});
+    const TLibrary before = Library({"kept"});
+    TLibrary t = Library({"kept"});
     try {
         LoadLibraryFile(t, fileName);
     } catch (const TFileError& e) {
@@ -177,12 +178,12 @@ TEST(UntrustedDatabase, TablesNotExactlyOursAreRefusedBeforeARowIsReadAndLongTex
         SCOPED_TRACE(c.Name);
         const std::string f = dir.File(std::string(c.Name) + ".zdb");
         RunSql(f, c.Sql);
-        TTextTable loaded(LibraryColCount);
+        TLibrary loaded;
         const std::string message = LoadFailure(f, &loaded);
         if (c.Message.empty()) {
             EXPECT_EQ(message, "");
-            ASSERT_EQ(loaded.RowCount(), 1);
-            EXPECT_EQ(loaded.Cell(lcPath, 0).size(), c.PathBytes);
+            ASSERT_EQ(loaded.Count(), 1);
+            EXPECT_EQ(loaded.Text(lcPath, 0).size(), c.PathBytes);
         } else {
             EXPECT_EQ(message, f + " " + c.Message);
         }
@@ -206,7 +207,7 @@ TEST(UntrustedDatabase, ATextPastTheBoundIsNotSavedEither)
     }
     EXPECT_EQ(ReadBytes(f), before);
     SaveLibraryDatabase(Library({"a", std::string(65536, 'x')}), f);
-    TTextTable loaded(LibraryColCount);
+    TLibrary loaded;
     EXPECT_EQ(LoadFailure(f, &loaded), "");
     EXPECT_EQ(Titles(loaded), (std::vector<std::string>{"a", std::string(65536, 'x')}));
 }
@@ -263,7 +264,7 @@ TEST(UntrustedDatabase, AFileLeftInWalModeLoadsWithTheCommittedPartOfItsLogAndNo
             EXPECT_EQ(TitlesBySqlite(f, folder + "/sqlite"), c.Titles);
         }
 
-        TTextTable loaded(LibraryColCount);
+        TLibrary loaded;
         const std::string message = LoadFailure(f, &loaded);
         if (*c.Message == '\0') {
             EXPECT_EQ(message, "");

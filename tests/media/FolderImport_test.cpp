@@ -28,21 +28,21 @@ namespace {
 std::string SongBytes() { return ReadBytes(MediaFixture("m1-l3-cbr128-js.mp3")); }
 
 // Every entry of the table as one line: path, title, author, info, folders.
-std::vector<std::string> Entries(const TTextTable& lib)
+std::vector<std::string> Entries(const TLibrary& lib)
 {
     std::vector<std::string> out;
     if (LibraryIsEmpty(lib))
         return out;
-    for (int r = 0; r < lib.RowCount(); ++r) {
-        std::string line = lib.Cell(lcPath, r);
+    for (int r = 0; r < lib.Count(); ++r) {
+        std::string line = lib.Text(lcPath, r);
         for (int c : {lcTitle, lcAuthor, lcInfo, lcFolder1, lcFolder2, lcFolder3})
-            line += "|" + lib.Cell(c, r);
+            line += "|" + lib.Text(c, r);
         out.push_back(line);
     }
     return out;
 }
 
-std::vector<std::string> Paths(const TTextTable& lib)
+std::vector<std::string> Paths(const TLibrary& lib)
 {
     std::vector<std::string> out;
     for (const std::string& e : Entries(lib))
@@ -50,7 +50,7 @@ std::vector<std::string> Paths(const TTextTable& lib)
     return out;
 }
 
-TFolderImportResult Import(TTextTable& lib, const std::vector<std::string>& paths, unsigned threads,
+TFolderImportResult Import(TLibrary& lib, const std::vector<std::string>& paths, unsigned threads,
                            const TTagOptions& tags = {}, const TImportStep& step = {}, TTableChange* change = nullptr)
 {
     TEntryPage page;
@@ -218,7 +218,7 @@ TEST(FolderImport, SameEntriesInPathOrderWithOneAndFourThreadsUnreadableFileSkip
     for (int k = 0; k < 2; ++k) {
         const unsigned threads = k == 0 ? 1 : 4;
         SCOPED_TRACE(threads);
-        TTextTable lib(8, 1);
+        TLibrary lib;
         TFolderImportResult r;
         {
             TAsNobody nobody;
@@ -248,7 +248,7 @@ TEST(FolderImport, FilesAlreadyInTheLibraryAreNotAddedAgainAndAStopKeepsAPrefixA
 {
     TTempDir dir;
     const std::vector<std::string> songs = MakeSongTree(dir.Path(), SongBytes(), 4, 5, 50, false).Songs;
-    TTextTable lib(8, 1);
+    TLibrary lib;
     TTableChange change;
     size_t calls = 0, total = 0;
     const auto stopAt700 = [&](size_t done, size_t all) {
@@ -272,7 +272,7 @@ TEST(FolderImport, FilesAlreadyInTheLibraryAreNotAddedAgainAndAStopKeepsAPrefixA
 
     // The change of the stopped import holds its 700 rows as one step.
     TUndoHistory history;
-    TTextTable stopped(8, 1);
+    TLibrary stopped;
     TTableChange one;
     Import(
         stopped, songs, 2, {}, [](size_t done, size_t) { return done < 700; }, &one);
@@ -328,14 +328,14 @@ TEST(FolderImport, ArrangeGivesGenreAuthorAndAlbumFoldersWithoutGaps)
         TFolderPath where;
         for (const std::string& caption : c.Captions)
             EnterFolder(where, caption);
-        TTextTable lib(8, 1);
+        TLibrary lib;
         TEntryPage page;
         TTagOptions tags;
         tags.Arrange = c.Arrange;
         ImportFilesOnPool(page, lib, {c.Path}, where, tags, 2);
         ASSERT_FALSE(LibraryIsEmpty(lib));
-        EXPECT_EQ(lib.Cell(lcFolder1, 0), c.Folder1);
-        EXPECT_EQ(lib.Cell(lcFolder2, 0), c.Folder2);
-        EXPECT_EQ(lib.Cell(lcFolder3, 0), c.Folder3);
+        EXPECT_EQ(lib.Text(lcFolder1, 0), c.Folder1);
+        EXPECT_EQ(lib.Text(lcFolder2, 0), c.Folder2);
+        EXPECT_EQ(lib.Text(lcFolder3, 0), c.Folder3);
     }
 }

@@ -6,6 +6,8 @@
 #include "common/FileError.h"
 #include "media/TestFiles.h"
 
+#include "support/ShownEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -97,6 +99,10 @@ TEST(Import, FieldsOfOneFile)
         const std::string expected[EntryFieldCount] = {c.path, c.title, c.author, c.info, c.f1, c.f2, c.f3};
         for (int f = 0; f < EntryFieldCount; ++f)
             EXPECT_EQ(page.Field[f], expected[f]) << f;
+        // The same song made without the page, ready for the library.
+        const TFileSong made = SongFromFile(c.path, PathOf(c.folderPath));
+        EXPECT_EQ(made.Song, SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3));
+        EXPECT_EQ(made.Stream, !c.info.empty());
     }
 }
 
@@ -112,12 +118,13 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
     for (const TFolderPath& where : {TFolderPath{}, PathOf({"Rock"}), PathOf({"A", "B"})}) {
         SCOPED_TRACE(where.Level);
         // One blank-titled entry already there, so AppendEntry adds rows.
-        TTextTable once(LibraryColCount), each(LibraryColCount);
-        for (TTextTable* t : {&once, &each}) {
-            t->Cell(lcTitle, 0) = "Old";
-            t->Cell(lcFolder1, 0) = "Rock";
+        TLibrary once, each;
+        for (TLibrary* t : {&once, &each}) {
+            t->SetText(0, lcTitle, "Old");
+            t->SetText(0, lcFolder1, "Rock");
         }
-        TTextTable viewOnce(ViewColCount), viewEach(ViewColCount);
+        TViewRows viewOnce;
+    TViewRows viewEach;
         TEntryPage pageOnce, pageEach;
         pageOnce.Mode = pageEach.Mode = emMove;
         TMP3Info mp3;
@@ -135,16 +142,16 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
             BuildView(each, path, viewEach);
         }
         EXPECT_EQ(pageOnce.Mode, emAdd);
-        ASSERT_EQ(once.RowCount(), 13);
+        ASSERT_EQ(once.Count(), 13);
         for (int r = 0; r < 13; ++r) {
-            EXPECT_EQ(once.Row(r), each.Row(r)) << r;
+            EXPECT_EQ(once.Texts().Row(r), each.Texts().Row(r)) << r;
             if (r > 0) {
-                EXPECT_EQ(once.Cell(lcPath, r), paths[static_cast<size_t>(r - 1)]);
+                EXPECT_EQ(once.Text(lcPath, r), paths[static_cast<size_t>(r - 1)]);
             }
         }
         ASSERT_EQ(viewOnce.RowCount(), viewEach.RowCount());
         for (int r = 0; r < viewOnce.RowCount(); ++r)
-            EXPECT_EQ(viewOnce.Row(r), viewEach.Row(r)) << r;
+            EXPECT_EQ(test::ViewRowTexts(once, viewOnce, r), test::ViewRowTexts(each, viewEach, r)) << r;
         for (int f = 0; f < EntryFieldCount; ++f)
             EXPECT_EQ(pageOnce.Field[f], pageEach.Field[f]); // the last file's fields stay
         ASSERT_EQ(done.size(), 12u);
@@ -161,7 +168,7 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
         Copy(dir, "m1-l3-cbr128-js.mp3", "locked.mp3"), Copy(dir, "m1-l3-cbr128-js.mp3", "four.mp3")};
     ASSERT_EQ(::chmod(paths[2].c_str(), 0), 0);
     const int status = RunAsOtherUser([&] {
-        TTextTable lib(LibraryColCount);
+        TLibrary lib;
         TEntryPage page;
         TMP3Info mp3;
         try {
@@ -172,7 +179,7 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
                 std::string(e.what()) != "The file \"" + paths[2] + "\" could not be read: " + std::strerror(EACCES))
                 return 2;
         }
-        if (lib.RowCount() != 2 || lib.Cell(lcTitle, 0) != "one" || lib.Cell(lcTitle, 1) != "two")
+        if (lib.Count() != 2 || lib.Text(lcTitle, 0) != "one" || lib.Text(lcTitle, 1) != "two")
             return 3;
         return 0;
     });

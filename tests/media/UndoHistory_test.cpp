@@ -19,12 +19,25 @@ namespace {
 
 using TRows = std::vector<std::vector<std::string>>;
 
-TRows Rows(const TTextTable& t)
+// The eight texts of every entry and, ninth, its album: a field beyond the
+// texts, so that songs are seen to move whole.
+TRows Rows(const TLibrary& t)
 {
     TRows rows;
-    for (int r = 0; r < t.RowCount(); ++r)
-        rows.push_back(t.Row(r));
+    for (int r = 0; r < t.Count(); ++r) {
+        std::vector<std::string> row = t.Texts().Row(r);
+        row.push_back(t.SongAt(r).Album);
+        rows.push_back(std::move(row));
+    }
     return rows;
+}
+
+// Sets the album of an entry.
+void SetAlbum(TLibrary& t, int r, const std::string& album)
+{
+    TSong s = t.SongAt(r);
+    s.Album = album;
+    t.Update(r, s);
 }
 
 TFolderPath PathOf(std::vector<std::string> captions)
@@ -35,20 +48,22 @@ TFolderPath PathOf(std::vector<std::string> captions)
     return p;
 }
 
-// title, mark, folders 1..3; the other columns are derived, and column 8
-// holds a text so that rows are seen to move whole.
-TTextTable Library(const std::vector<std::array<const char*, 5>>& rows)
+// title, mark, folders 1..3; the other texts are derived, and the album
+// holds a text so that songs are seen to move whole.
+TLibrary Library(const std::vector<std::array<const char*, 5>>& rows)
 {
-    TTextTable t(LibraryColCount, static_cast<int>(rows.size()));
-    for (int r = 0; r < t.RowCount(); ++r) {
+    TLibrary t;
+    t.Resize(static_cast<int>(rows.size()));
+    for (int r = 0; r < t.Count(); ++r) {
         const auto& in = rows[static_cast<size_t>(r)];
-        t.Row(r) = {in[0], std::string("by ") + in[0], "1:00", in[1], std::string("/m/") + in[0] + ".mp3", in[2], in[3],
-                    in[4], "c8 " + std::to_string(r)};
+        t.SetTexts(r, {in[0], std::string("by ") + in[0], "1:00", in[1], std::string("/m/") + in[0] + ".mp3", in[2], in[3],
+                    in[4]});
+        SetAlbum(t, r, "c8 " + std::to_string(r));
     }
     return t;
 }
 
-TTextTable Sample()
+TLibrary Sample()
 {
     return Library({
         {"a", "n", "", "", ""},
@@ -62,9 +77,9 @@ TTextTable Sample()
 }
 
 // The view row of a library row, or of a folder name, at path.
-int ViewRowOf(const TTextTable& lib, const TFolderPath& path, const std::string& title)
+int ViewRowOf(const TLibrary& lib, const TFolderPath& path, const std::string& title)
 {
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(lib, path, view);
     for (int v = 0; v < view.RowCount(); ++v)
         if (view.Cell(vcTitle, v) == title)
@@ -76,12 +91,12 @@ struct TCommand {
     const char* what;
     TUndoKind kind;
     TFolderPath where;
-    std::function<void(TTextTable&, TFolderPath&, TTableChange&)> run;
+    std::function<void(TLibrary&, TFolderPath&, TTableChange&)> run;
 };
 
-TEntryPage PageFor(TTextTable& lib, const TFolderPath& path, const std::string& viewTitle)
+TEntryPage PageFor(TLibrary& lib, const TFolderPath& path, const std::string& viewTitle)
 {
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(lib, path, view);
     TEntryPage page;
     EXPECT_TRUE(SetUpEditItem(page, lib, view, ViewRowOf(lib, path, viewTitle), path, false));
@@ -91,29 +106,29 @@ TEntryPage PageFor(TTextTable& lib, const TFolderPath& path, const std::string& 
 std::vector<TCommand> Commands()
 {
     const auto del = [](const std::string& title) {
-        return [title](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
-            TTextTable view(ViewColCount);
+        return [title](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
+            TViewRows view;
             BuildView(lib, path, view);
             ASSERT_TRUE(DeleteItem(lib, view, path, ViewRowOf(lib, path, title), false, &ch));
         };
     };
     return {
         {"add", TUndoKind::Add, PathOf({"A"}),
-         [](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
+         [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page;
              page.Field[efTitle] = "new";
              page.Field[efFolder1] = "A";
              CommitEntryPage(page, lib, path, &ch);
          }},
         {"import", TUndoKind::Import, PathOf({"A", "B"}),
-         [](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
+         [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page;
              TMP3Info mp3;
              // Files that are not there still become entries.
              ImportFiles(page, lib, mp3, {"/nowhere/1.mp3", "/nowhere/2.mp3", "/nowhere/3.mp3"}, path, {}, {}, &ch);
          }},
         {"edit, gap closed", TUndoKind::Edit, PathOf({"A", "B"}),
-         [](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
+         [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page = PageFor(lib, path, "c");
              page.Field[efTitle] = "c2";
              page.Field[efFolder1] = "";
@@ -121,7 +136,7 @@ std::vector<TCommand> Commands()
              CommitEntryPage(page, lib, path, &ch);
          }},
         {"move selected", TUndoKind::Move, PathOf({"A"}),
-         [](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
+         [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page;
              ASSERT_TRUE(SetUpMoveSelected(page, path, false));
              page.Field[efFolder1] = "";
@@ -130,13 +145,13 @@ std::vector<TCommand> Commands()
              CommitEntryPage(page, lib, path, &ch);
          }},
         {"rename level 2", TUndoKind::Rename, PathOf({"A"}),
-         [](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
+         [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page = PageFor(lib, path, "B");
              page.Field[efFolder2] = "B2";
              CommitEntryPage(page, lib, path, &ch);
          }},
         {"rename to nothing", TUndoKind::Rename, PathOf({"A"}),
-         [](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
+         [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page = PageFor(lib, path, "B");
              page.Field[efFolder2] = "";
              CommitEntryPage(page, lib, path, &ch);
@@ -144,10 +159,10 @@ std::vector<TCommand> Commands()
         {"delete song with the selection", TUndoKind::Delete, PathOf({"A", "B"}), del("c")},
         {"delete folder", TUndoKind::Delete, PathOf({"A"}), del("B")},
         {"clear selection", TUndoKind::ClearSelection, PathOf({}),
-         [](TTextTable& lib, TFolderPath&, TTableChange& ch) { ClearSelection(lib, false, &ch); }},
+         [](TLibrary& lib, TFolderPath&, TTableChange& ch) { ClearSelection(lib, false, &ch); }},
         {"toggle mark", TUndoKind::ToggleMark, PathOf({"A", "B"}),
-         [](TTextTable& lib, TFolderPath& path, TTableChange& ch) {
-             TTextTable view(ViewColCount);
+         [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
+             TViewRows view;
              BuildView(lib, path, view);
              ASSERT_TRUE(ToggleMark(lib, view, ViewRowOf(lib, path, "g"), &ch));
          }},
@@ -159,21 +174,23 @@ std::vector<TCommand> Commands()
 TEST(UndoHistory, EveryCommandUndoesToTheTableBeforeAndRedoesToTheTableAfter)
 {
     // Each command on the sample, on the empty library (one blank row, with
-    // blanks and a column-8 text that must come back) and on a library whose
+    // blanks and an album that must come back) and on a library whose
     // rows are all selected (a delete takes every row).
-    TTextTable empty(LibraryColCount, 2);
-    empty.Row(0) = {" ", "", "", "y", "", "", "", "", "kept"};
-    empty.Row(1) = {"below row 0", "", "", "n", "", "A", "B", "", ""};
-    TTextTable allSelected = Sample();
-    for (int r = 0; r < allSelected.RowCount(); ++r)
-        allSelected.Cell(lcMark, r) = MarkSelected;
+    TLibrary empty;
+    empty.Resize(2);
+    empty.SetTexts(0, {" ", "", "", "y", "", "", "", ""});
+    SetAlbum(empty, 0, "kept");
+    empty.SetTexts(1, {"below row 0", "", "", "n", "", "A", "B", "", ""});
+    TLibrary allSelected = Sample();
+    for (int r = 0; r < allSelected.Count(); ++r)
+        allSelected.SetText(r, lcMark, MarkSelected);
 
-    for (const TTextTable* start : std::initializer_list<const TTextTable*>{&empty, &allSelected, nullptr}) {
+    for (const TLibrary* start : std::initializer_list<const TLibrary*>{&empty, &allSelected, nullptr}) {
         for (const TCommand& c : Commands()) {
             SCOPED_TRACE(std::string(c.what) + (start == &empty ? " on the empty library"
                                                 : start         ? " with all selected"
                                                                 : ""));
-            TTextTable lib = start ? TTextTable(*start) : Sample();
+            TLibrary lib = start ? TLibrary(*start) : Sample();
             if (start == &empty && (c.kind == TUndoKind::Delete || c.kind == TUndoKind::ToggleMark ||
                                     c.kind == TUndoKind::Edit || c.kind == TUndoKind::Rename))
                 continue; // no song or folder row to act on
@@ -196,7 +213,7 @@ TEST(UndoHistory, EveryCommandUndoesToTheTableBeforeAndRedoesToTheTableAfter)
                 EXPECT_EQ(undone->Where.Level, c.where.Level);
                 EXPECT_EQ(undone->Where.Caption[0], c.where.Caption[0]);
                 for (int row : undone->Rows)
-                    EXPECT_LT(row, lib.RowCount());
+                    EXPECT_LT(row, lib.Count());
                 EXPECT_FALSE(history.CanUndo());
                 EXPECT_FALSE(history.Undo(lib)); // nothing more to undo: nothing happens
                 EXPECT_EQ(Rows(lib), before);
@@ -213,15 +230,15 @@ TEST(UndoHistory, UndoneDeleteNamesItsRowsAndFolder)
 {
     // Selected entries in three folders go with the song; the undo gives the
     // rows back in their places and says where the delete was made.
-    TTextTable lib = Sample();
+    TLibrary lib = Sample();
     const TRows before = Rows(lib);
     const TFolderPath where = PathOf({"A", "B"});
     TFolderPath path = where;
-    TTextTable view(ViewColCount);
+    TViewRows view;
     BuildView(lib, path, view);
     TTableChange change;
     ASSERT_TRUE(DeleteItem(lib, view, path, ViewRowOf(lib, path, "g"), false, &change));
-    ASSERT_EQ(lib.RowCount(), 3);
+    ASSERT_EQ(lib.Count(), 3);
     TUndoHistory history;
     history.Record(TUndoKind::Delete, where, std::move(change));
     const std::optional<TUndoResult> r = history.Undo(lib);
@@ -231,7 +248,7 @@ TEST(UndoHistory, UndoneDeleteNamesItsRowsAndFolder)
     EXPECT_EQ(r->Where.Level, 2);
     EXPECT_EQ(r->Where.Caption[1], "B");
     EXPECT_TRUE(history.Redo(lib)->Rows.empty()); // the rows are gone again
-    EXPECT_EQ(lib.RowCount(), 3);
+    EXPECT_EQ(lib.Count(), 3);
 }
 
 TEST(UndoHistory, MixedChangesUndoneInFullGiveTheStartingTable)
@@ -240,12 +257,13 @@ TEST(UndoHistory, MixedChangesUndoneInFullGiveTheStartingTable)
     // steps some are undone and a new command drops the undone ones.
     std::mt19937 rng(22);
     const char* names[] = {"", "A", "B", "C"};
-    TTextTable lib(LibraryColCount, 60);
-    for (int r = 0; r < lib.RowCount(); ++r) {
+    TLibrary lib;
+    lib.Resize(60);
+    for (int r = 0; r < lib.Count(); ++r) {
         std::string f[3];
         for (int i = 0; i < 3 && (i == 0 || !f[i - 1].empty()); ++i)
             f[i] = names[rng() % 4];
-        lib.Row(r) = {"t" + std::to_string(r), "au", "1:00", rng() % 3 ? "n" : "y", "/p", f[0], f[1], f[2], ""};
+        lib.SetTexts(r, {"t" + std::to_string(r), "au", "1:00", rng() % 3 ? "n" : "y", "/p", f[0], f[1], f[2], ""});
     }
     const TRows start = Rows(lib);
     TUndoHistory history;
@@ -255,7 +273,7 @@ TEST(UndoHistory, MixedChangesUndoneInFullGiveTheStartingTable)
         const int depth = static_cast<int>(rng() % 3);
         for (int d = 0; d < depth; ++d)
             EnterFolder(path, names[1 + rng() % 3]);
-        TTextTable view(ViewColCount);
+        TViewRows view;
         BuildView(lib, path, view);
         const int row = static_cast<int>(rng() % static_cast<unsigned>(view.RowCount()));
         const bool folder = IsFolderRow(view, row);
@@ -313,15 +331,15 @@ TEST(UndoHistory, MixedChangesUndoneInFullGiveTheStartingTable)
 
 TEST(UndoHistory, PastOneHundredStepsTheOldestGo)
 {
-    TTextTable lib = Sample();
-    TTextTable view(ViewColCount);
+    TLibrary lib = Sample();
+    TViewRows view;
     BuildView(lib, TFolderPath{}, view);
     const int a = ViewRowOf(lib, TFolderPath{}, "a");
     TUndoHistory history;
     TRows afterFirst;
     for (int i = 0; i < 101; ++i) {
         TTableChange change;
-        lib.Cell(lcTitle, 0) = "a" + std::to_string(i); // not recorded: tells the states apart
+        lib.SetText(0, lcTitle, "a" + std::to_string(i)); // not recorded: tells the states apart
         ToggleMark(lib, view, a, &change);
         history.Record(TUndoKind::ToggleMark, TFolderPath{}, std::move(change));
         if (i == 0)
@@ -331,18 +349,18 @@ TEST(UndoHistory, PastOneHundredStepsTheOldestGo)
     while (history.CanUndo())
         history.Undo(lib);
     // The first toggle is the one that went: its mark stays.
-    EXPECT_EQ(lib.Cell(lcMark, 0), afterFirst[0][lcMark]);
-    EXPECT_EQ(lib.Cell(lcMark, 0), MarkSelected);
+    EXPECT_EQ(lib.Text(lcMark, 0), afterFirst[0][lcMark]);
+    EXPECT_EQ(lib.Text(lcMark, 0), MarkSelected);
 }
 
 TEST(UndoHistory, PastSixtyFourMegabytesTheOldestGo)
 {
     // Edits that replace large texts: the step keeps the old text.
     const size_t MB = size_t{1} << 20;
-    TTextTable lib = Sample();
-    lib.Cell(lcTitle, 1) = std::string(40 * MB, 'x');
-    lib.Cell(lcTitle, 2) = std::string(30 * MB, 'y');
-    lib.Cell(lcTitle, 3) = std::string(65 * MB, 'z');
+    TLibrary lib = Sample();
+    lib.SetText(1, lcTitle, std::string(40 * MB, 'x'));
+    lib.SetText(2, lcTitle, std::string(30 * MB, 'y'));
+    lib.SetText(3, lcTitle, std::string(65 * MB, 'z'));
     TUndoHistory history;
     EXPECT_EQ(history.MaxBytes(), 64 * MB);
     const auto edit = [&](int row) {
@@ -358,8 +376,8 @@ TEST(UndoHistory, PastSixtyFourMegabytesTheOldestGo)
     EXPECT_EQ(history.StepCount(), 1u);
     EXPECT_LE(history.Bytes(), 64 * MB);
     history.Undo(lib);
-    EXPECT_EQ(lib.Cell(lcTitle, 2).size(), 30 * MB);
-    EXPECT_EQ(lib.Cell(lcTitle, 1), "small");
+    EXPECT_EQ(lib.Text(lcTitle, 2).size(), 30 * MB);
+    EXPECT_EQ(lib.Text(lcTitle, 1), "small");
     history.Redo(lib);
 
     // One step above the limit on its own cannot be kept; nothing older can
@@ -373,7 +391,7 @@ TEST(UndoHistory, PastSixtyFourMegabytesTheOldestGo)
 
 TEST(UndoHistory, SavedStateFollowsUndoRedoAndDroppedSteps)
 {
-    TTextTable lib = Sample();
+    TLibrary lib = Sample();
     TUndoHistory history(2);
     const auto edit = [&](const char* text) {
         TTableChange change;
@@ -393,7 +411,7 @@ TEST(UndoHistory, SavedStateFollowsUndoRedoAndDroppedSteps)
     history.Undo(lib);
     history.Undo(lib);
     EXPECT_TRUE(history.IsAtSaved());
-    EXPECT_EQ(lib.Cell(lcTitle, 0), "1");
+    EXPECT_EQ(lib.Text(lcTitle, 0), "1");
     edit("4"); // the undone steps go; the saved state is still one undo away
     history.Undo(lib);
     EXPECT_TRUE(history.IsAtSaved());
@@ -404,7 +422,7 @@ TEST(UndoHistory, SavedStateFollowsUndoRedoAndDroppedSteps)
 
 TEST(UndoHistory, NearestShownFolderClimbsToAFolderWithEntries)
 {
-    const TTextTable lib = Sample();
+    const TLibrary lib = Sample();
     struct Case {
         std::vector<std::string> path;
         int level;

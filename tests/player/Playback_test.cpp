@@ -116,10 +116,10 @@ protected:
         Songs.Clear();
         for (const TSong& s : songs) {
             const int r = AppendEntry(Songs);
-            Songs.Cell(lcTitle, r) = s.Title;
-            Songs.Cell(lcPath, r) = s.Path;
-            Songs.Cell(lcMark, r) = s.Mark;
-            Songs.Cell(lcAuthor, r) = s.Author;
+            Songs.SetText(r, lcTitle, s.Title);
+            Songs.SetText(r, lcPath, s.Path);
+            Songs.SetText(r, lcMark, s.Mark);
+            Songs.SetText(r, lcAuthor, s.Author);
         }
         BuildView(Songs, Path, ViewRows);
     }
@@ -139,7 +139,9 @@ protected:
     TFakeScript* S = nullptr;
     TElPlayer Player;
     TElPlayer* P = &Player;
-    TTextTable Songs{LibraryColCount}, Queue{LibraryColCount}, ViewRows{ViewColCount};
+    TLibrary Songs;
+    TTextTable Queue{LibraryColCount};
+    TViewRows ViewRows;
     TFolderPath Path;
     TSettings Settings = DefaultSettings("/app/");
     bool QueueShown = false;
@@ -469,8 +471,9 @@ TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)
 
     // A folder row and nothing selected: one blank row; its start fails and
     // the next tick ends queue play.
-    Songs.Cell(lcMark, 0) = Songs.Cell(lcMark, 2) = Songs.Cell(lcMark, 3) = "n";
-    Songs.Cell(lcFolder1, 1) = "Rock";
+    for (int r : {0, 2, 3})
+        Songs.SetText(r, lcMark, "n");
+    Songs.SetText(1, lcFolder1, "Rock");
     BuildView(Songs, Path, ViewRows);
     ASSERT_TRUE(IsFolderRow(ViewRows, 0));
     Play.RequestQueuePlay(0);
@@ -632,7 +635,7 @@ TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
     EXPECT_TRUE(QueueShown);
     EXPECT_EQ(Ui.QueueCaption, "Played songs");
     EXPECT_EQ(ViewRows.RowCount(), 1) << "random play's blank next row is left out";
-    EXPECT_EQ(ViewRows.Cell(vcLink, 0), "");
+    EXPECT_EQ(ViewRows.Song(0), NoSongId);
     Play.RequestNextSong();
     Tick();
     EXPECT_EQ(ViewRows.RowCount(), 2) << "each pick shows itself";
@@ -642,7 +645,7 @@ TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
     EXPECT_FALSE(Ui.QueuePanel);
     EXPECT_EQ(Ui.Refreshes, 1);
 
-    Songs.Cell(lcMark, 1) = "y";
+    Songs.SetText(1, lcMark, "y");
     BuildView(Songs, Path, ViewRows);
     Play.RequestQueuePlay(0);
     Play.ToggleQueueView();

@@ -155,7 +155,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         for (const std::string& l : lines.value_or(std::vector<std::string>{}))
             out << FromLocal(l);
         if (found) {
-            const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.ViewRows, row));
+            const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row));
             out << QCoreApplication::translate("Zarlo", "Folder: %1")
                        .arg(folder.empty() ? QCoreApplication::translate("Zarlo", "(top)") : FromLocal(folder));
         }
@@ -424,7 +424,7 @@ void TBrowsePage::ReadLibraryFile(const std::string& name)
     // The file is read and checked whole before anything changes: a failure
     // leaves the library, its view, its name and its kind as they were.
     TLoadedLibrary loaded = ReadAnyLibrary(name, S.Settings.LibCharset);
-    S.Library = std::move(loaded.Table);
+    S.Library = std::move(loaded.Songs);
     S.LibraryFormat = loaded.Format;
     S.LibraryFileName = name;
     S.Settings.LibraryDialogFolder = ExtractFilePath(name);
@@ -521,16 +521,16 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
     std::set<int> touched(result->Rows.begin(), result->Rows.end());
     std::set<std::string> folders; // names one level down holding a touched row, case folded
     for (int r : result->Rows) {
-        if (r < 0 || r >= S.Library.RowCount() || level >= 3)
+        if (r < 0 || r >= S.Library.Count() || level >= 3)
             continue;
         bool inside = true;
         for (int i = 0; i < level && inside; ++i)
-            inside = S.Library.Cell(lcFolder1 + i, r) == S.FolderPath.Caption[i];
-        if (inside && !S.Library.Cell(lcFolder1 + level, r).empty())
-            folders.insert(FoldCase(S.Library.Cell(lcFolder1 + level, r)));
+            inside = S.Library.Text(lcFolder1 + i, r) == S.FolderPath.Caption[i];
+        if (inside && !S.Library.Text(lcFolder1 + level, r).empty())
+            folders.insert(FoldCase(S.Library.Text(lcFolder1 + level, r)));
     }
     for (int v = 0; v < S.ViewRows.RowCount(); ++v) {
-        const bool hit = touched.count(ViewLibraryRow(S.ViewRows, v)) > 0 ||
+        const bool hit = touched.count(ViewLibraryRow(S.Library, S.ViewRows, v)) > 0 ||
                          (IsFolderRow(S.ViewRows, v) && folders.count(FoldCase(S.ViewRows.Cell(vcTitle, v))) > 0);
         if (hit) {
             FList->SetCurrentRow(v);

@@ -44,7 +44,7 @@ int TBrowseModel::columnCount(const QModelIndex& parent) const { return parent.i
 QVariant TBrowseModel::data(const QModelIndex& index, int role) const
 {
     if ((role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || !index.isValid() ||
-        index.row() >= FView.RowCount() || index.column() >= FView.ColCount())
+        index.row() >= FView.RowCount() || index.column() >= ViewColCount)
         return {};
     const int row = index.row();
     const TCellText cell = FView.Cell(index.column(), row);
@@ -107,7 +107,7 @@ void TBrowseModel::FetchAll()
         fetchMore({});
 }
 
-TBrowseDelegate::TBrowseDelegate(const TTextTable& view, QTableView* list) :
+TBrowseDelegate::TBrowseDelegate(const TViewRows& view, QTableView* list) :
     QStyledItemDelegate(list),
     FView(view),
     FList(list)
@@ -195,7 +195,7 @@ QString TBrowseDelegate::CutText(const QModelIndex& index, const QFont& font, in
     return QFontMetrics(font).horizontalAdvance(t) > cellWidth - left ? t : QString();
 }
 
-TBrowseList::TBrowseList(const TTextTable& view, QWidget* parent) : QTableView(parent), FView(view)
+TBrowseList::TBrowseList(const TViewRows& view, QWidget* parent) : QTableView(parent), FView(view)
 {
     FModel = new TBrowseModel(view, this);
     setModel(FModel);

@@ -32,7 +32,7 @@ enum class TSymbol;
 class TBrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TBrowseModel(const TTextTable& view, QObject* parent = nullptr) : QAbstractTableModel(parent), FView(view)
+    explicit TBrowseModel(const TViewRows& view, QObject* parent = nullptr) : QAbstractTableModel(parent), FView(view)
     {
     }
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -53,7 +53,7 @@ public:
     void FetchAll();
 
 private:
-    const TTextTable& FView;
+    const TViewRows& FView;
 };
 
 // Draws one cell: row colour (dark for the current row, two alternating
@@ -63,14 +63,14 @@ private:
 class TBrowseDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TBrowseDelegate(const TTextTable& view, QTableView* list);
+    TBrowseDelegate(const TViewRows& view, QTableView* list);
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The whole text of a cell that paint cuts short in that font and cell
     // width; empty when it fits or the cell shows no text.
     QString CutText(const QModelIndex& index, const QFont& font, int cellWidth) const;
 
 private:
-    const TTextTable& FView;
+    const TViewRows& FView;
     QTableView* FList;
     // The three icons (folder, song, selection tick: the first three
     // symbols), rendered once per device pixel ratio.
@@ -82,7 +82,7 @@ private:
 class TBrowseList : public QTableView {
     Q_OBJECT
 public:
-    TBrowseList(const TTextTable& view, QWidget* parent);
+    TBrowseList(const TViewRows& view, QWidget* parent);
     TBrowseModel& Model() noexcept { return *FModel; }
     int CurrentRow() const;
     void SetCurrentRow(int row);
@@ -143,7 +143,7 @@ private:
     void Hover(const QPoint& at);
     void ShowDetails(int row, const QStringList& lines);
 
-    const TTextTable& FView;
+    const TViewRows& FView;
     TBrowseModel* FModel;
     TBrowseDelegate* FDelegate;
     TSongDetailsBox* FDetails = nullptr;

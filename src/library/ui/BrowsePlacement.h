@@ -20,7 +20,7 @@ struct TListPlacement {
     int Top;
     int Height;
 };
-inline TListPlacement ArrangeBrowseList(const TTextTable& view, int level, bool queueShown)
+inline TListPlacement ArrangeBrowseList(const TViewRows& view, int level, bool queueShown)
 {
     static constexpr int LevelTop[4] = {3, 20, 37, 54};
     TListPlacement p;
