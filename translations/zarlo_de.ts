@@ -758,7 +758,7 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     </message>
     <message>
         <source>MP3 (*.mp3);;All files (*)</source>
-        <translation>MP3 (*.mp3);;Alle Dateien (*)</translation>
+        <translation type="vanished">MP3 (*.mp3);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Applications (*.exe);;All files (*.*)</source>
@@ -775,6 +775,30 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>Songs and folders</source>
         <translation>Lieder und Ordner</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>selected</source>
+        <translation>ausgewählt</translation>
+    </message>
+    <message>
+        <source>not selected</source>
+        <translation>nicht ausgewählt</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Ausgewählt</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>Eintrag</translation>
     </message>
 </context>
 </TS>

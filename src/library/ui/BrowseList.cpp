@@ -54,12 +54,13 @@ QVariant TBrowseModel::data(const QModelIndex& index, int role) const
         return index.column() >= vcMark ? QString() : QString::fromLocal8Bit(cell);
     const bool folder = IsFolderRow(FView, row);
     switch (index.column()) {
-    case vcAuthor: return folder ? QStringLiteral("Folder") : QString::fromLocal8Bit(cell);
+    case vcAuthor: return folder ? QCoreApplication::translate("Zarlo", "Folder") : QString::fromLocal8Bit(cell);
     case vcInfo: return folder ? QString() : QString::fromLocal8Bit(cell);
     case vcMark:
         if (folder)
             return QString();
-        return IsMarked(cell) ? QStringLiteral("selected") : QStringLiteral("not selected");
+        return IsMarked(cell) ? QCoreApplication::translate("Zarlo", "selected")
+                              : QCoreApplication::translate("Zarlo", "not selected");
     case vcLink: return QString();
     default: return QString::fromLocal8Bit(cell);
     }
@@ -67,9 +68,11 @@ QVariant TBrowseModel::data(const QModelIndex& index, int role) const
 
 QVariant TBrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char* const Names[ViewColCount] = {"Title", "Author", "Info", "Selected", "Entry"};
+    static const char* const Names[ViewColCount] = {
+        QT_TRANSLATE_NOOP("Zarlo", "Title"), QT_TRANSLATE_NOOP("Zarlo", "Author"), QT_TRANSLATE_NOOP("Zarlo", "Info"),
+        QT_TRANSLATE_NOOP("Zarlo", "Selected"), QT_TRANSLATE_NOOP("Zarlo", "Entry")};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ViewColCount)
-        return QString::fromLatin1(Names[section]);
+        return QCoreApplication::translate("Zarlo", Names[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
