@@ -12,26 +12,8 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 shots=${2:-}
 bin=$build/bin
-for f in "$bin/zarlo" "$bin/elamp.esp"; do
-  [ -f "$f" ] || { echo "build the program first: $f is missing" >&2; exit 2; }
-done
-for tool in Xvfb xdotool parec sox lame python3; do
-  command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  stop_sound_server
-  rm -rf "$work"
-}
-source "$root/scripts/sound-server.sh"
-start_sound_server
-trap cleanup EXIT
-[ -n "${ZARLO_PULSE_PID:-}" ] || { echo "pulseaudio is not installed" >&2; exit 2; }
-
-cp "$bin/zarlo" "$bin/elamp.esp" "$work/"
+source "$here/real-program.sh"
+setup_real_program "$build"
 # 30 s of two tones whose loudness swells and falls, so the gauges move.
 sox -n -r 44100 -b 16 -c 2 "$work/song.wav" synth 30 sine 440 sine 550 tremolo 0.5 90 gain -4
 lame --quiet --noreplaygain -b 128 "$work/song.wav" "$work/Swell.mp3"

@@ -15,26 +15,8 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 song_seconds=${2:-10}
 bin=$build/bin
-for f in "$bin/zarlo" "$bin/elamp.esp"; do
-  [ -f "$f" ] || { echo "build the program first: $f is missing" >&2; exit 2; }
-done
-for tool in Xvfb xdotool parec sox lame python3; do
-  command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  stop_sound_server
-  rm -rf "$work"
-}
-source "$root/scripts/sound-server.sh"
-start_sound_server
-trap cleanup EXIT
-[ -n "${ZARLO_PULSE_PID:-}" ] || { echo "pulseaudio is not installed" >&2; exit 2; }
-
-cp "$bin/zarlo" "$bin/elamp.esp" "$work/"
+source "$here/real-program.sh"
+setup_real_program "$build"
 songs=$work/songs
 mkdir "$songs"
 # Good song g (0..55) is a tone of 300 + 25 g Hz; the damaged ones stand at
