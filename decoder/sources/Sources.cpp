@@ -7,6 +7,7 @@
 
 #include "decoder/sources/FlacSource.h"
 #include "decoder/sources/Mp3Source.h"
+#include "decoder/sources/VorbisSource.h"
 #include "decoder/sources/Source.h"
 
 namespace zarlo::elamp {
@@ -18,6 +19,7 @@ const std::vector<TSourceKind>& SourceKinds()
     // libmpg123 (MPEG audio has no magic bytes of its own).
     static const std::vector<TSourceKind> kinds = {
         {"FLAC", {TContainer::Flac, TContainer::OggFlac}, {"flac", "oga"}, &TFlacSource::Make},
+        {"Ogg Vorbis", {TContainer::OggVorbis}, {"ogg", "oga"}, &TVorbisSource::Make},
         {"MPEG audio", {}, {"mp3"}, &TMp3Source::Make},
     };
     return kinds;

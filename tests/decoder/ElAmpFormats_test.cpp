@@ -32,6 +32,7 @@ const std::vector<TFormat>& Formats()
     static const std::vector<TFormat> formats = {
         {"FLAC", "song.flac", true, 4608, "flac", {"flac", "-s", "-f", "-o", "OUT", "IN"}},
         {"FLAC in Ogg", "song.oga", true, 4608, "flac", {"flac", "-s", "-f", "--ogg", "-o", "OUT", "IN"}},
+        {"Ogg Vorbis", "song.ogg", false, 2048, "oggenc", {"oggenc", "-Q", "-o", "OUT", "IN"}},
     };
     return formats;
 }
