@@ -7,6 +7,7 @@
 
 #include "decoder/sources/FlacSource.h"
 #include "decoder/sources/Mp3Source.h"
+#include "decoder/sources/OpusSource.h"
 #include "decoder/sources/VorbisSource.h"
 #include "decoder/sources/Source.h"
 
@@ -20,6 +21,7 @@ const std::vector<TSourceKind>& SourceKinds()
     static const std::vector<TSourceKind> kinds = {
         {"FLAC", {TContainer::Flac, TContainer::OggFlac}, {"flac", "oga"}, &TFlacSource::Make},
         {"Ogg Vorbis", {TContainer::OggVorbis}, {"ogg", "oga"}, &TVorbisSource::Make},
+        {"Opus", {TContainer::OggOpus}, {"opus"}, &TOpusSource::Make},
         {"MPEG audio", {}, {"mp3"}, &TMp3Source::Make},
     };
     return kinds;

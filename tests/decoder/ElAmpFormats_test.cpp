@@ -33,6 +33,7 @@ const std::vector<TFormat>& Formats()
         {"FLAC", "song.flac", true, 4608, "flac", {"flac", "-s", "-f", "-o", "OUT", "IN"}},
         {"FLAC in Ogg", "song.oga", true, 4608, "flac", {"flac", "-s", "-f", "--ogg", "-o", "OUT", "IN"}},
         {"Ogg Vorbis", "song.ogg", false, 2048, "oggenc", {"oggenc", "-Q", "-o", "OUT", "IN"}},
+        {"Opus", "song.opus", false, 960, "opusenc", {"opusenc", "--quiet", "IN", "OUT"}},
     };
     return formats;
 }
