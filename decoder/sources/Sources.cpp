@@ -8,6 +8,7 @@
 #include "decoder/sources/FlacSource.h"
 #include "decoder/sources/Mp3Source.h"
 #include "decoder/sources/OpusSource.h"
+#include "decoder/sources/SndfileSource.h"
 #include "decoder/sources/VorbisSource.h"
 #include "decoder/sources/Source.h"
 
@@ -22,6 +23,7 @@ const std::vector<TSourceKind>& SourceKinds()
         {"FLAC", {TContainer::Flac, TContainer::OggFlac}, {"flac", "oga"}, &TFlacSource::Make},
         {"Ogg Vorbis", {TContainer::OggVorbis}, {"ogg", "oga"}, &TVorbisSource::Make},
         {"Opus", {TContainer::OggOpus}, {"opus"}, &TOpusSource::Make},
+        {"WAV and AIFF", {TContainer::Riff, TContainer::Aiff}, {"wav", "aif", "aiff", "aifc"}, &TSndfileSource::Make},
         {"MPEG audio", {}, {"mp3"}, &TMp3Source::Make},
     };
     return kinds;

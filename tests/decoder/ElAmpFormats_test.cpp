@@ -32,6 +32,10 @@ const std::vector<TFormat>& Formats()
     static const std::vector<TFormat> formats = {
         {"FLAC", "song.flac", true, 4608, "flac", {"flac", "-s", "-f", "-o", "OUT", "IN"}},
         {"FLAC in Ogg", "song.oga", true, 4608, "flac", {"flac", "-s", "-f", "--ogg", "-o", "OUT", "IN"}},
+        {"WAV 16 bit", "song.wav", true, 1, "sox", {"sox", "IN", "OUT"}},
+        {"WAV 24 bit", "song24.wav", true, 1, "sox", {"sox", "IN", "-b", "24", "OUT"}},
+        {"WAV float", "songf.wav", true, 1, "sox", {"sox", "IN", "-e", "floating-point", "-b", "32", "OUT"}},
+        {"AIFF", "song.aiff", true, 1, "sox", {"sox", "IN", "OUT"}},
         {"Ogg Vorbis", "song.ogg", false, 2048, "oggenc", {"oggenc", "-Q", "-o", "OUT", "IN"}},
         {"Opus", "song.opus", false, 960, "opusenc", {"opusenc", "--quiet", "IN", "OUT"}},
     };
@@ -188,6 +192,7 @@ TEST_F(FormatsTest, QueuedSongsJoinWithoutGapOrOverlapAlsoAcrossFormats)
     const auto want = SamplesOf(whole);
     const std::vector<std::pair<const char*, const char*>> pairs = {
         {"FLAC", "FLAC"},
+        {"WAV 24 bit", "FLAC"},
     };
     for (const auto& [firstName, secondName] : pairs) {
         SCOPED_TRACE(std::string(firstName) + " then " + secondName);
