@@ -10,6 +10,7 @@
 #include "decoder/sources/OpusSource.h"
 #include "decoder/sources/SndfileSource.h"
 #include "decoder/sources/VorbisSource.h"
+#include "decoder/sources/WavPackSource.h"
 #include "decoder/sources/Source.h"
 
 namespace zarlo::elamp {
@@ -24,6 +25,7 @@ const std::vector<TSourceKind>& SourceKinds()
         {"Ogg Vorbis", {TContainer::OggVorbis}, {"ogg", "oga"}, &TVorbisSource::Make},
         {"Opus", {TContainer::OggOpus}, {"opus"}, &TOpusSource::Make},
         {"WAV and AIFF", {TContainer::Riff, TContainer::Aiff}, {"wav", "aif", "aiff", "aifc"}, &TSndfileSource::Make},
+        {"WavPack", {TContainer::WavPack}, {"wv"}, &TWavPackSource::Make},
         {"MPEG audio", {}, {"mp3"}, &TMp3Source::Make},
     };
     return kinds;

@@ -36,6 +36,7 @@ const std::vector<TFormat>& Formats()
         {"WAV 24 bit", "song24.wav", true, 1, "sox", {"sox", "IN", "-b", "24", "OUT"}},
         {"WAV float", "songf.wav", true, 1, "sox", {"sox", "IN", "-e", "floating-point", "-b", "32", "OUT"}},
         {"AIFF", "song.aiff", true, 1, "sox", {"sox", "IN", "OUT"}},
+        {"WavPack", "song.wv", true, 1, "wavpack", {"wavpack", "-q", "-y", "IN", "-o", "OUT"}},
         {"Ogg Vorbis", "song.ogg", false, 2048, "oggenc", {"oggenc", "-Q", "-o", "OUT", "IN"}},
         {"Opus", "song.opus", false, 960, "opusenc", {"opusenc", "--quiet", "IN", "OUT"}},
     };
@@ -192,6 +193,8 @@ TEST_F(FormatsTest, QueuedSongsJoinWithoutGapOrOverlapAlsoAcrossFormats)
     const auto want = SamplesOf(whole);
     const std::vector<std::pair<const char*, const char*>> pairs = {
         {"FLAC", "FLAC"},
+        {"WavPack", "WavPack"},
+        {"FLAC", "WavPack"},
         {"WAV 24 bit", "FLAC"},
     };
     for (const auto& [firstName, secondName] : pairs) {
