@@ -8,6 +8,7 @@
 #include "common/TextTable.h"
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
+#include "media/OtherSongFile.h"
 #include "media/TagText.h"
 
 #include <optional>
@@ -21,13 +22,20 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     page.Field[efFolder2].clear();
     page.Field[efFolder3].clear();
     page.Field[efFilePath] = path;
-    mp3.SetFilename(path); // throws for a file that exists but cannot be read
-    std::string genre = mp3.Genre();
+    // A song of another kind: its own tags and its stream's exact length.
+    const std::optional<TOtherSongFacts> other = ReadOtherSongFacts(path);
+    if (!other)
+        mp3.SetFilename(path); // throws for a file that exists but cannot be read
+    std::string genre = other ? (other->Genre.empty() ? "Other" : other->Genre) : mp3.Genre();
     std::string album;
     std::optional<TID3v2Fields> v2;
-    if (!mp3.Valid() && tags.ReadID3v2)
+    if (!other && !mp3.Valid() && tags.ReadID3v2)
         v2 = ReadID3v2Fields(path);
-    if (v2) {
+    if (other) {
+        page.Field[efTitle] = other->Title.empty() ? StripExtension(ExtractFileName(path)) : other->Title;
+        page.Field[efAuthor] = other->Author;
+        album = other->Album;
+    } else if (v2) {
         // No ID3v1 tag: title, author and genre come from the ID3v2 tag, which
         // gave a title; without a genre there the song goes to "Other".
         page.Field[efTitle] = v2->Title;
@@ -43,10 +51,11 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
     }
 
     TMPEGData data;
-    const int result = AnalyzeMPEGFile(data, path);
+    const int result = other ? 0 : AnalyzeMPEGFile(data, path);
     if (result > 0) // the file became unreadable after its tag was read
         TFileError::Raise(result);
-    page.Field[efAdd] = result == 0 ? FormatDurationColon(data.Duration) : std::string();
+    const int seconds = other ? static_cast<int>(other->LengthMs / 1000) : data.Duration;
+    page.Field[efAdd] = result == 0 ? FormatDurationColon(seconds) : std::string();
 
     const int level = folderPath.Level;
     if (level >= 3)
@@ -60,7 +69,7 @@ bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path,
         for (int i = 0; i < 3; ++i)
             page.Field[efFolder1 + i] = std::move(folders[i]);
     }
-    return result == 0 && data.FileLength > 0;
+    return result == 0 && (other || data.FileLength > 0);
 }
 
 std::string ImportFailureText(const std::string& path, const std::string& systemText)
