@@ -123,6 +123,10 @@ int main(int argc, char** argv)
         {"Opus", "s.opus", {"opusenc", "--quiet", "IN", "OUT"}, {"opusdec", "--quiet", "FILE", "/dev/null"}},
         {"WavPack", "s.wv", {"wavpack", "-q", "-y", "IN", "-o", "OUT"}, {"wvunpack", "-q", "-y", "FILE", "-o", "-"}},
         {"WAV", "s.wav", {"sox", "IN", "OUT"}, {"sox", "FILE", "-n"}},
+        {"AAC in MP4", "s.m4a", {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-b:a", "160k", "OUT"},
+         {"ffmpeg", "-v", "quiet", "-i", "FILE", "-f", "null", "-"}},
+        {"ALAC in MP4", "a.m4a", {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"},
+         {"ffmpeg", "-v", "quiet", "-i", "FILE", "-f", "null", "-"}},
     };
     TElPlayer p;
     p.PathToDLL = std::string(ZARLO_BIN_DIR) + "/elamp.esp";

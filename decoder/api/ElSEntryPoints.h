@@ -202,7 +202,7 @@ enum : std::int32_t {
 //    program reads it once after loading, for the folder scan and the file
 //    dialogs' filter, which match an extension in any letter case.
 //    elamp.esp gives "*.flac;*.oga;*.ogg;*.opus;*.wav;*.aif;*.aiff;*.aifc;
-//    *.wv;*.mp3" (see "What differs per format" below).
+//    *.wv;*.m4a;*.mp4;*.mp3" (see "What differs per format" below).
 // 15 ESGetSize(h) -> milliseconds. Query: the open stream's length (for a
 //    seekable stream whose format changes midway, the time of each part
 //    added up, as ESGetPos counts it). Any mode but esModeClosed. Fails: -1
@@ -284,7 +284,9 @@ enum : std::int32_t {
 //
 // elamp.esp chooses the source of a file by its first bytes, whatever its
 // name: "fLaC" (after an ID3v2 tag too), an Ogg page whose first packet is
-// FLAC, Vorbis or Opus, RIFF WAVE, FORM AIFF/AIFC, "wvpk"; anything else goes
+// FLAC, Vorbis or Opus, RIFF WAVE, FORM AIFF/AIFC, "wvpk", an MP4 "ftyp" box
+// (its audio through libavformat/libavcodec, the general library, taken for
+// MP4 alone: each other format's own library first); anything else goes
 // to the general source, MPEG audio (libmpg123). The input procedures carry
 // no name and no first bytes looked at: they are always read as MPEG audio.
 // Every source hands the output 16-bit signed samples, mono or stereo
@@ -306,6 +308,11 @@ enum : std::int32_t {
 //     are dropped) and float (full scale 1.0, clipped).
 //   WavPack (libwavpack): integer samples of 1 to 32 bits and float, as
 //     WAV; a correction file is not read.
+//   MP4/M4A (libavformat, libavcodec, libswresample): AAC, ALAC and any
+//     audio codec libavcodec decodes, more than two channels mixed down to
+//     stereo; the edit list's encoder delay removed and the samples past
+//     the stream's length (the end padding) dropped; a seek decodes from
+//     two frames ahead and drops the samples before the one asked for.
 // For all but MPEG audio: ESGetSize and ESGetPos are exact to the sample's
 // millisecond, ESSetPos lands on the sample ms * rate / 1000 (rounded up;
 // the source decodes from that sample on), the bit rate of ESGetInfo2 is

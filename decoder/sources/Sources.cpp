@@ -7,6 +7,7 @@
 
 #include "decoder/sources/FlacSource.h"
 #include "decoder/sources/Mp3Source.h"
+#include "decoder/sources/Mp4Source.h"
 #include "decoder/sources/OpusSource.h"
 #include "decoder/sources/SndfileSource.h"
 #include "decoder/sources/VorbisSource.h"
@@ -26,6 +27,7 @@ const std::vector<TSourceKind>& SourceKinds()
         {"Opus", {TContainer::OggOpus}, {"opus"}, &TOpusSource::Make},
         {"WAV and AIFF", {TContainer::Riff, TContainer::Aiff}, {"wav", "aif", "aiff", "aifc"}, &TSndfileSource::Make},
         {"WavPack", {TContainer::WavPack}, {"wv"}, &TWavPackSource::Make},
+        {"MP4 audio", {TContainer::Mp4}, {"m4a", "mp4"}, &TMp4Source::Make},
         {"MPEG audio", {}, {"mp3"}, &TMp3Source::Make},
     };
     return kinds;

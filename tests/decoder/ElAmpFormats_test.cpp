@@ -39,6 +39,9 @@ const std::vector<TFormat>& Formats()
         {"WavPack", "song.wv", true, 1, "wavpack", {"wavpack", "-q", "-y", "IN", "-o", "OUT"}},
         {"Ogg Vorbis", "song.ogg", false, 2048, "oggenc", {"oggenc", "-Q", "-o", "OUT", "IN"}},
         {"Opus", "song.opus", false, 960, "opusenc", {"opusenc", "--quiet", "IN", "OUT"}},
+        {"ALAC in MP4", "song.m4a", true, 4096, "ffmpeg", {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"}},
+        {"AAC in MP4", "songaac.mp4", false, 1024, "ffmpeg",
+         {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-b:a", "160k", "OUT"}},
     };
     return formats;
 }

@@ -79,6 +79,8 @@ TEST(Import, SongsOfOtherKindsTakeTitleAuthorGenreAndTheirExactLengthFromTheirOw
         {"s.ogg", {"oggenc", "-Q", "-t", "Song T", "-a", "Singer A", "-G", "Jazz", "-o", "OUT", wav}, true},
         {"s.opus", {"opusenc", "--quiet", "--title", "Song T", "--artist", "Singer A", "--genre", "Jazz", wav, "OUT"}, true},
         {"s.wv", {"wavpack", "-q", "-w", "Title=Song T", "-w", "Artist=Singer A", "-w", "Genre=Jazz", wav, "-o", "OUT"}, true},
+        {"s.m4a", {"ffmpeg", "-v", "quiet", "-i", wav, "-c:a", "aac", "-metadata", "title=Song T", "-metadata",
+                   "artist=Singer A", "-metadata", "genre=Jazz", "OUT"}, true},
         {"s.aiff", {"sox", wav, "OUT"}, false},
         {"s.wav", {"sox", wav, "OUT"}, false},
     };
