@@ -112,8 +112,8 @@ int main(int argc, char** argv)
         return 1;
     const std::string dir = tmpl, signal = dir + "/signal.wav";
     const std::string len = std::to_string(seconds);
-    if (RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", signal, "synth", len, "sine", "200-4000",
-                    "whitenoise", "synth", len, "sine", "mix", "300", "vol", "0.5"}) != 0) {
+    if (RunProgram({"sox",  "-n",       "-r",         "44100", "-b", "16",   "-c",  "2",   signal, "synth", len,
+                    "sine", "200-4000", "whitenoise", "synth", len,  "sine", "mix", "300", "vol",  "0.5"}) != 0) {
         std::printf("skipped: sox is needed to make the signal\n");
         return 0;
     }
@@ -123,15 +123,20 @@ int main(int argc, char** argv)
         {"Opus", "s.opus", {"opusenc", "--quiet", "IN", "OUT"}, {"opusdec", "--quiet", "FILE", "/dev/null"}},
         {"WavPack", "s.wv", {"wavpack", "-q", "-y", "IN", "-o", "OUT"}, {"wvunpack", "-q", "-y", "FILE", "-o", "-"}},
         {"WAV", "s.wav", {"sox", "IN", "OUT"}, {"sox", "FILE", "-n"}},
-        {"AAC in MP4", "s.m4a", {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-b:a", "160k", "OUT"},
+        {"AAC in MP4",
+         "s.m4a",
+         {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-b:a", "160k", "OUT"},
          {"ffmpeg", "-v", "quiet", "-i", "FILE", "-f", "null", "-"}},
-        {"ALAC in MP4", "a.m4a", {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"},
+        {"ALAC in MP4",
+         "a.m4a",
+         {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"},
          {"ffmpeg", "-v", "quiet", "-i", "FILE", "-f", "null", "-"}},
     };
     TElPlayer p;
     p.PathToDLL = std::string(ZARLO_BIN_DIR) + "/elamp.esp";
     p.LoadModule();
-    p.OnOutput = [](TElPlayer&, const void*, int, int, int, int, bool&) {};
+    std::atomic<long> bytes{0};
+    p.OnOutput = [&](TElPlayer&, const void*, int, int, int, int size, bool&) { bytes += size; };
     p.OnOutputInit = [](TElPlayer&, bool&) {};
     p.OnOutputDone = [](TElPlayer&, bool&) {};
     p.SetBuffersCount(4);
@@ -147,6 +152,7 @@ int main(int argc, char** argv)
         bool toolOk = true;
         for (int r = 0; r < 5; ++r) {
             p.SetOutputMode(TElSOutputMode::omCallback);
+            bytes = 0;
             const double m = ModuleDecode(p, file);
             if (m < 0) {
                 std::printf("%-11s the module did not finish\n", f.Name);
@@ -161,8 +167,12 @@ int main(int argc, char** argv)
             std::printf("%-11s module %.3f s; its reference tool (%s) failed or is not installed\n", f.Name, module,
                         f.Reference[0].c_str());
         else
-            std::printf("%-11s module %.3f s (%.0fx real time), %s %.3f s: module speed relative to it %.2f\n",
-                        f.Name, module, seconds / module, f.Reference[0].c_str(), tool, tool / module);
+            std::printf(
+                "%-11s module %.3f s (%.0fx real time, %.2f s of sound), %s %.3f s: module speed relative "
+                "to it %.2f\n",
+                f.Name, module, seconds / module,
+                bytes.load() / 4.0 / (f.File == std::string("s.opus") ? 48000 : 44100), f.Reference[0].c_str(), tool,
+                tool / module);
     }
     const char* server = std::getenv("PULSE_SERVER");
     if (!server || !*server)

@@ -68,7 +68,10 @@ FLAC__StreamDecoderLengthStatus TFlacSource::LengthCB(const FLAC__StreamDecoder*
     return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
 }
 
-FLAC__bool TFlacSource::EofCB(const FLAC__StreamDecoder*, void* h) { return static_cast<TFlacSource*>(h)->FInput.AtEnd(); }
+FLAC__bool TFlacSource::EofCB(const FLAC__StreamDecoder*, void* h)
+{
+    return static_cast<TFlacSource*>(h)->FInput.AtEnd();
+}
 
 FLAC__StreamDecoderWriteStatus TFlacSource::WriteCB(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                     const FLAC__int32* const channels[], void* h)
@@ -121,8 +124,8 @@ bool TFlacSource::StartDecoder()
         rc = FLAC__stream_decoder_init_ogg_stream(FDec, &ReadCB, &SeekCB, &TellCB, &LengthCB, &EofCB, &WriteCB,
                                                   &MetadataCB, &ErrorCB, this);
     else if (!ogg)
-        rc = FLAC__stream_decoder_init_stream(FDec, &ReadCB, &SeekCB, &TellCB, &LengthCB, &EofCB, &WriteCB,
-                                              &MetadataCB, &ErrorCB, this);
+        rc = FLAC__stream_decoder_init_stream(FDec, &ReadCB, &SeekCB, &TellCB, &LengthCB, &EofCB, &WriteCB, &MetadataCB,
+                                              &ErrorCB, this);
     if (rc != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return false;
     // Up to the first audio frame: the format is known before a read.
@@ -142,9 +145,10 @@ TReadResult TFlacSource::Read(unsigned char* buf, std::size_t bytes, std::size_t
             return TReadResult::End;
         if (!FLAC__stream_decoder_process_single(FDec))
             return FLAC__stream_decoder_get_state(FDec) == FLAC__STREAM_DECODER_END_OF_STREAM ? TReadResult::End
-                                                                                               : TReadResult::Failed;
+                                                                                              : TReadResult::Failed;
     }
-    const std::size_t frames = std::min(bytes / frameBytes, (FPending.size() - FPendingOff) / std::size_t(FFormat.Channels));
+    const std::size_t frames =
+        std::min(bytes / frameBytes, (FPending.size() - FPendingOff) / std::size_t(FFormat.Channels));
     const std::size_t samples = frames * std::size_t(FFormat.Channels);
     std::memcpy(buf, FPending.data() + FPendingOff, samples * 2);
     FPendingOff += samples;

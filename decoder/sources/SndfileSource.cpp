@@ -9,7 +9,10 @@ namespace zarlo::elamp {
 namespace {
 
 sf_count_t InputLength(void* h) { return static_cast<TByteInput*>(h)->Size(); }
-sf_count_t InputSeek(sf_count_t offset, int whence, void* h) { return static_cast<TByteInput*>(h)->Seek(offset, whence); }
+sf_count_t InputSeek(sf_count_t offset, int whence, void* h)
+{
+    return static_cast<TByteInput*>(h)->Seek(offset, whence);
+}
 sf_count_t InputRead(void* buf, sf_count_t n, void* h)
 {
     const long got = static_cast<TByteInput*>(h)->Read(buf, static_cast<std::size_t>(n));

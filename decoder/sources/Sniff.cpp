@@ -34,7 +34,7 @@ TContainer SniffOgg(const unsigned char* data, std::size_t len)
     if (len < 27)
         return TContainer::Unknown;
     const std::size_t packet = 27 + std::size_t(data[26]);
-    if (StartsWith(data, len, packet, "\x7f" "FLAC"))
+    if (StartsWith(data, len, packet, "\177FLAC")) // 0x7f, then "FLAC"
         return TContainer::OggFlac;
     if (StartsWith(data, len, packet, "\x01vorbis"))
         return TContainer::OggVorbis;

@@ -39,8 +39,17 @@ const std::vector<TFormat>& Formats()
         {"WavPack", "song.wv", true, 1, "wavpack", {"wavpack", "-q", "-y", "IN", "-o", "OUT"}},
         {"Ogg Vorbis", "song.ogg", false, 2048, "oggenc", {"oggenc", "-Q", "-o", "OUT", "IN"}},
         {"Opus", "song.opus", false, 960, "opusenc", {"opusenc", "--quiet", "IN", "OUT"}},
-        {"ALAC in MP4", "song.m4a", true, 4096, "ffmpeg", {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"}},
-        {"AAC in MP4", "songaac.mp4", false, 1024, "ffmpeg",
+        {"ALAC in MP4",
+         "song.m4a",
+         true,
+         4096,
+         "ffmpeg",
+         {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"}},
+        {"AAC in MP4",
+         "songaac.mp4",
+         false,
+         1024,
+         "ffmpeg",
          {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "aac", "-b:a", "160k", "OUT"}},
     };
     return formats;
@@ -63,9 +72,12 @@ protected:
         const std::string file = Tmp.File(name);
         const std::string whole = Tmp.File("whole.wav");
         if (!std::filesystem::exists(whole)) {
-            EXPECT_EQ(RunProgram({"sox", "-n", "-r", std::to_string(kRate), "-b", "16", "-c", "2", whole, "synth",
-                                  "4", "sine", "200-4000", "whitenoise", "synth", "4", "sine", "mix", "300",
-                                  "trim", "0", "4", "vol", "0.5"}),
+            EXPECT_EQ(RunProgram({"sox",      "-n",         "-r",    std::to_string(kRate),
+                                  "-b",       "16",         "-c",    "2",
+                                  whole,      "synth",      "4",     "sine",
+                                  "200-4000", "whitenoise", "synth", "4",
+                                  "sine",     "mix",        "300",   "trim",
+                                  "0",        "4",          "vol",   "0.5"}),
                       0);
         }
         EXPECT_EQ(RunProgram({"sox", whole, file, "trim", std::to_string(from), std::to_string(seconds)}), 0);
@@ -228,8 +240,9 @@ TEST_F(FormatsTest, DamagedFilesNeitherCrashNorHangTheModule)
         TBytes noisy = bytes;
         for (size_t i = 200; i < noisy.size(); ++i)
             noisy[i] = static_cast<unsigned char>(random());
-        for (const auto& [what, data] : {std::pair{"truncated", TBytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2))},
-                                          std::pair{"random after the header", noisy}}) {
+        for (const auto& [what, data] :
+             {std::pair{"truncated", TBytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2))},
+              std::pair{"random after the header", noisy}}) {
             SCOPED_TRACE(std::string(f.Name) + ", " + what);
             const std::string damaged = Tmp.File(std::string("damaged-") + f.File);
             WriteBytes(damaged, data);

@@ -75,12 +75,20 @@ TEST(Import, SongsOfOtherKindsTakeTitleAuthorGenreAndTheirExactLengthFromTheirOw
         std::vector<std::string> args; // OUT is the file made
         bool tags;
     } cases[] = {
-        {"s.flac", {"flac", "-s", "-T", "TITLE=Song T", "-T", "ARTIST=Singer A", "-T", "GENRE=Jazz", "-o", "OUT", wav}, true},
+        {"s.flac",
+         {"flac", "-s", "-T", "TITLE=Song T", "-T", "ARTIST=Singer A", "-T", "GENRE=Jazz", "-o", "OUT", wav},
+         true},
         {"s.ogg", {"oggenc", "-Q", "-t", "Song T", "-a", "Singer A", "-G", "Jazz", "-o", "OUT", wav}, true},
-        {"s.opus", {"opusenc", "--quiet", "--title", "Song T", "--artist", "Singer A", "--genre", "Jazz", wav, "OUT"}, true},
-        {"s.wv", {"wavpack", "-q", "-w", "Title=Song T", "-w", "Artist=Singer A", "-w", "Genre=Jazz", wav, "-o", "OUT"}, true},
-        {"s.m4a", {"ffmpeg", "-v", "quiet", "-i", wav, "-c:a", "aac", "-metadata", "title=Song T", "-metadata",
-                   "artist=Singer A", "-metadata", "genre=Jazz", "OUT"}, true},
+        {"s.opus",
+         {"opusenc", "--quiet", "--title", "Song T", "--artist", "Singer A", "--genre", "Jazz", wav, "OUT"},
+         true},
+        {"s.wv",
+         {"wavpack", "-q", "-w", "Title=Song T", "-w", "Artist=Singer A", "-w", "Genre=Jazz", wav, "-o", "OUT"},
+         true},
+        {"s.m4a",
+         {"ffmpeg", "-v", "quiet", "-i", wav, "-c:a", "aac", "-metadata", "title=Song T", "-metadata",
+          "artist=Singer A", "-metadata", "genre=Jazz", "OUT"},
+         true},
         {"s.aiff", {"sox", wav, "OUT"}, false},
         {"s.wav", {"sox", wav, "OUT"}, false},
     };
