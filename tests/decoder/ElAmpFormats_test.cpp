@@ -4,7 +4,8 @@
 // equal to the signal sample for sample (lossless) or of its length with no
 // silence inside (lossy); lengths are within one coded frame; seeks in the
 // lossless files land on the exact sample; two songs queued join without a
-// gap or an overlap, also across formats; damaged files neither crash nor
+// gap or an overlap, also across formats (lossy ones with no silence and no
+// step at the join beyond the signal's own); damaged files neither crash nor
 // hang the module. A format whose encoder is missing is skipped.
 #include <random>
 
@@ -140,6 +141,15 @@ long LongestQuiet(const std::vector<std::int16_t>& s)
     return most;
 }
 
+// The largest step between two frames' left samples in [from, to).
+int LargestStep(const std::vector<std::int16_t>& s, long from, long to)
+{
+    int most = 0;
+    for (long f = std::max(1L, from); f < to && size_t(f) * 2 < s.size(); ++f)
+        most = std::max(most, std::abs(int(s[size_t(f) * 2]) - int(s[size_t(f) * 2 - 2])));
+    return most;
+}
+
 TEST_F(FormatsTest, EveryFormatDecodesToTheSignalFromItsFirstSampleToItsLast)
 {
     if (!HaveProgram("sox"))
@@ -207,10 +217,8 @@ TEST_F(FormatsTest, QueuedSongsJoinWithoutGapOrOverlapAlsoAcrossFormats)
     const std::string a = Signal("a.wav", 1.3, 0), b = Signal("b.wav", 1.7, 1.3);
     const auto want = SamplesOf(whole);
     const std::vector<std::pair<const char*, const char*>> pairs = {
-        {"FLAC", "FLAC"},
-        {"WavPack", "WavPack"},
-        {"FLAC", "WavPack"},
-        {"WAV 24 bit", "FLAC"},
+        {"FLAC", "FLAC"},        {"WavPack", "WavPack"},       {"FLAC", "WavPack"}, {"WAV 24 bit", "FLAC"},
+        {"ALAC in MP4", "FLAC"}, {"Ogg Vorbis", "Ogg Vorbis"}, {"Opus", "Opus"},    {"AAC in MP4", "AAC in MP4"},
     };
     for (const auto& [firstName, secondName] : pairs) {
         SCOPED_TRACE(std::string(firstName) + " then " + secondName);
@@ -221,8 +229,18 @@ TEST_F(FormatsTest, QueuedSongsJoinWithoutGapOrOverlapAlsoAcrossFormats)
         if (fa.empty() || fb.empty())
             continue;
         const auto got = Decode(fa, -1, {fb});
-        EXPECT_EQ(got.size(), want.size());
-        EXPECT_TRUE(got == want);
+        if (first->Lossless && second->Lossless) {
+            EXPECT_EQ(got.size(), want.size());
+            EXPECT_TRUE(got == want);
+            continue;
+        }
+        // Lossy: each song within a coded frame of its length, no silence,
+        // and no step at the join larger than the signal's own largest.
+        const int rate = first->File == std::string("song.opus") ? 48000 : kRate;
+        EXPECT_NEAR(double(got.size()) / 2 * kRate / rate, want.size() / 2.0, 2.0 * first->FrameSamples);
+        EXPECT_LT(LongestQuiet(got), rate / 1000);
+        const long join = long(1.3 * rate);
+        EXPECT_LE(LargestStep(got, join - rate / 10, join + rate / 10), LargestStep(want, 0, long(want.size() / 2)));
     }
 }
 
