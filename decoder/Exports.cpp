@@ -160,7 +160,9 @@ ESBool ES_CALL ESSetPos(ESHandle h, std::int32_t ms)
 ESBool ES_CALL ESGetAbout(char* buf, std::int32_t* len)
 {
     const std::string text = std::string(kName) + " 1.0: decodes MPEG audio with libmpg123 (API " +
-                             std::to_string(MPG123_API_VERSION) + ") and plays it with libout123";
+                             std::to_string(MPG123_API_VERSION) +
+                             "), FLAC with libFLAC, Ogg Vorbis with libvorbisfile, Opus with libopusfile, WAV and "
+                             "AIFF with libsndfile, WavPack with libwavpack, MP4 audio with libavcodec, and plays it with libout123";
     return GiveText(text, buf, len);
 }
 

@@ -11,12 +11,15 @@ PACKAGES=(
   # the program's translations (lupdate, lrelease) and Qt's own
   qt6-l10n-tools qt6-translations-l10n
   libmpg123-dev mpg123 libpulse-dev
+  libflac-dev libvorbis-dev libopusfile-dev libsndfile1-dev libwavpack-dev
+  libavformat-dev libavcodec-dev libswresample-dev
   libsqlite3-dev sqlite3 libtag1-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
   # fixtures and real-sound / real-window tests
   lame sox pulseaudio pulseaudio-utils
+  flac vorbis-tools opus-tools wavpack ffmpeg
   xvfb xauth xdotool x11-utils libx11-dev libxext-dev imagemagick fonts-dejavu-core
   # the media-player interface on a private session bus
   dbus-daemon playerctl libglib2.0-bin

@@ -145,7 +145,7 @@ enum : std::int32_t {
 //    frame's bit rate, and allocates the decoding block (ESSetBuffers).
 //    Any mode. After: esModeOpened at the start. Fails: 0 and no input
 //    open (esModeClosed): esErrInput (no name, not a regular file, the open
-//    procedure failed, no MPEG audio found), esErrCallback (input
+//    procedure failed, no stream its source decodes), esErrCallback (input
 //    procedures mode without the open, read and close procedures),
 //    esErrMemory (no room for the block).
 //  4 ESClose(h). Command. Stops playing and closes the input (the close
@@ -201,7 +201,8 @@ enum : std::int32_t {
 //    for the module's whole life, and the caller's copy is its own: the
 //    program reads it once after loading, for the folder scan and the file
 //    dialogs' filter, which match an extension in any letter case.
-//    elamp.esp gives "*.mp3".
+//    elamp.esp gives "*.flac;*.oga;*.ogg;*.opus;*.wav;*.aif;*.aiff;*.aifc;
+//    *.wv;*.m4a;*.mp4;*.mp3" (see "What differs per format" below).
 // 15 ESGetSize(h) -> milliseconds. Query: the open stream's length (for a
 //    seekable stream whose format changes midway, the time of each part
 //    added up, as ESGetPos counts it). Any mode but esModeClosed. Fails: -1
@@ -278,6 +279,48 @@ enum : std::int32_t {
 //    0 with esErrNotImplemented for on.
 // 40 ESHasEQ(h, has). Query: *has (when not null) gets 0. Never fails.
 // 41 ESEQ(h, band, gain). Fails: 0 with esErrNotImplemented (no equalizer).
+
+// ------------------------------------------------ what differs per format
+//
+// elamp.esp chooses the source of a file by its first bytes, whatever its
+// name: "fLaC" (after an ID3v2 tag too), an Ogg page whose first packet is
+// FLAC, Vorbis or Opus, RIFF WAVE, FORM AIFF/AIFC, "wvpk", an MP4 "ftyp" box
+// (its audio through libavformat/libavcodec, the general library, taken for
+// MP4 alone: each other format's own library first); anything else goes
+// to the general source, MPEG audio (libmpg123). The input procedures carry
+// no name and no first bytes looked at: they are always read as MPEG audio.
+// Every source hands the output 16-bit signed samples, mono or stereo
+// (ESSetOutCB's bits are always 16, the level meter's blocks too); a stream
+// of more than two channels is refused at ESOpen, except Opus.
+//   MPEG audio (libmpg123): as described above; the length of a seekable
+//     stream from a pass over it; a LAME/Xing header's delay and padding
+//     trimmed; ESSetGainMode's ReplayGain from its tags.
+//   FLAC, native and in Ogg (libFLAC): any rate, 4 to 32 bits (beyond 16
+//     the low bits are dropped); length from STREAMINFO, exact.
+//   Ogg Vorbis (libvorbisfile): its own rate; length from the granule
+//     positions, exact, the encoder's delay and padding trimmed; a chained
+//     stream may change its format midway, but its length and seeks count
+//     in the first link's rate.
+//   Opus (libopusfile): always 48 kHz stereo (mono doubled, more channels
+//     mixed down), the header's output gain applied; the pre-skip and the
+//     end trimming removed, so the length is exact.
+//   WAV and AIFF (libsndfile): PCM of 8 to 32 bits (beyond 16 the low bits
+//     are dropped) and float (full scale 1.0, clipped).
+//   WavPack (libwavpack): integer samples of 1 to 32 bits and float, as
+//     WAV; a correction file is not read.
+//   MP4/M4A (libavformat, libavcodec, libswresample): AAC, ALAC and any
+//     audio codec libavcodec decodes, more than two channels mixed down to
+//     stereo; the edit list's encoder delay removed and the samples past
+//     the stream's length (the end padding) dropped; a seek decodes from
+//     two frames ahead and drops the samples before the one asked for.
+// For all but MPEG audio: ESGetSize and ESGetPos are exact to the sample's
+// millisecond, ESSetPos lands on the sample ms * rate / 1000 (rounded up;
+// the source decodes from that sample on), the bit rate of ESGetInfo2 is
+// the stream's mean, and ESSetGainMode has no effect yet (the formats' own
+// loudness tags are not read). These streams are trimmed exactly, so a
+// queued song (ESQueueNext) is opened at the end of the one before and its
+// samples follow without a gap or an overlap, in the same device stream
+// when the two formats agree (also across sources: FLAC then WavPack).
 
 // ------------------------------------------------ optional entry points
 //

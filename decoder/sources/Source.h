@@ -1,8 +1,8 @@
 // A source: one format's decoder behind one small interface, that the worker
 // (decoder/worker) opens, reads 16-bit samples from, seeks in and closes.
 // The module has one table of sources (Sources.cpp); a file is opened by the
-// source that claims its extension, anything else by the general source,
-// the table's last.
+// source that claims the container its first bytes show (Sniff.h), anything
+// else by the general source, the table's last.
 //
 // Threads. A source is used by the worker thread only, from its open to its
 // close; it may call the owner's input procedures, on that thread.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decoder/api/ElSEntryPoints.h"
+#include "decoder/sources/Sniff.h"
 
 namespace zarlo::elamp {
 
@@ -142,18 +143,20 @@ public:
     virtual void TakeReadOn() {}
 };
 
-// One entry of the table of sources: the extensions it claims (lower case,
-// without the dot) and how one is made (null when its library refused).
+// One entry of the table of sources: the containers it opens, the
+// extensions its files go by (lower case, without the dot; what ESGetExts
+// lists) and how one is made (null when its library refused).
 struct TSourceKind {
     const char* Name;
+    std::vector<TContainer> Containers;
     std::vector<std::string> Extensions;
     std::unique_ptr<TSource> (*Make)();
 };
 
 // The table of sources, the general one last.
 const std::vector<TSourceKind>& SourceKinds();
-// The kind that opens a file of this name: the one claiming its extension
-// (in any letter case), else the general one.
+// The kind that opens a file of this name: the one claiming the container
+// its first bytes show, else the general one.
 const TSourceKind& SourceKindFor(const std::string& name);
 // The kind for the owner's input procedures, which carry no name: the
 // general one.

@@ -1,8 +1,17 @@
 // The table of sources and what it tells the owner: which source opens a
 // file, and the extensions the module opens (ESGetExts).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
+#include "decoder/sources/FlacSource.h"
 #include "decoder/sources/Mp3Source.h"
+#include "decoder/sources/Mp4Source.h"
+#include "decoder/sources/OpusSource.h"
+#include "decoder/sources/SndfileSource.h"
+#include "decoder/sources/VorbisSource.h"
+#include "decoder/sources/WavPackSource.h"
 #include "decoder/sources/Source.h"
 
 namespace zarlo::elamp {
@@ -10,26 +19,37 @@ namespace zarlo::elamp {
 const std::vector<TSourceKind>& SourceKinds()
 {
     // One entry per format, each format's own library first; the general
-    // source, which opens what no other claims, last. MPEG audio through
-    // libmpg123 is the only one yet, and so the general one too. It claims
-    // ".mp3" alone: the program's import and tag readers take MPEG audio
-    // files by that name.
+    // source, which opens what no other claims, last: MPEG audio through
+    // libmpg123 (MPEG audio has no magic bytes of its own).
     static const std::vector<TSourceKind> kinds = {
-        {"MPEG audio", {"mp3"}, &TMp3Source::Make},
+        {"FLAC", {TContainer::Flac, TContainer::OggFlac}, {"flac", "oga"}, &TFlacSource::Make},
+        {"Ogg Vorbis", {TContainer::OggVorbis}, {"ogg", "oga"}, &TVorbisSource::Make},
+        {"Opus", {TContainer::OggOpus}, {"opus"}, &TOpusSource::Make},
+        {"WAV and AIFF", {TContainer::Riff, TContainer::Aiff}, {"wav", "aif", "aiff", "aifc"}, &TSndfileSource::Make},
+        {"WavPack", {TContainer::WavPack}, {"wv"}, &TWavPackSource::Make},
+        {"MP4 audio", {TContainer::Mp4}, {"m4a", "mp4"}, &TMp4Source::Make},
+        {"MPEG audio", {}, {"mp3"}, &TMp3Source::Make},
     };
     return kinds;
 }
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool HasExtension(const std::string& name, const std::string& ext)
+TContainer FileContainer(const std::string& name)
 {
-    if (name.size() <= ext.size() || name[name.size() - ext.size() - 1] != '.')
-        return false;
-    return std::equal(ext.begin(), ext.end(), name.end() - static_cast<long>(ext.size()),
-                      [](char e, char n) { return e == Lower(n); });
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TContainer::Unknown;
+    unsigned char head[SniffBytes];
+    std::size_t len = 0;
+    while (len < sizeof head) {
+        const ssize_t got = ::read(fd, head + len, sizeof head - len);
+        if (got <= 0)
+            break;
+        len += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return SniffContainer(head, len);
 }
 
 } // namespace
@@ -38,10 +58,12 @@ const TSourceKind& GeneralSourceKind() { return SourceKinds().back(); }
 
 const TSourceKind& SourceKindFor(const std::string& name)
 {
+    const TContainer container = FileContainer(name);
+    if (container == TContainer::Unknown)
+        return GeneralSourceKind();
     for (const TSourceKind& kind : SourceKinds())
-        for (const std::string& ext : kind.Extensions)
-            if (HasExtension(name, ext))
-                return kind;
+        if (std::find(kind.Containers.begin(), kind.Containers.end(), container) != kind.Containers.end())
+            return kind;
     return GeneralSourceKind();
 }
 
@@ -51,7 +73,8 @@ const std::string& SourceExtensionList()
         std::string text;
         for (const TSourceKind& kind : SourceKinds())
             for (const std::string& ext : kind.Extensions)
-                text += (text.empty() ? "*." : ";*.") + ext;
+                if ((";" + text + ";").find(";*." + ext + ";") == std::string::npos)
+                    text += (text.empty() ? "*." : ";*.") + ext; // once, though two kinds share it
         return text;
     }();
     return list;

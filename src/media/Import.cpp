@@ -9,6 +9,7 @@
 #include "common/Translate.h"
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
+#include "media/OtherSongFile.h"
 #include "media/TagText.h"
 
 #include <optional>
@@ -24,13 +25,20 @@ TFileSong ReadSong(TMP3Info& id3v1, const std::string& path, const TFolderPath& 
     TSong& song = out.Song;
     song.Path = path;
     song.Mark = MarkNotSelected;
-    id3v1.SetFilename(path); // throws for a file that exists but cannot be read
-    std::string genre = id3v1.Genre();
+    // A song of another kind: its own tags and its stream's exact length.
+    const std::optional<TOtherSongFacts> other = ReadOtherSongFacts(path);
+    if (!other)
+        id3v1.SetFilename(path); // throws for a file that exists but cannot be read
+    std::string genre = other ? (other->Genre.empty() ? "Other" : other->Genre) : id3v1.Genre();
     std::string album;
     std::optional<TID3v2Fields> v2;
-    if (!id3v1.Valid() && tags.ReadID3v2)
+    if (!other && !id3v1.Valid() && tags.ReadID3v2)
         v2 = ReadID3v2Fields(path);
-    if (v2) {
+    if (other) {
+        song.Title = other->Title.empty() ? StripExtension(ExtractFileName(path)) : other->Title;
+        song.Author = other->Author;
+        album = other->Album;
+    } else if (v2) {
         // No ID3v1 tag: title, author and genre come from the ID3v2 tag, which
         // gave a title; without a genre there the song goes to "Other".
         song.Title = v2->Title;
@@ -46,11 +54,12 @@ TFileSong ReadSong(TMP3Info& id3v1, const std::string& path, const TFolderPath& 
     }
 
     TMPEGData data;
-    const int result = AnalyzeMPEGFile(data, path);
+    const int result = other ? 0 : AnalyzeMPEGFile(data, path);
     if (result > 0) // the file became unreadable after its tag was read
         TFileError::Raise(result);
-    song.Info = result == 0 ? FormatDurationColon(data.Duration) : std::string();
-    out.Stream = result == 0 && data.FileLength > 0;
+    const int seconds = other ? static_cast<int>(other->LengthMs / 1000) : data.Duration;
+    song.Info = result == 0 ? FormatDurationColon(seconds) : std::string();
+    out.Stream = result == 0 && (other || data.FileLength > 0);
 
     const int level = folderPath.Level;
     for (int i = 1; i < 3; ++i)

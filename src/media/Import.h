@@ -41,7 +41,9 @@ struct TTagOptions {
 // that exists but cannot be opened or read throws TFileError with the
 // system's text; the fields are then left partly filled. Returns whether
 // the analysis found an MPEG audio stream (a file of 5 bytes or less has
-// none, though its play time reads "0:0").
+// none, though its play time reads "0:0"). A song file of another kind
+// (ReadOtherSongFacts) takes title, author, genre and album from its own
+// tags and the play time from its stream, and gives true.
 bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags = {});
 

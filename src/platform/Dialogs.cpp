@@ -31,15 +31,15 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogReque
 
 std::string SongFileFilter(const std::vector<std::string>& extensions)
 {
-    std::string names, patterns;
+    std::string patterns;
+    bool mp3 = false;
     for (const std::string& ext : extensions) {
-        std::string upper = ext;
-        for (char& c : upper)
-            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        names += (names.empty() ? "" : ", ") + upper;
         patterns += (patterns.empty() ? "*." : " *.") + ext;
+        mp3 = mp3 || ext == "mp3";
     }
-    return names + " (" + patterns + ");;All files (*)";
+    if (extensions.size() == 1 && mp3)
+        return "MP3 (*.mp3);;All files (*)";
+    return "Music files (" + patterns + ");;" + (mp3 ? "MP3 (*.mp3);;" : "") + "All files (*)";
 }
 
 std::optional<std::string> TQtDialogs::OpenFileName(const TFileDialogRequest& request)

@@ -24,9 +24,9 @@ struct TFileDialogRequest {
     std::string* ChosenFilter = nullptr;
 };
 
-// The song dialog's filter: the song files by their extensions (lower
-// case, without the dot; the names in capitals head the entry, "MP3
-// (*.mp3)", "MP3, FLAC (*.mp3 *.flac)"), then all files.
+// The song dialog's filter: every kind the module opens by its extensions
+// (lower case, without the dot), "Music files (*.mp3 *.flac)", then MP3
+// alone, then all files; MP3 alone, "MP3 (*.mp3)", when it is the only kind.
 std::string SongFileFilter(const std::vector<std::string>& extensions);
 
 class TDialogs {

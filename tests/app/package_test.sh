@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Packs the built tree with `cpack -G DEB` into a temporary folder and checks
 # the package: its name and version, the run-time dependencies (Qt 6 base,
-# libmpg123, libout123, libpulse and the package of libout123's output
-# modules, each named once), the files it holds, all under /usr, no
+# libmpg123, libout123, libpulse, the decoder module's format libraries and
+# the package of libout123's output modules, each named once), the files it holds, all under /usr, no
 # maintainer scripts, the manual page against the program's --help, and
 # lintian: no error and no warning.
 # Usage: package_test.sh BUILD_DIR VERSION
@@ -28,7 +28,8 @@ deb=${debs[0]}
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}')
-for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libmpg123-0 libout123-0 libpulse0 mpg123 libc6 libstdc++6; do
+for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libmpg123-0 libout123-0 libpulse0 mpg123 libc6 libstdc++6 \
+           libflac12 libvorbisfile3 libopusfile0 libsndfile1 libwavpack1 libavformat59 libavcodec59 libswresample4; do
   echo "$names" | grep -qxF "$dep" || fail "no dependency on $dep"
 done
 twice=$(echo "$names" | sort | uniq -d)

@@ -80,7 +80,8 @@ inline bool ReadWav(const std::string& path, TWav& wav)
         } else if (std::memcmp(b.data() + o, "data", 4) == 0) {
             const size_t n = std::min<size_t>(len, b.size() - body) / 2;
             wav.samples.resize(n);
-            std::memcpy(wav.samples.data(), b.data() + body, n * 2);
+            if (n > 0) // an empty data chunk: nothing to copy (and no buffer)
+                std::memcpy(wav.samples.data(), b.data() + body, n * 2);
             return haveFmt;
         }
         o = body + len + (len & 1);

@@ -4,8 +4,8 @@
 // no step there larger than the sine's own largest step elsewhere. The
 // same module without its optional queue entry points leaves the old gap
 // (the engine moves on itself once the first song has ended). Songs with a
-// gapless header (LAME/Xing) join too, and a queued song of another format
-// plays on after the first. Needs PULSE_SERVER, sox and lame; skips
+// gapless header (LAME/Xing) join too, FLAC then WavPack joins as one sine,
+// and a queued song of another format plays on after the first. Needs PULSE_SERVER, sox and lame; skips
 // otherwise.
 #include <algorithm>
 #include <cstdlib>
@@ -125,6 +125,22 @@ TEST_F(DecoderGaplessTest, QueuedSongsEncodedWithoutAGapJoinAsOneSine)
     const int ownStep = LargestStep(Tmp.File("sine.wav"));
     std::printf("sound %.3f s, longest quiet run %ld frames, largest step at the join %d, of the sine %d\n",
                 double(fig.soundFrames) / kRate, fig.longestQuiet, fig.joinStep, ownStep);
+    EXPECT_EQ(fig.joins, 1);
+    EXPECT_NEAR(double(fig.soundFrames) / kRate, 6.0, 0.05);
+    EXPECT_LE(fig.longestQuiet, kRate / 1000) << "a silence of more than 1 ms";
+    EXPECT_GT(fig.joinStep, 0);
+    EXPECT_LE(fig.joinStep, ownStep) << "a click at the join";
+}
+
+// Lossless songs of two formats (FLAC then WavPack), heard: one sine.
+TEST_F(DecoderGaplessTest, QueuedLosslessSongsOfTwoFormatsJoinAsOneSine)
+{
+    if (!HaveProgram("flac") || !HaveProgram("wavpack"))
+        GTEST_SKIP() << "flac or wavpack is not installed";
+    ASSERT_EQ(RunProgram({"flac", "-s", "-f", "-o", Tmp.File("a.flac"), Tmp.File("a.wav")}), 0);
+    ASSERT_EQ(RunProgram({"wavpack", "-q", "-y", Tmp.File("b.wav"), "-o", Tmp.File("b.wv")}), 0);
+    const auto fig = PlayQueued(ModulePath(), Tmp.File("a.flac"), Tmp.File("b.wv"), Monitor, Tmp.File("rec.raw"));
+    const int ownStep = LargestStep(Tmp.File("sine.wav"));
     EXPECT_EQ(fig.joins, 1);
     EXPECT_NEAR(double(fig.soundFrames) / kRate, 6.0, 0.05);
     EXPECT_LE(fig.longestQuiet, kRate / 1000) << "a silence of more than 1 ms";

@@ -80,14 +80,14 @@ TEST_F(DecoderTest, ModuleTexts)
     EXPECT_FALSE(P->HasEqualizer());
 }
 
-TEST_F(DecoderTest, TheSourceTableOpensAFileByItsExtensionAndAnyOtherWithTheGeneralSource)
+TEST_F(DecoderTest, AFileOfNoKnownContainerGoesToTheGeneralSourceWhateverItsName)
 {
-    // The list of what the module opens is its table's; a name of another
-    // extension, or none, goes to the general source (MPEG audio today),
+    // The source is chosen by the file's first bytes: MPEG audio, which has
+    // no magic of its own, goes to the general source (MPEG audio today),
     // so the song plays whatever its name.
-    EXPECT_EQ(P->Extensions(), "*.mp3");
+    EXPECT_EQ(P->Extensions().substr(P->Extensions().size() - 6), ";*.mp3");
     const std::string bytes = ReadBytes(Fixture("tone2s.mp3"));
-    for (const char* name : {"TONE.MP3", "tone.bin", "tone"}) {
+    for (const char* name : {"TONE.MP3", "tone.flac", "tone.bin", "tone"}) {
         SCOPED_TRACE(name);
         WriteBytes(Tmp.File(name), bytes);
         P->SetInputName(Tmp.File(name));

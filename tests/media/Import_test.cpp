@@ -4,6 +4,7 @@
 #include "media/Import.h"
 
 #include "common/FileError.h"
+#include "decoder/RunProgram.h"
 #include "media/TestFiles.h"
 
 #include "support/ShownEntries.h"
@@ -17,6 +18,7 @@
 
 using namespace zarlo;
 using namespace zarlo::test;
+using zarlo::dectest::RunProgram;
 
 namespace {
 
@@ -56,6 +58,56 @@ TEST(TagText, ValidUtf8StaysOtherTextIsReadAsLatin1)
         const std::string got = TagTextToUtf8(c.in);
         EXPECT_EQ(got, c.out) << c.in;
         EXPECT_TRUE(IsValidUtf8(got)) << c.in;
+    }
+}
+
+TEST(Import, SongsOfOtherKindsTakeTitleAuthorGenreAndTheirExactLengthFromTheirOwnTags)
+{
+    // A 10.6 s signal encoded by each format's encoder with its tags: the
+    // play time is the stream's (an MPEG audio analysis of a FLAC file gave
+    // "2:40"), title, author and genre the tags'; sox writes no tags into
+    // WAV or AIFF, so those keep the file name and "Other".
+    TTempDir dir;
+    const std::string wav = dir.File("signal.wav");
+    if (RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "10.6", "sine", "440"}) != 0)
+        GTEST_SKIP() << "sox is not installed";
+    const std::vector<std::string> tagged = {"Song T", "Singer A", "Jazz"};
+    struct Case {
+        std::string name;
+        std::vector<std::string> args; // OUT is the file made
+        bool tags;
+    } cases[] = {
+        {"s.flac",
+         {"flac", "-s", "-T", "TITLE=Song T", "-T", "ARTIST=Singer A", "-T", "GENRE=Jazz", "-o", "OUT", wav},
+         true},
+        {"s.ogg", {"oggenc", "-Q", "-t", "Song T", "-a", "Singer A", "-G", "Jazz", "-o", "OUT", wav}, true},
+        {"s.opus",
+         {"opusenc", "--quiet", "--title", "Song T", "--artist", "Singer A", "--genre", "Jazz", wav, "OUT"},
+         true},
+        {"s.wv",
+         {"wavpack", "-q", "-w", "Title=Song T", "-w", "Artist=Singer A", "-w", "Genre=Jazz", wav, "-o", "OUT"},
+         true},
+        {"s.m4a",
+         {"ffmpeg", "-v", "quiet", "-i", wav, "-c:a", "aac", "-metadata", "title=Song T", "-metadata",
+          "artist=Singer A", "-metadata", "genre=Jazz", "OUT"},
+         true},
+        {"s.aiff", {"sox", wav, "OUT"}, false},
+        {"s.wav", {"sox", wav, "OUT"}, false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(c.name);
+        for (std::string& a : c.args)
+            a = a == "OUT" ? file : a;
+        if (RunProgram(c.args) != 0)
+            continue; // the encoder is missing
+        TEntryPage page;
+        TMP3Info mp3;
+        EXPECT_TRUE(FillEntryFromFile(page, mp3, file, TFolderPath{}));
+        EXPECT_EQ(page.Field[efAdd], "0:10");
+        EXPECT_EQ(page.Field[efTitle], c.tags ? tagged[0] : "s");
+        EXPECT_EQ(page.Field[efAuthor], c.tags ? tagged[1] : "");
+        EXPECT_EQ(page.Field[efFolder1], c.tags ? tagged[2] : "Other");
     }
 }
 

@@ -76,10 +76,12 @@ public slots:
 
 } // namespace
 
-TEST(Dialogs, TheSongFilterNamesEachExtensionThenAllFiles)
+TEST(Dialogs, TheSongFilterOffersMusicFilesThenMp3AloneThenAllFiles)
 {
     EXPECT_EQ(SongFileFilter({"mp3"}), "MP3 (*.mp3);;All files (*)");
-    EXPECT_EQ(SongFileFilter({"mp3", "flac", "m4a"}), "MP3, FLAC, M4A (*.mp3 *.flac *.m4a);;All files (*)");
+    EXPECT_EQ(SongFileFilter({"mp3", "flac", "m4a"}),
+              "Music files (*.mp3 *.flac *.m4a);;MP3 (*.mp3);;All files (*)");
+    EXPECT_EQ(SongFileFilter({"flac", "wv"}), "Music files (*.flac *.wv);;All files (*)");
 }
 
 TEST(ShellOpen, ADocumentWhoseNameIsNoUtf8ReachesTheDesktopWithItsBytes)

@@ -1,0 +1,27 @@
+// The facts of a song file of another kind than MP3 (FLAC, Ogg Vorbis, Opus,
+// WAV, AIFF, WavPack, MP4...), read with TagLib: title, author, genre and
+// album from the file's own tags, and the exact length from its stream.
+// Plain C++, no Qt.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zarlo {
+
+struct TOtherSongFacts {
+    std::string Title; // UTF-8, as are the others; empty when the tag has none
+    std::string Author;
+    std::string Genre;
+    std::string Album;
+    std::int64_t LengthMs = 0;
+};
+
+// The facts of a file TagLib reads as a song of a kind other than MPEG
+// audio (chosen by TagLib from the name's extension) with a stream; none
+// for an MPEG audio file, a file TagLib cannot read, or one without a
+// stream, which the MP3 import then reads as before.
+std::optional<TOtherSongFacts> ReadOtherSongFacts(const std::string& path);
+
+} // namespace zarlo
