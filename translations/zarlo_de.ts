@@ -800,5 +800,9 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>Entry</source>
         <translation>Eintrag</translation>
     </message>
+    <message>
+        <source>Music files</source>
+        <translation>Musikdateien</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "common/Translate.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -37,9 +39,10 @@ std::string SongFileFilter(const std::vector<std::string>& extensions)
         patterns += (patterns.empty() ? "*." : " *.") + ext;
         mp3 = mp3 || ext == "mp3";
     }
+    const std::string all = Tr("Zarlo", "All files (*)");
     if (extensions.size() == 1 && mp3)
-        return "MP3 (*.mp3);;All files (*)";
-    return "Music files (" + patterns + ");;" + (mp3 ? "MP3 (*.mp3);;" : "") + "All files (*)";
+        return "MP3 (*.mp3);;" + all;
+    return Tr("Zarlo", "Music files") + " (" + patterns + ");;" + (mp3 ? "MP3 (*.mp3);;" : "") + all;
 }
 
 std::optional<std::string> TQtDialogs::OpenFileName(const TFileDialogRequest& request)
