@@ -162,6 +162,10 @@ private:
     void SetFacts(TSongId id, const TSong& song);
 };
 
+// count identities in a row that no library has given or will give, the
+// first returned: for songs kept outside a library (the play queue's).
+TSongId NewSongIds(size_t count);
+
 // True when the eight texts of entry 0 are all blank.
 inline bool LibraryIsEmpty(const TLibrary& library) { return library.IsEmpty(); }
 
