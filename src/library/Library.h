@@ -37,9 +37,9 @@
 
 namespace zarlo {
 
-// Width of the queue's table of texts: the eight texts of a song and a
-// ninth column no song fills. A library keeps the eight alone; TCellText
-// arrays of this size take a library entry (ReadTexts) or a queue row.
+// Room for the texts of an entry read at once: the eight texts of a song
+// and a ninth place no song fills. A library keeps the eight alone;
+// TCellText arrays of this size take a library entry (ReadTexts).
 constexpr int LibraryColCount = 9;
 
 class TLibrary {
