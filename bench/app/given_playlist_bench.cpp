@@ -148,7 +148,7 @@ int main(int argc, char** argv)
             });
         });
         QApplication::exec();
-        std::printf("queue: %d rows; library: %d rows\n", w.Queue().RowCount(),
+        std::printf("queue: %d songs; library: %d rows\n", w.Queue().Count(),
                     LibraryIsEmpty(w.Library()) ? 0 : w.Library().Count());
         for (const std::string& e : dialogs.Errors)
             std::printf("message: %.300s\n", e.c_str());

@@ -12,6 +12,7 @@
 #include "library/UndoHistory.h"
 #include "media/ID3v1Tag.h"
 #include "media/SongFileTypes.h"
+#include "player/PlayQueue.h"
 #include "settings/Settings.h"
 #include "common/TextTable.h"
 #include "common/Text.h"
@@ -29,7 +30,7 @@ struct TAppState {
 
     TLibrary Library;                    // the library
     TViewRows ViewRows;                  // rows the Browse list shows
-    TTextTable Queue{LibraryColCount};   // the play queue
+    TPlayQueue Queue;                    // the play queue
     TFolderPath FolderPath;
     std::string LibraryFileName; // empty: the library has no file yet
     // The kind of the library's file: Save library writes it back as such.

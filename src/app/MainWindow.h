@@ -68,7 +68,7 @@ public:
     const TLibrary& Library() const noexcept { return FState.Library; }
     TLibrary& Library() noexcept { return FState.Library; }
     const TViewRows& ViewRows() const noexcept { return FState.ViewRows; }
-    const TTextTable& Queue() const noexcept { return FState.Queue; }
+    const TPlayQueue& Queue() const noexcept { return FState.Queue; }
     const TFolderPath& FolderPath() const noexcept { return FState.FolderPath; }
     const std::string& LibraryFileName() const noexcept { return FState.LibraryFileName; }
     const TUndoHistory& History() const noexcept { return FState.History; }

@@ -109,8 +109,8 @@ void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
         return;
     const int row = LibraryRowOfPath(FState.Library, given.Songs.front());
     if (row >= 0) {
-        TTextTable song(LibraryColCount);
-        song.Row(0) = FState.Library.Texts().Row(row);
+        TPlayQueue song;
+        song.AddLibrarySong(FState.Library, row);
         playback.PlayQueue(song, false);
     }
 }
@@ -146,22 +146,26 @@ void TMainWindow::PlayPlaylistSongs(std::vector<std::string> songs)
     TEntryPage scratch;
     TFolderPath top;
     ResetFolderPath(top);
-    const auto import = [&](TTextTable& queue, const std::vector<std::string>& part, size_t before) {
+    // The songs are in no library: each joins the queue under an identity
+    // of its own.
+    const auto import = [&](TPlayQueue& queue, const std::vector<std::string>& part, size_t before) {
         const auto step = [&](size_t done, size_t) {
             progress.Step(before + done);
             return !progress.Cancelled();
         };
-        ImportFilesOnPool(scratch, queue, part, top, tags, TBrowsePage::ImportThreads, step, TUnreadableFiles::Stop);
+        queue.Reserve(queue.Count() + static_cast<int>(part.size()));
+        ImportFilesOnPool(scratch, [&](const std::string_view* texts) { queue.AddOutsideSong(texts); }, part, top, tags,
+                          TBrowsePage::ImportThreads, step, TUnreadableFiles::Stop);
     };
     const auto split = static_cast<ptrdiff_t>(std::min(total, SongsBeforePlay));
     const std::vector<std::string> head(std::make_move_iterator(songs.begin()),
                                         std::make_move_iterator(songs.begin() + split));
     songs.erase(songs.begin(), songs.begin() + split);
-    TTextTable first(LibraryColCount);
+    TPlayQueue first;
     bool playing = false;
     const auto play = [&] {
         // The list shows the queue: the playlist's songs are in no folder.
-        if (!playing && !TableIsEmpty(first, LibraryFieldCount)) {
+        if (!playing && !first.Empty()) {
             playing = true;
             playback.PlayQueue(first, true);
         }

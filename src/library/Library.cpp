@@ -39,7 +39,9 @@ TLibrary::TLibrary(TTextTable texts) : FTexts(std::move(texts))
     }
 }
 
-TSongId TLibrary::NewIds(size_t count) { return NextSongId.fetch_add(static_cast<TSongId>(count)); }
+TSongId NewSongIds(size_t count) { return NextSongId.fetch_add(static_cast<TSongId>(count)); }
+
+TSongId TLibrary::NewIds(size_t count) { return NewSongIds(count); }
 
 void TLibrary::Place(TSongId id, int index)
 {

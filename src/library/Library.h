@@ -37,9 +37,9 @@
 
 namespace zarlo {
 
-// Width of the queue's table of texts: the eight texts of a song and a
-// ninth column no song fills. A library keeps the eight alone; TCellText
-// arrays of this size take a library entry (ReadTexts) or a queue row.
+// Room for the texts of an entry read at once: the eight texts of a song
+// and a ninth place no song fills. A library keeps the eight alone;
+// TCellText arrays of this size take a library entry (ReadTexts).
 constexpr int LibraryColCount = 9;
 
 class TLibrary {
@@ -161,6 +161,10 @@ private:
     void Forget(TSongId id);
     void SetFacts(TSongId id, const TSong& song);
 };
+
+// count identities in a row that no library has given or will give, the
+// first returned: for songs kept outside a library (the play queue's).
+TSongId NewSongIds(size_t count);
 
 // True when the eight texts of entry 0 are all blank.
 inline bool LibraryIsEmpty(const TLibrary& library) { return library.IsEmpty(); }

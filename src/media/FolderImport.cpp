@@ -247,21 +247,20 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const
                       [&](const TSong& song) { CommitNewSong(song, library, change); });
 }
 
-TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& queue, const std::vector<std::string>& paths,
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, const std::function<void(const std::string_view*)>& take,
+                                      const std::vector<std::string>& paths,
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
                                       const TImportStep& step, TUnreadableFiles unreadable)
 {
     return ImportEach(page, paths, folderPath, tags, threads, step, unreadable, [&](const TSong& song) {
-        // As CommitNewSong writes an entry: the first row of an empty
-        // queue, else a row added at the end.
-        const int r = TableIsEmpty(queue, LibraryFieldCount) ? 0 : queue.AddRow();
+        // The texts as CommitNewSong writes an entry's.
         std::string folders[3];
         for (int i = 0; i < 3; ++i)
             folders[i] = TrimBlanks(song.Folder[i], 2);
         CloseFolderGaps(folders);
         const std::string_view texts[LibraryFieldCount] = {song.Title, song.Author, song.Info, MarkNotSelected,
                                                            song.Path,  folders[0],  folders[1], folders[2]};
-        queue.SetRow(r, texts, LibraryFieldCount);
+        take(texts);
     });
 }
 

@@ -68,10 +68,11 @@ TFolderImportResult ImportFilesOnPool(TEntryPage& page, TLibrary& library, const
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
                                       const TImportStep& step = {}, TTableChange* change = nullptr,
                                       TUnreadableFiles unreadable = TUnreadableFiles::Skip);
-// The same into a table of queue rows (the play queue, LibraryColCount
-// wide): each file a row with the texts CommitNewEntry gives an entry, no
-// undo step.
-TFolderImportResult ImportFilesOnPool(TEntryPage& page, TTextTable& queue, const std::vector<std::string>& paths,
+// The same for songs kept outside the library (the play queue's): the
+// eight texts (LibraryFieldCount) CommitNewEntry gives each file's entry,
+// handed to take on the calling thread in order; no undo step.
+TFolderImportResult ImportFilesOnPool(TEntryPage& page, const std::function<void(const std::string_view*)>& take,
+                                      const std::vector<std::string>& paths,
                                       const TFolderPath& folderPath, const TTagOptions& tags, unsigned threads,
                                       const TImportStep& step, TUnreadableFiles unreadable);
 

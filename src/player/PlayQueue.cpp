@@ -10,13 +10,56 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
 namespace zarlo {
 
+void TPlayQueue::Clear()
+{
+    FIds.clear();
+    FTexts.Clear();
+    FPlaying = -1;
+}
+
+void TPlayQueue::Reserve(int n)
+{
+    FIds.reserve(static_cast<size_t>(std::max(n, 0)));
+    FTexts.ReserveRows(n);
+}
+
+int TPlayQueue::NewRow()
+{
+    // The table's one row stands blank for an empty queue.
+    return FIds.empty() ? 0 : FTexts.AddRow();
+}
+
+void TPlayQueue::Add(TSongId id, const TCellText* texts)
+{
+    std::string_view cells[LibraryFieldCount];
+    std::copy(texts, texts + LibraryFieldCount, cells);
+    FTexts.SetRow(NewRow(), cells, LibraryFieldCount);
+    FIds.push_back(id);
+}
+
+void TPlayQueue::AddLibrarySong(const TLibrary& library, int index)
+{
+    TCellText texts[LibraryFieldCount];
+    library.ReadTexts(index, texts);
+    Add(library.IdAt(index), texts);
+}
+
+TSongId TPlayQueue::AddOutsideSong(const std::string_view* texts)
+{
+    const TSongId id = NewSongIds(1);
+    FTexts.SetRow(NewRow(), texts, LibraryFieldCount);
+    FIds.push_back(id);
+    return id;
+}
+
 void BuildPlayQueue(const TLibrary& library, const TViewRows& view, int currentViewRow, bool queueShown,
-                    TTextTable& qGrid)
+                    TPlayQueue& queue)
 {
     int current = -1;
     if (!queueShown && currentViewRow >= 0 && currentViewRow < view.RowCount() && !IsFolderRow(view, currentViewRow)) {
@@ -24,42 +67,33 @@ void BuildPlayQueue(const TLibrary& library, const TViewRows& view, int currentV
         if (row < library.Count())
             current = row;
     }
-    qGrid.Clear();
-    auto append = [&](int libraryRow) {
-        TCellText texts[LibraryColCount];
-        library.ReadTexts(libraryRow, texts);
-        std::string_view cells[LibraryColCount];
-        std::copy(std::begin(texts), std::end(texts), cells);
-        qGrid.SetRow(qGrid.RowCount() - 1, cells, LibraryColCount);
-        qGrid.AddRow();
-    };
+    queue.Clear();
     if (current >= 0)
-        append(current);
+        queue.AddLibrarySong(library, current);
     for (int r = 0; r < library.Count(); ++r)
         if (r != current && IsMarked(library.Text(lcMark, r)))
-            append(r);
-    if (qGrid.RowCount() > 1)
-        qGrid.SetRowCount(qGrid.RowCount() - 1);
+            queue.AddLibrarySong(library, r);
 }
 
 namespace {
 // A path as the file system tells paths apart: letter case counts on
 // Linux, where two files may differ only in it; not on Windows.
-std::string PathKey(const std::string& path)
+std::string PathKey(std::string_view path)
 {
 #ifdef _WIN32
     return FoldCase(path);
 #else
-    return path;
+    return std::string(path);
 #endif
 }
 } // namespace
 
-int PickRandomRow(const TLibrary& library, const TTextTable& qGrid, std::mt19937& rng)
+int PickRandomRow(const TLibrary& library, const TPlayQueue& queue, std::mt19937& rng)
 {
-    std::unordered_set<std::string> played;
-    for (int r = 0; r < qGrid.RowCount(); ++r)
-        played.insert(PathKey(qGrid.Cell(lcPath, r)));
+    // An entry without a path names no song to play.
+    std::unordered_set<std::string> played{std::string()};
+    for (int r = 0; r < queue.Count(); ++r)
+        played.insert(PathKey(queue.Text(lcPath, r)));
     std::vector<int> open;
     for (int r = 0; r < library.Count(); ++r)
         if (!played.contains(PathKey(library.Text(lcPath, r))))
@@ -70,24 +104,21 @@ int PickRandomRow(const TLibrary& library, const TTextTable& qGrid, std::mt19937
     return open[pick(rng)];
 }
 
-void FillQueueView(const TTextTable& qGrid, bool playingQueue, int playingRow, TViewRows& view)
+void FillQueueView(const TPlayQueue& queue, TViewRows& view)
 {
     view.Clear();
-    int rows = qGrid.RowCount() - 1;
-    if (qGrid.Cell(lcTitle, 0).empty())
-        rows = 1;
-    else if (playingQueue)
-        rows = qGrid.RowCount();
-    view.SetRowCount(std::max(rows, 1));
+    const int rows = queue.Empty() || queue.Text(lcTitle, 0).empty() ? 1 : queue.Count();
+    view.SetRowCount(rows);
+    if (queue.Empty())
+        return;
     // Each row written whole, as one record: a queue may hold a million
-    // songs, and the view is made again as each song starts. The queue's
-    // songs are copies that need not be in the library: their rows name no
-    // library song.
-    std::vector<TCellText> queued(static_cast<size_t>(std::max(qGrid.ColCount(), vcInfo + 1)));
-    for (int j = 0; j < view.RowCount(); ++j) {
-        qGrid.ReadRow(j, queued.data());
-        view.SetSongRow(j, queued[vcTitle], queued[vcAuthor], queued[vcInfo],
-                        j == playingRow ? ViewMarkPlaying : MarkNotSelected, NoSongId);
+    // songs, and the view is made again as each song starts.
+    const TTextTable& texts = queue.Texts();
+    TCellText queued[LibraryFieldCount];
+    for (int j = 0; j < rows; ++j) {
+        texts.ReadRow(j, queued);
+        view.SetSongRow(j, queued[lcTitle], queued[lcAuthor], queued[lcInfo],
+                        j == queue.Playing() ? ViewMarkPlaying : MarkNotSelected, NoSongId);
     }
 }
 

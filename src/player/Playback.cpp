@@ -79,7 +79,7 @@ bool TPlayback::ListShown() const { return ViewShowsRows(D.ViewRows); }
 // ---------------------------------------------------------------------------
 // Starting a song
 
-void TPlayback::PlaySong(const TTextTable& table, int row) { PlayStoredPath(table.Cell(lcPath, row)); }
+void TPlayback::PlaySong(const TPlayQueue& queue, int place) { PlayStoredPath(std::string(queue.Text(lcPath, place))); }
 
 void TPlayback::PlaySong(const TLibrary& library, int row) { PlayStoredPath(library.Text(lcPath, row)); }
 
@@ -96,7 +96,7 @@ void TPlayback::PlayStoredPath(const std::string& stored)
         // tick still runs under a modal box.
         if (continuous)
             FAdvanceRequested = true;
-        // The blank row of a queue with nothing in it names no song.
+        // An empty queue names no song.
         if (!stored.empty())
             ReportUnplayableSong(UnplayableSongText(path, e.Text()), continuous && !QueueOfOneSong());
         if (!continuous) {
@@ -106,7 +106,7 @@ void TPlayback::PlayStoredPath(const std::string& stored)
     }
 }
 
-bool TPlayback::QueueOfOneSong() const { return FContinuous == TContinuousPlay::Queue && D.Queue.RowCount() == 1; }
+bool TPlayback::QueueOfOneSong() const { return FContinuous == TContinuousPlay::Queue && D.Queue.Count() == 1; }
 
 void TPlayback::ReportUnplayableSong(const std::string& text, bool skipped)
 {
@@ -177,9 +177,9 @@ void TPlayback::StartSong(const std::string& path)
         Ui.CloseWindow();
 }
 
-void TPlayback::TakeNowPlaying(const TTextTable& table, int row)
+void TPlayback::TakeNowPlaying(const TPlayQueue& queue, int place)
 {
-    TakeNowPlaying(table.Cell(lcTitle, row), table.Cell(lcAuthor, row), table.Cell(lcPath, row));
+    TakeNowPlaying(queue.Text(lcTitle, place), queue.Text(lcAuthor, place), queue.Text(lcPath, place));
 }
 
 void TPlayback::TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored)
@@ -400,6 +400,7 @@ void TPlayback::RequestQueuePlay(int currentViewRow)
 void TPlayback::RequestRandomPlay()
 {
     D.Queue.Clear();
+    FRandomPick.Clear();
     FHasRandomPick = false;
     FContinuous = TContinuousPlay::Random;
     FAdvanceRequested = true;
@@ -411,7 +412,7 @@ void TPlayback::PlaySelection(int currentViewRow)
     MoveOnIfRequested();
 }
 
-void TPlayback::PlayQueue(const TTextTable& songs, bool showQueue)
+void TPlayback::PlayQueue(const TPlayQueue& songs, bool showQueue)
 {
     D.Queue = songs;
     FQueueIndex = 0;
@@ -448,7 +449,7 @@ void TPlayback::MoveOn()
     if (FContinuous == TContinuousPlay::Queue) {
         const int i = FQueueIndex;
         // Another program gives no end of song: the next request ends it.
-        if ((i > 0 && !BuiltInPlays()) || i >= D.Queue.RowCount()) {
+        if ((i > 0 && !BuiltInPlays()) || i >= D.Queue.Count()) {
             StopContinuousPlay();
             return;
         }
@@ -466,7 +467,7 @@ void TPlayback::MoveOn()
         return;
     // The song picked in advance (and named to the module) plays, unless
     // none is left to pick.
-    if (!FHasRandomPick && (D.Queue.RowCount() == D.Library.Count() + 1 || !PickNextRandomSong())) {
+    if (!FHasRandomPick && (D.Queue.Count() == D.Library.Count() || !PickNextRandomSong())) {
         // No unplayed path is left (a path twice in the library, or the
         // library changed): every song has been played.
         StopContinuousPlay();
@@ -484,26 +485,27 @@ bool TPlayback::PickNextRandomSong()
 {
     const int r = PickRandomRow(D.Library, D.Queue, FRandom);
     FHasRandomPick = r >= 0;
+    FRandomPick.Clear();
     if (FHasRandomPick)
-        FRandomPick.Row(0) = D.Library.Texts().Row(r);
+        FRandomPick.AddLibrarySong(D.Library, r);
     return FHasRandomPick;
 }
 
 int TPlayback::TakeRandomPick()
 {
-    // The queue's blank last row becomes the song picked; a new blank row
-    // follows it.
-    const int last = D.Queue.RowCount() - 1;
-    D.Queue.Row(last) = FRandomPick.Row(0);
+    // The song picked joins the queue's end.
+    const int last = D.Queue.Count();
+    TCellText texts[LibraryFieldCount];
+    FRandomPick.Texts().ReadRow(0, texts);
+    D.Queue.Add(FRandomPick.Id(0), texts);
     TakeNowPlaying(D.Queue, last);
-    D.Queue.AddRow();
     return last;
 }
 
 void TPlayback::MarkPlayingRow(int queueRow)
 {
-    const bool changed = queueRow != FPlayingRow;
-    FPlayingRow = queueRow;
+    const bool changed = queueRow != D.Queue.Playing();
+    D.Queue.SetPlaying(queueRow);
     if (!D.QueueShown)
         return;
     // Continuous play over: the rows shown stay, only the mark goes.
@@ -530,9 +532,9 @@ void TPlayback::QueueFollowingSong()
     std::string next;
     if (FContinuous == TContinuousPlay::Random) {
         if (PickNextRandomSong())
-            next = FRandomPick.Cell(lcPath, 0);
-    } else if (FQueueIndex < D.Queue.RowCount()) {
-        next = D.Queue.Cell(lcPath, FQueueIndex);
+            next = FRandomPick.Text(lcPath, 0);
+    } else if (FQueueIndex < D.Queue.Count()) {
+        next = D.Queue.Text(lcPath, FQueueIndex);
     }
     if (!next.empty())
         p.QueueNext(ResolveStoredSongPath(next, D.Settings, D.AppFolder));
@@ -555,7 +557,7 @@ void TPlayback::FollowJoin()
         TakeNowPlaying(D.Queue, row);
         FQueueIndex = row + 1;
     }
-    p.SetInputName(ResolveStoredSongPath(D.Queue.Cell(lcPath, row), D.Settings, D.AppFolder));
+    p.SetInputName(ResolveStoredSongPath(std::string(D.Queue.Text(lcPath, row)), D.Settings, D.AppFolder));
     ++FSongsStarted;
     MarkPlayingRow(row);
     TSliderValue& position = Ui.PositionValue();
@@ -583,7 +585,7 @@ void TPlayback::ShowQueue(bool keepShown)
     D.QueueShown = true;
     Ui.ShowQueuePanel(true, FContinuous == TContinuousPlay::Random ? Tr("Player", "Played songs")
                                                                    : Tr("Player", "Play list"));
-    FillQueueView(D.Queue, FContinuous == TContinuousPlay::Queue, FPlayingRow, D.ViewRows);
+    FillQueueView(D.Queue, D.ViewRows);
     Ui.ViewRowsChanged();
 }
 

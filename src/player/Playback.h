@@ -60,7 +60,7 @@ protected:
 // The tables and settings playback works on; all owned by the window.
 struct TPlaybackData {
     TLibrary& Library;
-    TTextTable& Queue;
+    TPlayQueue& Queue;
     TViewRows& ViewRows;
     const TFolderPath& FolderPath;
     const TSettings& Settings;
@@ -94,15 +94,15 @@ class TPlayback {
 public:
     TPlayback(const TPlaybackData& data, IPlaybackUi& ui);
 
-    // Starts the song in column 4 of the table's row (the library or the
-    // queue). Does nothing while the Browse list is hidden (an empty view).
+    // Starts the song of the stored path of the library's entry or of the
+    // queue's song at place. Does nothing while the Browse list is hidden (an empty view).
     // A song that fails to start during continuous play is skipped at once:
     // the "Now playing" line names the file and the reason (UnplayableSongText)
     // with " Skipped." for a few ticks of the next song, no box comes up, and
     // the next song starts in the same loop tick. A song started alone (Play,
     // or a queue of that one song) brings one box with the file and the
     // reason, and the panel folds and hides. Never throws.
-    void PlaySong(const TTextTable& table, int row);
+    void PlaySong(const TPlayQueue& queue, int place);
     void PlaySong(const TLibrary& library, int row);
 
     // The panel's commands. currentViewRow: the Browse list's current row.
@@ -139,10 +139,9 @@ public:
     void MoveOnIfRequested();
     static constexpr int SkipsPerTick = 16;
     void PlaySelection(int currentViewRow);
-    // The rows of songs (library rows) become the queue and play from the
-    // first, as Play file(s) plays a selection; with showQueue the Browse
+    // The songs become the queue and play from the first, as Play file(s) plays a selection; with showQueue the Browse
     // list shows the queue (as Show/hide queue list does).
-    void PlayQueue(const TTextTable& songs, bool showQueue);
+    void PlayQueue(const TPlayQueue& songs, bool showQueue);
     void PlayRandom();
     void NextSong();
     // Shows the queue in the Browse list, or the folder view again.
@@ -153,8 +152,8 @@ public:
     bool PlayingRandom() const noexcept { return FContinuous == TContinuousPlay::Random; }
     bool AdvanceRequested() const noexcept { return FAdvanceRequested; }
     int QueueIndex() const noexcept { return FQueueIndex; }
-    // The queue row whose song the built-in player plays; -1 for none.
-    int PlayingQueueRow() const noexcept { return FPlayingRow; }
+    // The queue's place of the song the built-in player plays; -1 for none.
+    int PlayingQueueRow() const noexcept { return D.Queue.Playing(); }
     const std::string& NowPlayingTitle() const noexcept { return FNowPlayingTitle; }
     const std::string& NowPlayingAuthor() const noexcept { return FNowPlayingAuthor; }
     int NowPlayingDuration() const noexcept { return FNowPlayingDuration; }
@@ -170,7 +169,7 @@ private:
     bool BuiltInPlays() const;
     bool ListShown() const;
     void StartSong(const std::string& path);
-    void TakeNowPlaying(const TTextTable& table, int row);
+    void TakeNowPlaying(const TPlayQueue& queue, int place);
     void TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored);
     void PlayStoredPath(const std::string& stored);
     // A song that cannot be played: on the line when skipped, else in a box.
@@ -184,7 +183,8 @@ private:
     // One step of MoveOnIfRequested: the request served once.
     void MoveOn();
     void StopContinuousPlay();
-    // The queue row whose song plays (-1: none), marked in the shown queue.
+    // The queue's place of the song that plays (-1: none), marked in the
+    // shown queue.
     void MarkPlayingRow(int queueRow);
     // The gapless queue (where the module has it): the queue's next song,
     // or random play's next pick, is named to the module as a song starts,
@@ -193,8 +193,8 @@ private:
     void QueueFollowingSong();
     void FollowJoin();
     // Random play's next song, picked before it plays: false when every
-    // path has been played. The pick goes to the queue's blank last row
-    // (TakeRandomPick, which gives that row) once it plays.
+    // path has been played. The pick joins the queue's end (TakeRandomPick,
+    // which gives its place) once it plays.
     bool PickNextRandomSong();
     int TakeRandomPick();
 
@@ -215,14 +215,14 @@ private:
     // Position ticks that leave the "Now playing" line alone (a skipped song shown).
     static constexpr int SkipShownTicks = 4;
     int FLineHeldTicks = 0;
-    int FPlayingRow = -1;
     static constexpr const char* PausedMark = " (paused)";
     int FJoinsSeen = 0; // the module's count of moves on, as last seen
     // Random play's picks; seeded once, as the playback is made. The next
-    // song is a copy of its library row, so that a change of the library
-    // meanwhile cannot make another song play than the one named.
+    // song is held as the queue holds its songs, its identity with its texts
+    // recorded, so that a change of the library meanwhile cannot make
+    // another song play than the one named.
     std::mt19937 FRandom{std::random_device{}()};
-    TTextTable FRandomPick{LibraryColCount};
+    TPlayQueue FRandomPick;
     bool FHasRandomPick = false;
 };
 

@@ -76,7 +76,7 @@ TEST_F(GivenFilesTest, FilesGivenWhileABoxWaitsAreOpenedOnceItIsAnswered)
     box.accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !LibraryIsEmpty(w.Library()); }, 3000));
     EXPECT_EQ(w.Library().Text(lcPath, 0), Song);
-    EXPECT_EQ(w.Queue().Cell(lcPath, 0), Song);
+    EXPECT_EQ(w.Queue().Text(lcPath, 0), Song);
 }
 
 TEST(GivenFilePath, CommandLineWordsBecomeAbsolutePathsOfTheirBytes)
@@ -191,11 +191,11 @@ TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreReadPlaysTheSongsReadUntilTh
     TCancelWhenShown cancel(QStringLiteral("Adding songs to the queue"));
     w.OpenGivenFiles({Path("songs.pls")});
     EXPECT_TRUE(cancel.Clicked) << "no progress window with a Cancel button";
-    EXPECT_GT(w.Queue().RowCount(), 0);
-    EXPECT_LT(w.Queue().RowCount(), songs);
-    EXPECT_EQ(w.Queue().Cell(lcPath, 0), Path("songs/1.mp3"));
-    EXPECT_EQ(w.Queue().Cell(lcPath, w.Queue().RowCount() - 1),
-              Path("songs/" + std::to_string(w.Queue().RowCount()) + ".mp3"));
+    EXPECT_GT(w.Queue().Count(), 0);
+    EXPECT_LT(w.Queue().Count(), songs);
+    EXPECT_EQ(w.Queue().Text(lcPath, 0), Path("songs/1.mp3"));
+    EXPECT_EQ(w.Queue().Text(lcPath, w.Queue().Count() - 1),
+              Path("songs/" + std::to_string(w.Queue().Count()) + ".mp3"));
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
@@ -239,8 +239,8 @@ TEST_F(GivenFilesTest, AGivenFolderIsImportedAsAddFolderDoesAndAGivenSongAlready
         SCOPED_TRACE(given.back());
         w.OpenGivenFiles(given);
         EXPECT_EQ(LibraryPaths(w), library);
-        EXPECT_EQ(w.Queue().RowCount(), 1);
-        EXPECT_EQ(w.Queue().Cell(lcPath, 0), given.front());
+        EXPECT_EQ(w.Queue().Count(), 1);
+        EXPECT_EQ(w.Queue().Text(lcPath, 0), given.front());
         for (const std::string& e : Dialogs.Errors)
             EXPECT_EQ(e.find("not found"), std::string::npos) << e;
         Dialogs.Errors.clear();

@@ -154,8 +154,8 @@ TEST_F(OpenFilesTest, ASecondStartHandsItsFilesToTheFirstWindowAndEnds)
     EXPECT_EQ(w.Library().Text(lcTitle, 0), "a");
     // The first song given plays, alone in the queue.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Player()->InputName() == Path("a.mp3"); }, 5000));
-    EXPECT_EQ(w.Queue().RowCount(), 1);
-    EXPECT_EQ(w.Queue().Cell(lcPath, 0), Path("a.mp3"));
+    EXPECT_EQ(w.Queue().Count(), 1);
+    EXPECT_EQ(w.Queue().Text(lcPath, 0), Path("a.mp3"));
 
     // A library given is loaded (the unsaved songs are dropped: the fake
     // dialogs answer Discard); a start without files only raises the window.
@@ -217,7 +217,7 @@ TEST_F(OpenFilesTest, NamesThatAreNoUtf8ArriveAsTheirBytesFromTheCommandLineTheB
     WriteBytes(Path("latin.pls"), "[playlist]\r\nFile1=file://" + Path("lat%E9in.mp3") + "\r\n");
     EXPECT_EQ(RunProgramWithBytes(Folder(), {"latin.pls"}), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Playback().PlayingQueue(); }, 5000));
-    EXPECT_EQ(w.Queue().Cell(lcPath, 0), Path(latin));
+    EXPECT_EQ(w.Queue().Text(lcPath, 0), Path(latin));
 
     // A peer that names its files as text still reaches the window.
     int code = -1;
@@ -245,9 +245,9 @@ TEST_F(OpenFilesTest, APlaylistGivenPlaysItsSongsInItsOrderAsTheQueue)
     TMainWindow& w = StartFirst();
     EXPECT_EQ(SecondStart({"lists/two.pls"}).ExitCode, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Playback().PlayingQueue(); }, 5000));
-    ASSERT_EQ(w.Queue().RowCount(), 2);
-    EXPECT_EQ(w.Queue().Cell(lcPath, 0), Path("lists/../high.mp3"));
-    EXPECT_EQ(w.Queue().Cell(lcPath, 1), Path("low.mp3"));
+    ASSERT_EQ(w.Queue().Count(), 2);
+    EXPECT_EQ(w.Queue().Text(lcPath, 0), Path("lists/../high.mp3"));
+    EXPECT_EQ(w.Queue().Text(lcPath, 1), Path("low.mp3"));
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
     // Both songs play through, then queue play ends.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Panel().Playback().PlayingQueue(); }, 15000));

@@ -140,7 +140,7 @@ protected:
     TElPlayer Player;
     TElPlayer* P = &Player;
     TLibrary Songs;
-    TTextTable Queue{LibraryColCount};
+    TPlayQueue Queue;
     TViewRows ViewRows;
     TFolderPath Path;
     TSettings Settings = DefaultSettings("/app/");
@@ -429,7 +429,8 @@ TEST_F(GaplessPlaybackTest, RandomPlayNamesItsNextPickToTheModuleAndThatPickPlay
         }
         heard.push_back(next);
         EXPECT_EQ(Play.SongsStarted(), turn + 1);
-        EXPECT_EQ(Queue.Cell(lcPath, turn), next);
+        EXPECT_EQ(Queue.Text(lcPath, turn), next);
+        EXPECT_EQ(Queue.Id(turn), Songs.IdAt(Songs.FindPath(next)));
         EXPECT_EQ(Play.PlayingQueueRow(), turn);
     }
     EXPECT_EQ(std::set<std::string>(heard.begin(), heard.end()).size(), 12u);
@@ -464,27 +465,47 @@ TEST_F(PlaybackTest, QueueHoldsTheCurrentSongFirstThenTheSelectedOnesOnce)
 {
     Library({{"A", "/a", "y"}, {"B", "/b"}, {"C", "/c", "y"}, {"D", "/d", "y"}});
     Play.RequestQueuePlay(2); // C, selected too
-    ASSERT_EQ(Queue.RowCount(), 3);
-    EXPECT_EQ(Queue.Cell(lcTitle, 0), "C");
-    EXPECT_EQ(Queue.Cell(lcTitle, 1), "A");
-    EXPECT_EQ(Queue.Cell(lcTitle, 2), "D");
+    ASSERT_EQ(Queue.Count(), 3);
+    EXPECT_EQ(Queue.Text(lcTitle, 0), "C");
+    EXPECT_EQ(Queue.Text(lcTitle, 1), "A");
+    EXPECT_EQ(Queue.Text(lcTitle, 2), "D");
 
-    // A folder row and nothing selected: one blank row; its start fails and
-    // the next tick ends queue play.
+    // A folder row and nothing selected: an empty queue (the export and the
+    // shown queue see one blank row); the next tick ends queue play.
     for (int r : {0, 2, 3})
         Songs.SetText(r, lcMark, "n");
     Songs.SetText(1, lcFolder1, "Rock");
     BuildView(Songs, Path, ViewRows);
     ASSERT_TRUE(IsFolderRow(ViewRows, 0));
     Play.RequestQueuePlay(0);
-    EXPECT_EQ(Queue.RowCount(), 1);
-    EXPECT_EQ(Queue.Cell(lcPath, 0), "");
+    EXPECT_TRUE(Queue.Empty());
+    EXPECT_EQ(Queue.Texts().RowCount(), 1);
+    EXPECT_EQ(Queue.Texts().Cell(lcPath, 0), "");
     S->results["ESOpen"] = 0;
     S->results["ESLastError"] = 5;
     Tick();
     Tick();
     EXPECT_FALSE(Play.PlayingQueue());
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
+}
+
+TEST_F(PlaybackTest, QueuedSongsKeepTheirIdentitiesAndPlayAsQueuedWhateverTheLibraryDoes)
+{
+    Library({{"A", "/a", "y"}, {"B", "/b"}, {"C", "/c", "y"}, {"D", "/d", "y"}});
+    const TSongId a = Songs.IdAt(0), c = Songs.IdAt(2), d = Songs.IdAt(3);
+    Play.RequestQueuePlay(2);
+    ASSERT_EQ(Queue.Count(), 3);
+    EXPECT_EQ(std::vector<TSongId>({Queue.Id(0), Queue.Id(1), Queue.Id(2)}), std::vector<TSongId>({c, a, d}));
+    // An entry edited, one deleted, while queued.
+    Songs.SetText(0, lcPath, "/elsewhere");
+    Songs.RemoveAt(3);
+    Tick();
+    Play.NextSong();
+    Mode(4);
+    Play.NextSong();
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"/c", "/a", "/d"}));
+    EXPECT_EQ(Play.PlayingQueueRow(), 2);
+    EXPECT_EQ(Queue.Playing(), 2);
 }
 
 TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgram)
@@ -588,7 +609,7 @@ TEST_F(PlaybackTest, RandomPlayPlaysEverySongOnceThenStops)
     }
     const std::vector<std::string> opened = Opened();
     EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()).size(), 3u) << ::testing::PrintToString(opened);
-    EXPECT_EQ(Queue.RowCount(), 4);
+    EXPECT_EQ(Queue.Count(), 3); // the three songs played, in the order played
     EXPECT_TRUE(Play.PlayingRandom());
     Play.RequestNextSong();
     Play.MoveOnIfRequested();

@@ -132,7 +132,7 @@ void TExportPage::SaveList()
     // The name is used as it stands: the format comes from the choice, not
     // from the name's extension.
     const std::string fileName = ToLocal(FFileName->text());
-    const TExportSource source{S.Library.Texts(), S.Queue, rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
+    const TExportSource source{S.Library.Texts(), S.Queue.Texts(), rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
     SaveSongList(fileName, source, playlist ? TListFormat::Playlist : TListFormat::Html);
     // Only a written file moves the dialog's starting folder and leaves the
     // page; a failure has been reported by the guard and the page stays.
