@@ -18,6 +18,7 @@
 #include "library/LibraryFile.h"
 #include "player/Playback.h"
 #include "player/PlayerEngine.h"
+#include "player/SongFileCheck.h"
 #include "support/FakeModule.h"
 #include "support/TestSupport.h"
 
