@@ -45,7 +45,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <algorithm>
-#include <set>
 
 namespace zarlo {
 
@@ -515,30 +514,12 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
     S.FolderPath = NearestShownFolder(S.Library, result->Where);
     RefreshView();
     FList->ForgetHoverCell();
-    // The first view row that shows a touched row: its song row, or the
-    // folder row it lies below.
-    const int level = S.FolderPath.Level;
-    std::set<int> touched(result->Rows.begin(), result->Rows.end());
-    std::set<std::string> folders; // names one level down holding a touched row, case folded
-    for (int r : result->Rows) {
-        if (r < 0 || r >= S.Library.Count() || level >= 3)
-            continue;
-        bool inside = true;
-        for (int i = 0; i < level && inside; ++i)
-            inside = S.Library.Text(lcFolder1 + i, r) == S.FolderPath.Caption[i];
-        if (inside && !S.Library.Text(lcFolder1 + level, r).empty())
-            folders.insert(FoldCase(S.Library.Text(lcFolder1 + level, r)));
-    }
-    for (int v = 0; v < S.ViewRows.RowCount(); ++v) {
-        const bool hit = touched.count(ViewLibraryRow(S.Library, S.ViewRows, v)) > 0 ||
-                         (IsFolderRow(S.ViewRows, v) && folders.count(FoldCase(S.ViewRows.Cell(vcTitle, v))) > 0);
-        if (hit) {
-            FList->SetCurrentRow(v);
-            FList->scrollTo(FList->model()->index(v, 0));
-            ShowRowInfo(v);
-            return;
-        }
-    }
+    const int v = FirstViewRowShowingChange(S.Library, S.ViewRows, S.FolderPath, result->Rows);
+    if (v < 0)
+        return;
+    FList->SetCurrentRow(v);
+    FList->scrollTo(FList->model()->index(v, 0));
+    ShowRowInfo(v);
 }
 
 void TBrowsePage::ToggleCurrentMark()
