@@ -101,7 +101,7 @@ protected:
         S = &Fake.Script();
         P->PathToDLL = Fake.Path();
         P->LoadModule();
-        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetPlayerMode"] = esModeClosed;
         S->results["ESGetSize"] = 200000;
         S->results["ESGetPos"] = 0;
         S->calls.clear();
@@ -132,7 +132,7 @@ protected:
     void Tick()
     {
         Play.MoveOnIfRequested();
-        Mode(4);
+        Mode(esModePlaying);
     }
 
     std::string ModuleFile = "fake_module.esp";
@@ -172,7 +172,7 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     Play.OnPositionTick();
     EXPECT_EQ(Ui.Position.Value(), 200);
     EXPECT_FALSE(Play.AdvanceRequested()) << "the thumb's whole seconds are not the end of the song";
-    Mode(3);
+    Mode(esModeEnded);
     Play.OnPositionTick();
     EXPECT_TRUE(Play.AdvanceRequested());
     Tick();
@@ -185,7 +185,7 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     // The module reports the end before the thumb got there: still moves on.
     S->results["ESGetPos"] = 150000;
     Play.OnPositionTick();
-    Mode(3);
+    Mode(esModeEnded);
     Play.OnPositionTick();
     EXPECT_FALSE(Ui.TimerOn);
     EXPECT_EQ(Ui.Position.Value(), 0);
@@ -216,7 +216,7 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedAtOnceInQueuePlayAndFoldsTheP
 
     // Outside continuous play the failure folds and hides the panel.
     Play.Stop();
-    Mode(0);
+    Mode(esModeClosed);
     Play.Play(0);
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_FALSE(Play.AdvanceRequested());
@@ -260,7 +260,7 @@ TEST_F(PlaybackTest, MissingSongsAreSkippedOnTheLineInContinuousPlayAndBoxedOnce
     // Started alone, by Play or as a queue of that one song: one box, also
     // while the loop tick runs under it.
     Play.Stop();
-    Mode(0);
+    Mode(esModeClosed);
     Play.Play(1);
     EXPECT_EQ(Ui.Errors, std::vector<std::string>{missing("/gone/c.mp3")});
     Library({{"A", "D:\\gone\\a.mp3"}, {"B", "E:\\B.MP3"}});
@@ -497,7 +497,7 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Settings.OtherPlayerArguments = "--enqueue ### --now";
     Play.RequestQueuePlay(0);
     Tick();
-    Mode(0);
+    Mode(esModeClosed);
     ASSERT_EQ(Ui.Started.size(), 1u);
     EXPECT_EQ(Ui.Started[0],
               (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue", "/m/a.mp3", "--now"}));
@@ -514,12 +514,12 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Play.Play(1);
     EXPECT_EQ(Ui.Opened, std::vector<std::string>{"/m/b.mp3"});
     EXPECT_EQ(Ui.Closes, 1);
-    Mode(4);
+    Mode(esModePlaying);
     Play.Play(0);
     EXPECT_EQ(Ui.Opened.size(), 1u);
     EXPECT_EQ(Ui.Closes, 1);
     // A player that could not be started leaves the window open.
-    Mode(0);
+    Mode(esModeClosed);
     Ui.HandOffWorks = false;
     Play.Play(1);
     EXPECT_EQ(Ui.Opened.size(), 2u);
@@ -653,7 +653,7 @@ TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
     EXPECT_EQ(Ui.QueueCaption, "Play list");
     EXPECT_EQ(ViewRows.RowCount(), 2);
     // Play does nothing while the queue is shown.
-    Mode(0);
+    Mode(esModeClosed);
     S->calls.clear();
     Play.Play(0);
     EXPECT_TRUE(S->calls.empty());
@@ -663,10 +663,10 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
 {
     Library({{"A", "/m/a.mp3"}});
     Play.Play(0);
-    Mode(4);
+    Mode(esModePlaying);
     Play.PauseOrResume();
     EXPECT_TRUE(P->Paused());
-    Mode(5);
+    Mode(esModePaused);
     // Play while paused resumes the song.
     S->calls.clear();
     Play.Play(0);
@@ -687,7 +687,7 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
     EXPECT_EQ(Ui.Position.Value(), 0);
     EXPECT_FALSE(P->Paused());
     // Play then starts the current row again rather than resuming.
-    Mode(0);
+    Mode(esModeClosed);
     S->calls.clear();
     Play.Play(0);
     EXPECT_TRUE(S->CallsOf("ESResume").empty());
@@ -699,12 +699,12 @@ TEST_F(PlaybackTest, TheLineSaysPausedAndPlayOrPauseFollowsTheSongOpen)
     Library({{"Intro", "/m/a.mp3"}});
     Play.PlayOrPause(0); // nothing open: plays the row
     EXPECT_EQ(Opened(), std::vector<std::string>{"/m/a.mp3"});
-    Mode(4);
+    Mode(esModePlaying);
     S->results["ESGetPos"] = 50000;
     Play.PlayOrPause(0);
     EXPECT_TRUE(P->Paused());
     EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)") << "said at once, not at the next tick";
-    Mode(5);
+    Mode(esModePaused);
     Play.OnPositionTick();
     EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)");
     Play.PlayOrPause(0);
@@ -723,14 +723,14 @@ TEST_F(PlaybackTest, PreviousGoesToTheSongBeforeEarlyInASongAndToItsStartLater)
     Play.PreviousSong();
     EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,0)");
     Play.NextSong();
-    Mode(4);
+    Mode(esModePlaying);
     Play.NextSong();
-    Mode(4);
+    Mode(esModePlaying);
     ASSERT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
     // 2.9 s into C: B; 3 s into B: B from its start.
     S->results["ESGetPos"] = 2900;
     Play.PreviousSong();
-    Mode(4);
+    Mode(esModePlaying);
     EXPECT_EQ(Opened().back(), "/m/b.mp3");
     EXPECT_EQ(Play.QueueIndex(), 2);
     S->results["ESGetPos"] = 3000;
@@ -745,7 +745,7 @@ TEST_F(PlaybackTest, PreviousGoesToTheSongBeforeEarlyInASongAndToItsStartLater)
     EXPECT_EQ(Opened(), std::vector<std::string>{"/m/c.mp3"});
     // Nothing open: nothing to do.
     Play.Stop();
-    Mode(2);
+    Mode(esModeReady);
     S->calls.clear();
     Play.PreviousSong();
     EXPECT_TRUE(S->calls.empty() || S->CallsOf("ESSetPos").empty());
@@ -764,7 +764,7 @@ TEST_F(PlaybackTest, TheShownQueueMarksTheSongThatPlays)
     Tick();
     Play.ToggleQueueView();
     EXPECT_EQ(marks(), (std::vector<std::string>{"p", "n"}));
-    Mode(3);
+    Mode(esModeEnded);
     Play.OnPositionTick(); // the end of A
     EXPECT_EQ(marks(), (std::vector<std::string>{"n", "n"}));
     Tick();
@@ -791,12 +791,12 @@ TEST_F(PlaybackTest, PauseRefusedAtTheSongsEndCountsAsTheEnd)
     Tick();
     S->results["ESPause"] = 0;
     S->results["ESLastError"] = 2;
-    Mode(3);
+    Mode(esModeEnded);
     EXPECT_NO_THROW(Play.PauseOrResume());
     EXPECT_FALSE(Ui.TimerOn);
     EXPECT_TRUE(Play.AdvanceRequested());
     // Refused while it still plays: that is a real failure.
-    Mode(4);
+    Mode(esModePlaying);
     EXPECT_THROW(Play.PauseOrResume(), TElSException);
 }
 
@@ -804,7 +804,7 @@ TEST_F(PlaybackTest, ThePositionTickWritesTheLineAndDroppingTheThumbSeeksOrMoves
 {
     Library({{"Intro", "/m/a.mp3"}});
     Play.Play(0);
-    Mode(4);
+    Mode(esModePlaying);
     ASSERT_EQ(Ui.Position.Max(), 200);
     S->results["ESGetPos"] = 50999;
     Play.OnPositionTick();
