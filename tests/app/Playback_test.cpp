@@ -390,9 +390,11 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNoth
     Start({{"Song", hostile}}, {"OWNER=False", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=--play ### --now"});
     DoubleClickRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
-    QTest::qWait(200);
     const std::string nul(1, '\0');
-    EXPECT_EQ(ReadWholeFile(player + ".args"), "--play" + nul + hostile + nul + "--now" + nul);
+    const std::string args = "--play" + nul + hostile + nul + "--now" + nul;
+    // The player may still be writing: the check below shows what it wrote.
+    (void)QTest::qWaitFor([&] { return ReadWholeFile(player + ".args") == args; }, 2000);
+    EXPECT_EQ(ReadWholeFile(player + ".args"), args);
     EXPECT_FALSE(FileExists(Path("pwned")));
     EXPECT_FALSE(FileExists(Path("pwned2")));
     EXPECT_FALSE(Panel().isVisible());
@@ -441,8 +443,10 @@ TEST_F(PlaybackWindowTest, ASongPathThatBeginsWithADashReachesOtherPlayersAsAWho
               {"OWNER=False", "DEFAULTPLAYER=False", "ABSPATH=True", "APPATH=" + player, "APLINE=--flag ###"});
         DoubleClickRow(0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
-        QTest::qWait(200);
-        EXPECT_EQ(ReadWholeFile(player + ".args"), "--flag" + nul + Path(song) + nul);
+        const std::string args = "--flag" + nul + Path(song) + nul;
+        // The player may still be writing: the check below shows what it wrote.
+        (void)QTest::qWaitFor([&] { return ReadWholeFile(player + ".args") == args; }, 2000);
+        EXPECT_EQ(ReadWholeFile(player + ".args"), args);
         std::filesystem::remove(player + ".args");
         Window->close();
         Window.reset();
@@ -478,9 +482,11 @@ TEST_F(PlaybackWindowTest, WithoutTheModuleTheAlternativePlayerGetsTheSplitArgum
     Dialogs.Errors.clear();
     DoubleClickRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
-    QTest::qWait(200);
     const std::string nul(1, '\0');
-    EXPECT_EQ(ReadWholeFile(player + ".args"), "-q" + nul + "--title" + nul + "My song" + nul + song + nul);
+    const std::string args = "-q" + nul + "--title" + nul + "My song" + nul + song + nul;
+    // The player may still be writing: the check below shows what it wrote.
+    (void)QTest::qWaitFor([&] { return ReadWholeFile(player + ".args") == args; }, 2000);
+    EXPECT_EQ(ReadWholeFile(player + ".args"), args);
     EXPECT_TRUE(Dialogs.Errors.empty());
     EXPECT_FALSE(Panel().isVisible());
 }
@@ -680,9 +686,7 @@ TEST_F(PlaybackWindowTest, TheWindowClosedOrDestroyedWhileTheRealModulePlaysGoes
         ASSERT_TRUE(w.Player()->Initialized());
         TGauge* left = Panel().Gauge(0);
         DoubleClickRow(0);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end && left->Progress() == 0)
-            QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left->Progress() != 0; }, 5000));
         ASSERT_EQ(w.Player()->PlayerMode(), esModePlaying);
         ASSERT_GT(left->Progress(), 0) << "no levels arrived from the module's thread";
         if (closeFirst) {
