@@ -110,11 +110,11 @@ int main(int argc, char** argv)
     TFolderPath top;
 
     // Tag and analysis alone (the floor of an import), warm caches.
-    TMP3Info mp3;
+    TID3v1Tag mp3;
     auto tagsAlone = [&](size_t n) {
         size_t sum = 0;
         for (size_t i = 0; i < n; ++i) {
-            mp3.SetFilename(files[i]);
+            mp3.Read(files[i]);
             TMPEGData d;
             AnalyzeMPEGFile(d, files[i]);
             sum += d.Duration + mp3.Title().size();

@@ -202,9 +202,9 @@ void CorpusBench(const std::string& dir, int count, int rounds)
         }
     };
     auto ourPass = [&] {
-        TMP3Info info;
+        TID3v1Tag info;
         for (const auto& f : files) {
-            info.SetFilename(f);
+            info.Read(f);
             TMPEGData d;
             sink += AnalyzeMPEGFile(d, f) + d.Duration + info.GenreID() + static_cast<long>(info.Title().size());
         }
@@ -240,7 +240,7 @@ void CorpusBench(const std::string& dir, int count, int rounds)
     std::printf("Tag + analysis over %zu real MP3 files (page cache, median of %d rounds, per file)\n", files.size(),
                 rounds);
     std::printf("  floor (open, last 128 B, first 64 KiB, close) %7.2f us\n", fl);
-    std::printf("  TMP3Info + AnalyzeMPEGFile                    %7.2f us  (%.2f x floor)\n", ours, ours / fl);
+    std::printf("  TID3v1Tag + AnalyzeMPEGFile                    %7.2f us  (%.2f x floor)\n", ours, ours / fl);
 #ifdef ZARLO_HAVE_TAGLIB
     double tl = Median(tagT) / n * 1e6;
     std::printf("  TagLib MPEG::File, tag + audio properties     %7.2f us  (%.2f x ours)\n", tl, tl / ours);

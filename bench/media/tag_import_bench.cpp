@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     size_t sink = 0;
     auto import = [&](const std::vector<std::string>& files, const TTagOptions& options) {
         TEntryPage page;
-        TMP3Info mp3;
+        TID3v1Tag mp3;
         for (const std::string& f : files) {
             FillEntryFromFile(page, mp3, f, TFolderPath{}, options);
             sink += page.Field[efTitle].size() + page.Field[efFolder1].size();

@@ -22,10 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         done += static_cast<size_t>(w);
     }
-    TMP3Info info;
-    int changes = 0;
-    info.onChangeFile = [&](TMP3Info&) { ++changes; };
-    info.SetFilename("/proc/self/fd/" + std::to_string(fd));
+    TID3v1Tag info;
+    info.Read("/proc/self/fd/" + std::to_string(fd));
     close(fd);
     // What every read must leave behind, tag or not.
     if (info.GenreID() >= info.Genres().size() || info.Genre() != info.Genres()[info.GenreID()])
@@ -33,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (info.Title().size() > 30 || info.Artist().size() > 30 || info.Album().size() > 30 ||
         info.Comment().size() > 30 || info.Year().size() > 4)
         abort();
-    if (info.Valid() != (changes == 1))
-        abort();
-    if (!info.Valid() && (info.Error() != TMP3Info::kErrNoTag || !info.Title().empty()))
+    if (!info.Valid() && (info.Error() != TID3v1Tag::kErrNoTag || !info.Title().empty()))
         abort();
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "library/LibraryFile.h"
 #include "library/FolderView.h"
 #include "library/UndoHistory.h"
-#include "media/ID3v1Tag.h"
 #include "media/SongFileTypes.h"
 #include "player/PlayQueue.h"
 #include "settings/Settings.h"
@@ -50,8 +49,6 @@ struct TAppState {
     // The Add page's fields and what its next commit does; the import
     // fills them too.
     TEntryPage Entry;
-    // The window's tag reader.
-    TMP3Info MP3;
     // The files taken for songs by the folder import and the file dialogs:
     // what the player's module opens (set once it is loaded), MP3 alone
     // without one.

@@ -1,7 +1,10 @@
 #include "library/UndoHistory.h"
 
+#include "common/Text.h"
+
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace zarlo {
@@ -293,6 +296,29 @@ TFolderPath NearestShownFolder(const TLibrary& library, const TFolderPath& path)
     for (int i = 0; i < deepest; ++i)
         EnterFolder(shown, path.Caption[i]);
     return shown;
+}
+
+int FirstViewRowShowingChange(const TLibrary& library, const TViewRows& view, const TFolderPath& folder,
+                              const std::vector<int>& touchedRows)
+{
+    const int level = folder.Level;
+    const std::set<int> touched(touchedRows.begin(), touchedRows.end());
+    std::set<std::string> folders; // names one level down holding a touched row, case folded
+    for (int r : touchedRows) {
+        if (r < 0 || r >= library.Count() || level >= 3)
+            continue;
+        bool inside = true;
+        for (int i = 0; i < level && inside; ++i)
+            inside = library.Text(lcFolder1 + i, r) == folder.Caption[i];
+        if (inside && !library.Text(lcFolder1 + level, r).empty())
+            folders.insert(FoldCase(library.Text(lcFolder1 + level, r)));
+    }
+    for (int v = 0; v < view.RowCount(); ++v) {
+        if (touched.count(ViewLibraryRow(library, view, v)) > 0 ||
+            (IsFolderRow(view, v) && folders.count(FoldCase(view.Cell(vcTitle, v))) > 0))
+            return v;
+    }
+    return -1;
 }
 
 void TUndoHistory::RecordOrClear(TUndoKind kind, const TFolderPath& where, TTableChange&& change) noexcept

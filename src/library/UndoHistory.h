@@ -209,4 +209,11 @@ private:
 // does, else the top level.
 TFolderPath NearestShownFolder(const TLibrary& library, const TFolderPath& path);
 
+// The first row of the view of folder that shows one of the library rows an
+// undo or a redo touched: the row of that song, or the folder row (one level
+// below folder, names compared ignoring letter case) it lies in; -1 when no
+// row of the view shows one.
+int FirstViewRowShowingChange(const TLibrary& library, const TViewRows& view, const TFolderPath& folder,
+                              const std::vector<int>& touchedRows);
+
 } // namespace zarlo

@@ -2,7 +2,6 @@
 
 #include "common/FileError.h"
 #include "common/FileReader.h"
-#include "common/Text.h"
 
 #include <cstring>
 
@@ -146,63 +145,25 @@ std::string TagField(const unsigned char* p, size_t size)
 
 } // namespace
 
-TMP3Info::TMP3Info() : FGenres(std::begin(kGenreNames), std::end(kGenreNames))
+TID3v1Tag::TID3v1Tag() : FGenres(std::begin(kGenreNames), std::end(kGenreNames))
 {
     // Genre names GenreID from the start, so the two never disagree.
-    SetGenreQuiet(kFallbackGenre);
+    SetGenre(kFallbackGenre);
 }
 
-void TMP3Info::Fire(const TNotifyEvent& event)
-{
-    if (event)
-        event(*this);
-}
-
-void TMP3Info::SetGenreQuiet(unsigned value)
+void TID3v1Tag::SetGenre(unsigned value)
 {
     FGenreID = static_cast<uint8_t>(value < FGenres.size() ? value : kFallbackGenre);
     FGenre = FGenres[FGenreID];
 }
 
-void TMP3Info::SetFilename(const std::string& fileName)
+void TID3v1Tag::Read(const std::string& fileName)
 {
     FFilename = fileName;
     ReadTag();
 }
 
-void TMP3Info::SetArtist(const std::string& value)
-{
-    FArtist = CutUtf8(value, 30);
-    Fire(onChange);
-}
-void TMP3Info::SetTitle(const std::string& value)
-{
-    FTitle = CutUtf8(value, 30);
-    Fire(onChange);
-}
-void TMP3Info::SetAlbum(const std::string& value)
-{
-    FAlbum = CutUtf8(value, 30);
-    Fire(onChange);
-}
-void TMP3Info::SetYear(const std::string& value)
-{
-    FYear = CutUtf8(value, 4);
-    Fire(onChange);
-}
-void TMP3Info::SetComment(const std::string& value)
-{
-    FComment = CutUtf8(value, 30);
-    Fire(onChange);
-}
-
-void TMP3Info::SetGenreID(uint8_t value)
-{
-    SetGenreQuiet(value);
-    Fire(onChange);
-}
-
-void TMP3Info::ClearTag(const char* errorText)
+void TID3v1Tag::ClearTag(const char* errorText)
 {
     FValid = false;
     FTitle.clear();
@@ -210,12 +171,11 @@ void TMP3Info::ClearTag(const char* errorText)
     FAlbum.clear();
     FComment.clear();
     FYear.clear();
-    SetGenreQuiet(kFallbackGenre);
+    SetGenre(kFallbackGenre);
     FError = errorText;
-    Fire(onError);
 }
 
-void TMP3Info::ApplyFileTail(const unsigned char* b, size_t n)
+void TID3v1Tag::ApplyFileTail(const unsigned char* b, size_t n)
 {
     if (n < kTagSize) {
         ClearTag(kErrNoTag);
@@ -232,11 +192,10 @@ void TMP3Info::ApplyFileTail(const unsigned char* b, size_t n)
     FAlbum = TagField(b + 63, 30);
     FYear = TagField(b + 93, 4);
     FComment = TagField(b + 97, 30);
-    SetGenreQuiet(b[127]);
-    Fire(onChangeFile);
+    SetGenre(b[127]);
 }
 
-void TMP3Info::ReadTag()
+void TID3v1Tag::ReadTag()
 {
     // Read the block first and change nothing until it is in: a failure
     // to open or read reaches the caller with the properties untouched.

@@ -3,46 +3,37 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace zarlo {
 
-class TMP3Info {
+// The reader of that block. Not shared between threads: each thread that
+// reads tags has its own.
+class TID3v1Tag {
 public:
-    // A notify event receives the component; an empty one is skipped.
-    using TNotifyEvent = std::function<void(TMP3Info&)>;
-
     // Genres holds the 115 names, GenreID is 12 and Genre "Other", Valid
     // is false and every other text is empty.
-    TMP3Info();
+    TID3v1Tag();
 
     const std::string& Filename() const { return FFilename; }
-    // Stores the name and reads the tag at once. A file that exists but
+    // Stores the name and reads the file's tag. A file that exists but
     // cannot be opened or read throws TFileError (the system's text, errno
-    // in ErrorCode()); the tag properties, Valid and Error then keep the
-    // values they had.
-    void SetFilename(const std::string& fileName);
+    // in ErrorCode()); the tag fields, Valid and Error then keep the values
+    // they had.
+    void Read(const std::string& fileName);
 
-    // Text writes keep the first 30 bytes (Year: 4), never cutting a UTF-8
-    // character, then fire onChange. No file access.
+    // The tag's texts as read: up to the first zero byte of their place,
+    // trailing blanks removed (at most 30 bytes; Year 4).
     const std::string& Artist() const { return FArtist; }
-    void SetArtist(const std::string& value);
     const std::string& Title() const { return FTitle; }
-    void SetTitle(const std::string& value);
     const std::string& Album() const { return FAlbum; }
-    void SetAlbum(const std::string& value);
     const std::string& Year() const { return FYear; }
-    void SetYear(const std::string& value);
     const std::string& Comment() const { return FComment; }
-    void SetComment(const std::string& value);
 
-    // Name of GenreID in Genres.
+    // Name of GenreID in Genres; a number past the last name reads as 12.
     const std::string& Genre() const { return FGenre; }
     uint8_t GenreID() const { return FGenreID; }
-    // A number past the last name becomes 12; then fires onChange.
-    void SetGenreID(uint8_t value);
 
     // The last read found a tag.
     bool Valid() const { return FValid; }
@@ -51,13 +42,9 @@ public:
 
     const std::vector<std::string>& Genres() const { return FGenres; }
 
-    TNotifyEvent onChangeFile; // after a read that found a tag
-    TNotifyEvent onChange;     // after each write of a tag property
-    TNotifyEvent onError;      // after each failure that sets Error
-
     // Applies the last bytes of a file (the whole file when shorter than
     // 128 bytes) as a read would: a tag when they end in a "TAG" block,
-    // else the no-tag failure. What SetFilename runs after reading.
+    // else the no-tag failure. What Read runs after reading.
     void ApplyFileTail(const unsigned char* tail, size_t n);
 
     static constexpr uint8_t kFallbackGenre = 12;
@@ -67,8 +54,7 @@ public:
 private:
     void ReadTag();
     void ClearTag(const char* errorText);
-    void Fire(const TNotifyEvent& event);
-    void SetGenreQuiet(unsigned value);
+    void SetGenre(unsigned value);
 
     std::string FFilename, FArtist, FTitle, FAlbum, FYear, FComment, FGenre, FError;
     uint8_t FGenreID = kFallbackGenre;

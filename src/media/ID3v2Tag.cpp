@@ -68,7 +68,7 @@ std::string GenreText(const TagLib::ID3v2::Tag& tag)
                 return f; // "(RX)" and alike: keep the text
         }
         if (!digits.empty() && digits.size() <= 3 && digits.find_first_not_of("0123456789") == std::string::npos) {
-            static const std::vector<std::string> names = TMP3Info().Genres();
+            static const std::vector<std::string> names = TID3v1Tag().Genres();
             const size_t n = std::stoul(digits);
             return n < names.size() ? names[n] : std::string();
         }

@@ -20,7 +20,7 @@ struct TID3v2Fields {
 // The fields of the ID3v2 tag in a file's first bytes, or nullopt when the
 // file has no well-formed tag there or the tag gives no title. A genre frame
 // holding a number ("17", "(17)") gives that entry of the 115 genre names
-// (see TMP3Info::Genres); a number past them gives no genre. Damaged tags
+// (see TID3v1Tag::Genres); a number past them gives no genre. Damaged tags
 // never crash or hang: what TagLib cannot use is left out. A missing file, a
 // folder or another file that is no regular file has no tag; one that exists
 // but cannot be opened or read throws TFileError.

@@ -19,7 +19,7 @@ namespace zarlo {
 namespace {
 
 // The song of one file read with the ID3v1 reader given (see SongFromFile).
-TFileSong ReadSong(TMP3Info& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
+TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
 {
     TFileSong out;
     TSong& song = out.Song;
@@ -28,7 +28,7 @@ TFileSong ReadSong(TMP3Info& id3v1, const std::string& path, const TFolderPath& 
     // A song of another kind: its own tags and its stream's exact length.
     const std::optional<TOtherSongFacts> other = ReadOtherSongFacts(path);
     if (!other)
-        id3v1.SetFilename(path); // throws for a file that exists but cannot be read
+        id3v1.Read(path); // throws for a file that exists but cannot be read
     std::string genre = other ? (other->Genre.empty() ? "Other" : other->Genre) : id3v1.Genre();
     std::string album;
     std::optional<TID3v2Fields> v2;
@@ -80,7 +80,7 @@ TFileSong ReadSong(TMP3Info& id3v1, const std::string& path, const TFolderPath& 
 TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
 {
     // One reader a thread: it holds no song between calls.
-    thread_local TMP3Info id3v1;
+    thread_local TID3v1Tag id3v1;
     return ReadSong(id3v1, path, folderPath, tags);
 }
 
@@ -94,7 +94,7 @@ void ShowSongOnPage(TEntryPage& page, const TSong& song)
         page.Field[efFolder1 + i] = song.Folder[i];
 }
 
-bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
+bool FillEntryFromFile(TEntryPage& page, TID3v1Tag& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags)
 {
     page.Field[efFolder1].clear();
@@ -132,7 +132,7 @@ std::string NoStreamMessage(const TImportResult& result)
     return text;
 }
 
-TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TMP3Info& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TID3v1Tag& mp3, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
                           TTableChange* change)
 {

@@ -44,7 +44,7 @@ struct TTagOptions {
 // none, though its play time reads "0:0"). A song file of another kind
 // (ReadOtherSongFacts) takes title, author, genre and album from its own
 // tags and the play time from its stream, and gives true.
-bool FillEntryFromFile(TEntryPage& page, TMP3Info& mp3, const std::string& path, const TFolderPath& folderPath,
+bool FillEntryFromFile(TEntryPage& page, TID3v1Tag& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags = {});
 
 // The song of one file, by the rules of FillEntryFromFile, without the Add
@@ -89,7 +89,7 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // system's error number. Given a change, the entries added are noted there
 // (one undo step for the whole import, also for the entries before a failure).
 // Returns the files that were added without a play time.
-TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TMP3Info& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TID3v1Tag& mp3, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress = {},
                           const TTagOptions& tags = {}, TTableChange* change = nullptr);
 

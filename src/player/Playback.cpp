@@ -10,46 +10,15 @@
 #include "library/LibraryFile.h"
 #include "media/MpegAnalysis.h"
 #include "player/PlayerEngine.h"
+#include "player/SongFileCheck.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace zarlo {
 
 std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder)
 {
     return LocateSongFile(stored, s.AbsPath, s.AltDrive, appFolder);
-}
-
-std::string MissingSongText(const std::string& path)
-{
-    return FillIn(Tr("Player", "The song file \"%1\" was not found."), {path});
-}
-
-std::string UnplayableSongText(const std::string& path, const std::string& decoderText)
-{
-    std::string reason = decoderText;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR || path.empty())
-            return MissingSongText(path);
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        reason = Tr("Player", "it is not a regular file");
-    } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        TMPEGData data;
-        if (st.st_size == 0)
-            reason = Tr("Player", "it is empty");
-        else if (AnalyzeMPEGFile(data, path) == -1)
-            reason = Tr("Player", "it holds no MP3 stream");
-    } else {
-        reason = std::strerror(errno);
-    }
-    return FillIn(Tr("Player", "The song file \"%1\" cannot be played: %2."), {path, reason});
 }
 
 std::string PathForOtherProgram(const std::string& path)

@@ -76,13 +76,6 @@ struct TPlaybackData {
 // else moved to the alternative drive or folder, found ignoring letter case).
 std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s, const std::string& appFolder);
 
-// The message for a song whose file is not there.
-std::string MissingSongText(const std::string& path);
-// The message for a song the built-in player could not start: the file and
-// the reason (not there, not a regular file, unreadable with the system's
-// reason, empty, no MP3 stream in it; else the decoder's decoderText).
-std::string UnplayableSongText(const std::string& path, const std::string& decoderText);
-
 // The name another program is given for a song file: a relative path made
 // absolute against the current folder, so that the program (which runs in
 // a folder of its own) opens the file the built-in player would, and a name

@@ -71,21 +71,9 @@ void DrawScrew(QPainter& p, const QPointF& c)
     p.drawLine(c + QPointF(-1.8, 1.8), c + QPointF(1.8, -1.8));
 }
 
-void DrawDevice(QPainter& p)
+// The grips at the sides: ribbed.
+void DrawGrips(QPainter& p)
 {
-    p.fillRect(QRectF(0, 0, WindowWidth, WindowHeight), kEdge);
-    const QPainterPath outline = DeviceOutline();
-
-    // body: the window colour, lit a little from above
-    QLinearGradient body(0, 50, 0, 334);
-    body.setColorAt(0, kWindow.lighter(112));
-    body.setColorAt(0.25, kWindow);
-    body.setColorAt(1, kWindow.darker(118));
-    p.setPen(Qt::NoPen);
-    p.setBrush(body);
-    p.drawPath(outline);
-
-    // grips: ribbed
     for (const qreal gx : {16.0, 518.0}) {
         QRectF gr(gx, 142, 12, 100);
         p.setBrush(kPanel);
@@ -98,8 +86,11 @@ void DrawDevice(QPainter& p)
             p.drawLine(QPointF(gx + 2.5, y), QPointF(gx + 9.5, y));
         p.setPen(Qt::NoPen);
     }
+}
 
-    // bevel: light upper-left rim, dark lower-right rim, dark outer line
+// The bevel: light upper-left rim, dark lower-right rim, dark outer line.
+void DrawBevel(QPainter& p, const QPainterPath& outline)
+{
     QLinearGradient rim(24, 50, 522, 334);
     rim.setColorAt(0, QColor(214, 228, 212));
     rim.setColorAt(0.5, QColor(140, 162, 140));
@@ -109,8 +100,13 @@ void DrawDevice(QPainter& p)
     p.drawPath(QTransform().translate(0, 0).map(outline));
     p.setPen(QPen(kEdge, 1.2));
     p.drawPath(outline);
+}
 
-    // sunk screen: dark upper-left edge, light lower-right edge
+// The sunk screen (dark upper-left edge, light lower-right edge), the title
+// strip on it (a pale display band) and the page area in exactly the window
+// colour with a thin sunk edge.
+void DrawScreen(QPainter& p)
+{
     p.setPen(Qt::NoPen);
     p.setBrush(kWindow.darker(108));
     p.drawRoundedRect(kScreen, 8, 8);
@@ -141,16 +137,11 @@ void DrawDevice(QPainter& p)
     p.drawLine(QPointF(56.5, 299.5), QPointF(489.5, 299.5));
     p.drawLine(QPointF(489.5, 86.5), QPointF(489.5, 299.5));
     p.fillRect(QRectF(PageRect), kWindow);
+}
 
-    DrawMark(p, HelpMarkRect, 0);
-    DrawMark(p, MinimiseMarkRect, 1);
-    DrawMark(p, CloseMarkRect, 2);
-
-    // screws in the side margins
-    for (const QPointF& c : {QPointF(37, 76), QPointF(509, 76), QPointF(37, 292), QPointF(509, 292)})
-        DrawScrew(p, c);
-
-    // engraved name on the lower rim
+// The name engraved on the lower rim.
+void DrawEngravedName(QPainter& p)
+{
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(12);
@@ -161,8 +152,11 @@ void DrawDevice(QPainter& p)
     p.drawText(QPointF(65, 325), QStringLiteral("ZARLO"));
     p.setPen(QColor(60, 78, 60));
     p.drawText(QPointF(64, 324), QStringLiteral("ZARLO"));
+}
 
-    // speaker grille on the lower right
+// The speaker grille on the lower right.
+void DrawGrille(QPainter& p)
+{
     for (int i = 0; i < 12; ++i) {
         const qreal x = 400.5 + i * 7;
         p.setPen(QPen(QColor(56, 72, 56), 2.0, Qt::SolidLine, Qt::RoundCap));
@@ -170,6 +164,36 @@ void DrawDevice(QPainter& p)
         p.setPen(QPen(QColor(160, 180, 158), 1.0, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(x + 1.5, 314), QPointF(x + 1.5, 324));
     }
+}
+
+void DrawDevice(QPainter& p)
+{
+    p.fillRect(QRectF(0, 0, WindowWidth, WindowHeight), kEdge);
+    const QPainterPath outline = DeviceOutline();
+
+    // body: the window colour, lit a little from above
+    QLinearGradient body(0, 50, 0, 334);
+    body.setColorAt(0, kWindow.lighter(112));
+    body.setColorAt(0.25, kWindow);
+    body.setColorAt(1, kWindow.darker(118));
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawPath(outline);
+
+    DrawGrips(p);
+    DrawBevel(p, outline);
+    DrawScreen(p);
+
+    DrawMark(p, HelpMarkRect, 0);
+    DrawMark(p, MinimiseMarkRect, 1);
+    DrawMark(p, CloseMarkRect, 2);
+
+    // screws in the side margins
+    for (const QPointF& c : {QPointF(37, 76), QPointF(509, 76), QPointF(37, 292), QPointF(509, 292)})
+        DrawScrew(p, c);
+
+    DrawEngravedName(p);
+    DrawGrille(p);
 }
 
 // ---- Banners --------------------------------------------------------------

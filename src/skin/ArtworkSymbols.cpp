@@ -207,6 +207,78 @@ void DrawButtonFace(QPainter& p, bool pressed)
     p.drawLine(QPointF(18.5, 2.5), QPointF(18.5, 17.5));
 }
 
+// A floppy disk: body, metal shutter, label with two lines.
+void DrawFloppy(QPainter& p)
+{
+    QPainterPath body;
+    body.moveTo(3.5, 3.5);
+    body.lineTo(14, 3.5);
+    body.lineTo(16.5, 6);
+    body.lineTo(16.5, 16.5);
+    body.lineTo(3.5, 16.5);
+    body.closeSubpath();
+    p.setPen(InkPen(1.0));
+    p.setBrush(QColor(44, 62, 90));
+    p.drawPath(body);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(196, 200, 206)); // metal shutter
+    p.drawRect(QRectF(6.5, 3.5, 6, 4.5));
+    p.setBrush(QColor(44, 62, 90));
+    p.drawRect(QRectF(10, 4.3, 1.6, 3));
+    p.setBrush(kPaper); // label
+    p.drawRect(QRectF(5.5, 10, 9, 5.5));
+    p.setPen(QPen(QColor(150, 150, 140), 0.8));
+    p.drawLine(QPointF(6.5, 12), QPointF(13.5, 12));
+    p.drawLine(QPointF(6.5, 13.8), QPointF(13.5, 13.8));
+}
+
+// An open-ended wrench, its handle to the lower left.
+void DrawWrench(QPainter& p)
+{
+    QPainterPath head;
+    const QPointF hc(12.8, 7.2);
+    head.addEllipse(hc, 4.2, 4.2);
+    QPainterPath jaw;
+    jaw.addRect(QRectF(-1.4, -6, 2.8, 6)); // opening, pointing up-right
+    QTransform t;
+    t.translate(hc.x(), hc.y());
+    t.rotate(45);
+    head = head.subtracted(t.map(jaw));
+    QPainterPath handle;
+    QPainterPathStroker stroker;
+    stroker.setWidth(3.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath line;
+    line.moveTo(4.3, 15.7);
+    line.lineTo(hc);
+    handle = stroker.createStroke(line);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPath(head.united(handle).subtracted(t.map(jaw)));
+}
+
+// An open book with three lines on each page.
+void DrawOpenBook(QPainter& p)
+{
+    QPainterPath left, right;
+    left.moveTo(10, 6.5);
+    left.quadTo(7, 4.3, 3, 5);
+    left.lineTo(3, 15);
+    left.quadTo(7, 14.3, 10, 16);
+    left.closeSubpath();
+    right = QTransform(-1, 0, 0, 1, 20, 0).map(left);
+    p.setPen(InkPen(1.0));
+    p.setBrush(kPaper);
+    p.drawPath(left);
+    p.drawPath(right);
+    p.setPen(QPen(QColor(120, 128, 120), 0.9));
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 8 + i * 2.2;
+        p.drawLine(QPointF(4.8, y - 0.3), QPointF(8.4, y + 0.3));
+        p.drawLine(QPointF(11.6, y + 0.3), QPointF(15.2, y - 0.3));
+    }
+}
+
 void DrawSymbol(QPainter& p, TPicture symbol)
 {
     switch (symbol) {
@@ -228,29 +300,9 @@ void DrawSymbol(QPainter& p, TPicture symbol)
     case TPicture::ChooseFile: // folder
         DrawFolder(p, QRectF(3.5, 4.5, 13, 11));
         break;
-    case TPicture::SaveLibrary: { // floppy disk
-        QPainterPath body;
-        body.moveTo(3.5, 3.5);
-        body.lineTo(14, 3.5);
-        body.lineTo(16.5, 6);
-        body.lineTo(16.5, 16.5);
-        body.lineTo(3.5, 16.5);
-        body.closeSubpath();
-        p.setPen(InkPen(1.0));
-        p.setBrush(QColor(44, 62, 90));
-        p.drawPath(body);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(196, 200, 206)); // metal shutter
-        p.drawRect(QRectF(6.5, 3.5, 6, 4.5));
-        p.setBrush(QColor(44, 62, 90));
-        p.drawRect(QRectF(10, 4.3, 1.6, 3));
-        p.setBrush(kPaper); // label
-        p.drawRect(QRectF(5.5, 10, 9, 5.5));
-        p.setPen(QPen(QColor(150, 150, 140), 0.8));
-        p.drawLine(QPointF(6.5, 12), QPointF(13.5, 12));
-        p.drawLine(QPointF(6.5, 13.8), QPointF(13.5, 13.8));
+    case TPicture::SaveLibrary: // floppy disk
+        DrawFloppy(p);
         break;
-    }
     case TPicture::Plus: // plus
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
@@ -274,29 +326,9 @@ void DrawSymbol(QPainter& p, TPicture symbol)
     case TPicture::MoveDown: // arrow down
         FillPoly(p, Poly({{10, 16.5}, {16, 10}, {12, 10}, {12, 3.5}, {8, 3.5}, {8, 10}, {4, 10}}));
         break;
-    case TPicture::Configure: { // tool: an open-ended wrench, handle to the lower left
-        QPainterPath head;
-        const QPointF hc(12.8, 7.2);
-        head.addEllipse(hc, 4.2, 4.2);
-        QPainterPath jaw;
-        jaw.addRect(QRectF(-1.4, -6, 2.8, 6)); // opening, pointing up-right
-        QTransform t;
-        t.translate(hc.x(), hc.y());
-        t.rotate(45);
-        head = head.subtracted(t.map(jaw));
-        QPainterPath handle;
-        QPainterPathStroker stroker;
-        stroker.setWidth(3.2);
-        stroker.setCapStyle(Qt::RoundCap);
-        QPainterPath line;
-        line.moveTo(4.3, 15.7);
-        line.lineTo(hc);
-        handle = stroker.createStroke(line);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
-        p.drawPath(head.united(handle).subtracted(t.map(jaw)));
+    case TPicture::Configure: // tool: an open-ended wrench, handle to the lower left
+        DrawWrench(p);
         break;
-    }
     case TPicture::About: // exclamation mark
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
@@ -310,26 +342,9 @@ void DrawSymbol(QPainter& p, TPicture symbol)
         p.setBrush(QColor(220, 236, 240));
         p.drawEllipse(QPointF(8.5, 8.5), 4.6, 4.6);
         break;
-    case TPicture::OpenBook: { // open book
-        QPainterPath left, right;
-        left.moveTo(10, 6.5);
-        left.quadTo(7, 4.3, 3, 5);
-        left.lineTo(3, 15);
-        left.quadTo(7, 14.3, 10, 16);
-        left.closeSubpath();
-        right = QTransform(-1, 0, 0, 1, 20, 0).map(left);
-        p.setPen(InkPen(1.0));
-        p.setBrush(kPaper);
-        p.drawPath(left);
-        p.drawPath(right);
-        p.setPen(QPen(QColor(120, 128, 120), 0.9));
-        for (int i = 0; i < 3; ++i) {
-            const qreal y = 8 + i * 2.2;
-            p.drawLine(QPointF(4.8, y - 0.3), QPointF(8.4, y + 0.3));
-            p.drawLine(QPointF(11.6, y + 0.3), QPointF(15.2, y - 0.3));
-        }
+    case TPicture::OpenBook: // open book
+        DrawOpenBook(p);
         break;
-    }
     case TPicture::Ok: // tick (OK)
         DrawTick(p, QRectF(4.5, 5, 11, 10), 2.6, kTickGreen);
         break;

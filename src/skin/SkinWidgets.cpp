@@ -1,10 +1,8 @@
 #include "skin/SkinWidgets.h"
 
-#include "library/ui/BrowsePlacement.h"
+#include "skin/RowHeight.h"
 #include "skin/Skin.h"
 #include "skin/WindowShape.h"
-#include "library/LibraryFile.h"
-#include "library/FolderView.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -36,7 +36,7 @@ protected:
     {
         EXPECT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
         S = &Fake.Script();
-        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetPlayerMode"] = esModeClosed;
         S->results["ESGetSize"] = 2000;
         TLibrary t;
         for (const TListedSong& s : songs) {

@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
 TEST_F(MainWindowTest, StartupMessageIsShownOnceAfterTheWindowAppears)
 {
     StartShown();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialogs.Errors.empty(); }, 2000));
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_NE(Dialogs.Errors[0].find("elamp.esp"), std::string::npos);
     Window->hide();

@@ -56,7 +56,7 @@ protected:
     {
         EXPECT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
         S = &Fake.Script();
-        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetPlayerMode"] = esModeClosed;
         S->results["ESGetSize"] = 200000;
         S->results["ESGetPos"] = 12000;
         TLibrary t;

@@ -35,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
         S = &Fake.Script();
-        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetPlayerMode"] = esModeClosed;
         S->results["ESGetSize"] = 2000;
     }
     // Starts the window over a library of songs at the top level; the

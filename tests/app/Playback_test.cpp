@@ -73,7 +73,7 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     EXPECT_TRUE(panel.PositionTick().isActive());
 
     // The position tick writes the line from the analysed length (2 s).
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     S->results["ESGetPos"] = 1000;
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.NowPlaying()->text().contains("0:1"); }, 2000));
     EXPECT_EQ(panel.NowPlaying()->text(), QStringLiteral("Now playing \"Song A\" - 0:1 from 0:2"));
@@ -83,10 +83,10 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     S->results["ESGetPos"] = 2000;
     QTest::qWait(1100);
     EXPECT_EQ(Played().size(), 1u) << "the thumb at the length is not yet the end";
-    S->results["ESGetPlayerMode"] = 3;
+    S->results["ESGetPlayerMode"] = esModeEnded;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Played().size() == 2; }, 3000));
     EXPECT_EQ(Played()[1], b);
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     Click(ctl::Stop);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(S->CallsOf("ESStop").size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(PlaybackWindowTest, UndoAndRedoWhileASongOfTheLibraryPlaysLeaveItPlaying)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     DoubleClickRow(0);
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     ASSERT_EQ(Played(), std::vector<std::string>{a});
 
     // The playing song's own entry deleted and brought back, then deleted again.
@@ -152,7 +152,7 @@ TEST_F(PlaybackWindowTest, MinimizeAndMaximizeSlideThePanelAndANewSongKeepsItCom
     EXPECT_TRUE(Shown(ctl::UnfoldPanel));
     EXPECT_FALSE(Shown(ctl::FoldPanel));
 
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     Panel().NextSong();
     EXPECT_EQ(Played().size(), 2u);
     EXPECT_EQ(panel.geometry(), QRect(23, 178, 386, 11)) << "a new song leaves the strip as it is";
@@ -171,7 +171,7 @@ TEST_F(PlaybackWindowTest, ALongNowPlayingLineEndsInAnEllipsisAndShowsWholeInATo
     const std::string longTitle = "A title long enough to run past the line's end!!";
     Start({{longTitle, Fixture("decoder/tone2s.mp3")}, {"Short", Fixture("decoder/mono1s.mp3")}});
     TLineLabel* line = Panel().NowPlaying();
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     S->results["ESGetPos"] = 1000;
     for (const int row : {0, 1}) {
         const bool isLong = row == 0;
@@ -248,7 +248,7 @@ TEST_F(PlaybackWindowTest, TheSlidersKeysMoveThePlayingSongAndSetItsVolume)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     DoubleClickRow(0);
     ASSERT_EQ(Played(), std::vector<std::string>{a});
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     S->results["ESGetPos"] = 1000;
     TPlayerPanel& panel = Panel();
     // Reached with Tab from the player's buttons.
@@ -282,13 +282,13 @@ TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlon
     const auto press = [&](Qt::Key key) { QTest::keyClick(w.List(), key, Qt::ControlModifier | Qt::AltModifier); };
     press(Qt::Key_P); // nothing open: the current row plays
     EXPECT_EQ(Played(), std::vector<std::string>{a});
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     press(Qt::Key_P);
     EXPECT_EQ(S->CallsOf("ESPause").size(), 1u);
-    S->results["ESGetPlayerMode"] = 5;
+    S->results["ESGetPlayerMode"] = esModePaused;
     press(Qt::Key_P);
     EXPECT_EQ(S->CallsOf("ESResume").size(), 1u);
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     press(Qt::Key_B); // the first second of the only song: from its start
     EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,0)");
     press(Qt::Key_S);
@@ -296,7 +296,7 @@ TEST_F(PlaybackWindowTest, ThePlayersKeysOnTheBrowsePageLeaveTheListsOwnKeysAlon
     EXPECT_FALSE(Panel().isVisible());
     // Queue play from the list's Enter, then Next from the keyboard.
     QTest::keyClick(w.List(), Qt::Key_Return);
-    S->results["ESGetPlayerMode"] = 4;
+    S->results["ESGetPlayerMode"] = esModePlaying;
     press(Qt::Key_N);
     EXPECT_EQ(Played(), (std::vector<std::string>{a, a, b}));
     // The list's rows and marks are as they were.
@@ -390,9 +390,11 @@ TEST_F(PlaybackWindowTest, TheOtherPlayerGetsTheSplitLineWithTheWholePathAndNoth
     Start({{"Song", hostile}}, {"OWNER=False", "DEFAULTPLAYER=False", "APPATH=" + player, "APLINE=--play ### --now"});
     DoubleClickRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
-    QTest::qWait(200);
     const std::string nul(1, '\0');
-    EXPECT_EQ(ReadWholeFile(player + ".args"), "--play" + nul + hostile + nul + "--now" + nul);
+    const std::string args = "--play" + nul + hostile + nul + "--now" + nul;
+    // The player may still be writing: the check below shows what it wrote.
+    (void)QTest::qWaitFor([&] { return ReadWholeFile(player + ".args") == args; }, 2000);
+    EXPECT_EQ(ReadWholeFile(player + ".args"), args);
     EXPECT_FALSE(FileExists(Path("pwned")));
     EXPECT_FALSE(FileExists(Path("pwned2")));
     EXPECT_FALSE(Panel().isVisible());
@@ -441,8 +443,10 @@ TEST_F(PlaybackWindowTest, ASongPathThatBeginsWithADashReachesOtherPlayersAsAWho
               {"OWNER=False", "DEFAULTPLAYER=False", "ABSPATH=True", "APPATH=" + player, "APLINE=--flag ###"});
         DoubleClickRow(0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
-        QTest::qWait(200);
-        EXPECT_EQ(ReadWholeFile(player + ".args"), "--flag" + nul + Path(song) + nul);
+        const std::string args = "--flag" + nul + Path(song) + nul;
+        // The player may still be writing: the check below shows what it wrote.
+        (void)QTest::qWaitFor([&] { return ReadWholeFile(player + ".args") == args; }, 2000);
+        EXPECT_EQ(ReadWholeFile(player + ".args"), args);
         std::filesystem::remove(player + ".args");
         Window->close();
         Window.reset();
@@ -478,9 +482,11 @@ TEST_F(PlaybackWindowTest, WithoutTheModuleTheAlternativePlayerGetsTheSplitArgum
     Dialogs.Errors.clear();
     DoubleClickRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(player + ".args"); }, 5000));
-    QTest::qWait(200);
     const std::string nul(1, '\0');
-    EXPECT_EQ(ReadWholeFile(player + ".args"), "-q" + nul + "--title" + nul + "My song" + nul + song + nul);
+    const std::string args = "-q" + nul + "--title" + nul + "My song" + nul + song + nul;
+    // The player may still be writing: the check below shows what it wrote.
+    (void)QTest::qWaitFor([&] { return ReadWholeFile(player + ".args") == args; }, 2000);
+    EXPECT_EQ(ReadWholeFile(player + ".args"), args);
     EXPECT_TRUE(Dialogs.Errors.empty());
     EXPECT_FALSE(Panel().isVisible());
 }
@@ -680,9 +686,7 @@ TEST_F(PlaybackWindowTest, TheWindowClosedOrDestroyedWhileTheRealModulePlaysGoes
         ASSERT_TRUE(w.Player()->Initialized());
         TGauge* left = Panel().Gauge(0);
         DoubleClickRow(0);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end && left->Progress() == 0)
-            QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left->Progress() != 0; }, 5000));
         ASSERT_EQ(w.Player()->PlayerMode(), esModePlaying);
         ASSERT_GT(left->Progress(), 0) << "no levels arrived from the module's thread";
         if (closeFirst) {

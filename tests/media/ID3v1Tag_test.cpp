@@ -36,18 +36,10 @@ TBytes TagBlock(const TTagFields& f)
     return b;
 }
 
-class MP3InfoTest : public ::testing::Test {
+class ID3v1TagTest : public ::testing::Test {
 protected:
     TTempDir Dir;
-    TMP3Info Info;
-    int ChangeFile = 0, Change = 0, Errors = 0;
-
-    void SetUp() override
-    {
-        Info.onChangeFile = [this](TMP3Info&) { ++ChangeFile; };
-        Info.onChange = [this](TMP3Info&) { ++Change; };
-        Info.onError = [this](TMP3Info&) { ++Errors; };
-    }
+    TID3v1Tag Info;
 
     // A file of some audio-like bytes followed by the tag block.
     std::string TaggedFile(const TTagFields& f, const std::string& name = "song.mp3")
@@ -63,7 +55,7 @@ protected:
 
 } // namespace
 
-TEST_F(MP3InfoTest, StartsEmptyWithGenreOther)
+TEST_F(ID3v1TagTest, StartsEmptyWithGenreOther)
 {
     EXPECT_EQ(Info.Genres().size(), 115u);
     EXPECT_EQ(Info.Genres()[84], "Bebob");
@@ -75,7 +67,7 @@ TEST_F(MP3InfoTest, StartsEmptyWithGenreOther)
     EXPECT_TRUE(Info.Error().empty());
 }
 
-TEST_F(MP3InfoTest, FieldsEndAtZeroAndLoseTrailingBlanks)
+TEST_F(ID3v1TagTest, FieldsEndAtZeroAndLoseTrailingBlanks)
 {
     struct Case {
         std::string raw, expected;
@@ -90,7 +82,7 @@ TEST_F(MP3InfoTest, FieldsEndAtZeroAndLoseTrailingBlanks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         TTagFields f{c.raw, "Artist Name", "Album Name", "1999", "Comment text", 13};
-        Info.SetFilename(TaggedFile(f));
+        Info.Read(TaggedFile(f));
         EXPECT_TRUE(Info.Valid());
         EXPECT_EQ(Info.Title(), c.expected);
         // The other fields are each read from their own place.
@@ -100,12 +92,10 @@ TEST_F(MP3InfoTest, FieldsEndAtZeroAndLoseTrailingBlanks)
         EXPECT_EQ(Info.Comment(), "Comment text");
         EXPECT_EQ(Info.Genre(), "Pop");
     }
-    EXPECT_EQ(ChangeFile, 6);
-    EXPECT_EQ(Errors, 0);
-    EXPECT_EQ(Change, 0);
+    EXPECT_TRUE(Info.Error().empty());
 }
 
-TEST_F(MP3InfoTest, GenreBytes)
+TEST_F(ID3v1TagTest, GenreBytes)
 {
     struct Case {
         unsigned char byte;
@@ -114,97 +104,68 @@ TEST_F(MP3InfoTest, GenreBytes)
     } cases[] = {{0, 0, "Blues"}, {114, 114, "Folklore"}, {115, 12, "Other"}, {255, 12, "Other"}, {84, 84, "Bebob"}};
     for (const Case& c : cases) {
         TTagFields f{"t", "a", "b", "2000", "c", c.byte};
-        Info.SetFilename(TaggedFile(f));
+        Info.Read(TaggedFile(f));
         EXPECT_EQ(Info.GenreID(), c.id) << int(c.byte);
         EXPECT_EQ(Info.Genre(), c.name) << int(c.byte);
     }
 }
 
-TEST_F(MP3InfoTest, WritesCutAndFireOnChange)
+TEST_F(ID3v1TagTest, NoTagAndMissingFile)
 {
-    Info.SetTitle(std::string(40, 'T'));
-    EXPECT_EQ(Info.Title(), std::string(30, 'T'));
-    Info.SetYear("19999");
-    EXPECT_EQ(Info.Year(), "1999");
-    Info.SetArtist(std::string(31, 'A'));
-    EXPECT_EQ(Info.Artist().size(), 30u);
-    // A two-byte character across the limit is dropped whole.
-    Info.SetAlbum(std::string(29, 'a') + "\xC3\xA9");
-    EXPECT_EQ(Info.Album(), std::string(29, 'a'));
-    Info.SetComment("short");
-    EXPECT_EQ(Info.Comment(), "short");
-    Info.SetGenreID(200);
-    EXPECT_EQ(Info.GenreID(), 12);
-    EXPECT_EQ(Info.Genre(), "Other");
-    Info.SetGenreID(115);
-    EXPECT_EQ(Info.GenreID(), 12);
-    Info.SetGenreID(0);
-    EXPECT_EQ(Info.Genre(), "Blues");
-    EXPECT_EQ(Change, 8);
-    EXPECT_EQ(ChangeFile, 0);
-}
-
-TEST_F(MP3InfoTest, NoTagAndMissingFile)
-{
-    Info.SetFilename(TaggedFile({"Keep", "x", "y", "2001", "z", 1}));
+    Info.Read(TaggedFile({"Keep", "x", "y", "2001", "z", 1}));
     ASSERT_TRUE(Info.Valid());
 
     // 100 bytes: shorter than a tag. No exception, just the no-tag result.
     WriteBytes(Dir.File("short.mp3"), TBytes(100, 'T'));
-    Info.SetFilename(Dir.File("short.mp3"));
+    Info.Read(Dir.File("short.mp3"));
     EXPECT_FALSE(Info.Valid());
     EXPECT_EQ(Info.Error(), "Wrong file format or no ID3 Tag !");
     EXPECT_TRUE(Info.Title().empty());
     EXPECT_TRUE(Info.Year().empty());
     EXPECT_EQ(Info.GenreID(), 12);
     EXPECT_EQ(Info.Genre(), "Other");
-    EXPECT_EQ(Errors, 1);
 
     // Long enough, but the last block is not a tag.
     WriteBytes(Dir.File("plain.mp3"), TBytes(1000, 'X'));
-    Info.SetFilename(Dir.File("plain.mp3"));
+    Info.Read(Dir.File("plain.mp3"));
     EXPECT_EQ(Info.Error(), "Wrong file format or no ID3 Tag !");
-    EXPECT_EQ(Errors, 2);
 
-    Info.SetFilename(Dir.File("missing.mp3"));
+    Info.Read(Dir.File("missing.mp3"));
     EXPECT_FALSE(Info.Valid());
     EXPECT_EQ(Info.Error(), "File doesn\x60t exist !");
-    EXPECT_EQ(Errors, 3);
-    Info.SetFilename(Dir.Path()); // a folder does not count as a file
+    Info.Read(Dir.Path()); // a folder does not count as a file
     EXPECT_EQ(Info.Error(), "File doesn`t exist !");
 
     // Success leaves the last failure's text.
-    Info.SetFilename(TaggedFile({"Back", "x", "y", "2001", "z", 1}));
+    Info.Read(TaggedFile({"Back", "x", "y", "2001", "z", 1}));
     EXPECT_TRUE(Info.Valid());
     EXPECT_EQ(Info.Title(), "Back");
     EXPECT_EQ(Info.Error(), "File doesn`t exist !");
     EXPECT_EQ(Info.Filename(), Dir.File("song.mp3"));
 }
 
-TEST_F(MP3InfoTest, ReadOnlyFileKeepsItsMode)
+TEST_F(ID3v1TagTest, ReadOnlyFileKeepsItsMode)
 {
     std::string path = TaggedFile({"RO", "x", "y", "2001", "z", 1});
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    Info.SetFilename(path);
+    Info.Read(path);
     EXPECT_EQ(Info.Title(), "RO");
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
-TEST_F(MP3InfoTest, UnreadableFileThrowsAndKeepsProperties)
+TEST_F(ID3v1TagTest, UnreadableFileThrowsAndKeepsProperties)
 {
     std::string good = TaggedFile({"Before", "Art", "Alb", "1990", "Com", 17}, "good.mp3");
     std::string locked = TaggedFile({"After", "x", "y", "2001", "z", 1}, "locked.mp3");
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     int status = RunAsOtherUser([&] {
-        TMP3Info info;
-        info.SetFilename(Dir.File("nothing-here.mp3")); // sets an error text
-        info.SetFilename(good);
-        int events = 0;
-        info.onChangeFile = info.onError = [&](TMP3Info&) { ++events; };
+        TID3v1Tag info;
+        info.Read(Dir.File("nothing-here.mp3")); // sets an error text
+        info.Read(good);
         try {
-            info.SetFilename(locked);
+            info.Read(locked);
             return 1;
         } catch (const TFileError& e) {
             if (e.ErrorCode() != EACCES || std::string(e.what()) != std::strerror(EACCES))
@@ -212,13 +173,13 @@ TEST_F(MP3InfoTest, UnreadableFileThrowsAndKeepsProperties)
         }
         bool same = info.Valid() && info.Title() == "Before" && info.Artist() == "Art" && info.Album() == "Alb" &&
                     info.Year() == "1990" && info.Comment() == "Com" && info.GenreID() == 17 &&
-                    info.Genre() == "Rock" && info.Error() == "File doesn`t exist !" && events == 0;
+                    info.Genre() == "Rock" && info.Error() == "File doesn`t exist !";
         if (!same)
             return 3;
         // After a read that found no tag, Valid stays false as well.
-        info.SetFilename(Dir.File("nothing-here.mp3"));
+        info.Read(Dir.File("nothing-here.mp3"));
         try {
-            info.SetFilename(locked);
+            info.Read(locked);
             return 4;
         } catch (const TFileError&) {
         }
@@ -227,10 +188,10 @@ TEST_F(MP3InfoTest, UnreadableFileThrowsAndKeepsProperties)
     EXPECT_EQ(status, 0);
 }
 
-TEST(MP3InfoFixtures, TagsWrittenByTheEncoder)
+TEST(ID3v1TagFixtures, TagsWrittenByTheEncoder)
 {
-    TMP3Info info;
-    info.SetFilename(MediaFixture("m1-l3-cbr96-js-info-v1.mp3"));
+    TID3v1Tag info;
+    info.Read(MediaFixture("m1-l3-cbr96-js-info-v1.mp3"));
     EXPECT_TRUE(info.Valid());
     EXPECT_EQ(info.Title(), "Short Song");
     EXPECT_EQ(info.Artist(), "Some Artist");
@@ -240,14 +201,14 @@ TEST(MP3InfoFixtures, TagsWrittenByTheEncoder)
     EXPECT_EQ(info.Genre(), "Rock");
 
     // The encoder writes the ID3v1 copy in Latin-1: the bytes come as they are.
-    info.SetFilename(MediaFixture("id3v2-utf16-m1-cbr128.mp3"));
+    info.Read(MediaFixture("id3v2-utf16-m1-cbr128.mp3"));
     EXPECT_TRUE(info.Valid());
     EXPECT_EQ(info.Title(),
               "Gr\xFC\xDF"
               "e");
     EXPECT_EQ(info.Genre(), "Pop");
 
-    info.SetFilename(MediaFixture("m1-l3-cbr128-js.mp3"));
+    info.Read(MediaFixture("m1-l3-cbr128-js.mp3"));
     EXPECT_FALSE(info.Valid());
     EXPECT_EQ(info.Error(), "Wrong file format or no ID3 Tag !");
 }

@@ -317,7 +317,7 @@ TEST(ImportTags, TitleAuthorAndFolderComeFromWhicheverTagGaveTheTitle)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TEntryPage page;
-        TMP3Info mp3;
+        TID3v1Tag mp3;
         FillEntryFromFile(page, mp3, c.Path, TFolderPath{}, c.Options);
         EXPECT_EQ(page.Field[efTitle], c.Title);
         EXPECT_EQ(page.Field[efAuthor], c.Author);

@@ -146,7 +146,7 @@ TEST(Import, FieldsOfOneFile)
         TEntryPage page;
         for (std::string& f : page.Field)
             f = "stale";
-        TMP3Info mp3;
+        TID3v1Tag mp3;
         FillEntryFromFile(page, mp3, c.path, PathOf(c.folderPath));
         const std::string expected[EntryFieldCount] = {c.path, c.title, c.author, c.info, c.f1, c.f2, c.f3};
         for (int f = 0; f < EntryFieldCount; ++f)
@@ -179,7 +179,7 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
     TViewRows viewEach;
         TEntryPage pageOnce, pageEach;
         pageOnce.Mode = pageEach.Mode = emMove;
-        TMP3Info mp3;
+        TID3v1Tag mp3;
         std::vector<size_t> done;
         ImportFiles(pageOnce, once, mp3, paths, where,
                     [&](size_t n, size_t total) { done.push_back(n * 100 + total); });
@@ -222,7 +222,7 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
     const int status = RunAsOtherUser([&] {
         TLibrary lib;
         TEntryPage page;
-        TMP3Info mp3;
+        TID3v1Tag mp3;
         try {
             ImportFiles(page, lib, mp3, paths, TFolderPath{});
             return 1;

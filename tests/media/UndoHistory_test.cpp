@@ -123,7 +123,7 @@ std::vector<TCommand> Commands()
         {"import", TUndoKind::Import, PathOf({"A", "B"}),
          [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page;
-             TMP3Info mp3;
+             TID3v1Tag mp3;
              // Files that are not there still become entries.
              ImportFiles(page, lib, mp3, {"/nowhere/1.mp3", "/nowhere/2.mp3", "/nowhere/3.mp3"}, path, {}, {}, &ch);
          }},

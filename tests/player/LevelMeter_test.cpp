@@ -128,9 +128,9 @@ TEST(LevelMeter, QuietAndLoudPassagesOfADecodedSongGiveClearlyDifferentLevels)
     p.InitStream();
     p.Play();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (p.PlayerMode() != 3 && std::chrono::steady_clock::now() < end)
+    while (p.PlayerMode() != esModeEnded && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(p.PlayerMode(), 3);
+    ASSERT_EQ(p.PlayerMode(), esModeEnded);
     p.UnloadModule();
     std::filesystem::remove(wav);
 

@@ -18,6 +18,7 @@
 #include "library/LibraryFile.h"
 #include "player/Playback.h"
 #include "player/PlayerEngine.h"
+#include "player/SongFileCheck.h"
 #include "support/FakeModule.h"
 #include "support/TestSupport.h"
 
@@ -100,7 +101,7 @@ protected:
         S = &Fake.Script();
         P->PathToDLL = Fake.Path();
         P->LoadModule();
-        S->results["ESGetPlayerMode"] = 0;
+        S->results["ESGetPlayerMode"] = esModeClosed;
         S->results["ESGetSize"] = 200000;
         S->results["ESGetPos"] = 0;
         S->calls.clear();
@@ -131,7 +132,7 @@ protected:
     void Tick()
     {
         Play.MoveOnIfRequested();
-        Mode(4);
+        Mode(esModePlaying);
     }
 
     std::string ModuleFile = "fake_module.esp";
@@ -171,7 +172,7 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     Play.OnPositionTick();
     EXPECT_EQ(Ui.Position.Value(), 200);
     EXPECT_FALSE(Play.AdvanceRequested()) << "the thumb's whole seconds are not the end of the song";
-    Mode(3);
+    Mode(esModeEnded);
     Play.OnPositionTick();
     EXPECT_TRUE(Play.AdvanceRequested());
     Tick();
@@ -184,7 +185,7 @@ TEST_F(PlaybackTest, QueuePlayMovesOnAtTheEndOfEachSongAndStopsAfterTheLast)
     // The module reports the end before the thumb got there: still moves on.
     S->results["ESGetPos"] = 150000;
     Play.OnPositionTick();
-    Mode(3);
+    Mode(esModeEnded);
     Play.OnPositionTick();
     EXPECT_FALSE(Ui.TimerOn);
     EXPECT_EQ(Ui.Position.Value(), 0);
@@ -215,7 +216,7 @@ TEST_F(PlaybackTest, ASongThatFailsToStartIsSkippedAtOnceInQueuePlayAndFoldsTheP
 
     // Outside continuous play the failure folds and hides the panel.
     Play.Stop();
-    Mode(0);
+    Mode(esModeClosed);
     Play.Play(0);
     EXPECT_EQ(Ui.Panel, TPanel::Hidden);
     EXPECT_FALSE(Play.AdvanceRequested());
@@ -259,7 +260,7 @@ TEST_F(PlaybackTest, MissingSongsAreSkippedOnTheLineInContinuousPlayAndBoxedOnce
     // Started alone, by Play or as a queue of that one song: one box, also
     // while the loop tick runs under it.
     Play.Stop();
-    Mode(0);
+    Mode(esModeClosed);
     Play.Play(1);
     EXPECT_EQ(Ui.Errors, std::vector<std::string>{missing("/gone/c.mp3")});
     Library({{"A", "D:\\gone\\a.mp3"}, {"B", "E:\\B.MP3"}});
@@ -517,7 +518,7 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Settings.OtherPlayerArguments = "--enqueue ### --now";
     Play.RequestQueuePlay(0);
     Tick();
-    Mode(0);
+    Mode(esModeClosed);
     ASSERT_EQ(Ui.Started.size(), 1u);
     EXPECT_EQ(Ui.Started[0],
               (std::vector<std::string>{"/opt/pl/player", "/opt/pl/", "--enqueue", "/m/a.mp3", "--now"}));
@@ -534,12 +535,12 @@ TEST_F(PlaybackTest, WithoutTheBuiltInPlayerOnlyTheFirstSongGoesToTheOtherProgra
     Play.Play(1);
     EXPECT_EQ(Ui.Opened, std::vector<std::string>{"/m/b.mp3"});
     EXPECT_EQ(Ui.Closes, 1);
-    Mode(4);
+    Mode(esModePlaying);
     Play.Play(0);
     EXPECT_EQ(Ui.Opened.size(), 1u);
     EXPECT_EQ(Ui.Closes, 1);
     // A player that could not be started leaves the window open.
-    Mode(0);
+    Mode(esModeClosed);
     Ui.HandOffWorks = false;
     Play.Play(1);
     EXPECT_EQ(Ui.Opened.size(), 2u);
@@ -673,7 +674,7 @@ TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
     EXPECT_EQ(Ui.QueueCaption, "Play list");
     EXPECT_EQ(ViewRows.RowCount(), 2);
     // Play does nothing while the queue is shown.
-    Mode(0);
+    Mode(esModeClosed);
     S->calls.clear();
     Play.Play(0);
     EXPECT_TRUE(S->calls.empty());
@@ -683,10 +684,10 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
 {
     Library({{"A", "/m/a.mp3"}});
     Play.Play(0);
-    Mode(4);
+    Mode(esModePlaying);
     Play.PauseOrResume();
     EXPECT_TRUE(P->Paused());
-    Mode(5);
+    Mode(esModePaused);
     // Play while paused resumes the song.
     S->calls.clear();
     Play.Play(0);
@@ -707,7 +708,7 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
     EXPECT_EQ(Ui.Position.Value(), 0);
     EXPECT_FALSE(P->Paused());
     // Play then starts the current row again rather than resuming.
-    Mode(0);
+    Mode(esModeClosed);
     S->calls.clear();
     Play.Play(0);
     EXPECT_TRUE(S->CallsOf("ESResume").empty());
@@ -719,12 +720,12 @@ TEST_F(PlaybackTest, TheLineSaysPausedAndPlayOrPauseFollowsTheSongOpen)
     Library({{"Intro", "/m/a.mp3"}});
     Play.PlayOrPause(0); // nothing open: plays the row
     EXPECT_EQ(Opened(), std::vector<std::string>{"/m/a.mp3"});
-    Mode(4);
+    Mode(esModePlaying);
     S->results["ESGetPos"] = 50000;
     Play.PlayOrPause(0);
     EXPECT_TRUE(P->Paused());
     EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)") << "said at once, not at the next tick";
-    Mode(5);
+    Mode(esModePaused);
     Play.OnPositionTick();
     EXPECT_EQ(Ui.NowPlaying, "Now playing \"Intro\" - 0:0 from 0:0 (paused)");
     Play.PlayOrPause(0);
@@ -743,14 +744,14 @@ TEST_F(PlaybackTest, PreviousGoesToTheSongBeforeEarlyInASongAndToItsStartLater)
     Play.PreviousSong();
     EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,0)");
     Play.NextSong();
-    Mode(4);
+    Mode(esModePlaying);
     Play.NextSong();
-    Mode(4);
+    Mode(esModePlaying);
     ASSERT_EQ(Opened(), (std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
     // 2.9 s into C: B; 3 s into B: B from its start.
     S->results["ESGetPos"] = 2900;
     Play.PreviousSong();
-    Mode(4);
+    Mode(esModePlaying);
     EXPECT_EQ(Opened().back(), "/m/b.mp3");
     EXPECT_EQ(Play.QueueIndex(), 2);
     S->results["ESGetPos"] = 3000;
@@ -765,7 +766,7 @@ TEST_F(PlaybackTest, PreviousGoesToTheSongBeforeEarlyInASongAndToItsStartLater)
     EXPECT_EQ(Opened(), std::vector<std::string>{"/m/c.mp3"});
     // Nothing open: nothing to do.
     Play.Stop();
-    Mode(2);
+    Mode(esModeReady);
     S->calls.clear();
     Play.PreviousSong();
     EXPECT_TRUE(S->calls.empty() || S->CallsOf("ESSetPos").empty());
@@ -784,7 +785,7 @@ TEST_F(PlaybackTest, TheShownQueueMarksTheSongThatPlays)
     Tick();
     Play.ToggleQueueView();
     EXPECT_EQ(marks(), (std::vector<std::string>{"p", "n"}));
-    Mode(3);
+    Mode(esModeEnded);
     Play.OnPositionTick(); // the end of A
     EXPECT_EQ(marks(), (std::vector<std::string>{"n", "n"}));
     Tick();
@@ -811,12 +812,12 @@ TEST_F(PlaybackTest, PauseRefusedAtTheSongsEndCountsAsTheEnd)
     Tick();
     S->results["ESPause"] = 0;
     S->results["ESLastError"] = 2;
-    Mode(3);
+    Mode(esModeEnded);
     EXPECT_NO_THROW(Play.PauseOrResume());
     EXPECT_FALSE(Ui.TimerOn);
     EXPECT_TRUE(Play.AdvanceRequested());
     // Refused while it still plays: that is a real failure.
-    Mode(4);
+    Mode(esModePlaying);
     EXPECT_THROW(Play.PauseOrResume(), TElSException);
 }
 
@@ -824,7 +825,7 @@ TEST_F(PlaybackTest, ThePositionTickWritesTheLineAndDroppingTheThumbSeeksOrMoves
 {
     Library({{"Intro", "/m/a.mp3"}});
     Play.Play(0);
-    Mode(4);
+    Mode(esModePlaying);
     ASSERT_EQ(Ui.Position.Max(), 200);
     S->results["ESGetPos"] = 50999;
     Play.OnPositionTick();

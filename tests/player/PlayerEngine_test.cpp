@@ -456,7 +456,7 @@ TEST_F(EngineTest, EqualizerAndPlayerMode)
     EXPECT_EQ(S->calls, (Calls{"ESHasEQ(1,p)", "ESUseEQ(1,1)"}));
     EXPECT_TRUE(P->UseEqualizer());
     S->results["ESGetPlayerMode"] = 0x304; // low 8 bits only, no failure test
-    EXPECT_EQ(P->PlayerMode(), 4);
+    EXPECT_EQ(P->PlayerMode(), esModePlaying);
 }
 
 TEST_F(EngineTest, OutputProceduresPresetAndRoute)

@@ -79,8 +79,7 @@ TEST(TransitionImage, RunsItsStepsWhenMadeActiveAndStopsWhenInactive)
     im.SetActive(true);
     EXPECT_TRUE(im.Running());
     EXPECT_EQ(im.Step(), 0);
-    for (int waited = 0; im.Running() && waited < 5000; waited += 10)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !im.Running(); }, 5000));
     EXPECT_FALSE(im.Running());
     EXPECT_EQ(im.Step(), 3);
 

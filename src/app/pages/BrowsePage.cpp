@@ -45,7 +45,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <algorithm>
-#include <set>
 
 namespace zarlo {
 
@@ -97,6 +96,11 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
 const char* const FirstStartHint =
     QT_TRANSLATE_NOOP("Zarlo", "Add a folder of music with the folder button, or drop files here");
 
+// The box around the list, the stripes inside it and the bar under it.
+constexpr QRect ListBoxRect(2, 2, 428, 166);
+constexpr QRect StripesRect(3, 3, 426, 164);
+constexpr QRect BarRect(2, 167, 428, 22);
+
 // The info line, ending before the magnifier; the search line lies over it.
 constexpr QRect InfoLineRect(24, 172, 363, 13);
 constexpr QRect SearchLineRect(23, 170, 365, 17);
@@ -105,13 +109,37 @@ constexpr QRect SearchLineRect(23, 170, 365, 17);
 
 TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::BrowsePage)
 {
-    auto* frame = new QFrame(this); // Shape2
-    frame->setGeometry(2, 2, 428, 166);
-    frame->setFrameShape(QFrame::Box);
+    const auto addBox = [this](const QRect& box) {
+        auto* frame = new QFrame(this);
+        frame->setGeometry(box);
+        frame->setFrameShape(QFrame::Box);
+    };
+    addBox(ListBoxRect); // Shape2
     FStripes = new TStripes(this);
     FStripes->setObjectName(QString::fromLatin1(ctl::Stripes));
-    FStripes->setGeometry(3, 3, 426, 164);
+    FStripes->setGeometry(StripesRect);
+    AddFolderPanels();
+    AddList();
+    addBox(BarRect); // Shape1
+    FInfoLine = AddLabel(this, {QT_TRANSLATE_NOOP("Zarlo", "General Info"), 24, 172, true});
+    FInfoLine->setObjectName(QString::fromLatin1(ctl::InfoLine));
+    FInfoLine->setTextFormat(Qt::PlainText); // a stored file name, never markup
+    FInfoLine->setGeometry(InfoLineRect);
+    AddButtons<TBrowsePage>(this, Buttons);
+    AddSearch();
+    AddPlayerPanel();
+    AddKeys();
 
+    // Files dropped on the page area while this page is shown are imported;
+    // the other pages take no drops.
+    FDropTarget = new TDropFiles(this);
+    FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
+        Guard([this, &paths] { ImportDropped(paths); });
+    };
+}
+
+void TBrowsePage::AddFolderPanels()
+{
     const QFont panelFont = DesignFont(QStringLiteral("MS Sans Serif"), 11, true);
     for (int i = 0; i < 3; ++i) {
         FFolderPanels[i] = new TFolderPanel(this);
@@ -121,57 +149,62 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         FFolderPanels[i]->hide();
         FFolderPanels[i]->OnDoubleClick = [this] { Guard([this] { GoUpOneFolder(); }); };
     }
+}
 
+void TBrowsePage::AddList()
+{
+    // The list's signals and their handlers; while the queue is shown the
+    // list's rows are no folder view, and those marked so do nothing.
+    static constexpr struct {
+        void (TBrowseList::*Signal)();
+        void (TBrowsePage::*Handler)();
+        bool FolderViewOnly;
+    } Signals[] = {
+        {&TBrowseList::openRow, &TBrowsePage::OpenCurrentRow, true},
+        {&TBrowseList::folderUp, &TBrowsePage::FolderUpKey, false},
+        {&TBrowseList::toggleMark, &TBrowsePage::ToggleCurrentMark, true},
+    };
     FList = new TBrowseList(S.ViewRows, this);
     FList->setObjectName(QString::fromLatin1(ctl::BrowseList));
     FList->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     FList->setGeometry(3, 3, 426, 19);
-    // While the queue is shown the list's rows are no folder view.
-    connect(FList, &TBrowseList::openRow, this, [this] {
-        if (!S.QueueShown)
-            Guard([this] { OpenCurrentRow(); });
-    });
-    connect(FList, &TBrowseList::folderUp, this, [this] { Guard([this] { FolderUpKey(); }); });
+    for (const auto& d : Signals) {
+        connect(FList, d.Signal, this, [this, d] {
+            if (!d.FolderViewOnly || !S.QueueShown)
+                Guard([this, d] { (this->*d.Handler)(); });
+        });
+    }
     connect(FList, &TBrowseList::rowSelected, this, [this](int row) {
         if (!S.QueueShown)
             ShowRowInfo(row);
     });
-    connect(FList, &TBrowseList::toggleMark, this, [this] {
-        if (!S.QueueShown)
-            Guard([this] { ToggleCurrentMark(); });
-    });
     FList->QueueShown = [this] { return S.QueueShown; };
-    FList->DetailsOf = [this](int row) -> std::optional<QStringList> {
-        const std::optional<std::string> stored = StoredSongPath(S.Library, S.ViewRows, row);
-        if (!stored)
-            return std::nullopt;
-        const auto lines =
-            SongDetailsLines(LocateSongFile(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
-        // A search result's row also tells its folder.
-        const bool found = FFind && FFind->ShowsResult();
-        if (!lines && !found)
-            return std::nullopt;
-        QStringList out;
-        for (const std::string& l : lines.value_or(std::vector<std::string>{}))
-            out << FromLocal(l);
-        if (found) {
-            const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row));
-            out << QCoreApplication::translate("Zarlo", "Folder: %1")
-                       .arg(folder.empty() ? QCoreApplication::translate("Zarlo", "(top)") : FromLocal(folder));
-        }
-        return out;
-    };
+    FList->DetailsOf = [this](int row) { return RowDetails(row); };
+}
 
-    auto* bar = new QFrame(this); // Shape1
-    bar->setGeometry(2, 167, 428, 22);
-    bar->setFrameShape(QFrame::Box);
+std::optional<QStringList> TBrowsePage::RowDetails(int row) const
+{
+    const std::optional<std::string> stored = StoredSongPath(S.Library, S.ViewRows, row);
+    if (!stored)
+        return std::nullopt;
+    const auto lines = SongDetailsLines(LocateSongFile(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
+    // A search result's row also tells its folder.
+    const bool found = FFind && FFind->ShowsResult();
+    if (!lines && !found)
+        return std::nullopt;
+    QStringList out;
+    for (const std::string& l : lines.value_or(std::vector<std::string>{}))
+        out << FromLocal(l);
+    if (found) {
+        const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row));
+        out << QCoreApplication::translate("Zarlo", "Folder: %1")
+                   .arg(folder.empty() ? QCoreApplication::translate("Zarlo", "(top)") : FromLocal(folder));
+    }
+    return out;
+}
 
-    FInfoLine = AddLabel(this, {QT_TRANSLATE_NOOP("Zarlo", "General Info"), 24, 172, true});
-    FInfoLine->setObjectName(QString::fromLatin1(ctl::InfoLine));
-    FInfoLine->setTextFormat(Qt::PlainText); // a stored file name, never markup
-    FInfoLine->setGeometry(InfoLineRect);
-    AddButtons<TBrowsePage>(this, Buttons);
-
+void TBrowsePage::AddSearch()
+{
     FFind = new TFindAsYouType(S, FList, this, SearchLineRect);
     FFind->ResultShown = [this] { ShowSearchResult(); };
     FFind->FolderViewWanted = [this] {
@@ -198,7 +231,10 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
         if (FFind->IsOpen())
             Guard([this] { CloseSearch(); });
     });
+}
 
+void TBrowsePage::AddPlayerPanel()
+{
     FPlayerPanel = new TPlayerPanel(S, Host, this);
     FPlayerPanel->CurrentRow = [this] { return FList->CurrentRow(); };
     // The queue's rows in the list, under the queue panel; the folder
@@ -211,19 +247,9 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
             f->hide();
         ArrangeBrowseList();
     };
-
     // Each step of the panel's slides and its hiding place the list anew;
     // the current row stays in sight above the panel.
     FPlayerPanel->installEventFilter(this);
-
-    AddKeys();
-
-    // Files dropped on the page area while this page is shown are imported;
-    // the other pages take no drops.
-    FDropTarget = new TDropFiles(this);
-    FDropTarget->OnFilesDropped = [this](const std::vector<std::string>& paths) {
-        Guard([this, &paths] { ImportDropped(paths); });
-    };
 }
 
 void TBrowsePage::AddKeys()
@@ -515,30 +541,12 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
     S.FolderPath = NearestShownFolder(S.Library, result->Where);
     RefreshView();
     FList->ForgetHoverCell();
-    // The first view row that shows a touched row: its song row, or the
-    // folder row it lies below.
-    const int level = S.FolderPath.Level;
-    std::set<int> touched(result->Rows.begin(), result->Rows.end());
-    std::set<std::string> folders; // names one level down holding a touched row, case folded
-    for (int r : result->Rows) {
-        if (r < 0 || r >= S.Library.Count() || level >= 3)
-            continue;
-        bool inside = true;
-        for (int i = 0; i < level && inside; ++i)
-            inside = S.Library.Text(lcFolder1 + i, r) == S.FolderPath.Caption[i];
-        if (inside && !S.Library.Text(lcFolder1 + level, r).empty())
-            folders.insert(FoldCase(S.Library.Text(lcFolder1 + level, r)));
-    }
-    for (int v = 0; v < S.ViewRows.RowCount(); ++v) {
-        const bool hit = touched.count(ViewLibraryRow(S.Library, S.ViewRows, v)) > 0 ||
-                         (IsFolderRow(S.ViewRows, v) && folders.count(FoldCase(S.ViewRows.Cell(vcTitle, v))) > 0);
-        if (hit) {
-            FList->SetCurrentRow(v);
-            FList->scrollTo(FList->model()->index(v, 0));
-            ShowRowInfo(v);
-            return;
-        }
-    }
+    const int v = FirstViewRowShowingChange(S.Library, S.ViewRows, S.FolderPath, result->Rows);
+    if (v < 0)
+        return;
+    FList->SetCurrentRow(v);
+    FList->scrollTo(FList->model()->index(v, 0));
+    ShowRowInfo(v);
 }
 
 void TBrowsePage::ToggleCurrentMark()

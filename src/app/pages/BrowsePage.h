@@ -139,6 +139,14 @@ private:
     // The page's keys (shortcuts while it is shown), each also named in the
     // tool tip of the button that does the same.
     void AddKeys();
+    // The parts the constructor builds, in the order they lie on each other.
+    void AddFolderPanels();
+    void AddList();
+    void AddSearch();
+    void AddPlayerPanel();
+    // The lines of a row's details box (the song file's details; a search
+    // result's row also its folder), none for a row without them.
+    std::optional<QStringList> RowDetails(int row) const;
     void ReadLibraryFile(const std::string& fileName);
     // Writes the library to the file in that kind; tells the user when a
     // .zlb file could not hold every text whole.

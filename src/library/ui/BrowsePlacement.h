@@ -4,13 +4,11 @@
 #pragma once
 
 #include "library/FolderView.h"
+#include "skin/RowHeight.h"
 
 #include <algorithm>
 
 namespace zarlo {
-
-// Height in pixels of one row of the Browse list.
-constexpr int BrowseRowHeight = 18;
 
 // Where the Browse list sits on its page: hidden when columns 0..2 of the
 // first view row are blank; top 3, 20, 37, 54 for levels 0..3 (20 while the

@@ -1,0 +1,61 @@
+// What is said about a song file the built-in player could not start: each
+// kind of file that cannot play, and a playable one where the decoder's
+// reason stands.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "player/SongFileCheck.h"
+#include "support/TestSupport.h"
+
+namespace zarlo {
+namespace {
+
+TEST(SongFileCheckTest, EachFileThatCannotPlayIsToldByItsFaultAndItsText)
+{
+    test::TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const std::string empty = dir.File("empty.mp3"), text = dir.File("text.mp3"), locked = dir.File("locked.mp3"),
+                      folder = dir.File("folder.mp3"), real = dir.File("real.mp3");
+    std::ofstream(empty).flush();
+    std::ofstream(text) << std::string(5000, 'x');
+    std::ofstream(locked) << "locked";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/tone2s.mp3", real);
+    const std::string missing = "was not found.";
+    const struct {
+        std::string Path;
+        TSongFileFault Fault;
+        int Error;
+        std::string TextEnd;
+    } cases[] = {
+        {dir.File("gone.mp3"), TSongFileFault::Missing, 0, missing},
+        {"", TSongFileFault::Missing, 0, missing},
+        {text + "/inside.mp3", TSongFileFault::Missing, 0, missing},
+        {folder, TSongFileFault::NotRegular, 0, "cannot be played: it is not a regular file."},
+        {locked, TSongFileFault::Unreadable, EACCES, std::string("cannot be played: ") + std::strerror(EACCES) + "."},
+        {empty, TSongFileFault::Empty, 0, "cannot be played: it is empty."},
+        {text, TSongFileFault::NoMpegStream, 0, "cannot be played: it holds no MP3 stream."},
+        {real, TSongFileFault::None, 0, "cannot be played: Input stream failure."},
+    };
+    test::TAsNobody nobody;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const TSongFileDiagnosis d = DiagnoseSongFile(c.Path);
+        EXPECT_EQ(d.Fault, c.Fault);
+        EXPECT_EQ(d.Error, c.Error);
+        const std::string said = UnplayableSongText(c.Path, "Input stream failure");
+        EXPECT_EQ(said.rfind("The song file \"" + c.Path + "\" ", 0), 0u) << said;
+        ASSERT_GE(said.size(), c.TextEnd.size());
+        EXPECT_EQ(said.substr(said.size() - c.TextEnd.size()), c.TextEnd);
+    }
+    EXPECT_EQ(MissingSongText("/m/a.mp3"), "The song file \"/m/a.mp3\" was not found.");
+}
+
+} // namespace
+} // namespace zarlo
