@@ -102,7 +102,7 @@ TEST(Import, SongsOfOtherKindsTakeTitleAuthorGenreAndTheirExactLengthFromTheirOw
         if (RunProgram(c.args) != 0)
             continue; // the encoder is missing
         TEntryPage page;
-        TMP3Info mp3;
+        TID3v1Tag mp3;
         EXPECT_TRUE(FillEntryFromFile(page, mp3, file, TFolderPath{}));
         EXPECT_EQ(page.Field[efAdd], "0:10");
         EXPECT_EQ(page.Field[efTitle], c.tags ? tagged[0] : "s");
