@@ -87,7 +87,8 @@ TEST_F(FolderImportTest, AddFolderImportsTheTreeInPathOrderAsOneUndoStepAndADrop
     TMainWindow& w = Start();
     TImageButton* button = w.Button(QString::fromLatin1(ctl::AddFolder));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->toolTip(), "Add folder");
+    EXPECT_EQ(button->accessibleName(), "Add folder");
+    EXPECT_EQ(button->toolTip(), "Add folder (Ctrl+Shift+O)");
     EXPECT_EQ(button->geometry().right() + 1, w.Button(QString::fromLatin1(ctl::AddFiles))->x()); // beside it
 
     std::vector<std::string> want = Tree.Songs;
