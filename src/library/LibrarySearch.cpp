@@ -288,6 +288,11 @@ std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
         if (w != lead)
             check.push_back(w);
     std::vector<std::vector<int>> found(FBlocks.size());
+    // Each part's room is made here, on the calling thread, for as many
+    // rows as its block has: a worker thread that grew its own would leave
+    // the memory with its thread's allocator, resident after the search.
+    for (size_t p = 0; p < found.size(); ++p)
+        found[p].reserve(FBlocks[p].Start.size() - 1);
     RunParts(static_cast<int>(FBlocks.size()),
              [&](int p) { Scan(words, lead, check, FBlocks[static_cast<size_t>(p)], found[static_cast<size_t>(p)]); });
     return Joined(found);
@@ -311,6 +316,8 @@ std::vector<int> TSearchText::Narrow(const std::vector<std::string>& words, cons
         return Find(words);
     const int parts = PartCount(last.size());
     std::vector<std::vector<int>> found(static_cast<size_t>(parts));
+    for (size_t p = 0; p < found.size() && parts > 1; ++p)
+        found[p].reserve(last.size() * (p + 1) / found.size() - last.size() * p / found.size());
     RunParts(parts, [&](int p) {
         const size_t first = last.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
         const size_t end = last.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
