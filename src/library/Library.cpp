@@ -29,19 +29,28 @@ TLibrary::TLibrary(TTextTable texts) : FTexts(std::move(texts))
         }
         FTexts = std::move(wide);
     }
-    const size_t n = static_cast<size_t>(FTexts.RowCount());
-    FFirstId = NewIds(n);
+    FFirstId = NewIds(static_cast<size_t>(FTexts.RowCount()));
+}
+
+TSongId TLibrary::NewIds(size_t count) { return NextSongId.fetch_add(static_cast<TSongId>(count)); }
+
+// Writes down the identities of a dense library, before a change that
+// gives, takes or moves one.
+void TLibrary::KeepIds()
+{
+    if (!FDense)
+        return;
+    const size_t n = static_cast<size_t>(Count());
     FIds.resize(n);
     FIndexOf.resize(n);
     for (size_t i = 0; i < n; ++i) {
         FIds[i] = FFirstId + static_cast<TSongId>(i);
         FIndexOf[i] = static_cast<int32_t>(i);
     }
+    FDense = false;
 }
 
 TSongId NewSongIds(size_t count) { return NextSongId.fetch_add(static_cast<TSongId>(count)); }
-
-TSongId TLibrary::NewIds(size_t count) { return NewSongIds(count); }
 
 void TLibrary::Place(TSongId id, int index)
 {
@@ -64,6 +73,8 @@ int TLibrary::IndexOf(TSongId id) const noexcept
     if (id < FFirstId)
         return -1;
     const size_t slot = id - FFirstId;
+    if (FDense)
+        return slot < static_cast<size_t>(Count()) ? static_cast<int>(slot) : -1;
     if (slot >= FIndexOf.size())
         return -1;
     if (FPlacesStale) {
@@ -128,6 +139,7 @@ TSongId TLibrary::Add(const TSong& song)
 
 int TLibrary::AddBlank()
 {
+    KeepIds();
     const int index = FTexts.AddRow();
     const TSongId id = NewIds(1);
     FIds.push_back(id);
@@ -144,6 +156,7 @@ void TLibrary::SwapSong(int index, TSong& song)
 
 void TLibrary::Restore(int index, const TSong& song)
 {
+    KeepIds();
     Forget(IdAt(index));
     // The song keeps the identity it brings; one without takes a new one.
     const TSongId id = song.Id != NoSongId && song.Id >= FFirstId ? song.Id : NewIds(1);
@@ -162,6 +175,7 @@ void TLibrary::RemoveAt(int index)
         Clear();
         return;
     }
+    KeepIds();
     Forget(IdAt(index));
     DeleteTableRow(FTexts, index);
     FIds.erase(FIds.begin() + index);
@@ -170,17 +184,18 @@ void TLibrary::RemoveAt(int index)
     FPlacesStale = true;
 }
 
-void TLibrary::SwapEntries(int a, int b) noexcept
+void TLibrary::SwapEntries(int a, int b)
 {
     if (a == b)
         return;
+    KeepIds();
     FTexts.SwapRows(a, b);
     std::swap(FIds[static_cast<size_t>(a)], FIds[static_cast<size_t>(b)]);
     FIndexOf[FIds[static_cast<size_t>(a)] - FFirstId] = a;
     FIndexOf[FIds[static_cast<size_t>(b)] - FFirstId] = b;
 }
 
-void TLibrary::Move(int from, int to) noexcept
+void TLibrary::Move(int from, int to)
 {
     for (; from < to; ++from)
         SwapEntries(from, from + 1);
@@ -190,6 +205,7 @@ void TLibrary::Move(int from, int to) noexcept
 
 size_t TLibrary::Remove(const std::vector<char>& drop)
 {
+    KeepIds();
     const size_t rows = FIds.size();
     size_t kept = 0;
     for (size_t r = 0; r < rows; ++r) {
@@ -219,6 +235,9 @@ void TLibrary::Resize(int n)
 {
     n = std::max(n, 1);
     const int had = Count();
+    if (n == had)
+        return;
+    KeepIds();
     for (int r = n; r < had; ++r)
         Forget(FIds[static_cast<size_t>(r)]);
     FTexts.SetRowCount(n);
@@ -244,6 +263,11 @@ void TLibrary::Clear() { *this = TLibrary(); }
 void TLibrary::Reserve(int n)
 {
     FTexts.ReserveRows(n);
+    // Room for new entries is asked for before they come: their identities
+    // are written down from here on.
+    if (n <= Count())
+        return;
+    KeepIds();
     FIds.reserve(static_cast<size_t>(std::max(n, 0)));
     // New identities follow the last one given; room for their places too.
     FIndexOf.reserve(FIndexOf.size() + static_cast<size_t>(std::max(n - Count(), 0)));

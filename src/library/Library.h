@@ -61,7 +61,10 @@ public:
     // Entries in the library, at least 1.
     int Count() const noexcept { return FTexts.RowCount(); }
     // The identity of the entry at index; index must be a place.
-    TSongId IdAt(int index) const noexcept { return FIds[static_cast<size_t>(index)]; }
+    TSongId IdAt(int index) const noexcept
+    {
+        return FDense ? FFirstId + static_cast<TSongId>(index) : FIds[static_cast<size_t>(index)];
+    }
     // The place of the song with that identity, -1 when it is not here.
     int IndexOf(TSongId id) const noexcept;
     bool Contains(TSongId id) const noexcept { return IndexOf(id) >= 0; }
@@ -108,6 +111,9 @@ public:
     }
     // Every field of the entry at index from song; its identity stays.
     void Update(int index, const TSong& song);
+    // The fields beyond the eight texts of the entry at index from song
+    // (its texts are not looked at); the texts and identity stay.
+    void UpdateFacts(int index, const TSong& song) { SetFacts(IdAt(index), song); }
     // Appends song (its Id is not looked at) and returns its identity.
     TSongId Add(const TSong& song);
     // Appends a blank entry and returns its place.
@@ -123,10 +129,10 @@ public:
     // left, the library is one blank entry of a new identity).
     void RemoveAt(int index);
     // Exchanges the places of two entries.
-    void SwapEntries(int a, int b) noexcept;
+    void SwapEntries(int a, int b);
     // Moves the entry at from to place to, the entries between moving up
     // or down by one.
-    void Move(int from, int to) noexcept;
+    void Move(int from, int to);
     // Takes out every entry whose flag is set (drop[i] != 0; entries past
     // its end stay), the others keeping their order; with none left, the
     // library is one blank entry of a new identity. Returns how many went.
@@ -145,6 +151,11 @@ public:
 
 private:
     TTextTable FTexts{LibraryFieldCount};
+    // While FDense, the identity of the entry at place i is FFirstId + i
+    // (so it is for a library made or loaded whole, until an entry is
+    // added, taken out, put back or moved) and FIds and FIndexOf are empty:
+    // a million songs that are only read cost no memory for identities.
+    bool FDense = true;
     std::vector<TSongId> FIds;      // one per entry, in library order
     // The place of identity FFirstId + i, -1 when gone; after RemoveAt the
     // places of the entries that moved up are set again at the next
@@ -157,6 +168,7 @@ private:
     std::unordered_map<TSongId, TSong> FFacts;
 
     TSongId NewIds(size_t count);
+    void KeepIds();
     void Place(TSongId id, int index);
     void Forget(TSongId id);
     void SetFacts(TSongId id, const TSong& song);

@@ -20,9 +20,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -448,11 +451,12 @@ int64_t PlaceOf(const std::vector<int64_t>& places, int64_t position) noexcept
     return it != places.end() && *it == position ? it - places.begin() : -1;
 }
 
-// The other fields of the songs that know more than their texts, by their
-// place in library order. SQLite picks out those rows itself, so a library
-// that knows nothing more costs one quick pass.
-void ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::vector<int64_t>& places, int rows,
-                    std::vector<std::pair<int, TSong>>& facts, const std::string& fileName)
+// The other fields of the songs that know more than their texts, each with
+// the position of its row. SQLite picks out those rows itself, so a library
+// that knows nothing more costs one pass and no song.
+using TKnownFacts = std::vector<std::pair<int64_t, TSong>>;
+
+TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::string& fileName)
 {
     std::string known;
     for (size_t i = 1 + LibraryFieldCount; i + 1 < layout.Columns.size(); ++i)
@@ -465,24 +469,24 @@ void ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std
     TStatement st(db.Db(), sql.c_str());
     if (!st.Ok())
         RaiseSqliteFailure(db, fileName, true);
+    TKnownFacts facts;
     TSong song;
     int rc;
     while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
-        const int64_t place = PlaceOf(places, sqlite3_column_int64(st.Get(), 0));
-        if (place < 0 || place >= rows)
-            RefuseDamaged(fileName, "the rows changed while they were read");
+        const int64_t position = sqlite3_column_int64(st.Get(), 0);
         if (ReadFacts(db, st.Get(), 1, song, fileName))
-            facts.emplace_back(static_cast<int>(place), std::move(song));
+            facts.emplace_back(position, std::move(song));
     }
     if (rc != SQLITE_DONE)
         RaiseSqliteFailure(db, fileName, true);
+    return facts;
 }
 
-// Reads the rows of the table in library order: their texts into table,
-// and, for a layout with more than the texts, the other fields of the
-// songs that have any into facts (by row).
-void ReadRows(const TConnection& db, const TTableLayout& layout, TTextTable& table,
-              std::vector<std::pair<int, TSong>>& facts, const std::string& fileName, size_t fileSize)
+// Reads the rows of the table in library order, their texts into table;
+// places gets the position of each row when the positions do not run from
+// 0 without a gap (PlaceOf). Returns the number of rows.
+int ReadRows(const TConnection& db, const TTableLayout& layout, TTextTable& table, std::vector<int64_t>& places,
+             const std::string& fileName, size_t fileSize)
 {
     // Room for the rows up front: the highest position tells how many there
     // are, bounded by what the file can hold.
@@ -500,7 +504,6 @@ void ReadRows(const TConnection& db, const TTableLayout& layout, TTextTable& tab
         RefuseNotOurs(fileName); // a table named library without our columns
     int rows = 0;
     std::string_view texts[LibraryFieldCount];
-    std::vector<int64_t> places;
     for (;;) {
         const int rc = sqlite3_step(st.Get());
         if (rc == SQLITE_DONE)
@@ -525,8 +528,7 @@ void ReadRows(const TConnection& db, const TTableLayout& layout, TTextTable& tab
             texts[f] = CellText(db, st.Get(), 1 + f, fileName);
         table.SetRow(r, texts, LibraryFieldCount);
     }
-    if (layout.Columns.size() > 1 + LibraryFieldCount)
-        ReadKnownFacts(db, layout, places, rows, facts, fileName);
+    return rows;
 }
 
 // A text that a load would refuse is not written either: the save fails,
@@ -677,6 +679,56 @@ void RemoveReplacedLog(const std::string& fileName) noexcept
     }
 }
 
+// Opens db over the bytes of a database; SQLite reads them where they are
+// and never writes them.
+void OpenImage(TConnection& db, std::string_view bytes, const std::string& fileName)
+{
+    if (!db.OpenForReading(MaxRowBytes))
+        RaiseNoMemory(fileName);
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    if (sqlite3_deserialize(db.Db(), "main", data, size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+        RaiseSqliteFailure(db, fileName, true);
+    // Pages are read in place rather than copied into SQLite's cache first.
+    const std::string inPlace = "PRAGMA mmap_size=" + std::to_string(size);
+    sqlite3_exec(db.Db(), inPlace.c_str(), nullptr, nullptr, nullptr);
+}
+
+// From a file of this size on, the fields beyond the texts are read on a
+// thread of their own, over a connection of their own, while the texts are
+// read: each pass costs about as much as the other.
+constexpr size_t FactsThreadBytes = 4 << 20;
+
+// The fields beyond the texts of the rows of a checked layout with more
+// than the texts, read by a connection of their own.
+TKnownFacts ReadKnownFactsOfImage(std::string_view bytes, const TTableLayout& layout, const std::string& fileName)
+{
+    TConnection db;
+    OpenImage(db, bytes, fileName);
+    return ReadKnownFacts(db, layout, fileName);
+}
+
+// The schema's version and table, checked; the layout of that version.
+const TTableLayout& CheckSchema(const TConnection& db, const std::string& fileName)
+{
+    // A file SQLite cannot read at all is damaged.
+    int64_t version = 0, objects = 0;
+    if (!ReadPragma(db, "SELECT count(*) FROM sqlite_schema", objects))
+        RaiseSqliteFailure(db, fileName, true);
+    if (!ReadPragma(db, "PRAGMA user_version", version))
+        RaiseSqliteFailure(db, fileName, true);
+    if (version > LibraryDatabaseVersion)
+        Refuse(fileName, FillIn(Tr("Library",
+                                   "was written by a newer version of Zarlo (database version %1; "
+                                   "this version reads up to %2)."),
+                                {std::to_string(version), std::to_string(LibraryDatabaseVersion)}));
+    const TTableLayout* layout = LayoutOfVersion(version);
+    if (!layout)
+        RefuseNotOurs(fileName);
+    CheckTable(db, *layout, fileName);
+    return *layout;
+}
+
 // Reads the bytes of a database in the rollback-journal mode (a file in WAL
 // mode has been laid over with its log and set back by then).
 void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::string& fileName)
@@ -686,38 +738,29 @@ void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::str
     CheckHeader(bytes, fileName);
     try {
         TConnection db;
-        if (!db.OpenForReading(MaxRowBytes))
-            RaiseNoMemory(fileName);
-        // SQLite reads the bytes where they are and never writes them.
-        auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-        const auto size = static_cast<sqlite3_int64>(bytes.size());
-        if (sqlite3_deserialize(db.Db(), "main", data, size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
-            RaiseSqliteFailure(db, fileName, true);
-
-        // The schema first: a file SQLite cannot read at all is damaged.
-        int64_t version = 0, objects = 0;
-        if (!ReadPragma(db, "SELECT count(*) FROM sqlite_schema", objects))
-            RaiseSqliteFailure(db, fileName, true);
-        if (!ReadPragma(db, "PRAGMA user_version", version))
-            RaiseSqliteFailure(db, fileName, true);
-        if (version > LibraryDatabaseVersion)
-            Refuse(fileName, FillIn(Tr("Library",
-                                       "was written by a newer version of Zarlo (database version %1; "
-                                       "this version reads up to %2)."),
-                                    {std::to_string(version), std::to_string(LibraryDatabaseVersion)}));
-        const TTableLayout* layout = LayoutOfVersion(version);
-        if (!layout)
-            RefuseNotOurs(fileName);
-        CheckTable(db, *layout, fileName);
-
+        OpenImage(db, bytes, fileName);
+        const TTableLayout& layout = CheckSchema(db, fileName);
+        const bool withFacts = layout.Columns.size() > 1 + LibraryFieldCount;
+        std::future<TKnownFacts> later;
+        if (withFacts && bytes.size() >= FactsThreadBytes) {
+            try {
+                later = std::async(std::launch::async, ReadKnownFactsOfImage, bytes, std::cref(layout),
+                                   std::cref(fileName));
+            } catch (const std::system_error&) {
+                // No thread to be had: the fields are read after the texts.
+            }
+        }
         TTextTable table(LibraryFieldCount);
-        std::vector<std::pair<int, TSong>> facts;
-        ReadRows(db, *layout, table, facts, fileName, bytes.size());
+        std::vector<int64_t> places;
+        const int rows = ReadRows(db, layout, table, places, fileName, bytes.size());
+        const TKnownFacts facts =
+            later.valid() ? later.get() : withFacts ? ReadKnownFacts(db, layout, fileName) : TKnownFacts();
         TLibrary read(std::move(table));
-        for (auto& [row, song] : facts) {
-            for (int c = 0; c < LibraryFieldCount; ++c)
-                song.Text(c) = read.Text(c, row);
-            read.Update(row, song);
+        for (const auto& [position, song] : facts) {
+            const int64_t place = PlaceOf(places, position);
+            if (place < 0 || place >= rows)
+                RefuseDamaged(fileName, "the rows changed while they were read");
+            read.UpdateFacts(static_cast<int>(place), song);
         }
         library = std::move(read);
     } catch (const std::bad_alloc&) {

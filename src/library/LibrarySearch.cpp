@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 namespace zarlo {
 
@@ -183,6 +184,31 @@ std::vector<int> Joined(std::vector<std::vector<int>>& found)
     return all;
 }
 
+// Appends the folded texts of a row's searched fields, each followed by a
+// line break. An empty field, or one that folds to the same text as a field
+// before it in the row (a first folder named as the author, say), is left
+// out: a row holds a word exactly when one of its fields does, so no answer
+// changes, and a large library's text is a sixth smaller.
+void AppendRowText(std::string& text, const TCellText* row)
+{
+    std::pair<size_t, size_t> kept[std::size(SearchedColumns)]; // offset and size
+    size_t keptCount = 0;
+    for (int col : SearchedColumns) {
+        const size_t from = text.size();
+        AppendFolded(text, row[static_cast<size_t>(col)]);
+        const size_t size = text.size() - from;
+        bool again = size == 0;
+        for (size_t k = 0; k < keptCount && !again; ++k)
+            again = kept[k].second == size && text.compare(kept[k].first, size, text, from, size) == 0;
+        if (again) {
+            text.resize(from);
+            continue;
+        }
+        kept[keptCount++] = {from, size};
+        text += '\n';
+    }
+}
+
 } // namespace
 
 void TSearchText::Build(const TLibrary& library)
@@ -215,10 +241,7 @@ void TSearchText::Build(const TLibrary& library)
         for (int r = b.First; r < last; ++r) {
             b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
             library.ReadTexts(r, row);
-            for (int col : SearchedColumns) {
-                AppendFolded(b.Text, row[static_cast<size_t>(col)]);
-                b.Text += '\n';
-            }
+            AppendRowText(b.Text, row);
         }
         b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
     });
@@ -288,6 +311,11 @@ std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
         if (w != lead)
             check.push_back(w);
     std::vector<std::vector<int>> found(FBlocks.size());
+    // Each part's room is made here, on the calling thread, for as many
+    // rows as its block has: a worker thread that grew its own would leave
+    // the memory with its thread's allocator, resident after the search.
+    for (size_t p = 0; p < found.size(); ++p)
+        found[p].reserve(FBlocks[p].Start.size() - 1);
     RunParts(static_cast<int>(FBlocks.size()),
              [&](int p) { Scan(words, lead, check, FBlocks[static_cast<size_t>(p)], found[static_cast<size_t>(p)]); });
     return Joined(found);
@@ -311,6 +339,8 @@ std::vector<int> TSearchText::Narrow(const std::vector<std::string>& words, cons
         return Find(words);
     const int parts = PartCount(last.size());
     std::vector<std::vector<int>> found(static_cast<size_t>(parts));
+    for (size_t p = 0; p < found.size() && parts > 1; ++p)
+        found[p].reserve(last.size() * (p + 1) / found.size() - last.size() * p / found.size());
     RunParts(parts, [&](int p) {
         const size_t first = last.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
         const size_t end = last.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);

@@ -29,8 +29,9 @@ std::vector<std::string> SearchWords(std::string_view query);
 
 // The folded texts of all entries, in a few large blocks (one for a small
 // library): an entry's text is its six fields each followed by a line
-// break, so no word is found across two fields, and the entries' texts lie
-// one after the other, found by their offsets. The blocks are folded and
+// break, so no word is found across two fields (an empty field, or one the
+// same as a field before it, is left out: it would find nothing more), and
+// the entries' texts lie one after the other, found by their offsets. The blocks are folded and
 // searched side by side on threads.
 class TSearchText {
 public:

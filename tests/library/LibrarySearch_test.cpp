@@ -98,6 +98,26 @@ TEST(LibrarySearch, FindsTheEntriesHoldingEveryTypedWordInLibraryOrder)
         EXPECT_EQ(Find(s, query), rows) << query;
 }
 
+TEST(LibrarySearch, BlankEntriesAndFieldsRepeatedInAnEntryChangeNoResult)
+{
+    // Entry 1 is blank, entry 2's folders repeat its author (in another
+    // case) and its title, entry 3 repeats a folder of entry 2 and is
+    // otherwise blank: each is still found by every word it holds, the
+    // words of one field never run into the next, nor into the next entry.
+    TTextTable t(LibraryFieldCount, 4);
+    t.Row(0) = {"Song", "Anna", "3:00", "n", "/m/a.mp3", "Pop"};
+    t.Row(2) = {"Rain", "Bo Ek", "", "n", "/m/b.mp3", "BO EK", "Rain", "Bo Ek"};
+    t.Row(3) = {"", "", "", "n", "/m/c.mp3", "", "Rain"};
+    TSearchText s;
+    s.Build(TLibrary(std::move(t)));
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"bo ek", {2}}, {"rain", {2, 3}}, {"ek rain", {2}}, {"ekrain", {}},
+        {"pop", {0}},   {"poprain", {}},  {"rainrain", {}}, {"anna song pop", {0}},
+    };
+    for (const auto& [query, rows] : cases)
+        EXPECT_EQ(Find(s, query), rows) << query;
+}
+
 TEST(LibrarySearch, AWordIsNeverFoundAcrossTwoFields)
 {
     // "Pop" ends the first folder; "Beyoncé" is the second: "popbey" is in
