@@ -70,33 +70,8 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     connect(FUnfoldMark, &TClickArea::clicked, this, [this] { Guard([this] { UnfoldPlayerPanel(false); }); });
 
     AddButtons<TPlayerPanel>(this, Buttons);
-    // The player's keys in the tool tips of the buttons that do the same.
-    const std::pair<const char*, void (TPlayerPanel::*)()> buttonCommands[] = {
-        {ctl::Play, &TPlayerPanel::PlayOrPause},
-        {ctl::PauseOrResume, &TPlayerPanel::PlayOrPause},
-        {ctl::Stop, &TPlayerPanel::Stop},
-        {ctl::NextSong, &TPlayerPanel::NextSong}};
-    for (const auto& [button, command] : buttonCommands) {
-        // The first key of each command: the letter key, not the media key.
-        const auto key = std::find_if(PlayerKeys().begin(), PlayerKeys().end(),
-                                      [command = command](const TPlayerKey& k) { return k.Command == command; });
-        if (key != PlayerKeys().end())
-            ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(button)), KeyText(key->Key));
-    }
-
-    FPositionSlider = new TSlider(this, 0, 300, 1, 0);
-    FPositionSlider->setObjectName(QString::fromLatin1(ctl::PositionSlider));
-    FPositionSlider->setGeometry(86, 21, 200, 14);
-    FPositionSlider->setToolTip(QCoreApplication::translate("Zarlo", "Position"));
-    FPositionSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Position"));
-    FPositionSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnPositionMoved(); }); };
-    FPositionSlider->Model().OnStopTracking = [this] { Guard([this] { FPlayback.OnPositionReleased(); }); };
-    FVolumeSlider = new TSlider(this, 0, 65535, 100, 65535);
-    FVolumeSlider->setObjectName(QString::fromLatin1(ctl::VolumeSlider));
-    FVolumeSlider->setGeometry(296, 21, 86, 14);
-    FVolumeSlider->setToolTip(QCoreApplication::translate("Zarlo", "Volume"));
-    FVolumeSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Volume"));
-    FVolumeSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnVolumeMoved(); }); };
+    ShowButtonKeysInToolTips();
+    AddSliders();
 
     auto* line = new QFrame(this); // Shape6
     line->setGeometry(2, 37, 380, 1);
@@ -123,6 +98,41 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FMoveOnTick.setInterval(500);
     connect(&FMoveOnTick, &QTimer::timeout, this, [this] { Guard([this] { FPlayback.MoveOnIfRequested(); }); });
     FMoveOnTick.start();
+}
+
+// The player's keys in the tool tips of the buttons that do the same.
+void TPlayerPanel::ShowButtonKeysInToolTips()
+{
+    const std::pair<const char*, void (TPlayerPanel::*)()> buttonCommands[] = {
+        {ctl::Play, &TPlayerPanel::PlayOrPause},
+        {ctl::PauseOrResume, &TPlayerPanel::PlayOrPause},
+        {ctl::Stop, &TPlayerPanel::Stop},
+        {ctl::NextSong, &TPlayerPanel::NextSong}};
+    for (const auto& [button, command] : buttonCommands) {
+        // The first key of each command: the letter key, not the media key.
+        const auto key = std::find_if(PlayerKeys().begin(), PlayerKeys().end(),
+                                      [command = command](const TPlayerKey& k) { return k.Command == command; });
+        if (key != PlayerKeys().end())
+            ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(button)), KeyText(key->Key));
+    }
+}
+
+// The position slider (seeks when let go) and the volume slider.
+void TPlayerPanel::AddSliders()
+{
+    FPositionSlider = new TSlider(this, 0, 300, 1, 0);
+    FPositionSlider->setObjectName(QString::fromLatin1(ctl::PositionSlider));
+    FPositionSlider->setGeometry(86, 21, 200, 14);
+    FPositionSlider->setToolTip(QCoreApplication::translate("Zarlo", "Position"));
+    FPositionSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Position"));
+    FPositionSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnPositionMoved(); }); };
+    FPositionSlider->Model().OnStopTracking = [this] { Guard([this] { FPlayback.OnPositionReleased(); }); };
+    FVolumeSlider = new TSlider(this, 0, 65535, 100, 65535);
+    FVolumeSlider->setObjectName(QString::fromLatin1(ctl::VolumeSlider));
+    FVolumeSlider->setGeometry(296, 21, 86, 14);
+    FVolumeSlider->setToolTip(QCoreApplication::translate("Zarlo", "Volume"));
+    FVolumeSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Volume"));
+    FVolumeSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnVolumeMoved(); }); };
 }
 
 void TPlayerPanel::LoadFromSettings(const TSettings& s)

@@ -91,6 +91,9 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Parts of the panel, made once by the constructor.
+    void AddSliders();
+    void ShowButtonKeysInToolTips();
     void SlideTo(int top, int height);
     void ShowControls(bool shown);
 
