@@ -1,6 +1,5 @@
 #include "app/GivenFiles.h"
 
-#include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Text.h"
 #include "common/Translate.h"
@@ -59,28 +58,6 @@ TGivenFiles SortGivenFiles(const std::vector<std::string>& paths, std::atomic<si
             ++*checked;
     }
     return given;
-}
-
-TPlaylistSongs ReadGivenPlaylists(const std::vector<std::string>& playlists, std::atomic<size_t>& checked,
-                                  const std::atomic<bool>& stop)
-{
-    TPlaylistSongs songs;
-    for (const std::string& list : playlists) {
-        std::vector<std::string> named;
-        try {
-            named = ReadPlaylistSongs(list);
-        } catch (const TFileError& e) {
-            songs.Failures.push_back(e.what());
-            continue;
-        }
-        for (std::string& song : named) {
-            if (stop)
-                return songs;
-            (FileExists(song) ? songs.Found : songs.Gone).push_back(std::move(song));
-            ++checked;
-        }
-    }
-    return songs;
 }
 
 std::string GivenFilePath(const std::string& word, const std::string& workingFolder)

@@ -28,20 +28,6 @@ struct TGivenFiles {
 TGivenFiles SortGivenFiles(const std::vector<std::string>& paths, std::atomic<size_t>* checked = nullptr,
                            const std::atomic<bool>* stop = nullptr);
 
-// The songs of the playlists given, in their order: the ones whose file is
-// there, the ones whose file is not, and the message of each playlist that
-// could not be read.
-struct TPlaylistSongs {
-    std::vector<std::string> Found;
-    std::vector<std::string> Gone;
-    std::vector<std::string> Failures;
-};
-
-// Reads the playlists and looks for each song's file; counts and stops as
-// SortGivenFiles does.
-TPlaylistSongs ReadGivenPlaylists(const std::vector<std::string>& playlists, std::atomic<size_t>& checked,
-                                  const std::atomic<bool>& stop);
-
 // The path a word of the command line names, as bytes: a "file:" address
 // (file:/p, file:///p, file://localhost/p) made a path with its "%XX"
 // decoded to the bytes they stand for; a relative name taken from

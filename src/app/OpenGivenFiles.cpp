@@ -11,6 +11,7 @@
 #include "app/pages/BrowsePage.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/Translate.h"
+#include "export/PlaylistReader.h"
 #include "media/FolderImport.h"
 #include "platform/WorkProgress.h"
 

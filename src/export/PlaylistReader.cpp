@@ -1,5 +1,6 @@
 #include "export/PlaylistReader.h"
 
+#include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
 
@@ -105,6 +106,28 @@ std::optional<std::string> LocalFileAddressPath(std::string_view address)
 std::vector<std::string> ReadPlaylistSongs(const std::string& fileName)
 {
     return PlaylistSongPaths(ReadWholeFile(fileName), ExtractFilePath(fileName));
+}
+
+TPlaylistSongs ReadGivenPlaylists(const std::vector<std::string>& playlists, std::atomic<size_t>& checked,
+                                  const std::atomic<bool>& stop)
+{
+    TPlaylistSongs songs;
+    for (const std::string& list : playlists) {
+        std::vector<std::string> named;
+        try {
+            named = ReadPlaylistSongs(list);
+        } catch (const TFileError& e) {
+            songs.Failures.push_back(e.what());
+            continue;
+        }
+        for (std::string& song : named) {
+            if (stop)
+                return songs;
+            (FileExists(song) ? songs.Found : songs.Gone).push_back(std::move(song));
+            ++checked;
+        }
+    }
+    return songs;
 }
 
 } // namespace zarlo

@@ -2,6 +2,8 @@
 // its order.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +26,19 @@ std::optional<std::string> LocalFileAddressPath(std::string_view address);
 
 // The same for a file. Throws TFileError when it cannot be read.
 std::vector<std::string> ReadPlaylistSongs(const std::string& fileName);
+
+// The songs of the playlists given, in their order: the ones whose file is
+// there, the ones whose file is not, and the message of each playlist that
+// could not be read.
+struct TPlaylistSongs {
+    std::vector<std::string> Found;
+    std::vector<std::string> Gone;
+    std::vector<std::string> Failures;
+};
+
+// Reads the playlists and looks for each song's file; counts each song
+// looked for in checked and stops, with what it has, once stop is set.
+TPlaylistSongs ReadGivenPlaylists(const std::vector<std::string>& playlists, std::atomic<size_t>& checked,
+                                  const std::atomic<bool>& stop);
 
 } // namespace zarlo
