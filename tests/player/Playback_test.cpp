@@ -20,6 +20,7 @@
 #include "player/PlayerEngine.h"
 #include "player/SongFileCheck.h"
 #include "support/FakeModule.h"
+#include "player/UnplayableFiles.h"
 #include "support/TestSupport.h"
 
 namespace zarlo {
@@ -301,15 +302,9 @@ TEST_F(PlaybackTest, ALongRunOfSongsThatCannotPlayIsPassedOverInPiecesOfTicks)
 TEST_F(PlaybackTest, ASongThatCannotBePlayedIsReportedWithItsReasonAndSkippedInContinuousPlay)
 {
     test::TTempDir dir;
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
-    const std::string empty = dir.File("empty.mp3"), text = dir.File("text.mp3"), locked = dir.File("locked.mp3"),
-                      folder = dir.File("folder.mp3"), real = dir.File("real.mp3");
-    std::ofstream(empty).flush();
-    std::ofstream(text) << std::string(5000, 'x');
-    std::ofstream(locked) << "locked";
-    std::filesystem::permissions(locked, std::filesystem::perms::none);
-    std::filesystem::create_directory(folder);
-    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/tone2s.mp3", real);
+    const test::TUnplayableFiles files(dir);
+    const std::string &empty = files.Empty, &text = files.Text, &locked = files.Locked, &folder = files.Folder,
+                      &real = files.Real;
     auto cannot = [](const std::string& path, const std::string& why) {
         return "The song file \"" + path + "\" cannot be played: " + why + ".";
     };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "player/SongFileCheck.h"
+#include "player/UnplayableFiles.h"
 #include "support/TestSupport.h"
 
 namespace zarlo {
@@ -18,15 +19,9 @@ namespace {
 TEST(SongFileCheckTest, EachFileThatCannotPlayIsToldByItsFaultAndItsText)
 {
     test::TTempDir dir;
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
-    const std::string empty = dir.File("empty.mp3"), text = dir.File("text.mp3"), locked = dir.File("locked.mp3"),
-                      folder = dir.File("folder.mp3"), real = dir.File("real.mp3");
-    std::ofstream(empty).flush();
-    std::ofstream(text) << std::string(5000, 'x');
-    std::ofstream(locked) << "locked";
-    std::filesystem::permissions(locked, std::filesystem::perms::none);
-    std::filesystem::create_directory(folder);
-    std::filesystem::copy_file(std::string(ZARLO_TEST_DATA) + "/decoder/tone2s.mp3", real);
+    const test::TUnplayableFiles files(dir);
+    const std::string &empty = files.Empty, &text = files.Text, &locked = files.Locked, &folder = files.Folder,
+                      &real = files.Real;
     const std::string missing = "was not found.";
     const struct {
         std::string Path;
