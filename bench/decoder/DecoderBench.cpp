@@ -19,35 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include "DecodeTiming.h"
 #include "player/PlayerEngine.h"
 #include "decoder/RunProgram.h"
 
 using namespace zarlo;
-using Clock = std::chrono::steady_clock;
+using namespace zarlo::bench;
 
 namespace {
 
 using dectest::RunProgram;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-bool WaitEnded(TElPlayer& p, double timeout)
-{
-    const auto end = Clock::now() + std::chrono::duration<double>(timeout);
-    while (Clock::now() < end) {
-        if (p.PlayerMode() == 3)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-double CpuSeconds(int who = RUSAGE_SELF)
-{
-    rusage ru{};
-    ::getrusage(who, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 } // namespace
 

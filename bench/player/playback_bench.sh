@@ -32,13 +32,7 @@ PY
 printf '[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=%s\r\nOWNER=True\r\nDEFAULTPLAYER=True\r\nABSPATH=True\r\n' \
   "$work/bench.zlb" > "$work/zarlo.ini"
 
-disp=:$((90 + RANDOM % 400))
-Xvfb "$disp" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$disp QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 1 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_private_display
 
 # The recording of the sink: bytes arrive at real-time pace, so its length
 # at the click tells where the click lies in it.

@@ -1,7 +1,8 @@
 # Sourced by the player's benchmark scripts: checks the built program and
 # the tools they use, makes a work folder ($work) holding copies of the
 # program and its module, starts a private sound server, and ends both
-# (and every process whose id is in $pids) when the script exits.
+# (and every process whose id is in $pids) when the script exits;
+# start_private_display gives the program a display.
 # Usage: source real-program.sh; setup_real_program BUILD-DIR
 setup_real_program() {
   local bin=$1/bin root
@@ -20,6 +21,17 @@ setup_real_program() {
   trap cleanup_real_program EXIT
   [ -n "${ZARLO_PULSE_PID:-}" ] || { echo "pulseaudio is not installed" >&2; exit 2; }
   cp "$bin/zarlo" "$bin/elamp.esp" "$work/"
+}
+# A private X server of its own (ended with the script) for the program's
+# window, and a runtime folder for it in $work.
+start_private_display() {
+  local disp=:$((90 + RANDOM % 400))
+  Xvfb "$disp" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY=$disp QT_QPA_PLATFORM=xcb
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  for _ in $(seq 1 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 cleanup_real_program() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done

@@ -57,13 +57,7 @@ rm -f "$work"/*.wav
   echo "Version=2"
 } >"$work/q.pls"
 
-disp=:$((90 + RANDOM % 400))
-Xvfb "$disp" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$disp QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 1 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_private_display
 
 # Mono at 16 kHz is enough to tell the tones apart and to time silences to
 # a tenth of a millisecond; the short latency keeps the sink at real-time
