@@ -149,6 +149,10 @@ void CommitNewTexts(std::string_view title, std::string_view author, std::string
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
 {
     CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
+    // The new entry is the last one (or the blank entry of an empty
+    // library, which is entry 0 and the last).
+    if (!song.HasNoFacts())
+        library.UpdateFacts(library.Count() - 1, song);
 }
 
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)

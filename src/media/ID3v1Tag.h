@@ -12,8 +12,8 @@ namespace zarlo {
 // reads tags has its own.
 class TID3v1Tag {
 public:
-    // Genres holds the 115 names, GenreID is 12 and Genre "Other", Valid
-    // is false and every other text is empty.
+    // Genres holds the 192 names of the common numbering, GenreID is 12
+    // and Genre "Other", Valid is false and every other text is empty.
     TID3v1Tag();
 
     const std::string& Filename() const { return FFilename; }
@@ -30,6 +30,9 @@ public:
     const std::string& Album() const { return FAlbum; }
     const std::string& Year() const { return FYear; }
     const std::string& Comment() const { return FComment; }
+    // The track number of an ID3v1.1 tag (a zero byte ends the comment's
+    // place at byte 28 and byte 29 holds the number), else 0.
+    int Track() const { return FTrack; }
 
     // Name of GenreID in Genres; a number past the last name reads as 12.
     const std::string& Genre() const { return FGenre; }
@@ -60,6 +63,7 @@ private:
     uint8_t FGenreID = kFallbackGenre;
     bool FValid = false;
     std::vector<std::string> FGenres;
+    int FTrack = 0;
 };
 
 } // namespace zarlo

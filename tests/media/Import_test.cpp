@@ -153,7 +153,9 @@ TEST(Import, FieldsOfOneFile)
             EXPECT_EQ(page.Field[f], expected[f]) << f;
         // The same song made without the page, ready for the library.
         const TFileSong made = SongFromFile(c.path, PathOf(c.folderPath));
-        EXPECT_EQ(made.Song, SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3));
+        const TSong texts = SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3);
+        for (int col = 0; col < LibraryFieldCount; ++col)
+            EXPECT_EQ(made.Song.Text(col), texts.Text(col)) << col;
         EXPECT_EQ(made.Stream, !c.info.empty());
     }
 }
