@@ -115,6 +115,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     AddSearch();
     AddPlayerPanel();
     AddKeys();
+    AddListMenu();
 
     // Files dropped on the page area while this page is shown are imported;
     // the other pages take no drops.
