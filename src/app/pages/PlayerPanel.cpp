@@ -361,7 +361,20 @@ TPlayState TPanelControls::State()
 TSongShown TPanelControls::Song()
 {
     const TPlayback& p = FPanel.Playback();
-    TSongShown s{p.NowPlayingTitle(), p.NowPlayingAuthor(), {}, 0, p.SongsStarted()};
+    TSongShown s;
+    s.Title = p.NowPlayingTitle();
+    s.Author = p.NowPlayingAuthor();
+    s.Number = p.SongsStarted();
+    // The library's facts of the song, found by its stored path.
+    const TLibrary& library = FPanel.Library();
+    if (const int r = library.FindPath(p.NowPlayingStoredPath()); r >= 0 && !p.NowPlayingStoredPath().empty())
+        if (const TSong* facts = library.FactsAt(r)) {
+            s.Album = facts->Album;
+            s.AlbumArtist = facts->AlbumArtist;
+            s.Genre = facts->Genre;
+            s.Track = facts->Track;
+            s.Disc = facts->Disc;
+        }
     if (HasPlayer()) {
         s.Path = FPlayer->InputName();
         Quietly([&] { s.LengthMs = std::max(0, FPlayer->StreamSize()); });

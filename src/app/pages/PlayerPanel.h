@@ -55,6 +55,8 @@ public:
     std::function<void()> ShowViewRows;
 
     TPlayback& Playback() noexcept { return FPlayback; }
+    // The library the songs are played from (their facts for the desktop).
+    const TLibrary& Library() const noexcept { return S.Library; }
 
     // The panel's buttons, forwarded to playback.
     void Play() { FPlayback.Play(CurrentRow ? CurrentRow() : 0); }
