@@ -27,6 +27,19 @@ using namespace zarlo;
 
 namespace {
 
+// The lines of a text with CR LF line ends.
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t from = 0, to; from < text.size(); from = to + 2) {
+        to = text.find("\r\n", from);
+        if (to == std::string::npos)
+            to = text.size();
+        lines.push_back(text.substr(from, to - from));
+    }
+    return lines;
+}
+
 std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
 
 // One 534-byte record as the Windows program writes it: each field a length
@@ -131,8 +144,14 @@ TEST_F(WindowsLibraryTest, TitlesReadRightAndTheDetailsAndExportsFindTheCopiedFi
     EXPECT_TRUE(lines.contains("Duration : 0 min 2 sec")) << lines.join(" | ").toStdString();
 
     Export(ctl::ExportAsPlaylist, Path("all.pls"));
-    EXPECT_EQ(ReadWholeFile(Path("all.pls")), "[playlist]\r\nFile1=" + Song1 + "\r\nFile2=" + Song2 +
-                                                  "\r\nFile3=" + Song3 + "\r\nNumberOfEntries=3\r\n");
+    // The File lines name the files found (each song's Title and Length
+    // lines between them).
+    std::string files;
+    for (const std::string& line : SplitLines(ReadWholeFile(Path("all.pls"))))
+        if (line.rfind("Title", 0) != 0 && line.rfind("Length", 0) != 0)
+            files += line + "\r\n";
+    EXPECT_EQ(files, "[playlist]\r\nFile1=" + Song1 + "\r\nFile2=" + Song2 + "\r\nFile3=" + Song3 +
+                         "\r\nNumberOfEntries=3\r\n");
     Export(ctl::ExportAsHtml, Path("all.html"));
     const std::string html = ReadWholeFile(Path("all.html"));
     for (const std::string& text :
