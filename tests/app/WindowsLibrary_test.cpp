@@ -225,3 +225,33 @@ TEST_F(WindowsLibraryTest, TheRealModulePlaysTheCopiedSongsIntoTheSoundServer)
     EXPECT_LT(beep, first + 350 * ms);
     std::printf("first song from %.3f s, second from %.3f s of the recording\n", first / 44100.0, beep / 44100.0);
 }
+
+TEST_F(WindowsLibraryTest, ReadTagsAgainFillsTheFactsOfTheSelectedSongsAndKeepsTheirTitles)
+{
+    // The library knows only the eight texts of its songs; the first two are
+    // selected, and their titles are not the files' names (as typed).
+    TMainWindow& w = Start();
+    ASSERT_EQ(w.Library().Count(), 3);
+    for (int r = 0; r < 3; ++r)
+        ASSERT_EQ(w.Library().FactsAt(r), nullptr);
+    EXPECT_FALSE(w.isWindowModified());
+    QTest::keyClick(w.List(), Qt::Key_R, Qt::ControlModifier);
+    const TLibrary& lib = w.Library();
+    const TSong* stereo = lib.FactsAt(0);
+    const TSong* mono = lib.FactsAt(1);
+    ASSERT_TRUE(stereo && mono);
+    EXPECT_EQ(lib.FactsAt(2), nullptr); // not selected
+    EXPECT_EQ(stereo->Codec, "MPEG-1 Layer 3");
+    EXPECT_EQ(stereo->Channels, 2);
+    EXPECT_EQ(stereo->Bitrate, 128);
+    EXPECT_NEAR(static_cast<double>(stereo->LengthMs), 2000.0, 100.0);
+    EXPECT_EQ(mono->Codec, "MPEG-2 Layer 3");
+    EXPECT_EQ(mono->SampleRate, 22050);
+    EXPECT_EQ(mono->Channels, 1);
+    EXPECT_NEAR(static_cast<double>(mono->LengthMs), 1000.0, 100.0);
+    EXPECT_EQ(lib.SongAt(0).Title, "Café au lait");
+    EXPECT_EQ(lib.SongAt(1).Author, "Café Trio");
+    // The library now differs from its file, and every file was found.
+    EXPECT_TRUE(w.isWindowModified());
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
