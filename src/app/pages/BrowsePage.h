@@ -130,11 +130,11 @@ public:
     static TFolderScan (*WalkFolder)(const std::string& folder, const TSongFileTypes& types,
                                       const TScanProgress& progress);
     bool Importing() const noexcept { return FImporting; }
-    // Read tags again (the list's context menu, Ctrl+R): the selected
-    // entries, or else the current row's song or every entry in its folder,
-    // read from their files again (ReadTagsAgain) as one undo step of the
-    // texts that changed; the facts read stay. One message names the files
-    // not found or not readable.
+    // Read tags again (the list's context menu from the menu key, Ctrl+R):
+    // the selected entries, or else the current row's song or every entry
+    // in its folder, read from their files again (ReadTagsAgain) as one
+    // undo step of the texts that changed; the facts read stay. One message
+    // names the files not found or not readable.
     void ReadTagsOfSongsAgain();
     static QKeySequence ReadTagsAgainKey();
 

@@ -1,5 +1,5 @@
-// The Browse page's Read tags again: the list's context menu, its key, and
-// the entries read from their song files again.
+// The Browse page's Read tags again: the list's context menu (the menu
+// key), Ctrl+R, and the entries read from their song files again.
 #include "app/pages/BrowsePage.h"
 
 #include "app/ErrorGuard.h"
@@ -11,30 +11,61 @@
 #include "platform/Dialogs.h"
 #include "platform/WorkProgress.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
 
+#include <functional>
+#include <utility>
+
 namespace zarlo {
 
 QKeySequence TBrowsePage::ReadTagsAgainKey() { return QKeySequence(Qt::CTRL | Qt::Key_R); }
+
+namespace {
+
+// The list's context menu, opened from the keyboard (the menu key): a
+// right-click ticks a song, as it always has, and opens no menu.
+class TListMenuFilter : public QObject {
+public:
+    TListMenuFilter(QObject* parent, std::function<void(QPoint)> open) : QObject(parent), FOpen(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::ContextMenu)
+            return false;
+        const auto* menu = static_cast<QContextMenuEvent*>(e);
+        if (menu->reason() != QContextMenuEvent::Keyboard)
+            return false;
+        FOpen(menu->globalPos());
+        return true;
+    }
+
+private:
+    std::function<void(QPoint)> FOpen;
+};
+
+} // namespace
 
 void TBrowsePage::AddListMenu()
 {
     auto* shortcut = new QShortcut(ReadTagsAgainKey(), this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { Guard([this] { ReadTagsOfSongsAgain(); }); });
-    FList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    auto* filter = new TListMenuFilter(this, [this](QPoint at) {
         if (S.QueueShown || FImporting)
             return;
         QMenu menu(this);
         QAction* read = menu.addAction(QCoreApplication::translate("Zarlo", "Read tags again"));
         read->setShortcut(ReadTagsAgainKey());
-        if (menu.exec(FList->viewport()->mapToGlobal(at)) == read)
+        if (menu.exec(at) == read)
             Guard([this] { ReadTagsOfSongsAgain(); });
     });
+    FList->installEventFilter(filter);
+    FList->viewport()->installEventFilter(filter);
 }
 
 void TBrowsePage::ReadTagsOfSongsAgain()
