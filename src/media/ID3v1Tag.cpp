@@ -289,6 +289,17 @@ void TID3v1Tag::ReadTag()
     }
     if (r > 0)
         TFileError::Raise(r);
+    ReadTail(file);
+}
+
+void TID3v1Tag::Read(const TFileReader& file)
+{
+    FFilename = file.FileName();
+    ReadTail(file);
+}
+
+void TID3v1Tag::ReadTail(const TFileReader& file)
+{
     unsigned char block[kTagSize];
     size_t got = 0;
     if (file.Size() >= static_cast<int64_t>(kTagSize)) {

@@ -8,6 +8,8 @@
 
 namespace zarlo {
 
+class TFileReader;
+
 // The reader of that block. Not shared between threads: each thread that
 // reads tags has its own.
 class TID3v1Tag {
@@ -22,6 +24,9 @@ public:
     // in ErrorCode()); the tag fields, Valid and Error then keep the values
     // they had.
     void Read(const std::string& fileName);
+    // The same for a file already open (its name stored as Filename): a
+    // read failure throws TFileError, the fields then as they were.
+    void Read(const TFileReader& file);
 
     // The tag's texts as read: up to the first zero byte of their place,
     // trailing blanks removed (at most 30 bytes; Year 4).
@@ -56,6 +61,7 @@ public:
 
 private:
     void ReadTag();
+    void ReadTail(const TFileReader& file);
     void ClearTag(const char* errorText);
     void SetGenre(unsigned value);
 

@@ -186,6 +186,11 @@ std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName)
     TFileReader file;
     if (!file.OpenExisting(fileName))
         return std::nullopt; // no regular file of that name: no tag
+    return ReadID3v2Fields(file);
+}
+
+std::optional<TID3v2Fields> ReadID3v2Fields(const TFileReader& file)
+{
     unsigned char header[10];
     size_t size = ID3v2TagSize(header, file.ReadAt(0, header, sizeof header));
     if (size == 0)

@@ -14,6 +14,8 @@
 
 namespace zarlo {
 
+class TFileReader;
+
 struct TID3v2Fields {
     std::string Title, Author, Genre; // UTF-8, single lines; may be empty
     std::string Album;                // TALB, likewise
@@ -31,6 +33,10 @@ struct TID3v2Fields {
 // folder or another file that is no regular file has no tag; one that exists
 // but cannot be opened or read throws TFileError.
 std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName);
+
+// The same for a file already open: only the tag's bytes are read; a read
+// failure throws TFileError.
+std::optional<TID3v2Fields> ReadID3v2Fields(const TFileReader& file);
 
 // The same for the bytes of a tag in memory ("ID3" header first).
 std::optional<TID3v2Fields> ParseID3v2Fields(std::string_view tagBytes);

@@ -15,8 +15,6 @@
 #include <ctime>
 #include <optional>
 
-#include <sys/stat.h>
-
 namespace zarlo {
 
 namespace {
@@ -85,16 +83,6 @@ void TakeMpegStream(TSong& song, const TMPEGData& data)
     song.Channels = data.Mode == 3 ? 1 : 2;
 }
 
-// The size and modification time of a regular file.
-void TakeFileFacts(TSong& song)
-{
-    struct stat st;
-    if (::stat(song.Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return;
-    song.FileSize = static_cast<int64_t>(st.st_size);
-    song.FileMtime = static_cast<int64_t>(st.st_mtime);
-}
-
 // The folders of a new song (see FillEntryFromFile).
 void PlaceSong(TSong& song, const TFolderPath& folderPath, const TTagOptions& tags)
 {
@@ -113,6 +101,33 @@ void PlaceSong(TSong& song, const TFolderPath& folderPath, const TTagOptions& ta
     }
 }
 
+// An MP3 file (or any file that is no other kind of song): its tags and
+// its stream analysed, the file opened once for all of it. Returns the
+// analysis' result (AnalyzeMPEGFile); throws TFileError for a file that
+// exists but cannot be read.
+int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptions& tags)
+{
+    TFileReader file;
+    const int opened = file.Open(song.Path);
+    if (opened > 0)
+        TFileError::Raise(opened);
+    if (opened < 0) {
+        id3v1.Read(song.Path); // no file: no tag
+        TakeMpegTags(song, id3v1, std::nullopt, tags.Charset);
+        ResetMPEGData(data);
+        return -1;
+    }
+    id3v1.Read(file);
+    std::optional<TID3v2Fields> v2;
+    if (tags.ReadID3v2)
+        v2 = ReadID3v2Fields(file);
+    TakeMpegTags(song, id3v1, v2, tags.Charset);
+    const int result = AnalyzeMPEGFile(data, file);
+    song.FileSize = file.Size();
+    song.FileMtime = file.ModificationTime();
+    return result;
+}
+
 // The song of one file read with the ID3v1 reader given (see SongFromFile).
 TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
 {
@@ -122,18 +137,18 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
     song.Mark = MarkNotSelected;
     // A song of another kind: its own tags and its stream's exact length.
     const std::optional<TOtherSongFacts> other = ReadOtherSongFacts(path);
+    TMPEGData data;
+    int result = 0;
     if (other) {
         TakeOtherFacts(song, *other);
+        TFileReader file;
+        if (file.Open(path) == 0) {
+            song.FileSize = file.Size();
+            song.FileMtime = file.ModificationTime();
+        }
     } else {
-        id3v1.Read(path); // throws for a file that exists but cannot be read
-        std::optional<TID3v2Fields> v2;
-        if (tags.ReadID3v2)
-            v2 = ReadID3v2Fields(path);
-        TakeMpegTags(song, id3v1, v2, tags.Charset);
+        result = ReadMpegSong(song, data, id3v1, tags);
     }
-
-    TMPEGData data;
-    const int result = other ? 0 : AnalyzeMPEGFile(data, path);
     if (result > 0) // the file became unreadable after its tag was read
         TFileError::Raise(result);
     const int seconds = other ? static_cast<int>(other->LengthMs / 1000) : data.Duration;
@@ -141,7 +156,6 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
     out.Stream = result == 0 && (other || data.FileLength > 0);
     if (!other && result == 0)
         TakeMpegStream(song, data);
-    TakeFileFacts(song);
     if (song.FileSize > 0 || out.Stream)
         song.Added = static_cast<int64_t>(std::time(nullptr));
     PlaceSong(song, folderPath, tags);

@@ -111,9 +111,15 @@ int AnalyzeMPEGFile(TMPEGData& data, const std::string& fileName)
     // -1 when no regular file of that name exists (a folder or a device is
     // no file), the error number when it cannot be opened.
     TFileReader file;
-    int result = file.Open(fileName);
+    const int result = file.Open(fileName);
     if (result != 0)
         return result;
+    return AnalyzeMPEGFile(data, file);
+}
+
+int AnalyzeMPEGFile(TMPEGData& data, const TFileReader& file)
+{
+    int result;
     try {
         TFileSource source(file);
         result = AnalyzeMPEGSource(data, source);
