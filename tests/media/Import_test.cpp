@@ -5,6 +5,7 @@
 
 #include "common/FileError.h"
 #include "decoder/RunProgram.h"
+#include "media/FolderImport.h"
 #include "media/MpegAnalysis.h"
 #include "media/TestFiles.h"
 
@@ -313,4 +314,26 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
         return 0;
     });
     EXPECT_EQ(status, 0);
+}
+
+TEST(Import, ASongImportedKeepsItsFactsInTheLibraryAndAnUndoneOneLeavesNoneBehind)
+{
+    TTempDir dir;
+    const std::string song = Copy(dir, "m1-l3-cbr96-js-info-v1.mp3", "s.mp3");
+    TLibrary lib; // empty: its blank entry takes the song
+    TEntryPage page;
+    TTableChange change;
+    ImportFilesOnPool(page, lib, {song}, TFolderPath{}, TTagOptions{}, 1, {}, &change);
+    ASSERT_EQ(lib.Count(), 1);
+    ASSERT_NE(lib.FactsAt(0), nullptr);
+    EXPECT_EQ(lib.FactsAt(0)->Album, "An Album");
+    EXPECT_EQ(lib.FactsAt(0)->Codec, "MPEG-1 Layer 3");
+    // Undone, the entry is blank again; the entry typed next knows nothing
+    // of the song that was there.
+    change.Undo(lib);
+    EXPECT_TRUE(lib.IsEmpty());
+    page.Field[efTitle] = "Typed";
+    CommitNewEntry(page, lib);
+    EXPECT_EQ(lib.Text(lcTitle, 0), "Typed");
+    EXPECT_EQ(lib.FactsAt(0), nullptr);
 }
