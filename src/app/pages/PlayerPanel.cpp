@@ -367,7 +367,12 @@ TSongShown TPanelControls::Song()
     s.Number = p.SongsStarted();
     // The library's facts of the song, found by its stored path.
     const TLibrary& library = FPanel.Library();
-    if (const int r = library.FindPath(p.NowPlayingStoredPath()); r >= 0 && !p.NowPlayingStoredPath().empty())
+    if (FFactsOfStart != s.Number) {
+        FFactsOfStart = s.Number;
+        const int r = p.NowPlayingStoredPath().empty() ? -1 : library.FindPath(p.NowPlayingStoredPath());
+        FFactsSong = r >= 0 ? library.IdAt(r) : NoSongId;
+    }
+    if (const int r = FFactsSong == NoSongId ? -1 : library.IndexOf(FFactsSong); r >= 0)
         if (const TSong* facts = library.FactsAt(r)) {
             s.Album = facts->Album;
             s.AlbumArtist = facts->AlbumArtist;

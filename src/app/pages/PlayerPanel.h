@@ -159,6 +159,10 @@ private:
     TPlayerPanel& FPanel;
     TElPlayer* const FPlayer;
     IPageHost& FHost;
+    // The library song of the song started last (found by its path once
+    // per start, not on every question), and that start's number.
+    int FFactsOfStart = -1;
+    TSongId FFactsSong = NoSongId;
 };
 
 } // namespace zarlo
