@@ -7,6 +7,7 @@
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 #include "common/FileReader.h"
+#include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "library/ui/SongDetailsBox.h"
 #include "media/SongDetails.h"
@@ -254,4 +255,8 @@ TEST_F(WindowsLibraryTest, ReadTagsAgainFillsTheFactsOfTheSelectedSongsAndKeepsT
     // The library now differs from its file, and every file was found.
     EXPECT_TRUE(w.isWindowModified());
     EXPECT_TRUE(Dialogs.Messages.empty());
+    // Saved back into its .zlb file, the user is told what it cannot keep.
+    ClickButton(ctl::SaveLibrary);
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{FactsNotKeptMessage(2)});
+    EXPECT_FALSE(w.isWindowModified());
 }
