@@ -1,23 +1,16 @@
 #include "media/ReadTagsAgain.h"
 
 #include "common/FileError.h"
+#include "common/FileReader.h"
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "common/Translate.h"
 #include "media/ID3v1Tag.h"
 #include "media/TagText.h"
 
-#include <sys/stat.h>
-
 namespace zarlo {
 
 namespace {
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Title and author as an import that read the ID3v1 tag alone made them.
 struct TPlainTexts {
@@ -40,7 +33,7 @@ TSongReadAgain SongReadAgain(const TSong& stored, const std::string& file, const
 {
     TSongReadAgain out;
     out.Song = stored;
-    if (!IsRegularFile(file))
+    if (!FileExists(file))
         return out;
     const TPlainTexts plain = ID3v1AloneTexts(stored.Path, file, tags.Charset);
     TTagOptions keepFolders = tags;

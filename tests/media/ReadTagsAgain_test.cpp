@@ -97,6 +97,7 @@ TEST(ReadTagsAgain, AVersion1LibraryGainsTheFactsAndKeepsItsEditedTexts)
     EXPECT_EQ(result.Read, 2u);
     EXPECT_EQ(result.Changed, 2u);
     EXPECT_EQ(result.Missing, std::vector<std::string>{gone});
+    EXPECT_EQ(ReadAgainMessage(result), "1 song file was not found; its entry stays as it was:\n" + gone);
     EXPECT_EQ(steps, (std::vector<size_t>{13, 23, 33}));
 
     const TSong first = lib.SongAt(0), second = lib.SongAt(1), third = lib.SongAt(2);
