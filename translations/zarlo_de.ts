@@ -89,6 +89,30 @@
         <source>Could not save the HTML file to %1: %2</source>
         <translation>Die HTML-Datei konnte nicht unter %1 gespeichert werden: %2</translation>
     </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
 </context>
 <context>
     <name>Import</name>
@@ -115,6 +139,14 @@
     <message>
         <source>%1 files have no MPEG audio stream and were added without their play time:</source>
         <translation>%1 Dateien haben keinen MPEG-Audiostrom und wurden ohne ihre Spieldauer hinzugefügt:</translation>
+    </message>
+    <message>
+        <source>1 song file was not found; its entry stays as it was:</source>
+        <translation>1 Musikdatei wurde nicht gefunden; ihr Eintrag bleibt, wie er war:</translation>
+    </message>
+    <message>
+        <source>%1 song files were not found; their entries stay as they were:</source>
+        <translation>%1 Musikdateien wurden nicht gefunden; ihre Einträge bleiben, wie sie waren:</translation>
     </message>
 </context>
 <context>
@@ -219,6 +251,14 @@
         <source>it</source>
         <translation>sie</translation>
     </message>
+    <message>
+        <source>1 entry knows its album, track, year or stream facts, which the .zlb format does not keep. A Zarlo database (*.zdb) keeps them.</source>
+        <translation>1 Eintrag kennt Album, Titelnummer, Jahr oder Angaben zum Datenstrom, die das .zlb-Format nicht speichert. Eine Zarlo-Datenbank (*.zdb) speichert sie.</translation>
+    </message>
+    <message>
+        <source>%1 entries know their album, track, year or stream facts, which the .zlb format does not keep. A Zarlo database (*.zdb) keeps them.</source>
+        <translation>%1 Einträge kennen Album, Titelnummer, Jahr oder Angaben zum Datenstrom, die das .zlb-Format nicht speichert. Eine Zarlo-Datenbank (*.zdb) speichert sie.</translation>
+    </message>
 </context>
 <context>
     <name>Media</name>
@@ -237,6 +277,30 @@
     <message>
         <source>Mode : %1</source>
         <translation>Modus : %1</translation>
+    </message>
+    <message>
+        <source>Album : %1</source>
+        <translation>Album : %1</translation>
+    </message>
+    <message>
+        <source>Album artist : %1</source>
+        <translation>Album-Interpret : %1</translation>
+    </message>
+    <message>
+        <source>Track : %1, disc %2</source>
+        <translation>Stück : %1, CD %2</translation>
+    </message>
+    <message>
+        <source>Track : %1</source>
+        <translation>Stück : %1</translation>
+    </message>
+    <message>
+        <source>Disc : %1</source>
+        <translation>CD : %1</translation>
+    </message>
+    <message>
+        <source>Year : %1</source>
+        <translation>Jahr : %1</translation>
     </message>
 </context>
 <context>
@@ -803,6 +867,14 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>Music files</source>
         <translation>Musikdateien</translation>
+    </message>
+    <message>
+        <source>Read tags again</source>
+        <translation>Tags neu lesen</translation>
+    </message>
+    <message>
+        <source>Reading tags</source>
+        <translation>Tags werden gelesen</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 // The ID3v2 path of the import on arbitrary tags: the input follows the
 // "ID3" mark (version, flags, size, frames), is written to a memfd and read
-// by the same path as a file on disk. Whatever the bytes, the fields that
+// by the same path as a file on disk. Whatever the bytes, the texts that
 // come back are UTF-8 single lines.
 #include "media/ID3v2Tag.h"
 #include "media/TagText.h"
@@ -42,11 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto fields = ReadID3v2Fields("/proc/self/fd/" + std::to_string(fd));
     close(fd);
     if (fields) {
-        if (fields->Title.empty())
+        // A tag that gives fields gives at least one, each a single line
+        // and no number below 0.
+        const TID3v2Fields& f = *fields;
+        if (f.Title.empty() && f.Author.empty() && f.Genre.empty() && f.Album.empty() && f.AlbumArtist.empty() &&
+            f.Track == 0 && f.Disc == 0 && f.Year == 0)
             abort();
-        CheckText(fields->Title);
-        CheckText(fields->Author);
-        CheckText(fields->Genre);
+        if (f.Track < 0 || f.Disc < 0 || f.Year < 0)
+            abort();
+        for (const std::string* text : {&f.Title, &f.Author, &f.Genre, &f.Album, &f.AlbumArtist})
+            CheckText(*text);
     }
     return 0;
 }

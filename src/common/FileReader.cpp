@@ -69,6 +69,7 @@ int TFileReader::Open(const std::string& fileName)
     }
     FFd = fd;
     FSize = static_cast<int64_t>(st.st_size);
+    FMtime = static_cast<int64_t>(st.st_mtime);
     return 0;
 }
 

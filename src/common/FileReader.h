@@ -37,6 +37,9 @@ public:
     const std::string& FileName() const noexcept { return FFileName; }
     // Size in bytes when it was opened.
     int64_t Size() const noexcept { return FSize; }
+    // Time of the last change of its contents when it was opened, in
+    // seconds since 1970 (UTC).
+    int64_t ModificationTime() const noexcept { return FMtime; }
 
     // Reads up to n bytes at offset; returns the count, short only at the
     // end of the file. Throws TFileError on a read failure.
@@ -52,6 +55,7 @@ private:
     int FFd = -1;
     int64_t FSize = 0;
     std::string FFileName;
+    int64_t FMtime = 0;
     void Close() noexcept;
 };
 

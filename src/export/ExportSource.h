@@ -9,7 +9,9 @@
 #include "library/LibraryFile.h"
 #include "library/FolderView.h"
 #include "library/SongLocation.h"
+#include "library/Song.h"
 
+#include <functional>
 #include <string>
 
 namespace zarlo {
@@ -26,6 +28,13 @@ struct TExportSource {
     bool AbsPath = true;
     std::string AltDrive;
     std::string AppFolder;
+
+    // The facts of a row of the table exported (library or queue, as
+    // ExportTable chooses), beyond its eight texts; none given, or null for
+    // a row, means nothing is known of the song.
+    std::function<const TSong*(int row)> Facts = nullptr;
+
+    const TSong* FactsOf(int row) const { return Facts ? Facts(row) : nullptr; }
 
     std::string Resolve(const std::string& storedPath) const
     {

@@ -6,6 +6,7 @@
 #include "common/FileError.h"
 #include "common/Paths.h"
 #include "export/ExportSongs.h"
+#include "common/Translate.h"
 
 namespace zarlo {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* HeadLines[] = {
     "<HTML>",
     "<HEAD>",
+    "<meta charset=\"utf-8\">",
     "<META NAME=\"Description\" CONTENT=\"Zarlo HTML export file\">",
     "<META NAME=\"GENERATOR\" CONTENT=\"Zarlo v1.4 by Korvane Soft\">",
     "<TITLE>MP3 files by ZARLO 1.4</TITLE>",
@@ -29,19 +31,38 @@ constexpr const char* HeadLines[] = {
     "<TABLE BORDER CELLSPACING=0 CELLPADDING=0 WIDTH=\"100%\" BGCOLOR=\"#FFCCCC\" >",
 };
 
+// The header row's cells, one per column of a scratch row.
+constexpr const char* HeaderCells[] = {
+    ZARLO_TEXT("Export", "Title"),  ZARLO_TEXT("Export", "Author"), ZARLO_TEXT("Export", "Album"),
+    ZARLO_TEXT("Export", "Info"),   ZARLO_TEXT("Export", "Length"), ZARLO_TEXT("Export", "File"),
+};
+
 constexpr const char* TailLines[] = {"</TABLE>", "</BODY>", "</HTML>"};
 
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
+// A length in milliseconds as "m:ss"; empty when unknown.
+std::string LengthText(int64_t ms)
+{
+    if (ms <= 0)
+        return {};
+    const int64_t seconds = (ms + 500) / 1000;
+    const int64_t s = seconds % 60;
+    return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
 THtmlRows HtmlScratchTable(const TExportSource& source)
 {
     THtmlRows scratch;
     const TTextTable& table = ExportTable(source);
-    for (int r : ExportedRows(source))
-        scratch.push_back({table.Cell(lcTitle, r), table.Cell(lcAuthor, r), table.Cell(lcInfo, r),
+    for (int r : ExportedRows(source)) {
+        const TSong* facts = source.FactsOf(r);
+        scratch.push_back({table.Cell(lcTitle, r), table.Cell(lcAuthor, r), facts ? facts->Album : std::string(),
+                           table.Cell(lcInfo, r), LengthText(facts ? facts->LengthMs : 0),
                            source.Resolve(table.Cell(lcPath, r))});
+    }
     return scratch;
 }
 
@@ -70,6 +91,10 @@ std::string HtmlListText(const THtmlRows& scratch)
     };
     for (const char* l : HeadLines)
         line(l);
+    line("<TR>");
+    for (const char* h : HeaderCells)
+        line("<TH>" + HtmlEscape(Tr("Export", h)) + "</TH>");
+    line("</TR>");
     for (const THtmlRow& row : scratch) {
         line("<TR>");
         for (const std::string& cell : row)

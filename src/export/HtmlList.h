@@ -1,8 +1,8 @@
-// The HTML page of a song list: a fixed head, one table row of title,
-// author, additional info and resolved file path per row of a scratch
-// table, and a fixed tail; CR LF line ends. The text is UTF-8, and the page
-// begins with the UTF-8 byte-order mark so that browsers read accented
-// names right without a declared encoding.
+// The HTML page of a song list: a fixed head, a header row, one table row
+// of title, author, album, additional info, length and resolved file path
+// per row of a scratch table, and a fixed tail; CR LF line ends. The text
+// is UTF-8, declared in the head and by the UTF-8 byte-order mark the page
+// begins with, so that browsers read accented names right.
 #pragma once
 
 #include "export/ExportSource.h"
@@ -14,9 +14,10 @@
 
 namespace zarlo {
 
-// One row of the page's table: title, author, additional info and the
-// resolved file path of one song.
-using THtmlRow = std::array<std::string, 4>;
+// One row of the page's table: title, author, album, additional info,
+// length ("m:ss", empty when unknown) and the resolved file path of one
+// song.
+using THtmlRow = std::array<std::string, 6>;
 // The scratch table of an export: one row per song that ExportedRows names,
 // in that order; no row when there is no song (the empty library, no
 // selection, an empty queue), so the page then shows an empty table.
@@ -27,8 +28,9 @@ THtmlRows HtmlScratchTable(const TExportSource& source);
 // "&lt;", "&gt;" and "&quot;".
 std::string HtmlEscape(std::string_view text);
 
-// The bytes of the page: the byte-order mark, the fifteen head lines, six
-// lines per scratch row (its four cells escaped), the three tail lines.
+// The bytes of the page: the byte-order mark, the sixteen head lines, the
+// header row (eight lines), eight lines per scratch row (its six cells
+// escaped), the three tail lines.
 std::string HtmlListText(const THtmlRows& scratch);
 
 // Writes the page for the scratch table to fileName, replacing a file of

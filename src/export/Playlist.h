@@ -1,6 +1,8 @@
-// The PLS playlist: "[playlist]", one "File<n>=<path>" line per song
-// numbered from 1 in the order of the source rows, "NumberOfEntries=<n>";
-// CR LF line ends, no other lines.
+// The PLS playlist: "[playlist]", per song numbered from 1 in the order of
+// the source rows its "File<n>=<path>", "Title<n>=<author> - <title>" (the
+// title alone without an author) and "Length<n>=<seconds>" (-1 when the
+// length is not known) lines, then "NumberOfEntries=<n>"; CR LF line ends,
+// no other lines.
 #pragma once
 
 #include "export/ExportSource.h"
@@ -10,7 +12,8 @@
 
 namespace zarlo {
 
-// The lines below "[playlist]": the File lines and NumberOfEntries.
+// The lines below "[playlist]": the File, Title and Length lines of each
+// song and NumberOfEntries.
 // The songs are the rows ExportedRows names (no File line for the empty
 // library, no selection or an empty queue). Each path is the resolved stored path. A path
 // holding CR or LF cannot stand on one line of the file; such a song is

@@ -134,8 +134,10 @@ void CommitNewTexts(std::string_view title, std::string_view author, std::string
         return;
     }
     // The blank row of an empty library takes the entry, cell by cell, so a
-    // change can give the blank row back.
+    // change can give the blank row back. Facts an undone entry left on it
+    // are no part of this one.
     const int r = 0;
+    library.UpdateFacts(r, TSong());
     SetTableCell(library, r, lcTitle, std::string(title), change);
     SetTableCell(library, r, lcAuthor, std::string(author), change);
     SetTableCell(library, r, lcInfo, std::string(info), change);
@@ -149,6 +151,10 @@ void CommitNewTexts(std::string_view title, std::string_view author, std::string
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
 {
     CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
+    // The new entry is the last one (or the blank entry of an empty
+    // library, which is entry 0 and the last).
+    if (!song.HasNoFacts())
+        library.UpdateFacts(library.Count() - 1, song);
 }
 
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)

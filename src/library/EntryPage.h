@@ -89,7 +89,7 @@ void CommitEntryPage(TEntryPage& page, TLibrary& library, TFolderPath& path, TTa
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change = nullptr);
 // The same for a song made from a file (what an import runs for each file):
 // its title, author, info and path, mark "n", its folders trimmed of blanks
-// and without gaps; the other fields of the song are not kept yet.
+// and without gaps, and every field beyond the eight texts.
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change = nullptr);
 
 // The three folders with every empty one moved below the filled ones, the

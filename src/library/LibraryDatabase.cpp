@@ -900,6 +900,7 @@ TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& f
     } else {
         SaveLibrary(library, fileName);
         result.ShortenedEntries = CountShortenedEntries(library);
+        result.EntriesWithFacts = CountEntriesWithFacts(library);
     }
     return result;
 }
@@ -909,6 +910,35 @@ std::string ShortenedEntriesMessage(int shortenedEntries)
     const std::string count = std::to_string(shortenedEntries);
     return (shortenedEntries == 1 ? "1 entry was" : count + " entries were") +
            std::string(" shortened to fit the .zlb format. A Zarlo database (*.zdb) keeps every text whole.");
+}
+
+int CountEntriesWithFacts(const TLibrary& library)
+{
+    int n = 0;
+    for (int r = 0; r < library.Count(); ++r)
+        if (const TSong* facts = library.FactsAt(r); facts && !facts->HasNoFacts())
+            ++n;
+    return n;
+}
+
+std::string FactsNotKeptMessage(int entriesWithFacts)
+{
+    return entriesWithFacts == 1
+               ? Tr("Library", "1 entry knows its album, track, year or stream facts, which the .zlb format does "
+                               "not keep. A Zarlo database (*.zdb) keeps them.")
+               : FillIn(Tr("Library", "%1 entries know their album, track, year or stream facts, which the .zlb "
+                                      "format does not keep. A Zarlo database (*.zdb) keeps them."),
+                        {std::to_string(entriesWithFacts)});
+}
+
+std::string SaveResultMessage(const TLibrarySaveResult& result)
+{
+    std::string text;
+    if (result.ShortenedEntries > 0)
+        text = ShortenedEntriesMessage(result.ShortenedEntries);
+    if (result.EntriesWithFacts > 0)
+        text += (text.empty() ? "" : "\n\n") + FactsNotKeptMessage(result.EntriesWithFacts);
+    return text;
 }
 
 } // namespace zarlo

@@ -128,6 +128,9 @@ struct TLibrarySaveResult {
     // Entries (rows) of which at least one text did not fit in its field of
     // a .zlb record and was cut; always 0 for a database.
     int ShortenedEntries = 0;
+    // Entries whose facts beyond the eight texts (album, numbers, stream,
+    // listening) a .zlb record has no place for; always 0 for a database.
+    int EntriesWithFacts = 0;
 };
 
 // Save library: writes the library in the chosen kind (SaveLibrary for
@@ -145,5 +148,17 @@ int CountShortenedEntries(const TLibrary& library);
 // shortened to fit the .zlb format. A Zarlo database (*.zdb) keeps every
 // text whole." ("1 entry was ..." for one).
 std::string ShortenedEntriesMessage(int shortenedEntries);
+
+// The number of rows that know anything beyond their eight texts.
+int CountEntriesWithFacts(const TLibrary& library);
+
+// The message after a .zlb save of entries with facts, e.g. "3 entries
+// know their album, track, year or stream facts, which the .zlb format does
+// not keep. A Zarlo database (*.zdb) keeps them." ("1 entry knows ..." for
+// one).
+std::string FactsNotKeptMessage(int entriesWithFacts);
+
+// The messages a save result calls for, in one text (empty when none).
+std::string SaveResultMessage(const TLibrarySaveResult& result);
 
 } // namespace zarlo

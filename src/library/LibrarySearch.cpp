@@ -209,6 +209,20 @@ void AppendRowText(std::string& text, const TCellText* row)
     }
 }
 
+// Appends the folded album and album artist of a song that has facts, each
+// followed by a line break (an empty one is left out).
+void AppendFactsText(std::string& text, const TSong* facts)
+{
+    if (!facts)
+        return;
+    for (const std::string* field : {&facts->Album, &facts->AlbumArtist}) {
+        if (field->empty())
+            continue;
+        AppendFolded(text, *field);
+        text += '\n';
+    }
+}
+
 } // namespace
 
 void TSearchText::Build(const TLibrary& library)
@@ -242,6 +256,7 @@ void TSearchText::Build(const TLibrary& library)
             b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
             library.ReadTexts(r, row);
             AppendRowText(b.Text, row);
+            AppendFactsText(b.Text, library.FactsAt(r));
         }
         b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
     });

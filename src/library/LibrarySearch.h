@@ -1,6 +1,6 @@
 // Find as you type over the library table: the folded search text of every
-// entry (title, author, info and its three folders, letter case and accents
-// ignored), the entries holding every typed word, the flat view of those
+// entry (title, author, info, its three folders, and the album and album
+// artist of a song that knows them; letter case and accents ignored), the entries holding every typed word, the flat view of those
 // entries, and the type-ahead of a list. Plain C++ over byte strings holding
 // UTF-8; no toolkit. Everything runs on the user-interface thread.
 #pragma once
@@ -28,8 +28,8 @@ std::string FoldForSearch(std::string_view text);
 std::vector<std::string> SearchWords(std::string_view query);
 
 // The folded texts of all entries, in a few large blocks (one for a small
-// library): an entry's text is its six fields each followed by a line
-// break, so no word is found across two fields (an empty field, or one the
+// library): an entry's text is its six fields (and album and album
+// artist where known) each followed by a line break, so no word is found across two fields (an empty field, or one the
 // same as a field before it, is left out: it would find nothing more), and
 // the entries' texts lie one after the other, found by their offsets. The blocks are folded and
 // searched side by side on threads.

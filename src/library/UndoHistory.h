@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -177,6 +178,10 @@ public:
     // True when undos and redos have brought the table back to the state
     // last marked saved (or cleared).
     bool IsAtSaved() const noexcept { return FSavedId == CurrentId(); }
+    // The table differs from its file by what no step holds (facts read
+    // from the song files again): no undo or redo brings it back to the
+    // saved state.
+    void MarkUnsaved() noexcept { FSavedId = std::numeric_limits<uint64_t>::max(); }
 
     size_t StepCount() const noexcept { return FSteps.size(); }
     size_t DoneCount() const noexcept { return FDone; }

@@ -82,6 +82,7 @@ void ResetMPEGData(TMPEGData& data) noexcept
     data.Duration = 0;
     data.FileLength = 0;
     data.Encoder = MPEGEncoderUnknown;
+    data.LengthMs = 0;
 }
 
 bool IsValidMPEGData(const TMPEGData& data) noexcept

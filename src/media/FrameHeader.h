@@ -23,6 +23,10 @@ struct TMPEGData {
     bool Padding = false;
     uint16_t FrameLength = 0; // bytes (factor 144000), or the Xing average
     std::string Encoder;      // "Encoder nicht erkannt" when none recognised
+    // The stream's play time in milliseconds: the frame count of a Xing or
+    // Info header times the samples of a frame, else the bytes from the
+    // first frame to the end (less an ID3v1 tag) at the bit rate; 0 unknown.
+    int64_t LengthMs = 0;
 };
 
 extern const char* const MPEGEncoderUnknown; // "Encoder nicht erkannt"

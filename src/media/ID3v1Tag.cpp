@@ -9,9 +9,11 @@ namespace zarlo {
 
 namespace {
 
-// Numbers 0..83 follow the common ID3v1 numbering; this list has "Bebob"
-// right after "Swing", so from 84 on it runs one lower than the common
-// extended list. Stored tags were written with these numbers.
+// The genre numbers every tagger writes: 0..79 the ID3v1 list, 80..191 the
+// extended list that other programs add to it (84 "Fast Fusion", 86
+// "Latin"), so a genre number names what the program that wrote it meant.
+// Names stored in a library before stay as they are: only a tag read again
+// gives the name of its number by this list.
 const char* const kGenreNames[] = {
     "Blues",
     "Classic Rock",
@@ -97,6 +99,7 @@ const char* const kGenreNames[] = {
     "Folk/Rock",
     "National Folk",
     "Swing",
+    "Fast Fusion",
     "Bebob",
     "Latin",
     "Revival",
@@ -128,8 +131,84 @@ const char* const kGenreNames[] = {
     "Tango",
     "Samba",
     "Folklore",
+    "Ballad",
+    "Power Ballad",
+    "Rhythmic Soul",
+    "Freestyle",
+    "Duet",
+    "Punk Rock",
+    "Drum Solo",
+    "A Cappella",
+    "Euro-House",
+    "Dance Hall",
+    "Goa",
+    "Drum & Bass",
+    "Club-House",
+    "Hardcore",
+    "Terror",
+    "Indie",
+    "BritPop",
+    "Afro-Punk",
+    "Polsk Punk",
+    "Beat",
+    "Christian Gangsta Rap",
+    "Heavy Metal",
+    "Black Metal",
+    "Crossover",
+    "Contemporary Christian",
+    "Christian Rock",
+    "Merengue",
+    "Salsa",
+    "Thrash Metal",
+    "Anime",
+    "JPop",
+    "Synthpop",
+    "Abstract",
+    "Art Rock",
+    "Baroque",
+    "Bhangra",
+    "Big Beat",
+    "Breakbeat",
+    "Chillout",
+    "Downtempo",
+    "Dub",
+    "EBM",
+    "Eclectic",
+    "Electro",
+    "Electroclash",
+    "Emo",
+    "Experimental",
+    "Garage",
+    "Global",
+    "IDM",
+    "Illbient",
+    "Industro-Goth",
+    "Jam Band",
+    "Krautrock",
+    "Leftfield",
+    "Lounge",
+    "Math Rock",
+    "New Romantic",
+    "Nu-Breakz",
+    "Post-Punk",
+    "Post-Rock",
+    "Psytrance",
+    "Shoegaze",
+    "Space Rock",
+    "Trop Rock",
+    "World Music",
+    "Neoclassical",
+    "Audiobook",
+    "Audio Theatre",
+    "Neue Deutsche Welle",
+    "Podcast",
+    "Indie Rock",
+    "G-Funk",
+    "Dubstep",
+    "Garage Rock",
+    "Psybient",
 };
-static_assert(sizeof kGenreNames / sizeof kGenreNames[0] == 115);
+static_assert(sizeof kGenreNames / sizeof kGenreNames[0] == 192);
 
 constexpr size_t kTagSize = 128;
 
@@ -171,6 +250,7 @@ void TID3v1Tag::ClearTag(const char* errorText)
     FAlbum.clear();
     FComment.clear();
     FYear.clear();
+    FTrack = 0;
     SetGenre(kFallbackGenre);
     FError = errorText;
 }
@@ -192,6 +272,7 @@ void TID3v1Tag::ApplyFileTail(const unsigned char* b, size_t n)
     FAlbum = TagField(b + 63, 30);
     FYear = TagField(b + 93, 4);
     FComment = TagField(b + 97, 30);
+    FTrack = b[125] == 0 ? b[126] : 0;
     SetGenre(b[127]);
 }
 
@@ -208,6 +289,17 @@ void TID3v1Tag::ReadTag()
     }
     if (r > 0)
         TFileError::Raise(r);
+    ReadTail(file);
+}
+
+void TID3v1Tag::Read(const TFileReader& file)
+{
+    FFilename = file.FileName();
+    ReadTail(file);
+}
+
+void TID3v1Tag::ReadTail(const TFileReader& file)
+{
     unsigned char block[kTagSize];
     size_t got = 0;
     if (file.Size() >= static_cast<int64_t>(kTagSize)) {

@@ -8,12 +8,14 @@
 
 namespace zarlo {
 
+class TFileReader;
+
 // The reader of that block. Not shared between threads: each thread that
 // reads tags has its own.
 class TID3v1Tag {
 public:
-    // Genres holds the 115 names, GenreID is 12 and Genre "Other", Valid
-    // is false and every other text is empty.
+    // Genres holds the 192 names of the common numbering, GenreID is 12
+    // and Genre "Other", Valid is false and every other text is empty.
     TID3v1Tag();
 
     const std::string& Filename() const { return FFilename; }
@@ -22,6 +24,9 @@ public:
     // in ErrorCode()); the tag fields, Valid and Error then keep the values
     // they had.
     void Read(const std::string& fileName);
+    // The same for a file already open (its name stored as Filename): a
+    // read failure throws TFileError, the fields then as they were.
+    void Read(const TFileReader& file);
 
     // The tag's texts as read: up to the first zero byte of their place,
     // trailing blanks removed (at most 30 bytes; Year 4).
@@ -30,6 +35,9 @@ public:
     const std::string& Album() const { return FAlbum; }
     const std::string& Year() const { return FYear; }
     const std::string& Comment() const { return FComment; }
+    // The track number of an ID3v1.1 tag (a zero byte ends the comment's
+    // place at byte 28 and byte 29 holds the number), else 0.
+    int Track() const { return FTrack; }
 
     // Name of GenreID in Genres; a number past the last name reads as 12.
     const std::string& Genre() const { return FGenre; }
@@ -53,6 +61,7 @@ public:
 
 private:
     void ReadTag();
+    void ReadTail(const TFileReader& file);
     void ClearTag(const char* errorText);
     void SetGenre(unsigned value);
 
@@ -60,6 +69,7 @@ private:
     uint8_t FGenreID = kFallbackGenre;
     bool FValid = false;
     std::vector<std::string> FGenres;
+    int FTrack = 0;
 };
 
 } // namespace zarlo

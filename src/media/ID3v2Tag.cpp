@@ -90,6 +90,25 @@ std::string FrameText(const TagLib::ID3v2::Tag& tag, const char* id)
     return OneLine(text->toString());
 }
 
+// The number at the start of a frame's text ("3", "03/12"), 0 when it
+// starts with no digit or is past any real count.
+int LeadingNumber(const std::string& text)
+{
+    int n = 0;
+    size_t i = 0;
+    for (; i < text.size() && i < 6 && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = n * 10 + (text[i] - '0');
+    return i < 6 ? n : 0;
+}
+
+// The year of a date frame: its first four characters when they are digits.
+int YearOf(const std::string& date)
+{
+    if (date.size() < 4 || date.substr(0, 4).find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(date.substr(0, 4));
+}
+
 // A 2.3 extended header's size does not count its own four size bytes (in
 // 2.4 it does); TagLib skips it as if it were 2.4 and then misses the
 // frames. The header is dropped here instead: it holds only a CRC and a
@@ -146,11 +165,17 @@ std::optional<TID3v2Fields> ParseID3v2Fields(std::string_view tagBytes)
     const TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
     TID3v2Fields f;
     f.Title = FrameText(*tag, "TIT2");
-    if (f.Title.empty())
-        return std::nullopt;
     f.Author = FrameText(*tag, "TPE1");
     f.Genre = GenreText(*tag);
     f.Album = FrameText(*tag, "TALB");
+    f.AlbumArtist = FrameText(*tag, "TPE2");
+    f.Track = LeadingNumber(FrameText(*tag, "TRCK"));
+    f.Disc = LeadingNumber(FrameText(*tag, "TPOS"));
+    // TagLib reads a 2.3 TYER frame as TDRC.
+    f.Year = YearOf(FrameText(*tag, "TDRC"));
+    if (f.Title.empty() && f.Author.empty() && f.Genre.empty() && f.Album.empty() && f.AlbumArtist.empty() &&
+        f.Track == 0 && f.Disc == 0 && f.Year == 0)
+        return std::nullopt;
     return f;
 }
 
@@ -161,6 +186,11 @@ std::optional<TID3v2Fields> ReadID3v2Fields(const std::string& fileName)
     TFileReader file;
     if (!file.OpenExisting(fileName))
         return std::nullopt; // no regular file of that name: no tag
+    return ReadID3v2Fields(file);
+}
+
+std::optional<TID3v2Fields> ReadID3v2Fields(const TFileReader& file)
+{
     unsigned char header[10];
     size_t size = ID3v2TagSize(header, file.ReadAt(0, header, sizeof header));
     if (size == 0)

@@ -12,11 +12,121 @@
 #include "media/OtherSongFile.h"
 #include "media/TagText.h"
 
+#include <ctime>
 #include <optional>
 
 namespace zarlo {
 
 namespace {
+
+// The whole number of a text of digits ("1999"), 0 when it is none.
+int NumberOfDigits(const std::string& text)
+{
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(text);
+}
+
+// The tags of an MP3 file: for each field the ID3v2 tag's text where it
+// holds one, else the ID3v1 tag's (an ID3v1-only file, and the ID3v1-only
+// reading, give exactly the ID3v1 fields). The title falls back to the
+// file's name; a genre that no tag names stays empty here.
+void TakeMpegTags(TSong& song, const TID3v1Tag& id3v1, const std::optional<TID3v2Fields>& v2,
+                  const std::string& charset)
+{
+    const TID3v2Fields none;
+    const TID3v2Fields& rich = v2 ? *v2 : none;
+    const auto pick = [&](const std::string& richText, const std::string& v1Text) {
+        return !richText.empty() ? richText : TagTextToUtf8(v1Text, charset);
+    };
+    song.Title = pick(rich.Title, id3v1.Title());
+    if (song.Title.empty())
+        song.Title = StripExtension(ExtractFileName(song.Path));
+    song.Author = pick(rich.Author, id3v1.Artist());
+    song.Album = pick(rich.Album, id3v1.Album());
+    song.Genre = !rich.Genre.empty() ? rich.Genre : id3v1.Valid() ? id3v1.Genre() : std::string();
+    song.AlbumArtist = rich.AlbumArtist;
+    song.Track = rich.Track != 0 ? rich.Track : id3v1.Track();
+    song.Disc = rich.Disc;
+    song.Year = rich.Year != 0 ? rich.Year : NumberOfDigits(id3v1.Year());
+}
+
+// The tags and stream facts of a song of another kind.
+void TakeOtherFacts(TSong& song, const TOtherSongFacts& other)
+{
+    song.Title = other.Title.empty() ? StripExtension(ExtractFileName(song.Path)) : other.Title;
+    song.Author = other.Author;
+    song.Album = other.Album;
+    song.Genre = other.Genre;
+    song.AlbumArtist = other.AlbumArtist;
+    song.Track = other.Track;
+    song.Disc = other.Disc;
+    song.Year = other.Year;
+    song.LengthMs = other.LengthMs;
+    song.Codec = other.Codec;
+    song.Bitrate = other.Bitrate;
+    song.SampleRate = other.SampleRate;
+    song.Channels = other.Channels;
+    song.Bits = other.Bits;
+}
+
+// The stream facts the analysis of an MP3 file found.
+void TakeMpegStream(TSong& song, const TMPEGData& data)
+{
+    if (!IsValidMPEGData(data))
+        return;
+    static const char* const versions[4] = {"", "1", "2", "2.5"};
+    song.Codec = std::string("MPEG-") + versions[data.MPEGVersion & 3] + " Layer " + std::to_string(data.Layer);
+    song.LengthMs = data.LengthMs;
+    song.Bitrate = data.BitRate;
+    song.SampleRate = data.SamplingRate;
+    song.Channels = data.Mode == 3 ? 1 : 2;
+}
+
+// The folders of a new song (see FillEntryFromFile).
+void PlaceSong(TSong& song, const TFolderPath& folderPath, const TTagOptions& tags)
+{
+    const std::string genre = song.Genre.empty() ? std::string("Other") : song.Genre;
+    const int level = folderPath.Level;
+    for (int i = 1; i < 3; ++i)
+        if (level > i)
+            song.Folder[i] = folderPath.Caption[i];
+    song.Folder[0] = level >= 1 ? folderPath.Caption[0] : genre;
+    if (level == 0 && tags.Arrange) {
+        const std::string& artist = song.AlbumArtist.empty() ? song.Author : song.AlbumArtist;
+        std::string folders[3] = {genre, TrimBlanks(artist, 2), TrimBlanks(song.Album, 2)};
+        CloseFolderGaps(folders);
+        for (int i = 0; i < 3; ++i)
+            song.Folder[i] = std::move(folders[i]);
+    }
+}
+
+// An MP3 file (or any file that is no other kind of song): its tags and
+// its stream analysed, the file opened once for all of it. Returns the
+// analysis' result (AnalyzeMPEGFile); throws TFileError for a file that
+// exists but cannot be read.
+int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptions& tags)
+{
+    TFileReader file;
+    const int opened = file.Open(song.Path);
+    if (opened > 0)
+        TFileError::Raise(opened);
+    if (opened < 0) {
+        id3v1.Read(song.Path); // no file: no tag
+        TakeMpegTags(song, id3v1, std::nullopt, tags.Charset);
+        ResetMPEGData(data);
+        return -1;
+    }
+    id3v1.Read(file);
+    std::optional<TID3v2Fields> v2;
+    if (tags.ReadID3v2)
+        v2 = ReadID3v2Fields(file);
+    TakeMpegTags(song, id3v1, v2, tags.Charset);
+    const int result = AnalyzeMPEGFile(data, file);
+    song.FileSize = file.Size();
+    song.FileMtime = file.ModificationTime();
+    return result;
+}
 
 // The song of one file read with the ID3v1 reader given (see SongFromFile).
 TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
@@ -27,51 +137,28 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
     song.Mark = MarkNotSelected;
     // A song of another kind: its own tags and its stream's exact length.
     const std::optional<TOtherSongFacts> other = ReadOtherSongFacts(path);
-    if (!other)
-        id3v1.Read(path); // throws for a file that exists but cannot be read
-    std::string genre = other ? (other->Genre.empty() ? "Other" : other->Genre) : id3v1.Genre();
-    std::string album;
-    std::optional<TID3v2Fields> v2;
-    if (!other && !id3v1.Valid() && tags.ReadID3v2)
-        v2 = ReadID3v2Fields(path);
-    if (other) {
-        song.Title = other->Title.empty() ? StripExtension(ExtractFileName(path)) : other->Title;
-        song.Author = other->Author;
-        album = other->Album;
-    } else if (v2) {
-        // No ID3v1 tag: title, author and genre come from the ID3v2 tag, which
-        // gave a title; without a genre there the song goes to "Other".
-        song.Title = v2->Title;
-        song.Author = v2->Author;
-        if (!v2->Genre.empty())
-            genre = v2->Genre;
-        album = v2->Album;
-    } else {
-        song.Title = id3v1.Title().empty() ? StripExtension(ExtractFileName(path))
-                                           : TagTextToUtf8(id3v1.Title(), tags.Charset);
-        song.Author = TagTextToUtf8(id3v1.Artist(), tags.Charset);
-        album = TagTextToUtf8(id3v1.Album(), tags.Charset);
-    }
-
     TMPEGData data;
-    const int result = other ? 0 : AnalyzeMPEGFile(data, path);
+    int result = 0;
+    if (other) {
+        TakeOtherFacts(song, *other);
+        TFileReader file;
+        if (file.Open(path) == 0) {
+            song.FileSize = file.Size();
+            song.FileMtime = file.ModificationTime();
+        }
+    } else {
+        result = ReadMpegSong(song, data, id3v1, tags);
+    }
     if (result > 0) // the file became unreadable after its tag was read
         TFileError::Raise(result);
     const int seconds = other ? static_cast<int>(other->LengthMs / 1000) : data.Duration;
     song.Info = result == 0 ? FormatDurationColon(seconds) : std::string();
     out.Stream = result == 0 && (other || data.FileLength > 0);
-
-    const int level = folderPath.Level;
-    for (int i = 1; i < 3; ++i)
-        if (level > i)
-            song.Folder[i] = folderPath.Caption[i];
-    song.Folder[0] = level >= 1 ? folderPath.Caption[0] : genre;
-    if (level == 0 && tags.Arrange) {
-        std::string folders[3] = {genre, TrimBlanks(song.Author, 2), TrimBlanks(album, 2)};
-        CloseFolderGaps(folders);
-        for (int i = 0; i < 3; ++i)
-            song.Folder[i] = std::move(folders[i]);
-    }
+    if (!other && result == 0)
+        TakeMpegStream(song, data);
+    if (song.FileSize > 0 || out.Stream)
+        song.Added = static_cast<int64_t>(std::time(nullptr));
+    PlaceSong(song, folderPath, tags);
     return out;
 }
 

@@ -15,43 +15,49 @@
 
 namespace zarlo {
 
-// Which tags an import reads, and how: with ReadID3v2 (the ID3V2 setting) a
-// file without an ID3v1 tag gives its ID3v2 tag's title, author and genre;
-// Charset (TAGCHARSET) names the 8-bit character set of ID3v1 text (see
+// Which tags an import reads, and how: with ReadID3v2 (the ID3V2 setting)
+// the ID3v2 tag of an MP3 file is read too, and each of its fields wins
+// over the ID3v1 tag's; without it the ID3v1 tag alone is read. Charset
+// (TAGCHARSET) names the 8-bit character set of ID3v1 text (see
 // TagTextToUtf8; empty: UTF-8 when valid, else Latin-1). With Arrange (the
 // ARRANGE setting) a file imported at the top level goes to the folders
-// genre, author and album of its tag.
+// genre, album artist (or author) and album of its tags.
 struct TTagOptions {
     bool ReadID3v2 = true;
     std::string Charset;
     bool Arrange = false;
 };
 
-// Fills the page's fields for one file: the path as given; the title from
-// the ID3v1 tag, or the file's name without extension when the tag has none;
-// the author from the tag, as UTF-8; the play time ("m:s") when the analysis
-// finds a stream, else empty; the folders of the current folder path, and at
-// the top level the tag's genre as folder 1 ("Other" without a tag). A file
-// with no ID3v1 tag but an ID3v2 tag with a title takes title, author and
-// genre from that tag instead (when tags.ReadID3v2). With tags.Arrange, at
-// the top level folder 2 is the author and folder 3 the album (ID3v1, or
-// TALB of the ID3v2 tag read instead); an empty one leaves no gap: the
-// album moves up to folder 2 when there is no author. A missing file or a
-// folder gives an entry too (name as title, genre "Other", no time). A file
-// that exists but cannot be opened or read throws TFileError with the
-// system's text; the fields are then left partly filled. Returns whether
-// the analysis found an MPEG audio stream (a file of 5 bytes or less has
-// none, though its play time reads "0:0"). A song file of another kind
-// (ReadOtherSongFacts) takes title, author, genre and album from its own
-// tags and the play time from its stream, and gives true.
+// Fills the page's fields for one file: the path as given; the title, the
+// author and the genre from the file's tags as UTF-8, each from the ID3v2
+// tag where it holds that field (when tags.ReadID3v2), else from the ID3v1
+// tag; the title falls back to the file's name without extension; the play
+// time ("m:s") when the analysis finds a stream, else empty; the folders of
+// the current folder path, and at the top level the genre as folder 1
+// ("Other" when no tag names one). With tags.Arrange, at the top level
+// folder 2 is the album artist (the author when the tags name none) and
+// folder 3 the album; an empty one leaves no gap: the album moves up to
+// folder 2 when there is no artist. A missing file or a folder gives an
+// entry too (name as title, genre "Other", no time). A file that exists but
+// cannot be opened or read throws TFileError with the system's text; the
+// fields are then left partly filled. Returns whether the analysis found an
+// MPEG audio stream (a file of 5 bytes or less has none, though its play
+// time reads "0:0"). A song file of another kind (ReadOtherSongFacts) takes
+// its texts from its own tags and the play time from its stream, and gives
+// true.
 bool FillEntryFromFile(TEntryPage& page, TID3v1Tag& mp3, const std::string& path, const TFolderPath& folderPath,
                        const TTagOptions& tags = {});
 
 // The song of one file, by the rules of FillEntryFromFile, without the Add
-// page: title, author, info (the play time), path, mark "n" and folders;
-// Stream says whether the analysis found an MPEG audio stream. Throws as
-// FillEntryFromFile does. Safe to call on any thread (import threads make
-// songs and hand them to the user-interface thread).
+// page: title, author, info (the play time), path, mark "n" and folders,
+// and the facts of its tags (album, album artist, track, disc, year,
+// genre; empty or 0 where no tag names them), its stream (length in
+// milliseconds, codec, bit rate, sample rate, channels, bits) and its file
+// (size, modification time), with the time of the reading as the date
+// added (none for a missing file). Stream says whether the analysis found
+// an MPEG audio stream. Throws as FillEntryFromFile does. Safe to call on
+// any thread (import threads make songs and hand them to the
+// user-interface thread).
 struct TFileSong {
     TSong Song;
     bool Stream = false;

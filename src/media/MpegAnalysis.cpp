@@ -42,6 +42,32 @@ private:
     const TFileReader& FFile;
 };
 
+// The stream's play time in milliseconds (see TMPEGData::LengthMs), from
+// the first frame at start, its header decoded into data (the Xing rule
+// applied), and the bytes at the Xing header's place.
+int64_t StreamLengthMs(const TMPEGData& data, const TMPEGSource& source, int64_t start, const unsigned char* x,
+                       size_t n)
+{
+    const bool v1 = data.MPEGVersion == 1;
+    const int64_t samples = data.Layer == 1 ? 384 : data.Layer == 2 || v1 ? 1152 : 576;
+    if (n >= 12 && (std::memcmp(x, "Xing", 4) == 0 || std::memcmp(x, "Info", 4) == 0) && (x[7] & 1) &&
+        data.SamplingRate > 0) {
+        const int64_t frames = (int64_t(x[8]) << 24) | (int64_t(x[9]) << 16) | (int64_t(x[10]) << 8) | x[11];
+        if (frames > 0)
+            return frames * samples * 1000 / data.SamplingRate;
+    }
+    // A header the Xing rule made an average of has a frame count, used
+    // above; otherwise this is the first frame's own rate.
+    const int32_t rate = data.BitRate;
+    if (rate <= 0)
+        return 0;
+    int64_t bytes = source.Size() - start;
+    unsigned char tag[3] = {};
+    if (bytes > 128 && source.ReadAt(source.Size() - 128, tag, 3) == 3 && std::memcmp(tag, "TAG", 3) == 0)
+        bytes -= 128;
+    return bytes * 8 / rate; // bits at kbit/s give milliseconds
+}
+
 } // namespace
 
 int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
@@ -63,7 +89,9 @@ int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
         return -1;
 
     unsigned char x[12];
-    ApplyXingHeader(x, search.Bytes(s + XingOffset(data), x, sizeof x), data);
+    const size_t got = search.Bytes(s + XingOffset(data), x, sizeof x);
+    ApplyXingHeader(x, got, data);
+    data.LengthMs = StreamLengthMs(data, source, s, x, got);
 
     unsigned char e[8] = {};
     search.Bytes(s, e, sizeof e);
@@ -83,9 +111,15 @@ int AnalyzeMPEGFile(TMPEGData& data, const std::string& fileName)
     // -1 when no regular file of that name exists (a folder or a device is
     // no file), the error number when it cannot be opened.
     TFileReader file;
-    int result = file.Open(fileName);
+    const int result = file.Open(fileName);
     if (result != 0)
         return result;
+    return AnalyzeMPEGFile(data, file);
+}
+
+int AnalyzeMPEGFile(TMPEGData& data, const TFileReader& file)
+{
+    int result;
     try {
         TFileSource source(file);
         result = AnalyzeMPEGSource(data, source);

@@ -12,12 +12,18 @@
 
 namespace zarlo {
 
+class TFileReader;
+
 // Analyses the file. Returns 0 on success and for a file of 5 bytes or
 // less (then every field is 0); -1 when the file does not exist or holds no
 // acceptable frame; the system's error number (errno) when the file exists
 // but cannot be opened or read (data is then as ResetMPEGData leaves it).
 // Never throws for file problems.
 int AnalyzeMPEGFile(TMPEGData& data, const std::string& fileName);
+
+// The same for a file already open: 0 or -1 as above, the system's error
+// number when a read fails.
+int AnalyzeMPEGFile(TMPEGData& data, const TFileReader& file);
 
 // The same analysis over bytes in memory (same code path as the file).
 int AnalyzeMPEGBuffer(TMPEGData& data, const void* bytes, size_t size);

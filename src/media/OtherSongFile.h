@@ -1,7 +1,8 @@
 // The facts of a song file of another kind than MP3 (FLAC, Ogg Vorbis, Opus,
-// WAV, AIFF, WavPack, MP4...), read with TagLib: title, author, genre and
-// album from the file's own tags, and the exact length from its stream.
-// Plain C++, no Qt.
+// WAV, AIFF, WavPack, MP4...), read with TagLib: title, author, genre,
+// album, album artist, track and disc numbers and year from the file's own
+// tags, and the exact length, codec, rates, channels and bits from its
+// stream. Plain C++, no Qt.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,13 @@ struct TOtherSongFacts {
     std::string Genre;
     std::string Album;
     std::int64_t LengthMs = 0;
+    std::string AlbumArtist;
+    int Track = 0, Disc = 0, Year = 0; // 0 when the tag has none
+    std::string Codec;                 // "FLAC", "Vorbis", "Opus", "AAC", "ALAC", "WavPack", "PCM"...
+    int Bitrate = 0;                   // kbit/s
+    int SampleRate = 0;                // Hz
+    int Channels = 0;
+    int Bits = 0; // bits per sample of a lossless stream; 0 for a lossy one
 };
 
 // The facts of a file TagLib reads as a song of a kind other than MPEG

@@ -21,4 +21,23 @@ std::optional<std::vector<std::string>> SongDetailsLines(const std::string& file
     };
 }
 
+std::vector<std::string> SongTagLines(const TSong& facts)
+{
+    std::vector<std::string> lines;
+    if (!facts.Album.empty())
+        lines.push_back(FillIn(Tr("Media", "Album : %1"), {facts.Album}));
+    if (!facts.AlbumArtist.empty())
+        lines.push_back(FillIn(Tr("Media", "Album artist : %1"), {facts.AlbumArtist}));
+    const std::string track = std::to_string(facts.Track), disc = std::to_string(facts.Disc);
+    if (facts.Track > 0 && facts.Disc > 0)
+        lines.push_back(FillIn(Tr("Media", "Track : %1, disc %2"), {track, disc}));
+    else if (facts.Track > 0)
+        lines.push_back(FillIn(Tr("Media", "Track : %1"), {track}));
+    else if (facts.Disc > 0)
+        lines.push_back(FillIn(Tr("Media", "Disc : %1"), {disc}));
+    if (facts.Year > 0)
+        lines.push_back(FillIn(Tr("Media", "Year : %1"), {std::to_string(facts.Year)}));
+    return lines;
+}
+
 } // namespace zarlo

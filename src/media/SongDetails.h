@@ -2,6 +2,8 @@
 // the Browse list: four lines from the analysis of the song's MPEG stream.
 #pragma once
 
+#include "library/Song.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,5 +18,11 @@ namespace zarlo {
 // gives the lines of an all-zero analysis ("Unknown", "0 min 0 sec", "0 Hz",
 // "Stereo"). Never throws for file problems; reads the file once.
 std::optional<std::vector<std::string>> SongDetailsLines(const std::string& fileName);
+
+// The lines of what the tags told of a song, for the same box, each only
+// where it is known: "Album : Nevermind", "Album artist : Various",
+// "Track : 3" (or "Track : 3, disc 2"; "Disc : 2" without a track number),
+// "Year : 1991".
+std::vector<std::string> SongTagLines(const TSong& facts);
 
 } // namespace zarlo

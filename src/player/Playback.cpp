@@ -155,6 +155,7 @@ void TPlayback::TakeNowPlaying(std::string_view title, std::string_view author, 
 {
     FNowPlayingTitle = title;
     FNowPlayingAuthor = author;
+    FNowPlayingStored = stored;
     // The file the song is played from, not the stored path (which may
     // name another disk or letter case); a song that cannot be analysed
     // shows no length rather than the one of the song before.

@@ -150,6 +150,8 @@ public:
     const std::string& NowPlayingTitle() const noexcept { return FNowPlayingTitle; }
     const std::string& NowPlayingAuthor() const noexcept { return FNowPlayingAuthor; }
     int NowPlayingDuration() const noexcept { return FNowPlayingDuration; }
+    // The stored path of the song open, as the library or queue holds it.
+    const std::string& NowPlayingStoredPath() const noexcept { return FNowPlayingStored; }
     // Songs the built-in player has started so far: a new number for each
     // start, also of the same song again.
     int SongsStarted() const noexcept { return FSongsStarted; }
@@ -204,6 +206,7 @@ private:
     std::string FNowPlayingTitle;
     std::string FNowPlayingAuthor;
     int FNowPlayingDuration = 0;
+    std::string FNowPlayingStored;
     int FSongsStarted = 0;
     // Position ticks that leave the "Now playing" line alone (a skipped song shown).
     static constexpr int SkipShownTicks = 4;

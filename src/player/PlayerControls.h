@@ -21,6 +21,9 @@ struct TSongShown {
     std::string Path; // the file being played
     std::int64_t LengthMs = 0;
     int Number = 0; // a new number for each song started
+    // What the library knows of the song (empty or 0 when nothing).
+    std::string Album, AlbumArtist, Genre;
+    int Track = 0, Disc = 0;
 };
 
 class IPlayerControls {

@@ -119,10 +119,11 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
         const char* Rows;
         const char* Name;
         std::string Expected; // the whole file, or its first bytes for HTML
-        int TableRows;        // HTML only (oph5): rows of the page's table
+        int TableRows;        // HTML only (oph5): song rows of the page's table
     } cases[] = {
         {ctl::ExportAsPlaylist, ctl::ExportSelectedSongs, "sel.pls",
-         "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n", 0},
+         "[playlist]\r\nFile1=D:/music/2.mp3\r\nTitle1=Band 2 - Zw\xC3\xB6lf\r\nLength1=-1\r\nFile2=D:/music/5.mp3\r\n"
+         "Title2=Band 5 - F\xC3\xBCnf & <Sechs>\r\nLength2=-1\r\nNumberOfEntries=2\r\n", 0},
         {ctl::ExportAsPlaylist, ctl::ExportQueue, "queue.pls", "[playlist]\r\nNumberOfEntries=0\r\n", 0},
         {ctl::ExportAsPlaylist, ctl::ExportAllSongs, "all.m3u", "[playlist]\r\nFile1=D:/music/1.mp3\r\n", 0},
         {ctl::ExportAsHtml, ctl::ExportSelectedSongs, "sel.pls", Bom + "<HTML>\r\n<HEAD>\r\n",
@@ -142,7 +143,7 @@ TEST_F(ExportConfigTest, OkWritesTheChosenRowsInTheChosenFormat)
             size_t rows = 0;
             for (size_t p = text.find("<TR>"); p != std::string::npos; p = text.find("<TR>", p + 1))
                 ++rows;
-            EXPECT_EQ(rows, static_cast<size_t>(c.TableRows)) << c.Name;
+            EXPECT_EQ(rows, static_cast<size_t>(c.TableRows) + 1) << c.Name; // and the header row
         }
     }
     EXPECT_NE(ReadWholeFile(Path("sel.pls")).find("<TD>F\xC3\xBCnf &amp; &lt;Sechs&gt;</TD>"), std::string::npos);
@@ -234,7 +235,8 @@ TEST_F(ExportConfigTest, AMissingChoiceOrNameIsAskedForInsteadOfWriting)
     EXPECT_EQ(w.CurrentPage(), pgBrowse);
     EXPECT_EQ(Edit(ctl::ExportFileName)->text().toStdString(), Path("picked.pls"));
     EXPECT_EQ(ReadWholeFile(Path("picked.pls")),
-              "[playlist]\r\nFile1=D:/music/2.mp3\r\nFile2=D:/music/5.mp3\r\nNumberOfEntries=2\r\n");
+              "[playlist]\r\nFile1=D:/music/2.mp3\r\nTitle1=Band 2 - Zw\xC3\xB6lf\r\nLength1=-1\r\nFile2=D:/music/5.mp3\r\n"
+         "Title2=Band 5 - F\xC3\xBCnf & <Sechs>\r\nLength2=-1\r\nNumberOfEntries=2\r\n");
     EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
@@ -446,7 +448,8 @@ TEST_F(ExportConfigTest, ConfigEditsAreStoredAsTypedAndTheMusicFolderIsAnAbsolut
     Export(ctl::ExportAsPlaylist, ctl::ExportSelectedSongs, Path("drive.pls"));
     // No alternative folder: the root stands in for the stored volume.
     EXPECT_EQ(ReadWholeFile(Path("drive.pls")),
-              "[playlist]\r\nFile1=/music/2.mp3\r\nFile2=/music/5.mp3\r\nNumberOfEntries=2\r\n");
+              "[playlist]\r\nFile1=/music/2.mp3\r\nTitle1=Band 2 - Zw\xC3\xB6lf\r\nLength1=-1\r\nFile2=/music/5.mp3\r\n"
+              "Title2=Band 5 - F\xC3\xBCnf & <Sechs>\r\nLength2=-1\r\nNumberOfEntries=2\r\n");
     w.close();
     EXPECT_EQ(Setting("ALTDRIVE"), "");
     EXPECT_EQ(Setting("ABSPATH"), "False");

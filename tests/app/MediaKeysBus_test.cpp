@@ -150,6 +150,12 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     ASSERT_TRUE(w.Player()->Initialized());
     TPlayerPanel& panel = Panel();
     EXPECT_EQ(Ctl({"status"}), "Stopped");
+    // What the library knows of the second song goes to the bus with it.
+    TSong facts;
+    facts.Album = "Signals";
+    facts.AlbumArtist = "Lab";
+    facts.Track = 2;
+    w.Library().UpdateFacts(1, facts);
     // What a follower on the bus hears: each change of status as it comes.
     QProcess follower;
     follower.start(QStringLiteral("playerctl"), {"-p", "zarlo", "--follow", "status"});
@@ -190,6 +196,8 @@ TEST_F(MediaKeysOnTheBus, PlayerctlPausesResumesSkipsAndReadsTheSongWhileTheWind
     EXPECT_EQ(Ctl({"status"}), "Playing");
     EXPECT_EQ(Ctl({"metadata", "--format", "{{mpris:trackid}}|{{xesam:title}}|{{xesam:artist}}"}),
               "'/org/zarlo/track/2'|Beep|Bob");
+    EXPECT_EQ(Ctl({"metadata", "--format", "{{xesam:album}}|{{xesam:albumArtist}}|{{xesam:trackNumber}}"}),
+              "Signals|Lab|2");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return panel.NowPlaying()->text().startsWith(QStringLiteral("Now playing \"Beep\"")); }, 2000))
         << panel.NowPlaying()->text().toStdString();

@@ -15,12 +15,23 @@ using namespace zarlo;
 
 namespace {
 
+TSongShown ShownSong(std::string title, std::string author, std::string path, std::int64_t lengthMs, int number)
+{
+    TSongShown s;
+    s.Title = std::move(title);
+    s.Author = std::move(author);
+    s.Path = std::move(path);
+    s.LengthMs = lengthMs;
+    s.Number = number;
+    return s;
+}
+
 // The panel's controls as a script: the state they report and the commands
 // they received.
 class TFakeControls : public IPlayerControls {
 public:
     TPlayState Now = TPlayState::Stopped;
-    TSongShown Shown{"Song", "Author", "/m/song.mp3", 200000, 7};
+    TSongShown Shown = ShownSong("Song", "Author", "/m/song.mp3", 200000, 7);
     std::int64_t Ms = 10000;
     bool Player = true, Continuous = false, Movable = true;
     int Vol = 65535;
@@ -146,7 +157,7 @@ TEST(MediaKeys, MetadataDescribesTheSongPlaying)
 {
     TFakeControls controls;
     controls.Now = TPlayState::Paused;
-    controls.Shown = {"Bl\xC3\xA5 sang", "\xC3\x98ystein", "/m/a b/\xC3\xA9t\xC3\xA9 #1.mp3", 184321, 12};
+    controls.Shown = ShownSong("Bl\xC3\xA5 sang", "\xC3\x98ystein", "/m/a b/\xC3\xA9t\xC3\xA9 #1.mp3", 184321, 12);
     TMediaKeys keys(controls);
     const QVariantMap m = keys.Player->property("Metadata").toMap();
     EXPECT_EQ(m.value("mpris:trackid").value<QDBusObjectPath>().path(), QStringLiteral("/org/zarlo/track/12"));
@@ -155,6 +166,20 @@ TEST(MediaKeys, MetadataDescribesTheSongPlaying)
     EXPECT_EQ(m.value("mpris:length").toLongLong(), 184321000);
     EXPECT_EQ(m.value("xesam:url").toString(), QStringLiteral("file:///m/a%20b/%C3%A9t%C3%A9%20%231.mp3"));
     EXPECT_EQ(m.size(), 5);
+
+    // What the library knows of the song goes with it; nothing known, no key.
+    controls.Shown.Album = "Vinter";
+    controls.Shown.AlbumArtist = "Diverse";
+    controls.Shown.Genre = "Folk";
+    controls.Shown.Track = 3;
+    controls.Shown.Disc = 2;
+    const QVariantMap all = keys.Player->property("Metadata").toMap();
+    EXPECT_EQ(all.value("xesam:album").toString(), QStringLiteral("Vinter"));
+    EXPECT_EQ(all.value("xesam:albumArtist").toStringList(), QStringList{QStringLiteral("Diverse")});
+    EXPECT_EQ(all.value("xesam:genre").toStringList(), QStringList{QStringLiteral("Folk")});
+    EXPECT_EQ(all.value("xesam:trackNumber").toInt(), 3);
+    EXPECT_EQ(all.value("xesam:discNumber").toInt(), 2);
+    EXPECT_EQ(all.size(), 10);
 
     // A song without an author has no artist; no song open, no metadata.
     controls.Shown.Author.clear();

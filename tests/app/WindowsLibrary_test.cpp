@@ -7,6 +7,7 @@
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 #include "common/FileReader.h"
+#include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "library/ui/SongDetailsBox.h"
 #include "media/SongDetails.h"
@@ -26,6 +27,19 @@
 using namespace zarlo;
 
 namespace {
+
+// The lines of a text with CR LF line ends.
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t from = 0, to; from < text.size(); from = to + 2) {
+        to = text.find("\r\n", from);
+        if (to == std::string::npos)
+            to = text.size();
+        lines.push_back(text.substr(from, to - from));
+    }
+    return lines;
+}
 
 std::string Fixture(const std::string& name) { return std::string(ZARLO_TEST_DATA) + "/" + name; }
 
@@ -131,8 +145,14 @@ TEST_F(WindowsLibraryTest, TitlesReadRightAndTheDetailsAndExportsFindTheCopiedFi
     EXPECT_TRUE(lines.contains("Duration : 0 min 2 sec")) << lines.join(" | ").toStdString();
 
     Export(ctl::ExportAsPlaylist, Path("all.pls"));
-    EXPECT_EQ(ReadWholeFile(Path("all.pls")), "[playlist]\r\nFile1=" + Song1 + "\r\nFile2=" + Song2 +
-                                                  "\r\nFile3=" + Song3 + "\r\nNumberOfEntries=3\r\n");
+    // The File lines name the files found (each song's Title and Length
+    // lines between them).
+    std::string files;
+    for (const std::string& line : SplitLines(ReadWholeFile(Path("all.pls"))))
+        if (line.rfind("Title", 0) != 0 && line.rfind("Length", 0) != 0)
+            files += line + "\r\n";
+    EXPECT_EQ(files, "[playlist]\r\nFile1=" + Song1 + "\r\nFile2=" + Song2 + "\r\nFile3=" + Song3 +
+                         "\r\nNumberOfEntries=3\r\n");
     Export(ctl::ExportAsHtml, Path("all.html"));
     const std::string html = ReadWholeFile(Path("all.html"));
     for (const std::string& text :
@@ -205,4 +225,38 @@ TEST_F(WindowsLibraryTest, TheRealModulePlaysTheCopiedSongsIntoTheSoundServer)
     ASSERT_LT(beep + 30 * ms, frames) << "no 1000 Hz tone after the first song";
     EXPECT_LT(beep, first + 350 * ms);
     std::printf("first song from %.3f s, second from %.3f s of the recording\n", first / 44100.0, beep / 44100.0);
+}
+
+TEST_F(WindowsLibraryTest, ReadTagsAgainFillsTheFactsOfTheSelectedSongsAndKeepsTheirTitles)
+{
+    // The library knows only the eight texts of its songs; the first two are
+    // selected, and their titles are not the files' names (as typed).
+    TMainWindow& w = Start();
+    ASSERT_EQ(w.Library().Count(), 3);
+    for (int r = 0; r < 3; ++r)
+        ASSERT_EQ(w.Library().FactsAt(r), nullptr);
+    EXPECT_FALSE(w.isWindowModified());
+    QTest::keyClick(w.List(), Qt::Key_R, Qt::ControlModifier);
+    const TLibrary& lib = w.Library();
+    const TSong* stereo = lib.FactsAt(0);
+    const TSong* mono = lib.FactsAt(1);
+    ASSERT_TRUE(stereo && mono);
+    EXPECT_EQ(lib.FactsAt(2), nullptr); // not selected
+    EXPECT_EQ(stereo->Codec, "MPEG-1 Layer 3");
+    EXPECT_EQ(stereo->Channels, 2);
+    EXPECT_EQ(stereo->Bitrate, 128);
+    EXPECT_NEAR(static_cast<double>(stereo->LengthMs), 2000.0, 100.0);
+    EXPECT_EQ(mono->Codec, "MPEG-2 Layer 3");
+    EXPECT_EQ(mono->SampleRate, 22050);
+    EXPECT_EQ(mono->Channels, 1);
+    EXPECT_NEAR(static_cast<double>(mono->LengthMs), 1000.0, 100.0);
+    EXPECT_EQ(lib.SongAt(0).Title, "Café au lait");
+    EXPECT_EQ(lib.SongAt(1).Author, "Café Trio");
+    // The library now differs from its file, and every file was found.
+    EXPECT_TRUE(w.isWindowModified());
+    EXPECT_TRUE(Dialogs.Messages.empty());
+    // Saved back into its .zlb file, the user is told what it cannot keep.
+    ClickButton(ctl::SaveLibrary);
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{FactsNotKeptMessage(2)});
+    EXPECT_FALSE(w.isWindowModified());
 }

@@ -121,8 +121,30 @@ TEST(Playlist, LinesForEachChoiceOfRowsAndPaths)
     };
     for (const TCase& c : cases) {
         TExportSource src{c.Main, c.Q, c.Rows, c.AbsPath, c.AltDrive, AppDir};
-        EXPECT_EQ(PlaylistLines(src), c.Expected) << c.Name;
+        // The File lines and the count (each song's Title and Length lines
+        // below).
+        std::vector<std::string> files;
+        for (const std::string& line : PlaylistLines(src))
+            if (line.rfind("Title", 0) != 0 && line.rfind("Length", 0) != 0)
+                files.push_back(line);
+        EXPECT_EQ(files, c.Expected) << c.Name;
     }
+}
+
+TEST(Playlist, EachSongHasItsTitleAndLengthInSeconds)
+{
+    const TTextTable songs = Table({{"One", "A", "", "n", "/m/1.mp3"},
+                                    {"Two", "", "", "n", "/m/2.mp3"},
+                                    {"Th\r\nree", "C", "", "n", "/m/3.mp3"}});
+    const TTextTable none = Table({});
+    zarlo::TSong known;
+    known.LengthMs = 184500; // rounds to 185
+    TExportSource src{songs, none, erAll, true, "", AppDir};
+    src.Facts = [&](int row) { return row == 0 ? &known : static_cast<const zarlo::TSong*>(nullptr); };
+    EXPECT_EQ(PlaylistLines(src), (std::vector<std::string>{"File1=/m/1.mp3", "Title1=A - One", "Length1=185",
+                                                            "File2=/m/2.mp3", "Title2=Two", "Length2=-1",
+                                                            "File3=/m/3.mp3", "Title3=C - Th  ree", "Length3=-1",
+                                                            "NumberOfEntries=3"}));
 }
 
 TEST(Playlist, FileHoldsTheSectionAsTheSettingsFormatWritesItToANewFile)
@@ -134,7 +156,8 @@ TEST(Playlist, FileHoldsTheSectionAsTheSettingsFormatWritesItToANewFile)
     AppendIniSection(dir.File("ini.pls"), "playlist", lines);
     WritePlaylist(dir.File("list.pls"), src);
     EXPECT_EQ(ReadBytes(dir.File("list.pls")),
-              "[playlist]\r\nFile1=D:/m/2.mp3\r\nFile2=D:/m/5.mp3\r\nNumberOfEntries=2\r\n");
+              "[playlist]\r\nFile1=D:/m/2.mp3\r\nTitle1=B - Two\r\nLength1=-1\r\nFile2=D:/m/5.mp3\r\n"
+              "Title2=E - Five\r\nLength2=-1\r\nNumberOfEntries=2\r\n");
     EXPECT_EQ(ReadBytes(dir.File("list.pls")), ReadBytes(dir.File("ini.pls")));
 }
 
@@ -155,20 +178,20 @@ TEST(HtmlList, ScratchRowsForEachChoice)
          empty,
          erSelected,
          true,
-         {{"Two", "B", "2:00", "D:/m/2.mp3"}, {"Five", "E", "5:00", "D:/m/5.mp3"}}},
+         {{"Two", "B", "", "2:00", "", "D:/m/2.mp3"}, {"Five", "E", "", "5:00", "", "D:/m/5.mp3"}}},
         {"none selected: no row", none, empty, erSelected, true, {}},
         {"queue leaves out an untitled row",
          six,
          queue,
          erQueue,
          false,
-         {{"Five", "E", "5:00", "/mnt/e/m/5.mp3"}, {"Two", "B", "2:00", "/mnt/e/m/2.mp3"}}},
+         {{"Five", "E", "", "5:00", "", "/mnt/e/m/5.mp3"}, {"Two", "B", "", "2:00", "", "/mnt/e/m/2.mp3"}}},
         {"queue left by random play: no blank last row",
          six,
          randomLeft,
          erQueue,
          true,
-         {{"Five", "E", "5:00", "D:/m/5.mp3"}, {"Two", "B", "2:00", "D:/m/2.mp3"}}},
+         {{"Five", "E", "", "5:00", "", "D:/m/5.mp3"}, {"Two", "B", "", "2:00", "", "D:/m/2.mp3"}}},
         {"empty queue: no row", six, empty, erQueue, true, {}},
         {"empty library: no row", empty, empty, erAll, false, {}},
         {"no rows chosen", six, queue, erNone, true, {}},
@@ -178,17 +201,18 @@ TEST(HtmlList, ScratchRowsForEachChoice)
     // All songs: every library row, in order, with its resolved path.
     const THtmlRows all = HtmlScratchTable({six, empty, erAll, false, "", AppDir});
     ASSERT_EQ(all.size(), 6u);
-    EXPECT_EQ(all[5], (THtmlRow{"Six", "F", "6:00", "/m/6.mp3"}));
+    EXPECT_EQ(all[5], (THtmlRow{"Six", "F", "", "6:00", "", "/m/6.mp3"}));
 }
 
 TEST(HtmlList, PageLineByLineWithEscapedCells)
 {
-    const THtmlRows t = {{"Rock & <Roll>", "\"Quoted\" Band", "3:05", "/m/Ünïcödé & co.mp3"}};
+    const THtmlRows t = {{"Rock & <Roll>", "\"Quoted\" Band", "<Live>", "3:05", "3:04", "/m/Ünïcödé & co.mp3"}};
     const std::string text = HtmlListText(t);
     ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     const std::string expected =
         "<HTML>\r\n"
         "<HEAD>\r\n"
+        "<meta charset=\"utf-8\">\r\n"
         "<META NAME=\"Description\" CONTENT=\"Zarlo HTML export file\">\r\n"
         "<META NAME=\"GENERATOR\" CONTENT=\"Zarlo v1.4 by Korvane Soft\">\r\n"
         "<TITLE>MP3 files by ZARLO 1.4</TITLE>\r\n"
@@ -203,18 +227,28 @@ TEST(HtmlList, PageLineByLineWithEscapedCells)
         "<BR>\r\n"
         "<TABLE BORDER CELLSPACING=0 CELLPADDING=0 WIDTH=\"100%\" BGCOLOR=\"#FFCCCC\" >\r\n"
         "<TR>\r\n"
+        "<TH>Title</TH>\r\n"
+        "<TH>Author</TH>\r\n"
+        "<TH>Album</TH>\r\n"
+        "<TH>Info</TH>\r\n"
+        "<TH>Length</TH>\r\n"
+        "<TH>File</TH>\r\n"
+        "</TR>\r\n"
+        "<TR>\r\n"
         "<TD>Rock &amp; &lt;Roll&gt;</TD>\r\n"
         "<TD>&quot;Quoted&quot; Band</TD>\r\n"
+        "<TD>&lt;Live&gt;</TD>\r\n"
         "<TD>3:05</TD>\r\n"
+        "<TD>3:04</TD>\r\n"
         "<TD>/m/Ünïcödé &amp; co.mp3</TD>\r\n"
         "</TR>\r\n"
         "</TABLE>\r\n"
         "</BODY>\r\n"
         "</HTML>\r\n";
     EXPECT_EQ(text.substr(3), expected);
-    // No song: the table has no row at all.
-    EXPECT_EQ(HtmlListText({}),
-              "\xEF\xBB\xBF" + expected.substr(0, expected.find("<TR>")) + "</TABLE>\r\n</BODY>\r\n</HTML>\r\n");
+    // No song: the table has its header row alone.
+    EXPECT_EQ(HtmlListText({}), "\xEF\xBB\xBF" + expected.substr(0, expected.find("<TR>\r\n<TD>")) +
+                                    "</TABLE>\r\n</BODY>\r\n</HTML>\r\n");
     EXPECT_EQ(HtmlEscape("a&amp;<>\"'b"), "a&amp;amp;&lt;&gt;&quot;'b");
 }
 

@@ -118,6 +118,27 @@ TEST(LibrarySearch, BlankEntriesAndFieldsRepeatedInAnEntryChangeNoResult)
         EXPECT_EQ(Find(s, query), rows) << query;
 }
 
+TEST(LibrarySearch, TheAlbumAndAlbumArtistASongKnowsAreFoundToo)
+{
+    TLibrary lib = Library();
+    TSong facts;
+    facts.Album = "Différent Class";
+    facts.AlbumArtist = "Pulp";
+    lib.UpdateFacts(4, facts); // Crazy, Gnarls Barkley
+    facts = TSong();
+    facts.Album = "Ölbaum";
+    lib.UpdateFacts(6, facts);
+    TSearchText s;
+    s.Build(lib);
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"different", {4}}, {"pulp crazy", {4}}, {"olbaum love", {6}},
+        {"classpulp", {}},  // never across album and album artist
+        {"barkleydiff", {}}, // nor across an author and the album
+    };
+    for (const auto& [query, rows] : cases)
+        EXPECT_EQ(Find(s, query), rows) << query;
+}
+
 TEST(LibrarySearch, AWordIsNeverFoundAcrossTwoFields)
 {
     // "Pop" ends the first folder; "Beyoncé" is the second: "popbey" is in

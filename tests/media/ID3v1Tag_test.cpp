@@ -57,9 +57,6 @@ protected:
 
 TEST_F(ID3v1TagTest, StartsEmptyWithGenreOther)
 {
-    EXPECT_EQ(Info.Genres().size(), 115u);
-    EXPECT_EQ(Info.Genres()[84], "Bebob");
-    EXPECT_EQ(Info.Genres()[114], "Folklore");
     EXPECT_EQ(Info.GenreID(), 12);
     EXPECT_EQ(Info.Genre(), "Other");
     EXPECT_FALSE(Info.Valid());
@@ -95,13 +92,49 @@ TEST_F(ID3v1TagTest, FieldsEndAtZeroAndLoseTrailingBlanks)
     EXPECT_TRUE(Info.Error().empty());
 }
 
-TEST_F(ID3v1TagTest, GenreBytes)
+TEST_F(ID3v1TagTest, TrackNumberOfAnID3v11Tag)
 {
+    struct Case {
+        std::string comment;
+        int track;
+    } cases[] = {
+        {std::string("Short") + std::string(23, '\0') + '\0' + '\x07', 7}, // zero at 28, number at 29
+        {std::string(30, 'c'), 0},                                     // a whole comment
+        {std::string(28, 'c') + '\0' + '\0', 0},                        // no number
+        {std::string(28, 'c') + 'x' + '\x05', 0},                        // no zero before the number
+    };
+    for (const Case& c : cases) {
+        Info.Read(TaggedFile({"t", "a", "b", "2000", c.comment, 17}));
+        EXPECT_EQ(Info.Track(), c.track) << c.comment.size();
+    }
+    Info.Read(Dir.File("none.mp3"));
+    EXPECT_EQ(Info.Track(), 0);
+}
+
+TEST_F(ID3v1TagTest, GenreBytesNameWhatTheCommonNumberingNames)
+{
+    // Every tenth number and each edge of the common list: 0..79 the ID3v1
+    // list, 80..191 the extended one (84 "Fast Fusion", so that 86 is
+    // "Latin"); a byte past 191 is no genre and reads as 12.
     struct Case {
         unsigned char byte;
         int id;
         const char* name;
-    } cases[] = {{0, 0, "Blues"}, {114, 114, "Folklore"}, {115, 12, "Other"}, {255, 12, "Other"}, {84, 84, "Bebob"}};
+    } cases[] = {
+        {0, 0, "Blues"},          {10, 10, "New Age"},       {12, 12, "Other"},
+        {20, 20, "Alternative"},  {30, 30, "Fusion"},        {40, 40, "AlternRock"},
+        {50, 50, "Darkwave"},     {60, 60, "Top 40"},        {70, 70, "Trailer"},
+        {79, 79, "Hard Rock"},    {80, 80, "Folk"},          {83, 83, "Swing"},
+        {84, 84, "Fast Fusion"},  {85, 85, "Bebob"},         {86, 86, "Latin"},
+        {87, 87, "Revival"},      {90, 90, "Avantgarde"},    {100, 100, "Humour"},
+        {110, 110, "Satire"},     {114, 114, "Samba"},       {115, 115, "Folklore"},
+        {120, 120, "Duet"},       {125, 125, "Dance Hall"},  {126, 126, "Goa"},
+        {130, 130, "Terror"},     {140, 140, "Contemporary Christian"},
+        {147, 147, "Synthpop"},   {150, 150, "Baroque"},     {160, 160, "Electroclash"},
+        {170, 170, "Leftfield"},  {180, 180, "Trop Rock"},   {190, 190, "Garage Rock"},
+        {191, 191, "Psybient"},   {192, 12, "Other"},        {255, 12, "Other"},
+    };
+    EXPECT_EQ(Info.Genres().size(), 192u);
     for (const Case& c : cases) {
         TTagFields f{"t", "a", "b", "2000", "c", c.byte};
         Info.Read(TaggedFile(f));

@@ -5,6 +5,8 @@
 
 #include "common/FileError.h"
 #include "decoder/RunProgram.h"
+#include "media/FolderImport.h"
+#include "media/MpegAnalysis.h"
 #include "media/TestFiles.h"
 
 #include "support/ShownEntries.h"
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -61,12 +64,14 @@ TEST(TagText, ValidUtf8StaysOtherTextIsReadAsLatin1)
     }
 }
 
-TEST(Import, SongsOfOtherKindsTakeTitleAuthorGenreAndTheirExactLengthFromTheirOwnTags)
+TEST(Import, SongsOfOtherKindsTakeTheirTagsAndStreamFactsFromTheirOwnTags)
 {
     // A 10.6 s signal encoded by each format's encoder with its tags: the
     // play time is the stream's (an MPEG audio analysis of a FLAC file gave
-    // "2:40"), title, author and genre the tags'; sox writes no tags into
-    // WAV or AIFF, so those keep the file name and "Other".
+    // "2:40"), title, author, genre and the other tags the file's own; sox
+    // writes no tags into WAV or AIFF, so those keep the file name and
+    // "Other". Codec, rate, channels and bits are what each file was made
+    // with; a lossy stream has no bits per sample.
     TTempDir dir;
     const std::string wav = dir.File("signal.wav");
     if (RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "10.6", "sine", "440"}) != 0)
@@ -75,24 +80,34 @@ TEST(Import, SongsOfOtherKindsTakeTitleAuthorGenreAndTheirExactLengthFromTheirOw
     struct Case {
         std::string name;
         std::vector<std::string> args; // OUT is the file made
-        bool tags;
+        bool tags, more;               // more: album "LP", album artist "Various", track 3, disc 2, 1999
+        std::string codec;
+        int rate, channels, bits;
     } cases[] = {
         {"s.flac",
-         {"flac", "-s", "-T", "TITLE=Song T", "-T", "ARTIST=Singer A", "-T", "GENRE=Jazz", "-o", "OUT", wav},
-         true},
-        {"s.ogg", {"oggenc", "-Q", "-t", "Song T", "-a", "Singer A", "-G", "Jazz", "-o", "OUT", wav}, true},
+         {"flac", "-s", "-T", "TITLE=Song T", "-T", "ARTIST=Singer A", "-T", "GENRE=Jazz", "-T", "ALBUM=LP", "-T",
+          "ALBUMARTIST=Various", "-T", "TRACKNUMBER=3", "-T", "DISCNUMBER=2/2", "-T", "DATE=1999-04-01", "-o", "OUT",
+          wav},
+         true, true, "FLAC", 44100, 2, 16},
+        {"s24.flac", {"sox", wav, "-b", "24", "-c", "1", "-r", "48000", "OUT"}, false, false, "FLAC", 48000, 1, 24},
+        {"s.ogg",
+         {"oggenc", "-Q", "-t", "Song T", "-a", "Singer A", "-G", "Jazz", "-l", "LP", "-N", "3", "-d", "1999", "-c",
+          "ALBUMARTIST=Various", "-c", "DISCNUMBER=2", "-o", "OUT", wav},
+         true, true, "Vorbis", 44100, 2, 0},
         {"s.opus",
          {"opusenc", "--quiet", "--title", "Song T", "--artist", "Singer A", "--genre", "Jazz", wav, "OUT"},
-         true},
+         true, false, "Opus", 48000, 2, 0},
         {"s.wv",
          {"wavpack", "-q", "-w", "Title=Song T", "-w", "Artist=Singer A", "-w", "Genre=Jazz", wav, "-o", "OUT"},
-         true},
+         true, false, "WavPack", 44100, 2, 16},
         {"s.m4a",
          {"ffmpeg", "-v", "quiet", "-i", wav, "-c:a", "aac", "-metadata", "title=Song T", "-metadata",
-          "artist=Singer A", "-metadata", "genre=Jazz", "OUT"},
-         true},
-        {"s.aiff", {"sox", wav, "OUT"}, false},
-        {"s.wav", {"sox", wav, "OUT"}, false},
+          "artist=Singer A", "-metadata", "genre=Jazz", "-metadata", "album=LP", "-metadata", "album_artist=Various",
+          "-metadata", "track=3", "-metadata", "disc=2", "-metadata", "date=1999", "OUT"},
+         true, true, "AAC", 44100, 2, 0},
+        {"a.m4a", {"ffmpeg", "-v", "quiet", "-i", wav, "-c:a", "alac", "OUT"}, false, false, "ALAC", 44100, 2, 16},
+        {"s.aiff", {"sox", wav, "OUT"}, false, false, "PCM", 44100, 2, 16},
+        {"s.wav", {"sox", wav, "-b", "24", "OUT"}, false, false, "PCM", 44100, 2, 24},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,14 +116,75 @@ TEST(Import, SongsOfOtherKindsTakeTitleAuthorGenreAndTheirExactLengthFromTheirOw
             a = a == "OUT" ? file : a;
         if (RunProgram(c.args) != 0)
             continue; // the encoder is missing
+        const std::string stem = c.name.substr(0, c.name.find('.'));
         TEntryPage page;
         TID3v1Tag mp3;
         EXPECT_TRUE(FillEntryFromFile(page, mp3, file, TFolderPath{}));
         EXPECT_EQ(page.Field[efAdd], "0:10");
-        EXPECT_EQ(page.Field[efTitle], c.tags ? tagged[0] : "s");
+        EXPECT_EQ(page.Field[efTitle], c.tags ? tagged[0] : stem);
         EXPECT_EQ(page.Field[efAuthor], c.tags ? tagged[1] : "");
         EXPECT_EQ(page.Field[efFolder1], c.tags ? tagged[2] : "Other");
+
+        const TSong song = SongFromFile(file, TFolderPath{}).Song;
+        EXPECT_EQ(song.Genre, c.tags ? tagged[2] : "");
+        EXPECT_EQ(song.Album, c.more ? "LP" : "");
+        EXPECT_EQ(song.AlbumArtist, c.more ? "Various" : "");
+        EXPECT_EQ(song.Track, c.more ? 3 : 0);
+        EXPECT_EQ(song.Disc, c.more ? 2 : 0);
+        EXPECT_EQ(song.Year, c.more ? 1999 : 0);
+        EXPECT_NEAR(static_cast<double>(song.LengthMs), 10600.0, 50.0);
+        EXPECT_EQ(song.Codec, c.codec);
+        EXPECT_EQ(song.SampleRate, c.rate);
+        EXPECT_EQ(song.Channels, c.channels);
+        EXPECT_EQ(song.Bits, c.bits);
+        EXPECT_GT(song.Bitrate, 0);
+        EXPECT_EQ(song.FileSize, static_cast<int64_t>(std::filesystem::file_size(file)));
     }
+}
+
+TEST(Import, AnMp3SongKeepsItsStreamFileAndTagFacts)
+{
+    TTempDir dir;
+    const std::string tagged = Copy(dir, "m1-l3-cbr96-js-info-v1.mp3", "tagged.mp3");
+    const std::string mono = Copy(dir, "m25-l3-cbr16-mono-8k.mp3", "mono.mp3");
+    const std::string vbr = Copy(dir, "m2-l3-vbr-js-xing-24k.mp3", "vbr.mp3");
+    struct Case {
+        std::string path, codec;
+        int rate, channels, bitrate, year;
+        std::string album, genre;
+    } cases[] = {
+        {tagged, "MPEG-1 Layer 3", 32000, 2, 96, 1999, "An Album", "Rock"},
+        {mono, "MPEG-2.5 Layer 3", 8000, 1, 16, 0, "", ""},
+        {vbr, "MPEG-2 Layer 3", 24000, 2, -1, 0, "", ""},
+    };
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const TSong song = SongFromFile(c.path, TFolderPath{}).Song;
+        TMPEGData data;
+        ASSERT_EQ(AnalyzeMPEGFile(data, c.path), 0);
+        EXPECT_EQ(song.Codec, c.codec);
+        EXPECT_EQ(song.SampleRate, c.rate);
+        EXPECT_EQ(song.Channels, c.channels);
+        EXPECT_EQ(song.Bits, 0);
+        if (c.bitrate > 0)
+            EXPECT_EQ(song.Bitrate, c.bitrate);
+        else
+            EXPECT_EQ(song.Bitrate, data.BitRate); // the Xing header's average
+        EXPECT_EQ(song.LengthMs, data.LengthMs);
+        EXPECT_GT(song.LengthMs, 0);
+        EXPECT_EQ(song.Year, c.year);
+        EXPECT_EQ(song.Album, c.album);
+        EXPECT_EQ(song.Genre, c.genre);
+        struct stat st;
+        ASSERT_EQ(::stat(c.path.c_str(), &st), 0);
+        EXPECT_EQ(song.FileSize, static_cast<int64_t>(st.st_size));
+        EXPECT_EQ(song.FileMtime, static_cast<int64_t>(st.st_mtime));
+        EXPECT_GE(song.Added, before);
+        EXPECT_LE(song.Added, static_cast<int64_t>(std::time(nullptr)));
+    }
+    // A missing file knows nothing of a stream or a file.
+    EXPECT_TRUE(SongFromFile(dir.File("gone.mp3"), TFolderPath{}).Song.HasNoFacts());
 }
 
 TEST(Import, FieldsOfOneFile)
@@ -153,7 +229,9 @@ TEST(Import, FieldsOfOneFile)
             EXPECT_EQ(page.Field[f], expected[f]) << f;
         // The same song made without the page, ready for the library.
         const TFileSong made = SongFromFile(c.path, PathOf(c.folderPath));
-        EXPECT_EQ(made.Song, SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3));
+        const TSong texts = SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3);
+        for (int col = 0; col < LibraryFieldCount; ++col)
+            EXPECT_EQ(made.Song.Text(col), texts.Text(col)) << col;
         EXPECT_EQ(made.Stream, !c.info.empty());
     }
 }
@@ -236,4 +314,26 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
         return 0;
     });
     EXPECT_EQ(status, 0);
+}
+
+TEST(Import, ASongImportedKeepsItsFactsInTheLibraryAndAnUndoneOneLeavesNoneBehind)
+{
+    TTempDir dir;
+    const std::string song = Copy(dir, "m1-l3-cbr96-js-info-v1.mp3", "s.mp3");
+    TLibrary lib; // empty: its blank entry takes the song
+    TEntryPage page;
+    TTableChange change;
+    ImportFilesOnPool(page, lib, {song}, TFolderPath{}, TTagOptions{}, 1, {}, &change);
+    ASSERT_EQ(lib.Count(), 1);
+    ASSERT_NE(lib.FactsAt(0), nullptr);
+    EXPECT_EQ(lib.FactsAt(0)->Album, "An Album");
+    EXPECT_EQ(lib.FactsAt(0)->Codec, "MPEG-1 Layer 3");
+    // Undone, the entry is blank again; the entry typed next knows nothing
+    // of the song that was there.
+    change.Undo(lib);
+    EXPECT_TRUE(lib.IsEmpty());
+    page.Field[efTitle] = "Typed";
+    CommitNewEntry(page, lib);
+    EXPECT_EQ(lib.Text(lcTitle, 0), "Typed");
+    EXPECT_EQ(lib.FactsAt(0), nullptr);
 }

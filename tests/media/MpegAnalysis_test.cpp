@@ -567,3 +567,33 @@ TEST(MPEGFixtures, VariableRateLengthsMatchTheDecoder)
         EXPECT_NEAR(d.Duration, decoded, 1.0);
     }
 }
+
+TEST(MPEGFixtures, LengthInMillisecondsMatchesTheDecoderWithinTheEncodersDelay)
+{
+    // Every real fixture, constant and variable rate, with and without a
+    // Xing or Info header and tags: the length in milliseconds is within
+    // the encoder's delay and padding (at most three frames) of what the
+    // decoder library finds by scanning every frame.
+    const char* files[] = {
+        "m1-l3-cbr128-js.mp3",          "m1-l3-cbr64-mono-32k.mp3",     "m2-l3-cbr64-js-22k.mp3",
+        "m2-l3-cbr32-mono-16k.mp3",     "m25-l3-cbr16-mono-8k.mp3",     "m25-l3-cbr32-stereo-11k.mp3",
+        "m1-l3-cbr96-js-info-v1.mp3",   "m1-l3-vbr-js-xing.mp3",        "m1-l3-vbr-mono-xing.mp3",
+        "m2-l3-vbr-js-xing-24k.mp3",    "m1-l3-vbr-mono-xing-5s.mp3",   "m2-l3-vbr-js-xing-22k-5s.mp3",
+        "m2-l3-vbr-mono-xing-22k-5s.mp3", "tag-latin1-v1.mp3",          "id3v2-utf16-m1-cbr128.mp3",
+        "id3v2-utf16-m1-vbr-xing.mp3",  "id3v2-utf16-m2-cbr64-22k.mp3",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string path = MediaFixture(file);
+        TMPEGData d;
+        ASSERT_EQ(AnalyzeMPEGFile(d, path), 0);
+        const double decoded = DecoderSeconds(path);
+        ASSERT_GT(decoded, 0.5);
+        const double frameMs = (d.MPEGVersion == 1 ? 1152.0 : 576.0) * 1000.0 / d.SamplingRate;
+        EXPECT_NEAR(static_cast<double>(d.LengthMs), decoded * 1000.0, 3 * frameMs);
+    }
+    TMPEGData none;
+    const unsigned char junk[64] = {};
+    EXPECT_EQ(AnalyzeMPEGBuffer(none, junk, sizeof junk), -1);
+    EXPECT_EQ(none.LengthMs, 0);
+}

@@ -51,3 +51,24 @@ TEST(SongDetails, FourLinesFromTheAnalysisOrNoneForAMissingFile)
     std::ofstream(noise, std::ios::binary) << std::string(4000, 'x');
     EXPECT_EQ(SongDetailsLines(noise), std::nullopt);
 }
+
+TEST(SongDetails, TagLinesNameWhatIsKnownOnly)
+{
+    const auto song = [](std::string album, std::string albumArtist, int track, int disc, int year) {
+        TSong s;
+        s.Album = std::move(album);
+        s.AlbumArtist = std::move(albumArtist);
+        s.Track = track;
+        s.Disc = disc;
+        s.Year = year;
+        return s;
+    };
+    const std::pair<TSong, std::vector<std::string>> cases[] = {
+        {song("Nevermind", "", 3, 0, 1991), {"Album : Nevermind", "Track : 3", "Year : 1991"}},
+        {song("Hits", "Various", 12, 2, 0), {"Album : Hits", "Album artist : Various", "Track : 12, disc 2"}},
+        {song("", "", 0, 2, 0), {"Disc : 2"}},
+        {TSong(), {}},
+    };
+    for (const auto& [facts, lines] : cases)
+        EXPECT_EQ(SongTagLines(facts), lines);
+}

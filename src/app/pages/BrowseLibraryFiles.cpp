@@ -105,8 +105,8 @@ void TBrowsePage::WriteLibrary(const std::string& fileName, TLibraryFormat forma
     const TLibrarySaveResult result = WriteAnyLibrary(S.Library, fileName, format);
     S.History.MarkSaved();
     ShowLibraryChanged();
-    if (result.ShortenedEntries > 0)
-        Host.Dialogs().ShowMessage(ShortenedEntriesMessage(result.ShortenedEntries));
+    if (const std::string message = SaveResultMessage(result); !message.empty())
+        Host.Dialogs().ShowMessage(message);
 }
 
 bool TBrowsePage::ConfirmDiscardChanges()

@@ -115,6 +115,7 @@ TBrowsePage::TBrowsePage(TAppState& state, IPageHost& host) : TPage(state, host,
     AddSearch();
     AddPlayerPanel();
     AddKeys();
+    AddListMenu();
 
     // Files dropped on the page area while this page is shown are imported;
     // the other pages take no drops.
@@ -174,12 +175,18 @@ std::optional<QStringList> TBrowsePage::RowDetails(int row) const
     if (!stored)
         return std::nullopt;
     const auto lines = SongDetailsLines(LocateSongFile(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
+    // What the tags told of the song, where the library knows it.
+    const int libraryRow = ViewLibraryRow(S.Library, S.ViewRows, row);
+    const TSong* facts = libraryRow >= 0 ? S.Library.FactsAt(libraryRow) : nullptr;
+    const std::vector<std::string> tagLines = facts ? SongTagLines(*facts) : std::vector<std::string>();
     // A search result's row also tells its folder.
     const bool found = FFind && FFind->ShowsResult();
-    if (!lines && !found)
+    if (!lines && !found && tagLines.empty())
         return std::nullopt;
     QStringList out;
     for (const std::string& l : lines.value_or(std::vector<std::string>{}))
+        out << FromLocal(l);
+    for (const std::string& l : tagLines)
         out << FromLocal(l);
     if (found) {
         const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row));

@@ -130,6 +130,13 @@ public:
     static TFolderScan (*WalkFolder)(const std::string& folder, const TSongFileTypes& types,
                                       const TScanProgress& progress);
     bool Importing() const noexcept { return FImporting; }
+    // Read tags again (the list's context menu from the menu key, Ctrl+R):
+    // the selected entries, or else the current row's song or every entry
+    // in its folder, read from their files again (ReadTagsAgain) as one
+    // undo step of the texts that changed; the facts read stay. One message
+    // names the files not found or not readable.
+    void ReadTagsOfSongsAgain();
+    static QKeySequence ReadTagsAgainKey();
 
 protected:
     // The player panel's moves, shows and hides: the list ends above it.
@@ -144,6 +151,7 @@ private:
     void AddList();
     void AddSearch();
     void AddPlayerPanel();
+    void AddListMenu();
     // The lines of a row's details box (the song file's details; a search
     // result's row also its folder), none for a row without them.
     std::optional<QStringList> RowDetails(int row) const;

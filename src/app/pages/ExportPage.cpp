@@ -132,7 +132,12 @@ void TExportPage::SaveList()
     // The name is used as it stands: the format comes from the choice, not
     // from the name's extension.
     const std::string fileName = ToLocal(FFileName->text());
-    const TExportSource source{S.Library.Texts(), S.Queue.Texts(), rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
+    TExportSource source{S.Library.Texts(), S.Queue.Texts(), rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
+    // A queue row's song is found in the library by its identity.
+    source.Facts = [this, rows](int row) {
+        const int place = rows == erQueue ? S.Library.IndexOf(S.Queue.Id(row)) : row;
+        return place >= 0 ? S.Library.FactsAt(place) : nullptr;
+    };
     SaveSongList(fileName, source, playlist ? TListFormat::Playlist : TListFormat::Html);
     // Only a written file moves the dialog's starting folder and leaves the
     // page; a failure has been reported by the guard and the page stays.

@@ -361,7 +361,25 @@ TPlayState TPanelControls::State()
 TSongShown TPanelControls::Song()
 {
     const TPlayback& p = FPanel.Playback();
-    TSongShown s{p.NowPlayingTitle(), p.NowPlayingAuthor(), {}, 0, p.SongsStarted()};
+    TSongShown s;
+    s.Title = p.NowPlayingTitle();
+    s.Author = p.NowPlayingAuthor();
+    s.Number = p.SongsStarted();
+    // The library's facts of the song, found by its stored path.
+    const TLibrary& library = FPanel.Library();
+    if (FFactsOfStart != s.Number) {
+        FFactsOfStart = s.Number;
+        const int r = p.NowPlayingStoredPath().empty() ? -1 : library.FindPath(p.NowPlayingStoredPath());
+        FFactsSong = r >= 0 ? library.IdAt(r) : NoSongId;
+    }
+    if (const int r = FFactsSong == NoSongId ? -1 : library.IndexOf(FFactsSong); r >= 0)
+        if (const TSong* facts = library.FactsAt(r)) {
+            s.Album = facts->Album;
+            s.AlbumArtist = facts->AlbumArtist;
+            s.Genre = facts->Genre;
+            s.Track = facts->Track;
+            s.Disc = facts->Disc;
+        }
     if (HasPlayer()) {
         s.Path = FPlayer->InputName();
         Quietly([&] { s.LengthMs = std::max(0, FPlayer->StreamSize()); });

@@ -55,6 +55,8 @@ public:
     std::function<void()> ShowViewRows;
 
     TPlayback& Playback() noexcept { return FPlayback; }
+    // The library the songs are played from (their facts for the desktop).
+    const TLibrary& Library() const noexcept { return S.Library; }
 
     // The panel's buttons, forwarded to playback.
     void Play() { FPlayback.Play(CurrentRow ? CurrentRow() : 0); }
@@ -157,6 +159,10 @@ private:
     TPlayerPanel& FPanel;
     TElPlayer* const FPlayer;
     IPageHost& FHost;
+    // The library song of the song started last (found by its path once
+    // per start, not on every question), and that start's number.
+    int FFactsOfStart = -1;
+    TSongId FFactsSong = NoSongId;
 };
 
 } // namespace zarlo

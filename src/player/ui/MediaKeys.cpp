@@ -92,6 +92,19 @@ QVariantMap TMediaKeys::Metadata() const
     m.insert(QStringLiteral("xesam:title"), QString::fromLocal8Bit(song.Title));
     if (!song.Author.empty())
         m.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromLocal8Bit(song.Author)});
+    const auto text = [&m](const char* key, const std::string& value) {
+        if (!value.empty())
+            m.insert(QString::fromLatin1(key), QString::fromLocal8Bit(value));
+    };
+    text("xesam:album", song.Album);
+    if (!song.AlbumArtist.empty())
+        m.insert(QStringLiteral("xesam:albumArtist"), QStringList{QString::fromLocal8Bit(song.AlbumArtist)});
+    if (!song.Genre.empty())
+        m.insert(QStringLiteral("xesam:genre"), QStringList{QString::fromLocal8Bit(song.Genre)});
+    if (song.Track > 0)
+        m.insert(QStringLiteral("xesam:trackNumber"), song.Track);
+    if (song.Disc > 0)
+        m.insert(QStringLiteral("xesam:discNumber"), song.Disc);
     if (!song.Path.empty())
         m.insert(QStringLiteral("xesam:url"),
                  QString::fromLatin1(QUrl::fromLocalFile(QString::fromLocal8Bit(song.Path)).toEncoded()));
