@@ -109,4 +109,7 @@ inline constexpr const char* BrowseForListFile = "folderBT2";
 inline constexpr const char* CancelExport = "Image17";
 inline constexpr const char* SaveList = "imOKh";
 
+// The Config page's WRITETAGS option.
+inline constexpr const char* WriteTagsIntoFiles = "opWriteTags";
+
 } // namespace zarlo::ctl

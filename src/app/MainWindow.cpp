@@ -21,6 +21,8 @@
 #include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/ui/BrowseList.h"
+#include "common/FileEdit.h"
+#include "media/SongTagWrite.h"
 #include "media/TagText.h"
 #include "platform/Dialogs.h"
 #include "settings/DialogFolders.h"
@@ -334,6 +336,9 @@ void TMainWindow::RemoveLeftoverTemps()
     RemoveLeftoverTemp(FState.SettingsPlace.ReadFile);
     if (FState.SettingsPlace.WriteFile != FState.SettingsPlace.ReadFile)
         RemoveLeftoverTemp(FState.SettingsPlace.WriteFile);
+    // A song file write that was cut is played back: the file is the old
+    // one again, and no journal stays.
+    RecoverFileEdits(ExtractFilePath(FState.SettingsFile()) + TagJournalName);
 }
 
 void TMainWindow::ApplySettingsToControls()

@@ -138,7 +138,7 @@ std::string TagWriteProblemsText(const std::vector<TTagWriteProblem>& problems)
 
 std::string TagJournalFolder(const std::string& settingsFile)
 {
-    const std::string folder = ExtractFilePath(settingsFile) + "zarlo-journal";
+    const std::string folder = ExtractFilePath(settingsFile) + TagJournalName;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         TFileError::Raise(errno);
     return folder;

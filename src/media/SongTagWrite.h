@@ -94,6 +94,8 @@ private:
 // files' names under it, for each reason; "" for none.
 std::string TagWriteProblemsText(const std::vector<TTagWriteProblem>& problems);
 
+// The name of that folder.
+inline constexpr const char* TagJournalName = "zarlo-journal";
 // The folder of the write journals beside the settings file, made when it
 // is missing; throws TFileError when it cannot be made.
 std::string TagJournalFolder(const std::string& settingsFile);

@@ -423,11 +423,14 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
     RefreshView();
     FList->ForgetHoverCell();
     const int v = FirstViewRowShowingChange(S.Library, S.ViewRows, S.FolderPath, result->Rows);
-    if (v < 0)
-        return;
-    FList->SetCurrentRow(v);
-    FList->scrollTo(FList->model()->index(v, 0));
-    ShowRowInfo(v);
+    if (v >= 0) {
+        FList->SetCurrentRow(v);
+        FList->scrollTo(FList->model()->index(v, 0));
+        ShowRowInfo(v);
+    }
+    // Song files the step wrote that could not be put back.
+    if (!result->OutsideProblems.empty())
+        Host.Dialogs().ShowMessage(result->OutsideProblems);
 }
 
 void TBrowsePage::ToggleCurrentMark()

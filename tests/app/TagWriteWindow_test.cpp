@@ -1,0 +1,172 @@
+// Edits that reach the song files (WRITETAGS) in the real window: the Add
+// page's commit writes title, author and genre into the file, Ctrl+Z puts
+// the file back to the byte and redo writes it again; a file that cannot
+// be written is named in one message while the library takes the edit.
+#include "app/ControlNames.h"
+#include "app/FakeDialogs.h"
+#include "app/MainWindow.h"
+#include "app/WindowTest.h"
+#include "decoder/RunProgram.h"
+#include "library/ui/BrowseList.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+using namespace zarlo;
+using zarlo::dectest::RunProgram;
+using zarlo::test::ReadBytes;
+using zarlo::test::TWindowTest;
+
+namespace {
+
+class TagWriteWindowTest : public TWindowTest {
+protected:
+    // A short MP3 with an ID3v2 tag, made by lame at path.
+    bool MakeSong(const std::string& path)
+    {
+        const std::string wav = Path("signal.wav");
+        return RunProgram({"sox", "-n", "-r", "8000", "-c", "1", wav, "synth", "0.5", "sine", "440"}) == 0 &&
+               RunProgram({"lame", "--quiet", "--tt", "Old Title", "--ta", "Old Artist", "--id3v2-only", wav,
+                           path}) == 0;
+    }
+    // The window with WRITETAGS on and one entry for the file.
+    TMainWindow& Start(const std::string& song, bool writeTags = true)
+    {
+        test::WriteSettingsFile(Ini(), {std::string("WRITETAGS=") + (writeTags ? "True" : "False")});
+        Create();
+        const int r = AppendEntry(Window->Library());
+        Window->Library().SetTexts(r, {"Old Title", "Old Artist", "0:00", "n", song, "", "", ""});
+        TSong facts = Window->Library().SongAt(r);
+        facts.Genre = "Rock";
+        Window->Library().UpdateFacts(r, facts);
+        Window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Window->activateWindow();
+        ClickButton(ctl::FolderUp);
+        Dialogs.Errors.clear();
+        return *Window;
+    }
+    // Edits the entry's title and author on the Add page and commits.
+    void EditEntry(const QString& title, const QString& author)
+    {
+        for (int v = 0; v < Window->ViewRows().RowCount(); ++v)
+            if (Window->ViewRows().Cell(vcTitle, v) == "Old Title")
+                Window->List()->SetCurrentRow(v);
+        ClickButton(ctl::EditItem);
+        ASSERT_EQ(Window->CurrentPage(), pgAdd);
+        Window->Edit(QString::fromLatin1(ctl::EntryTitle))->setText(title);
+        Window->Edit(QString::fromLatin1(ctl::EntryAuthor))->setText(author);
+        ClickButton(ctl::CommitEntry);
+    }
+    void Key(int key, Qt::KeyboardModifiers mods)
+    {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : Window.get();
+        QTest::keyClick(to, static_cast<Qt::Key>(key), mods);
+    }
+    static std::string TagTitle(const std::string& file)
+    {
+        TagLib::FileRef f(file.c_str());
+        return f.isNull() ? "" : f.tag()->title().to8Bit(true);
+    }
+};
+
+TEST_F(TagWriteWindowTest, CommitWritesTheFileAndUndoPutsItBackToTheByte)
+{
+    const std::string song = Path("song.mp3");
+    if (!MakeSong(song))
+        GTEST_SKIP() << "sox or lame is missing";
+    const std::string before = ReadBytes(song);
+    TMainWindow& w = Start(song);
+    EditEntry("New Title", "New Artist");
+    EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "New Title");
+    {
+        TagLib::FileRef f(song.c_str());
+        EXPECT_EQ(f.tag()->title().to8Bit(true), "New Title");
+        EXPECT_EQ(f.tag()->artist().to8Bit(true), "New Artist");
+        EXPECT_EQ(f.tag()->genre().to8Bit(true), "Rock");
+    }
+    const std::string written = ReadBytes(song);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "Old Title");
+    EXPECT_EQ(ReadBytes(song), before);
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "New Title");
+    EXPECT_EQ(ReadBytes(song), written);
+    EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(TagWriteWindowTest, WithoutTheSettingOnlyTheLibraryChanges)
+{
+    const std::string song = Path("song.mp3");
+    if (!MakeSong(song))
+        GTEST_SKIP() << "sox or lame is missing";
+    const std::string before = ReadBytes(song);
+    TMainWindow& w = Start(song, false);
+    EditEntry("New Title", "New Artist");
+    EXPECT_EQ(w.Library().Text(lcTitle, 0), "New Title");
+    EXPECT_EQ(ReadBytes(song), before);
+}
+
+// A read-only file system, a full disk and a file changed since the library
+// saw it: the file stays as it was, one message names it and the reason,
+// and the library takes the edit as without the setting.
+TEST_F(TagWriteWindowTest, FilesThatCannotBeWrittenAreNamedAndTheLibraryChanges)
+{
+    struct TCase {
+        const char* Name;
+        const char* Reason;
+    } cases[] = {
+        {"read-only", "Read-only file system"},
+        {"full", "No space left on device"},
+        {"changed", "changed by another program"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TSmallFileSystem disk(Path(std::string("disk-") + c.Name));
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << disk.Error();
+        }
+        const std::string song = disk.File("song.mp3");
+        ASSERT_TRUE(MakeSong(song));
+        Start(song);
+        if (std::string(c.Name) == "read-only") {
+            ASSERT_EQ(::mount(nullptr, Path("disk-read-only").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+        if (std::string(c.Name) == "full") {
+            // The file ends at a page's end, and every other page is taken:
+            // a tag that grows finds no room.
+            std::string bytes = ReadBytes(song);
+            bytes.resize((bytes.size() + 4095) / 4096 * 4096, '\0');
+            test::WriteBytes(song, bytes);
+        }
+        if (std::string(c.Name) == "full")
+            for (int i = 0; RunProgram({"dd", "if=/dev/zero", "of=" + disk.File("fill" + std::to_string(i)), "bs=4k",
+                                        "count=1"}) == 0 && i < 100;
+                 ++i) {
+            }
+        if (std::string(c.Name) == "changed") {
+            TSong facts = Window->Library().SongAt(0);
+            facts.FileSize = 1234; // what the library saw: another file
+            facts.FileMtime = 1;
+            Window->Library().UpdateFacts(0, facts);
+        }
+        const std::string before = ReadBytes(song);
+        EditEntry("New Title", "New Artist");
+        EXPECT_EQ(Window->Library().Text(lcTitle, 0), "New Title");
+        EXPECT_EQ(ReadBytes(song), before);
+        EXPECT_EQ(TagTitle(song), "Old Title");
+        ASSERT_EQ(Dialogs.Messages.size(), 1u);
+        EXPECT_NE(Dialogs.Messages[0].find(song), std::string::npos) << Dialogs.Messages[0];
+        EXPECT_NE(Dialogs.Messages[0].find(c.Reason), std::string::npos) << Dialogs.Messages[0];
+        Dialogs.Messages.clear();
+        Window.reset();
+    }
+}
+
+} // namespace
