@@ -13,6 +13,7 @@
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
 #include "app/pages/PlayerPanel.h"
+#include "app/pages/TagPage.h"
 #include "common/AtomicFile.h"
 #include "common/Charset.h"
 #include "common/FileError.h"
@@ -150,6 +151,7 @@ void TMainWindow::BuildWindow()
     FPages->addWidget(FAbout = new TAboutPage(FState, *this));
     FPages->addWidget(FConfig = new TConfigPage(FState, *this));
     FPages->addWidget(FExport = new TExportPage(FState, *this));
+    FPages->addWidget(new TTagPage(FState, *this));
     FPages->setCurrentIndex(pgBrowse);
     connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
 

@@ -8,6 +8,7 @@
 #include "app/WindowTest.h"
 #include "decoder/RunProgram.h"
 #include "library/ui/BrowseList.h"
+#include "media/TagPageEdit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -166,6 +167,75 @@ TEST_F(TagWriteWindowTest, FilesThatCannotBeWrittenAreNamedAndTheLibraryChanges)
         EXPECT_NE(Dialogs.Messages[0].find(c.Reason), std::string::npos) << Dialogs.Messages[0];
         Dialogs.Messages.clear();
         Window.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Three selected songs whose albums differ: the album shows "(various)"
+// and stays as each song has it unless typed; a typed field goes to every
+// song and, with WRITETAGS, into every file; Ctrl+Z takes both back.
+TEST_F(TagWriteWindowTest, TagPageEditsManySongsAndLeavesVariousFieldsAlone)
+{
+    std::vector<std::string> songs;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        songs.push_back(Path(name));
+        if (!MakeSong(songs.back()))
+            GTEST_SKIP() << "sox or lame is missing";
+    }
+    std::vector<std::string> before;
+    for (const std::string& s : songs)
+        before.push_back(ReadBytes(s));
+    test::WriteSettingsFile(Ini(), {"WRITETAGS=True"});
+    Create();
+    const char* albums[] = {"One", "Two", "Two"};
+    for (int i = 0; i < 3; ++i) {
+        const int r = AppendEntry(Window->Library());
+        Window->Library().SetTexts(r, {"Song " + std::to_string(i), "A", "0:00", "y", songs[size_t(i)], "", "", ""});
+        TSong facts = Window->Library().SongAt(r);
+        facts.Album = albums[i];
+        facts.Genre = "Pop";
+        Window->Library().UpdateFacts(r, facts);
+    }
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->activateWindow();
+    ClickButton(ctl::FolderUp);
+    Dialogs.Errors.clear();
+    Key(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(Window->CurrentPage(), pgTags);
+    QLineEdit* album = Window->Edit(QString::fromLatin1(ctl::TagFields[tfAlbum]));
+    QLineEdit* genre = Window->Edit(QString::fromLatin1(ctl::TagFields[tfGenre]));
+    QLineEdit* year = Window->Edit(QString::fromLatin1(ctl::TagFields[tfYear]));
+    EXPECT_EQ(album->text(), QString());
+    EXPECT_EQ(album->placeholderText(), QString("(various)"));
+    EXPECT_EQ(genre->text(), QString("Pop"));
+    // Keyboard only: the album field has the focus; Tab reaches the year.
+    EXPECT_TRUE(album->hasFocus());
+    QTest::keyClicks(album, "Joined");
+    QTest::keyClick(album, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), year);
+    QTest::keyClicks(year, "1999");
+    QTest::keyClick(year, Qt::Key_Return);
+    ASSERT_EQ(Window->CurrentPage(), pgBrowse);
+    EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();
+    for (int i = 0; i < 3; ++i) {
+        const TSong s = Window->Library().SongAt(i);
+        EXPECT_EQ(s.Album, "Joined");
+        EXPECT_EQ(s.Year, 1999);
+        EXPECT_EQ(s.Genre, "Pop");
+        TagLib::FileRef f(songs[size_t(i)].c_str());
+        EXPECT_EQ(f.tag()->album().to8Bit(true), "Joined");
+        EXPECT_EQ(f.tag()->year(), 1999u);
+        EXPECT_EQ(f.tag()->title().to8Bit(true), "Old Title"); // not typed: the file's own
+    }
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Window->Library().SongAt(i).Album, albums[i]);
+        EXPECT_EQ(ReadBytes(songs[size_t(i)]), before[size_t(i)]);
     }
 }
 

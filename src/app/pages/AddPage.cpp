@@ -158,7 +158,9 @@ void TAddPage::CommitEntry()
             fields.Title = song.Title;
             fields.Author = song.Author;
             fields.Genre = song.Genre;
-            WriteSongFiles(window(), S, Host.Dialogs(), {SongTagWriteOf(song, SongFileOf(S, song), fields)}, change);
+            auto files = WriteSongFiles(window(), S, Host.Dialogs(), {SongTagWriteOf(song, SongFileOf(S, song), fields)});
+            if (files && change)
+                change->Attach(std::move(files));
         }
     });
     Host.RefreshView();

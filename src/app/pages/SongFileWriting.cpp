@@ -27,11 +27,11 @@ std::string SongFileOf(const TAppState& state, const TSong& song)
     return LocateSongFile(song.Path, state.Settings.AbsPath, state.Settings.AltDrive, state.AppFolder);
 }
 
-void WriteSongFiles(QWidget* window, TAppState& state, TDialogs& dialogs, const std::vector<TSongTagWrite>& writes,
-                    TTableChange* change)
+std::unique_ptr<TSongFileWrites> WriteSongFiles(QWidget* window, TAppState& state, TDialogs& dialogs,
+                                                const std::vector<TSongTagWrite>& writes)
 {
     if (writes.empty())
-        return;
+        return nullptr;
     auto files = std::make_unique<TSongFileWrites>(TagJournalFolder(state.SettingsFile()));
     std::vector<TTagWriteProblem> problems;
     {
@@ -43,7 +43,7 @@ void WriteSongFiles(QWidget* window, TAppState& state, TDialogs& dialogs, const 
         progress.RunOnThread([&] { planned = PlanSongTagWrites(writes, done, stop); }, [&] { return done.load(); },
                              [&] { stop = true; });
         if (progress.Cancelled())
-            return; // nothing written yet
+            return nullptr; // nothing written yet
         problems = std::move(planned.Problems);
         const bool fits = planned.Bytes() <= state.History.MaxBytes();
         if (!planned.Plans.empty() && (fits || dialogs.AskToGoOn(TooLargeQuestion(planned.Bytes(), state.History.MaxBytes())))) {
@@ -54,10 +54,11 @@ void WriteSongFiles(QWidget* window, TAppState& state, TDialogs& dialogs, const 
         }
     }
     files->NoteInLibrary(state.Library);
-    if (change && !files->Empty())
-        change->Attach(std::move(files));
     if (const std::string text = TagWriteProblemsText(problems); !text.empty())
         dialogs.ShowMessage(text);
+    if (files->Empty())
+        return nullptr;
+    return files;
 }
 
 } // namespace zarlo

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "media/SongTagWrite.h"
 
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -17,12 +18,13 @@ namespace zarlo {
 class TDialogs;
 
 // Writes each song's changes into its file as part of the library change
-// being made (change; none: the writes cannot be undone). When keeping the
-// way back would pass the undo history's limit, the user is asked first
-// and may go on without undo, or leave the files alone. The library's
-// changes stay as they are whatever happens to the files.
-void WriteSongFiles(QWidget* window, TAppState& state, TDialogs& dialogs, const std::vector<TSongTagWrite>& writes,
-                    TTableChange* change);
+// being made, and returns the files written, for the change's undo step
+// (null when none was written). When keeping the way back would pass the
+// undo history's limit, the user is asked first and may go on without
+// undo, or leave the files alone. The library's changes stay as they are
+// whatever happens to the files.
+std::unique_ptr<TSongFileWrites> WriteSongFiles(QWidget* window, TAppState& state, TDialogs& dialogs,
+                                                const std::vector<TSongTagWrite>& writes);
 
 // The file of a library song as it is opened (stored path after ABSPATH
 // and ALTDRIVE).
