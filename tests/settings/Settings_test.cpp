@@ -1,4 +1,4 @@
-// Loading and storing the twenty-three settings.
+// Loading and storing the twenty-four settings.
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"

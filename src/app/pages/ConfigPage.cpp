@@ -49,9 +49,9 @@ constexpr TOptionDef ReplayGainOptions[3] = {
     {ctl::ReplayGainChoices[2], QT_TRANSLATE_NOOP("Zarlo", "Album"), 302, 191, 340, 189},
 };
 
-// WRITETAGS, beside ARRANGE on the right.
+// WRITETAGS, in the right column below "Close ZARLO on play".
 constexpr TOptionDef WriteTagsOption{
-    ctl::WriteTagsIntoFiles, QT_TRANSLATE_NOOP("Zarlo", "Write changes into the song files"), 233, 169, 408, 167};
+    ctl::WriteTagsIntoFiles, QT_TRANSLATE_NOOP("Zarlo", "Write changes into the song files"), 233, 69, 408, 67};
 
 constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Configuration"), 170, 8, true};
 
