@@ -33,8 +33,8 @@ constexpr TTagFieldDef Fields[TagFieldCount] = {
     {{ctl::TagFields[tfAlbum], 96, 8, 328}, {QT_TRANSLATE_NOOP("Zarlo", "Album"), 9, 11, true}},
     {{ctl::TagFields[tfAlbumArtist], 96, 32, 328}, {QT_TRANSLATE_NOOP("Zarlo", "Album artist"), 9, 35, true}},
     {{ctl::TagFields[tfYear], 96, 56, 48}, {QT_TRANSLATE_NOOP("Zarlo", "Year"), 9, 59, true}},
-    {{ctl::TagFields[tfTrack], 236, 56, 40}, {QT_TRANSLATE_NOOP("Zarlo", "Track"), 170, 59, true}},
-    {{ctl::TagFields[tfDisc], 384, 56, 40}, {QT_TRANSLATE_NOOP("Zarlo", "Disc"), 312, 59, true}},
+    {{ctl::TagFields[tfTrack], 218, 56, 64}, {QT_TRANSLATE_NOOP("Zarlo", "Track"), 164, 59, true}},
+    {{ctl::TagFields[tfDisc], 360, 56, 64}, {QT_TRANSLATE_NOOP("Zarlo", "Disc"), 306, 59, true}},
     {{ctl::TagFields[tfGenre], 96, 80, 328}, {QT_TRANSLATE_NOOP("Zarlo", "Genre"), 9, 83, true}},
 };
 
