@@ -9,9 +9,13 @@
 #include "decoder/RunProgram.h"
 #include "library/ui/BrowseList.h"
 #include "media/TagPageEdit.h"
+#include "platform/WorkProgress.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -237,6 +241,74 @@ TEST_F(TagWriteWindowTest, TagPageEditsManySongsAndLeavesVariousFieldsAlone)
         EXPECT_EQ(Window->Library().SongAt(i).Album, albums[i]);
         EXPECT_EQ(ReadBytes(songs[size_t(i)]), before[size_t(i)]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long write shows its progress with Cancel; a cancelled write leaves
+// every file old or new, the library has the edit, and Ctrl+Z puts back
+// the files that were written.
+TEST_F(TagWriteWindowTest, ACancelledWriteLeavesEveryFileOldOrNew)
+{
+    const std::string first = Path("s000.mp3");
+    if (!MakeSong(first))
+        GTEST_SKIP() << "sox or lame is missing";
+    const std::string old = ReadBytes(first);
+    std::vector<std::string> songs;
+    test::WriteSettingsFile(Ini(), {"WRITETAGS=True"});
+    Create();
+    for (int i = 0; i < 150; ++i) {
+        songs.push_back(Path("s" + std::to_string(1000 + i) + ".mp3"));
+        test::WriteBytes(songs.back(), old);
+        const int r = AppendEntry(Window->Library());
+        Window->Library().SetTexts(r, {"Song", "A", "0:00", "y", songs.back(), "", "", ""});
+    }
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->activateWindow();
+    ClickButton(ctl::FolderUp);
+    Dialogs.Errors.clear();
+    Key(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(Window->CurrentPage(), pgTags);
+    QLineEdit* album = Window->Edit(QString::fromLatin1(ctl::TagFields[tfAlbum]));
+    QTest::keyClicks(album, "Cancelled");
+    const int saved = TWorkProgress::ShowAfterMs;
+    TWorkProgress::ShowAfterMs = 0;
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* label = modal ? modal->findChild<QLabel*>() : nullptr;
+        if (!label || !label->text().startsWith("Writing the song files"))
+            return;
+        shown = label->text();
+        if (auto* cancel = modal->findChild<QPushButton*>())
+            cancel->click();
+        poll.stop();
+    });
+    poll.start(1);
+    QTest::keyClick(album, Qt::Key_Return);
+    TWorkProgress::ShowAfterMs = saved;
+    EXPECT_TRUE(shown.endsWith(" of 150")) << shown.toStdString();
+    int written = 0;
+    for (const std::string& s : songs) {
+        const std::string now = ReadBytes(s);
+        if (now != old) {
+            ++written;
+            TagLib::FileRef f(s.c_str());
+            EXPECT_EQ(f.tag()->album().to8Bit(true), "Cancelled") << s;
+        }
+    }
+    EXPECT_LT(written, 150);
+    EXPECT_EQ(Window->Library().SongAt(149).Album, "Cancelled");
+    Window->activateWindow(); // the progress window had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Window->Library().SongAt(149).Album, "");
+    for (const std::string& s : songs)
+        EXPECT_EQ(ReadBytes(s), old) << s;
 }
 
 } // namespace
