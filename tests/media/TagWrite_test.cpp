@@ -167,6 +167,8 @@ std::vector<TKind> Kinds()
         {"opus", "f.opus", {"opusenc", "--quiet", "--title", "Old Title", "IN", "OUT"}},
         {"m4a", "g.m4a", {"ffmpeg", "-v", "quiet", "-i", "IN", "-c:a", "aac", "-metadata", "title=Old", "OUT"}},
         {"wv", "h.wv", {"wavpack", "-q", "-w", "Title=Old Title", "IN", "-o", "OUT"}},
+        {"wav", "i.wav", {"sox", "IN", "OUT"}},
+        {"aiff", "j.aiff", {"sox", "IN", "OUT"}},
     };
 }
 
