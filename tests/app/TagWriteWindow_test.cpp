@@ -312,3 +312,50 @@ TEST_F(TagWriteWindowTest, ACancelledWriteLeavesEveryFileOldOrNew)
 }
 
 } // namespace
+
+namespace {
+
+// A cover too large for the undo history: the user is asked before the
+// write; No leaves the file as it was (the library takes the album), Yes
+// writes it without an undo of it.
+TEST_F(TagWriteWindowTest, AWriteTooLargeToUndoAsksFirst)
+{
+    const std::string song = Path("song.mp3"), cover = Path("cover.jpg");
+    if (!MakeSong(song))
+        GTEST_SKIP() << "sox or lame is missing";
+    test::WriteBytes(cover, std::string(65 << 20, 'c'));
+    const std::string before = ReadBytes(song);
+    TMainWindow& w = Start(song);
+    for (bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        Dialogs.GoOnAnswers = {goOn};
+        Window->List()->SetCurrentRow(0);
+        Key(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_EQ(w.CurrentPage(), pgTags);
+        QLineEdit* album = w.Edit(QString::fromLatin1(ctl::TagFields[tfAlbum]));
+        album->selectAll();
+        QTest::keyClicks(album, goOn ? "Second" : "First");
+        w.Edit(QString::fromLatin1(ctl::TagCoverFile))->setText(QString::fromStdString(cover));
+        QTest::keyClick(album, Qt::Key_Return);
+        ASSERT_EQ(Dialogs.GoOnAsked.size(), goOn ? 2u : 1u);
+        EXPECT_NE(Dialogs.GoOnAsked.back().find("than the 64 MB"), std::string::npos) << Dialogs.GoOnAsked.back();
+        EXPECT_EQ(w.Library().SongAt(0).Album, goOn ? "Second" : "First");
+        if (!goOn) {
+            EXPECT_EQ(ReadBytes(song), before);
+        }
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    EXPECT_GT(ReadBytes(song).size(), before.size() + (65 << 20));
+    {
+        TagLib::FileRef f(song.c_str());
+        EXPECT_EQ(f.tag()->album().to8Bit(true), "Second");
+    }
+    // The step is not kept: Ctrl+Z reaches nothing of it.
+    const std::string written = ReadBytes(song);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(song), written);
+    EXPECT_EQ(w.Library().SongAt(0).Album, "Second");
+}
+
+} // namespace
