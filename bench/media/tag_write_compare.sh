@@ -4,8 +4,9 @@
 # writes) against kid3-cli doing the same edit on the same files (in place,
 # not flushed). The tools take turns on the one set of files, each writing
 # an album of the same length, ROUNDS times; the medians and their ratio
-# are printed. The files need about COUNT x 17 MB in WORK_DIR.
-# Usage: bench/media/tag_write_compare.sh [build-dir] [count] [rounds] [work-dir]
+# are printed. The files need about COUNT x 17 MB in WORK_DIR. With PAD=0
+# the MP3 tags have no room to spare: every MP3 write moves the whole file.
+# Usage: [PAD=bytes] bench/media/tag_write_compare.sh [build-dir] [count] [rounds] [work-dir]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -24,7 +25,9 @@ mkdir -p "$work/files" "$work/journal"
 # Two sources of 30 MB and more: an MP3 at 320 kbit/s with an ID3v2.3 tag
 # that has room to spare, as taggers leave it, and a FLAC file of noise.
 sox -n -r 44100 -b 16 -c 2 "$work/noise.wav" synth 800 pinknoise vol 0.3
-lame --quiet -b 320 --tt "Title" --ta "Artist" --tl "Old album" --id3v2-only --pad-id3v2-size 2048 \
+pad=${PAD:-2048}
+padding=(); [ "$pad" -gt 0 ] && padding=(--pad-id3v2-size "$pad")
+lame --quiet -b 320 --tt "Title" --ta "Artist" --tl "Old album" --id3v2-only "${padding[@]}" \
   "$work/noise.wav" "$work/src.mp3"
 flac -s -T TITLE=Title -T ALBUM="Old album" --until=5:00 -o "$work/src.flac" "$work/noise.wav"
 rm "$work/noise.wav"
