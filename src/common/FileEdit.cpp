@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +153,8 @@ public:
         FFd.F = ::open(FName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (FFd.F < 0)
             TFileError::Raise(errno);
+        // Held while the write runs: another program's start leaves it be.
+        ::flock(FFd.F, LOCK_EX);
         try {
             Write(target, targetFd, oldSize);
             SyncOrRaise(FFd.F);
@@ -292,6 +295,8 @@ void WriteNewContent(int fd, const TFileEdit& edit, const TJournal& journal)
 bool PlayBackJournalFile(const std::string& name, std::string& target)
 {
     TFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.F >= 0 && ::flock(fd.F, LOCK_EX | LOCK_NB) != 0)
+        throw TFileError(std::strerror(EBUSY), EBUSY); // a write in progress
     struct stat st;
     if (fd.F < 0 || ::fstat(fd.F, &st) != 0 || st.st_size < 32)
         return false;

@@ -78,7 +78,8 @@ TFileState ApplyFileEdit(const std::string& path, const TFileEdit& edit, const s
 
 // Plays back every complete journal in journalFolder (a write that was cut)
 // and removes every journal; returns the files put back. Never throws:
-// a journal whose file cannot be written stays for the next start.
+// a journal whose file cannot be written stays for the next start, and
+// the journal of a write still running (in another process) is left be.
 std::vector<std::string> RecoverFileEdits(const std::string& journalFolder) noexcept;
 
 // The text of the failure for a file changed since it was read.

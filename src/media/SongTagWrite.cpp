@@ -138,7 +138,12 @@ std::string TagWriteProblemsText(const std::vector<TTagWriteProblem>& problems)
 
 std::string TagJournalFolder(const std::string& settingsFile)
 {
-    const std::string folder = ExtractFilePath(settingsFile) + TagJournalName;
+    // The settings folder itself may not be there yet (it is made when the
+    // settings are first written).
+    const std::string parent = ExtractFilePath(settingsFile);
+    if (!parent.empty() && ::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)
+        TFileError::Raise(errno);
+    const std::string folder = parent + TagJournalName;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         TFileError::Raise(errno);
     return folder;

@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -135,6 +137,20 @@ TEST(FileEdit, FileChangedSinceReadIsNotWritten)
         EXPECT_EQ(e.ErrorCode(), ESTALE);
     }
     EXPECT_EQ(ReadBytes(file), "old content");
+}
+
+TEST(FileEdit, AJournalInUseIsLeftBe)
+{
+    TTempDir dir;
+    const std::string journal = dir.File("edit-1-0.zjournal");
+    WriteBytes(journal, "incomplete");
+    const int fd = ::open(journal.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0); // as a write still running holds it
+    RecoverFileEdits(dir.Path());
+    EXPECT_EQ(FilesIn(dir.Path()), 1);
+    ::close(fd);
+    RecoverFileEdits(dir.Path());
+    EXPECT_EQ(FilesIn(dir.Path()), 0);
 }
 
 TEST(FileEdit, FullDiskLeavesTheOldFile)
