@@ -310,23 +310,36 @@ bool PlayBackJournalFile(const std::string& name, std::string& target)
     std::memcpy(&stored, data.data() + data.size() - 12, 8);
     if (stored != sum.Value())
         return false;
+    // Every number is checked against the bytes there are: a journal that
+    // does not add up is no journal of ours.
+    const size_t end = data.size() - 12;
     size_t at = 4;
     auto get = [&](void* v, size_t n) {
+        if (end - at < n)
+            return false;
         std::memcpy(v, data.data() + at, n);
         at += n;
+        return true;
     };
-    uint32_t pathLen, count;
-    int64_t oldSize;
-    get(&pathLen, 4);
+    uint32_t pathLen = 0, count = 0;
+    int64_t oldSize = 0;
+    if (!get(&pathLen, 4) || end - at < pathLen)
+        return false;
     target.assign(data.data() + at, pathLen);
     at += pathLen;
-    get(&oldSize, 8);
-    get(&count, 4);
+    if (!get(&oldSize, 8) || !get(&count, 4) || oldSize < 0 || (end - at) / 16 < count)
+        return false;
     std::vector<TRegion> regions(count);
+    size_t bytes = 0;
     for (TRegion& r : regions) {
         get(&r.Offset, 8);
         get(&r.Length, 8);
+        if (r.Offset < 0 || r.Length < 0 || r.Offset > oldSize || r.Length > oldSize - r.Offset)
+            return false;
+        bytes += static_cast<size_t>(r.Length);
     }
+    if (bytes != end - at)
+        return false;
     TFd out(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
     if (out.F < 0) {
         if (errno == ENOENT)
