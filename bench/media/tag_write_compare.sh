@@ -32,21 +32,28 @@ lame --quiet -b 320 --tt "Title" --ta "Artist" --tl "Old album" --id3v2-only "${
 flac -s -T TITLE=Title -T ALBUM="Old album" --until=5:00 -o "$work/src.flac" "$work/noise.wav"
 rm "$work/noise.wav"
 # Sizes spread evenly from 4 to 30 MB; the files are the sources cut there.
-for i in $(seq 0 $((count - 1))); do
-  size=$(( (4 << 20) + i * (26 << 20) / (count > 1 ? count - 1 : 1) ))
-  if [ $((i % 2)) -eq 0 ]; then ext=mp3; else ext=flac; fi
-  head -c "$size" "$work/src.$ext" >"$work/files/$(printf 'song%05d' "$i").$ext"
-done
+make_files() {
+  for i in $(seq 0 $((count - 1))); do
+    size=$(( (4 << 20) + i * (26 << 20) / (count > 1 ? count - 1 : 1) ))
+    if [ $((i % 2)) -eq 0 ]; then ext=mp3; else ext=flac; fi
+    head -c "$size" "$work/src.$ext" >"$work/files/$(printf 'song%05d' "$i").$ext"
+  done
+}
+make_files
 total=$(du -sm "$work/files" | cut -f1)
 echo "$count files, $total MB in all"
 files=("$work/files"/*)
 
 ours=(); theirs=()
 for r in $(seq 1 "$rounds"); do
+  # Without room to spare only the first write moves the files: each
+  # tool gets them as they were made.
+  [ "$pad" -eq 0 ] && make_files
   sync
   start=$(date +%s.%N)
   "$bench" "Album of round $r (Zarlo)" "$work/journal" "${files[@]}" >/dev/null
   ours+=("$(python3 -c "print(float('$(date +%s.%N)') - float('$start'))")")
+  [ "$pad" -eq 0 ] && make_files
   sync
   start=$(date +%s.%N)
   kid3-cli -c "set album \"Album of round $r (kid3c)\"" "${files[@]}" >/dev/null
