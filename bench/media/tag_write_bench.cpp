@@ -6,6 +6,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
+
+// Bytes this process has written through the system so far (wchar of
+// /proc/self/io), -1 where the system keeps no count.
+static long long BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return -1;
+}
 
 int main(int argc, char** argv)
 {
@@ -19,6 +34,7 @@ int main(int argc, char** argv)
     std::vector<TSongTagWrite> writes;
     for (int i = 3; i < argc; ++i)
         writes.push_back({static_cast<TSongId>(i), argv[i], changes, 0, 0});
+    const long long written = BytesWritten();
     const auto start = std::chrono::steady_clock::now();
     std::atomic<size_t> done{0};
     std::atomic<bool> stop{false};
@@ -27,7 +43,8 @@ int main(int argc, char** argv)
     std::vector<TTagWriteProblem> problems = planned.Problems;
     files.Write(planned, problems, done, stop);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu files written in %.3f s (%zu not written)\n", files.Count(), seconds, problems.size());
+    std::printf("%zu files written in %.3f s (%zu not written), %lld bytes written in all (journals included)\n",
+                files.Count(), seconds, problems.size(), BytesWritten() - written);
     for (const TTagWriteProblem& p : problems)
         std::fprintf(stderr, "%s: %s\n", p.Path.c_str(), p.Reason.c_str());
     return problems.empty() ? 0 : 1;

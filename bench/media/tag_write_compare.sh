@@ -51,14 +51,14 @@ for r in $(seq 1 "$rounds"); do
   [ "$pad" -eq 0 ] && make_files
   sync
   start=$(date +%s.%N)
-  "$bench" "Album of round $r (Zarlo)" "$work/journal" "${files[@]}" >/dev/null
+  "$bench" "Album of round $r (Zarlo)" "$work/journal" "${files[@]}" >"$work/ours.txt"
   ours+=("$(python3 -c "print(float('$(date +%s.%N)') - float('$start'))")")
   [ "$pad" -eq 0 ] && make_files
   sync
   start=$(date +%s.%N)
   kid3-cli -c "set album \"Album of round $r (kid3c)\"" "${files[@]}" >/dev/null
   theirs+=("$(python3 -c "print(float('$(date +%s.%N)') - float('$start'))")")
-  echo "round $r: ours ${ours[-1]} s, kid3-cli ${theirs[-1]} s"
+  echo "round $r: ours ${ours[-1]} s, kid3-cli ${theirs[-1]} s; ours: $(cat "$work/ours.txt")"
 done
 # Both edits reached the files.
 kid3-cli -c "get album" "${files[0]}" | grep -q "kid3c" || { echo "kid3-cli's album is not in the file" >&2; exit 1; }
