@@ -23,6 +23,26 @@
         <source>Read beyond end of file</source>
         <translation>Lesen über das Dateiende hinaus</translation>
     </message>
+    <message>
+        <source>The file was changed by another program since it was read</source>
+        <translation>Die Datei wurde seit dem Lesen von einem anderen Programm geändert</translation>
+    </message>
+    <message>
+        <source>Unknown failure</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>Not enough memory</source>
+        <translation>Nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>These files were not written; the library has the changes:</source>
+        <translation>Diese Dateien wurden nicht geschrieben; die Bibliothek hat die Änderungen:</translation>
+    </message>
+    <message>
+        <source>Tags of this kind of file cannot be written</source>
+        <translation>Tags dieser Dateiart können nicht geschrieben werden</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -875,6 +895,74 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>Reading tags</source>
         <translation>Tags werden gelesen</translation>
+    </message>
+    <message>
+        <source>Shift+click or %1: Edit tags</source>
+        <translation>Umschalt+Klick oder %1: Tags bearbeiten</translation>
+    </message>
+    <message>
+        <source>Write changes into the song files</source>
+        <translation>In Dateien schreiben</translation>
+    </message>
+    <message>
+        <source>Undoing this change would need %1 MB, more than the %2 MB the undo history keeps. Write the files anyway, without a way to undo it?</source>
+        <translation>Das Rückgängigmachen dieser Änderung bräuchte %1 MB, mehr als die %2 MB, die der Verlauf behält. Die Dateien trotzdem schreiben, ohne dass es sich rückgängig machen lässt?</translation>
+    </message>
+    <message>
+        <source>Reading the song files</source>
+        <translation>Songdateien werden gelesen</translation>
+    </message>
+    <message>
+        <source>Writing the song files</source>
+        <translation>Songdateien werden geschrieben</translation>
+    </message>
+    <message>
+        <source>Album artist</source>
+        <translation>Albuminterpret</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Disc</source>
+        <translation>CD</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Cover picture</source>
+        <translation>Titelbild</translation>
+    </message>
+    <message>
+        <source>Use the picture beside each song</source>
+        <translation>Das Bild neben jedem Song nehmen</translation>
+    </message>
+    <message>
+        <source>Browse for the cover picture</source>
+        <translation>Titelbild suchen</translation>
+    </message>
+    <message>
+        <source>Pictures (*.jpg *.jpeg *.png);;All files (*)</source>
+        <translation>Bilder (*.jpg *.jpeg *.png);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>(various)</source>
+        <translation>(verschieden)</translation>
+    </message>
+    <message>
+        <source>1 song</source>
+        <translation>1 Song</translation>
+    </message>
+    <message>
+        <source>%1 songs</source>
+        <translation>%1 Songs</translation>
+    </message>
+    <message>
+        <source>Year, track and disc take a whole number from 0 to 9999.</source>
+        <translation>Jahr, Titelnummer und CD nehmen eine ganze Zahl von 0 bis 9999.</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include "common/Text.h"
 
 #include <string>
+#include <vector>
 
 namespace zarlo {
 
@@ -58,6 +59,8 @@ struct TAppState {
     // program's folder cannot be written. Found once, when the window is made.
     TSettingsPlace SettingsPlace;
     std::string SettingsFile() const { return SettingsPlace.WriteFile; }
+    // The songs the tag page edits, set by the Browse page before it shows it.
+    std::vector<TSongId> TagSongs;
 };
 
 } // namespace zarlo

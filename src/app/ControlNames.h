@@ -109,4 +109,18 @@ inline constexpr const char* BrowseForListFile = "folderBT2";
 inline constexpr const char* CancelExport = "Image17";
 inline constexpr const char* SaveList = "imOKh";
 
+// The Config page's WRITETAGS option.
+inline constexpr const char* WriteTagsIntoFiles = "opWriteTags";
+
+// The tag page of the current or the selected songs: album, album artist,
+// year, track, disc and genre (in TTagField's order), the cover picture.
+inline constexpr const char* TagPage = "pgTags";
+inline constexpr const char* TagFields[6] = {"etAlbum", "etAlbumArtist", "etYear", "etTrack", "etDisc", "etGenre"};
+inline constexpr const char* TagCoverFile = "etCover";
+inline constexpr const char* BrowseForCover = "coverBT";
+inline constexpr const char* CoverBesideSong = "opCoverBeside";
+inline constexpr const char* TagSongCount = "lTagSongs";
+inline constexpr const char* CancelTags = "imTagsCancel";
+inline constexpr const char* ApplyTags = "imTagsOK";
+
 } // namespace zarlo::ctl

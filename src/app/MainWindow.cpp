@@ -13,6 +13,7 @@
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
 #include "app/pages/PlayerPanel.h"
+#include "app/pages/TagPage.h"
 #include "common/AtomicFile.h"
 #include "common/Charset.h"
 #include "common/FileError.h"
@@ -21,6 +22,8 @@
 #include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/ui/BrowseList.h"
+#include "common/FileEdit.h"
+#include "media/SongTagWrite.h"
 #include "media/TagText.h"
 #include "platform/Dialogs.h"
 #include "settings/DialogFolders.h"
@@ -148,6 +151,7 @@ void TMainWindow::BuildWindow()
     FPages->addWidget(FAbout = new TAboutPage(FState, *this));
     FPages->addWidget(FConfig = new TConfigPage(FState, *this));
     FPages->addWidget(FExport = new TExportPage(FState, *this));
+    FPages->addWidget(new TTagPage(FState, *this));
     FPages->setCurrentIndex(pgBrowse);
     connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
 
@@ -334,6 +338,9 @@ void TMainWindow::RemoveLeftoverTemps()
     RemoveLeftoverTemp(FState.SettingsPlace.ReadFile);
     if (FState.SettingsPlace.WriteFile != FState.SettingsPlace.ReadFile)
         RemoveLeftoverTemp(FState.SettingsPlace.WriteFile);
+    // A song file write that was cut is played back: the file is the old
+    // one again, and no journal stays.
+    RecoverFileEdits(ExtractFilePath(FState.SettingsFile()) + TagJournalName);
 }
 
 void TMainWindow::ApplySettingsToControls()

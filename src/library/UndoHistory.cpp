@@ -172,6 +172,7 @@ std::vector<int> TTableChange::Undo(TLibrary& library)
     std::vector<int> touched;
     for (auto it = FParts.rbegin(); it != FParts.rend(); ++it)
         Swap(*it, library, true, touched);
+    FOutsideProblems = FOutside ? FOutside->Undo(library) : std::string();
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     return touched;
@@ -182,6 +183,7 @@ std::vector<int> TTableChange::Redo(TLibrary& library)
     std::vector<int> touched;
     for (auto& part : FParts)
         Swap(part, library, false, touched);
+    FOutsideProblems = FOutside ? FOutside->Redo(library) : std::string();
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     return touched;
@@ -198,7 +200,7 @@ size_t TTableChange::Bytes() const noexcept
         for (const auto& song : part.Rows)
             n += SongBytes(song);
     }
-    return n;
+    return n + (FOutside ? FOutside->Bytes() : 0);
 }
 
 size_t TUndoHistory::StepBytes(const TStep& step) noexcept
@@ -249,7 +251,8 @@ std::optional<TUndoResult> TUndoHistory::Undo(TLibrary& library)
     if (!CanUndo())
         return std::nullopt;
     TStep& step = FSteps[--FDone];
-    TUndoResult result{step.Kind, step.Where, step.Change.Undo(library)};
+    TUndoResult result{step.Kind, step.Where, step.Change.Undo(library), {}};
+    result.OutsideProblems = step.Change.OutsideProblems();
     library.CompactIfWasteful();
     FBytes -= step.Bytes;
     step.Bytes = StepBytes(step);
@@ -262,7 +265,8 @@ std::optional<TUndoResult> TUndoHistory::Redo(TLibrary& library)
     if (!CanRedo())
         return std::nullopt;
     TStep& step = FSteps[FDone++];
-    TUndoResult result{step.Kind, step.Where, step.Change.Redo(library)};
+    TUndoResult result{step.Kind, step.Where, step.Change.Redo(library), {}};
+    result.OutsideProblems = step.Change.OutsideProblems();
     library.CompactIfWasteful();
     FBytes -= step.Bytes;
     step.Bytes = StepBytes(step);

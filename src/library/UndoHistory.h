@@ -34,12 +34,26 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace zarlo {
+
+// What a change did outside the library (song files written), undone and
+// redone with it. Undo and Redo are given the library to note there what
+// they did (a file's new size and time) and return what went wrong, one
+// line per file ("" when all went well); they never throw.
+class TOutsideChange {
+public:
+    virtual ~TOutsideChange() = default;
+    virtual std::string Undo(TLibrary& library) noexcept = 0;
+    virtual std::string Redo(TLibrary& library) noexcept = 0;
+    // Memory it holds, in bytes.
+    virtual size_t Bytes() const noexcept = 0;
+};
 
 // What a change to the library table is made of. Every part, applied, swaps
 // what it holds with the table, so applying the parts in reverse order
@@ -64,8 +78,14 @@ public:
     // Returns the count taken out.
     size_t RemoveRows(TLibrary& library, const std::vector<char>& drop);
 
+    // Joins what the change did outside the library to it (one per change;
+    // a second replaces the first).
+    void Attach(std::unique_ptr<TOutsideChange> outside) noexcept { FOutside = std::move(outside); }
+    // What went wrong outside the library in the last undo or redo.
+    const std::string& OutsideProblems() const noexcept { return FOutsideProblems; }
+
     // True when nothing was changed.
-    bool Empty() const noexcept { return FParts.empty(); }
+    bool Empty() const noexcept { return FParts.empty() && !FOutside; }
     // Memory this change holds, in bytes (an estimate from the capacities).
     size_t Bytes() const noexcept;
 
@@ -107,6 +127,8 @@ private:
     };
     std::vector<TPart> FParts;
     int FAddedFrom = -1; // first row this change added, -1 when none
+    std::unique_ptr<TOutsideChange> FOutside;
+    std::string FOutsideProblems;
 
     static void Swap(TPart& part, TLibrary& library, bool backwards, std::vector<int>& touched);
 };
@@ -135,6 +157,9 @@ struct TUndoResult {
     TUndoKind Kind;
     TFolderPath Where;
     std::vector<int> Rows;
+    // What went wrong outside the library (files that could not be put
+    // back), "" when nothing did.
+    std::string OutsideProblems = {};
 };
 
 // The steps that can be undone and redone, oldest first. It keeps at most

@@ -51,6 +51,14 @@ public:
     // Asks the question (e.g. "Save changes to x.zlb?") with the answers
     // Save, Discard and Cancel; closing the box is Cancel.
     virtual TSaveAnswer AskSaveChanges(const std::string& question) = 0;
+    // Asks whether to go on (e.g. "... cannot be undone. Go on?") with the
+    // answers Yes and No; closing the box is No. Without an override the
+    // answer is Yes.
+    virtual bool AskToGoOn(const std::string& question)
+    {
+        (void)question;
+        return true;
+    }
 };
 
 // The real dialogs, owned by the given parent window.
@@ -58,6 +66,7 @@ class TQtDialogs : public TDialogs {
 public:
     explicit TQtDialogs(QWidget* parent) : FParent(parent) {}
     std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override;
+    bool AskToGoOn(const std::string& question) override;
     std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override;
     std::vector<std::string> OpenFileNames(const TFileDialogRequest& request) override;
     std::optional<std::string> ChooseFolder(const TFileDialogRequest& request) override;

@@ -475,7 +475,7 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
                    {ctl::CloseAfterHandOff, {408, 49}}};
     for (const auto& o : options)
         EXPECT_EQ(w.Option(QString::fromLatin1(o.Name))->pos(), o.At) << o.Name;
-    for (int page : {pgConfig, pgHtml, pgAdd}) {
+    for (int page : {pgConfig, pgHtml, pgAdd, pgTags}) {
         QWidget* p = w.Pages()->widget(page);
         const QList<QLabel*> labels = p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         ASSERT_FALSE(labels.isEmpty());

@@ -67,6 +67,18 @@ public:
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     // Runs while the question is up, as the event loop runs under a box.
     std::function<void()> WhileAsked;
+    // Yes/No questions asked, and the answers given in turn (none left: Yes).
+    std::vector<std::string> GoOnAsked;
+    std::deque<bool> GoOnAnswers;
+    bool AskToGoOn(const std::string& question) override
+    {
+        GoOnAsked.push_back(question);
+        if (GoOnAnswers.empty())
+            return true;
+        const bool a = GoOnAnswers.front();
+        GoOnAnswers.pop_front();
+        return a;
+    }
     TSaveAnswer AskSaveChanges(const std::string& question) override
     {
         Questions.push_back(question);

@@ -1,5 +1,6 @@
 #include "app/pages/AddPage.h"
 #include "app/ControlNames.h"
+#include "app/pages/SongFileWriting.h"
 
 #include "skin/ImageButton.h"
 #include "skin/Skin.h"
@@ -143,7 +144,25 @@ void TAddPage::CommitEntry()
     // and move go back to the top level).
     static constexpr TUndoKind Kinds[] = {TUndoKind::Add, TUndoKind::Edit, TUndoKind::Move, TUndoKind::Rename};
     const TUndoKind kind = S.Entry.Mode >= emAdd && S.Entry.Mode <= emRename ? Kinds[S.Entry.Mode] : TUndoKind::Edit;
-    ChangeLibrary(kind, [this](TTableChange* change) { CommitEntryPage(S.Entry, S.Library, S.FolderPath, change); });
+    // With WRITETAGS an edited entry's title, author and genre also go into
+    // its file, as part of the same step.
+    const int row = S.Entry.EditedRow;
+    const TSongId edited = S.Settings.WriteTags && S.Entry.Mode == emEdit && row >= 0 && row < S.Library.Count()
+                               ? S.Library.IdAt(row)
+                               : NoSongId;
+    ChangeLibrary(kind, [this, edited](TTableChange* change) {
+        CommitEntryPage(S.Entry, S.Library, S.FolderPath, change);
+        if (const int index = S.Library.IndexOf(edited); index >= 0) {
+            const TSong song = S.Library.SongAt(index);
+            TTagChanges fields;
+            fields.Title = song.Title;
+            fields.Author = song.Author;
+            fields.Genre = song.Genre;
+            auto files = WriteSongFiles(window(), S, Host.Dialogs(), {SongTagWriteOf(song, SongFileOf(S, song), fields)});
+            if (files && change)
+                change->Attach(std::move(files));
+        }
+    });
     Host.RefreshView();
     Host.ShowPage(pgBrowse);
 }

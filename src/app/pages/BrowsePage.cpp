@@ -59,7 +59,8 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
     {ctl::AddFiles, 152, 190, TPicture::AddFiles, QT_TRANSLATE_NOOP("Zarlo", "Add file(s)"), &TBrowsePage::AddFiles},
     {ctl::DeleteItem, 172, 190, TPicture::DeleteItem, QT_TRANSLATE_NOOP("Zarlo", "Delete item"),
      &TBrowsePage::DeleteItem},
-    {ctl::EditItem, 192, 190, TPicture::EditItem, QT_TRANSLATE_NOOP("Zarlo", "Edit item"), &TBrowsePage::EditItem},
+    {ctl::EditItem, 192, 190, TPicture::EditItem, QT_TRANSLATE_NOOP("Zarlo", "Edit item"),
+     &TBrowsePage::EditItemClicked},
     {ctl::MoveSelected, 212, 190, TPicture::MoveSelected, QT_TRANSLATE_NOOP("Zarlo", "Move selected items"),
      &TBrowsePage::MoveSelected},
     {ctl::ToggleQueueView, 260, 190, TPicture::ToggleQueue, QT_TRANSLATE_NOOP("Zarlo", "Show/hide queue list"),
@@ -280,6 +281,10 @@ void TBrowsePage::AddKeys()
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowAbove)), KeyText(QKeySequence(Qt::Key_Up)));
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::SelectRowBelow)),
                       KeyText(QKeySequence(Qt::Key_Down)));
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_T), &TBrowsePage::EditTags);
+    ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::EditItem)),
+                      QCoreApplication::translate("Zarlo", "Shift+click or %1: Edit tags")
+                          .arg(KeyText(QKeySequence(Qt::CTRL | Qt::Key_T))));
     ShowKeysInToolTip(
         findChild<QWidget*>(QString::fromLatin1(ctl::SaveLibrary)),
         QCoreApplication::translate("Zarlo", "Shift+click or %1: Save library as").arg(KeyText(saveAs->key())));
@@ -430,11 +435,14 @@ void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
     RefreshView();
     FList->ForgetHoverCell();
     const int v = FirstViewRowShowingChange(S.Library, S.ViewRows, S.FolderPath, result->Rows);
-    if (v < 0)
-        return;
-    FList->SetCurrentRow(v);
-    FList->scrollTo(FList->model()->index(v, 0));
-    ShowRowInfo(v);
+    if (v >= 0) {
+        FList->SetCurrentRow(v);
+        FList->scrollTo(FList->model()->index(v, 0));
+        ShowRowInfo(v);
+    }
+    // Song files the step wrote that could not be put back.
+    if (!result->OutsideProblems.empty())
+        Host.Dialogs().ShowMessage(result->OutsideProblems);
 }
 
 void TBrowsePage::ToggleCurrentMark()
@@ -482,6 +490,32 @@ void TBrowsePage::EditItem()
 {
     if (SetUpEditItem(S.Entry, S.Library, S.ViewRows, FList->CurrentRow(), S.FolderPath, S.QueueShown))
         Host.ShowPage(pgAdd);
+}
+
+void TBrowsePage::EditItemClicked()
+{
+    const auto* button = findChild<TImageButton*>(QString::fromLatin1(ctl::EditItem));
+    if (button && button->ClickModifiers().testFlag(Qt::ShiftModifier))
+        EditTags();
+    else
+        EditItem();
+}
+
+void TBrowsePage::EditTags()
+{
+    if (S.QueueShown)
+        return;
+    std::vector<TSongId> songs;
+    for (int r = 0; r < S.Library.Count(); ++r)
+        if (IsMarked(S.Library.Text(lcMark, r)))
+            songs.push_back(S.Library.IdAt(r));
+    if (songs.empty())
+        if (const int r = ViewLibraryRow(S.Library, S.ViewRows, FList->CurrentRow()); r >= 0)
+            songs.push_back(S.Library.IdAt(r));
+    if (songs.empty())
+        return;
+    S.TagSongs = std::move(songs);
+    Host.ShowPage(pgTags);
 }
 
 void TBrowsePage::MoveSelected()

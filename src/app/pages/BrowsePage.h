@@ -97,6 +97,10 @@ public:
     // Entry commands: the Add page set up for the current row, for moving
     // the selected entries, and songs added from the file dialog.
     void EditItem();
+    // The tag page for the selected songs, or the current song when none
+    // is selected (Ctrl+T, or Shift+click on Edit item).
+    void EditTags();
+    void EditItemClicked();
     void MoveSelected();
     void AddFiles();
     // Imports the files as new entries and rebuilds the view once; a file

@@ -49,6 +49,10 @@ constexpr TOptionDef ReplayGainOptions[3] = {
     {ctl::ReplayGainChoices[2], QT_TRANSLATE_NOOP("Zarlo", "Album"), 302, 191, 340, 189},
 };
 
+// WRITETAGS, in the right column below "Close ZARLO on play".
+constexpr TOptionDef WriteTagsOption{
+    ctl::WriteTagsIntoFiles, QT_TRANSLATE_NOOP("Zarlo", "Write changes into the song files"), 233, 69, 408, 67};
+
 constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Configuration"), 170, 8, true};
 
 // The third edit holds ALTDRIVE: on Windows the drive letter that replaces
@@ -130,6 +134,9 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     QLabel* arrangeLabel = AddLabel(this, {ArrangeOption.Label, ArrangeOption.LabelX, ArrangeOption.LabelY});
     FArrange = AddOption(this, ArrangeOption.Name, ArrangeOption.X, ArrangeOption.Y, TOptionLook::TickBox, false, {});
     connect(FArrange, &TOptionImage::clicked, this, [this] { Guard([this] { ToggleOption(FArrange); }); });
+    QLabel* writeTagsLabel = AddLineLabel(this, {WriteTagsOption.Label, WriteTagsOption.LabelX, WriteTagsOption.LabelY});
+    FWriteTags = AddOption(this, WriteTagsOption.Name, WriteTagsOption.X, WriteTagsOption.Y, TOptionLook::TickBox, false, {});
+    connect(FWriteTags, &TOptionImage::clicked, this, [this] { Guard([this] { ToggleOption(FWriteTags); }); });
     AddLabel(this, ReplayGainLabel);
     QLabel* gainLabels[3];
     for (int i = 0; i < 3; ++i) {
@@ -154,6 +161,8 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
     KeepClearOfLabels(edits);
     const TLabelledControl arrange[] = {{arrangeLabel, FArrange}};
     KeepClearOfLabels(arrange);
+    const TLabelledControl writeTags[] = {{writeTagsLabel, FWriteTags}};
+    FitLabelsBeforeControls(writeTags);
     for (int i = 0; i < 3; ++i) {
         const TLabelledControl gain[] = {{gainLabels[i], FReplayGain[i]}};
         KeepClearOfLabels(gain);
@@ -168,6 +177,7 @@ void TConfigPage::PageShown()
     for (int i = 0; i < 5; ++i)
         FOptions[i]->SetChecked(values[i]);
     FArrange->SetChecked(s.Arrange);
+    FWriteTags->SetChecked(s.WriteTags);
     for (int i = 0; i < 3; ++i)
         FReplayGain[i]->SetChecked(s.ReplayGain == i);
     DimWhatHasNoEffect();
@@ -225,6 +235,7 @@ void TConfigPage::ApplyConfig()
     for (int i = 0; i < 5; ++i)
         *values[i] = FOptions[i]->Checked();
     s.Arrange = FArrange->Checked();
+    s.WriteTags = FWriteTags->Checked();
     for (int i = 0; i < 3; ++i)
         if (FReplayGain[i]->Checked())
             s.ReplayGain = i;

@@ -33,6 +33,7 @@ private:
 
     // ARRANGE, on its own line below the edits.
     TOptionImage* FArrange = nullptr;
+    TOptionImage* FWriteTags = nullptr;
     TOptionImage* FReplayGain[3] = {}; // Off, Track, Album: one chosen
     void ChooseReplayGain(TOptionImage* chosen);
 };
