@@ -90,6 +90,7 @@ TEST(Import, SongsOfOtherKindsTakeTheirTagsAndStreamFactsFromTheirOwnTags)
           wav},
          true, true, "FLAC", 44100, 2, 16},
         {"s24.flac", {"sox", wav, "-b", "24", "-c", "1", "-r", "48000", "OUT"}, false, false, "FLAC", 48000, 1, 24},
+        {"o.oga", {"flac", "-s", "--ogg", "-o", "OUT", wav}, false, false, "FLAC", 44100, 2, 16},
         {"s.ogg",
          {"oggenc", "-Q", "-t", "Song T", "-a", "Singer A", "-G", "Jazz", "-l", "LP", "-N", "3", "-d", "1999", "-c",
           "ALBUMARTIST=Various", "-c", "DISCNUMBER=2", "-o", "OUT", wav},
