@@ -58,6 +58,9 @@ struct TAppState {
     // program's folder cannot be written. Found once, when the window is made.
     TSettingsPlace SettingsPlace;
     std::string SettingsFile() const { return SettingsPlace.WriteFile; }
+    // The top level's view rows while the Browse list shows something
+    // else: going back up takes them while the library is unchanged.
+    TTopLevelRows TopLevelRows;
 };
 
 } // namespace zarlo

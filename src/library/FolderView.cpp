@@ -6,6 +6,7 @@
 #include "library/LibraryFile.h"
 
 #include "common/Paths.h"
+#include "common/Processors.h"
 #include "common/Text.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view
     // where a spelling first comes in that part, and the parts are then
     // taken in order, so the folders keep their order of first occurrence.
     const int parts =
-        rows < ParallelRows ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        rows < ParallelRows ? 1 : std::clamp(UsableProcessors(), 1, 4);
     std::vector<TScanPart> scanned(static_cast<size_t>(parts));
     const auto bound = [&](int p) { return static_cast<int>(static_cast<int64_t>(rows) * p / parts); };
     {
@@ -227,6 +228,33 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view
     }
     if (total == 0)
         view.BlankRow(0);
+    if (level == 0)
+        view.SetTopLevelOf(library.Version());
+}
+
+void TTopLevelRows::Keep(TViewRows& view)
+{
+    if (view.TopLevelOf() == 0)
+        return;
+    FRows = std::move(view);
+    view = TViewRows();
+}
+
+bool TTopLevelRows::Take(const TLibrary& library, TViewRows& view)
+{
+    if (FRows.TopLevelOf() == 0 || FRows.TopLevelOf() != library.Version())
+        return false;
+    view = std::move(FRows);
+    FRows = TViewRows();
+    return true;
+}
+
+void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view, TTopLevelRows& kept)
+{
+    if (path.Level <= 0 && kept.Take(library, view))
+        return;
+    kept.Keep(view);
+    BuildView(library, path, view);
 }
 
 void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSongId song)
@@ -237,6 +265,7 @@ void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSo
 
 void TViewRows::Clear()
 {
+    FTopLevelOf = 0;
     FTexts.Clear();
     FKinds.assign(1, TViewRowKind::Blank);
     FSongs.assign(1, NoSongId);
@@ -244,6 +273,7 @@ void TViewRows::Clear()
 
 void TViewRows::SetRowCount(int n)
 {
+    FTopLevelOf = 0;
     FTexts.SetRowCount(n);
     const size_t rows = static_cast<size_t>(FTexts.RowCount());
     FKinds.resize(rows, TViewRowKind::Blank);
@@ -252,6 +282,7 @@ void TViewRows::SetRowCount(int n)
 
 void TViewRows::BlankRow(int row)
 {
+    FTopLevelOf = 0;
     FTexts.BlankRow(row);
     FKinds[static_cast<size_t>(row)] = TViewRowKind::Blank;
     FSongs[static_cast<size_t>(row)] = NoSongId;
@@ -259,6 +290,7 @@ void TViewRows::BlankRow(int row)
 
 void TViewRows::SetFolderRow(int row, std::string_view name)
 {
+    FTopLevelOf = 0;
     const std::string_view texts[ViewTextCount] = {name, {}, {}, MarkNotSelected};
     FTexts.SetRow(row, texts, ViewTextCount);
     FKinds[static_cast<size_t>(row)] = TViewRowKind::Folder;
@@ -268,6 +300,7 @@ void TViewRows::SetFolderRow(int row, std::string_view name)
 void TViewRows::SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
                            std::string_view mark, TSongId song)
 {
+    FTopLevelOf = 0;
     const std::string_view texts[ViewTextCount] = {title, author, info, mark};
     FTexts.SetRow(row, texts, ViewTextCount);
     FKinds[static_cast<size_t>(row)] = author == SongAsFolderAuthor ? TViewRowKind::Folder : TViewRowKind::Song;

@@ -92,9 +92,20 @@ public:
     // (entering it opens a folder named after its title); it keeps its song.
     void SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
                     std::string_view mark, TSongId song);
-    void SetMark(int row, std::string_view mark) { FTexts.SetCell(vcMark, row, mark); }
+    void SetMark(int row, std::string_view mark)
+    {
+        FTopLevelOf = 0;
+        FTexts.SetCell(vcMark, row, mark);
+    }
+
+    // The version (TLibrary::Version) of the library whose top level these
+    // rows are as BuildView made them; 0 when they are anything else or
+    // were changed since (every change of the rows sets it to 0).
+    uint64_t TopLevelOf() const noexcept { return FTopLevelOf; }
+    void SetTopLevelOf(uint64_t version) noexcept { FTopLevelOf = version; }
 
 private:
+    uint64_t FTopLevelOf = 0;
     TTextTable FTexts{ViewTextCount};
     std::vector<TViewRowKind> FKinds = std::vector<TViewRowKind>(1, TViewRowKind::Blank);
     std::vector<TSongId> FSongs = std::vector<TSongId>(1, NoSongId);
@@ -111,6 +122,31 @@ private:
 //   folder row: name, "", "", "n"
 //   song row:   title, author, info, mark, and the song's identity
 void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view);
+
+// The rows of the top level kept aside while the view shows something else
+// (a folder below it, a search result), so that going back up costs no
+// pass over the library while the library has not changed. What it keeps
+// is the memory the top level's rows took while they were shown.
+class TTopLevelRows {
+public:
+    // Keeps the view's rows when they are a top level as BuildView made it
+    // (call before the rows are written anew); the view is left one blank
+    // row then. Rows kept before go.
+    void Keep(TViewRows& view);
+    // The kept rows into view when they are the top level of library as it
+    // is now, true then; false and nothing changed otherwise.
+    bool Take(const TLibrary& library, TViewRows& view);
+    // Lets the kept rows go.
+    void Forget() { FRows = TViewRows(); }
+
+private:
+    TViewRows FRows;
+};
+
+// BuildView, the top level taken from kept when it holds it for library
+// as it is, and the rows the view held kept there when they are a top
+// level.
+void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view, TTopLevelRows& kept);
 // Writes row viewRow of a view as the song row of the library song song,
 // whose texts (as TLibrary::ReadTexts gives them) are libraryCells.
 void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSongId song);

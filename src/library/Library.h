@@ -92,6 +92,12 @@ public:
     int FindPath(std::string_view path) const noexcept;
     // True when the eight texts of entry 0 are all blank.
     bool IsEmpty() const;
+    // A number that names the library's content as it is: every change
+    // gives a new one, never given before in this run to any library, so
+    // what was worked out from a library (a view of its top level, say)
+    // still holds while its version is the same. A copy keeps the version,
+    // as it has the same songs and identities.
+    uint64_t Version() const noexcept { return FVersion; }
 
     // The text table the eight texts are kept in, for the file converters
     // (.zlb, .zdb) that read every text in order.
@@ -100,20 +106,36 @@ public:
     // ---- Changing -------------------------------------------------------
 
     // Sets one text of an entry.
-    void SetText(int index, int col, std::string_view text) { FTexts.SetCell(col, index, text); }
+    void SetText(int index, int col, std::string_view text)
+    {
+        Changed();
+        FTexts.SetCell(col, index, text);
+    }
     // Exchanges one text of an entry with text.
-    void SwapText(int index, int col, std::string& text) { FTexts.Cell(col, index).swap(text); }
+    void SwapText(int index, int col, std::string& text)
+    {
+        Changed();
+        FTexts.Cell(col, index).swap(text);
+    }
     // Sets the texts of an entry to count texts (the rest blanked).
-    void SetTexts(int index, const std::string_view* texts, size_t count) { FTexts.SetRow(index, texts, count); }
+    void SetTexts(int index, const std::string_view* texts, size_t count)
+    {
+        Changed();
+        FTexts.SetRow(index, texts, count);
+    }
     void SetTexts(int index, std::initializer_list<std::string_view> texts)
     {
-        FTexts.SetRow(index, texts.begin(), texts.size());
+        SetTexts(index, texts.begin(), texts.size());
     }
     // Every field of the entry at index from song; its identity stays.
     void Update(int index, const TSong& song);
     // The fields beyond the eight texts of the entry at index from song
     // (its texts are not looked at); the texts and identity stay.
-    void UpdateFacts(int index, const TSong& song) { SetFacts(IdAt(index), song); }
+    void UpdateFacts(int index, const TSong& song)
+    {
+        Changed();
+        SetFacts(IdAt(index), song);
+    }
     // Appends song (its Id is not looked at) and returns its identity.
     TSongId Add(const TSong& song);
     // Appends a blank entry and returns its place.
@@ -163,11 +185,14 @@ private:
     mutable std::vector<int32_t> FIndexOf;
     mutable bool FPlacesStale = false;
     TSongId FFirstId = NoSongId;
+    uint64_t FVersion = 0;
     // The fields beyond the eight texts, of the songs that have any (the
     // eight texts of these records stay empty).
     std::unordered_map<TSongId, TSong> FFacts;
 
     TSongId NewIds(size_t count);
+    // A new version, before any change.
+    void Changed() noexcept;
     void KeepIds();
     void Place(TSongId id, int index);
     void Forget(TSongId id);

@@ -6,10 +6,12 @@
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
 
+#include "common/Processors.h"
 #include "common/Text.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -154,7 +156,26 @@ int PartCount(size_t count)
 {
     return count < static_cast<size_t>(TSearchText::ParallelRows)
                ? 1
-               : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+               : std::clamp(UsableProcessors(), 1, 8);
+}
+
+// Where word first comes in text from at on, npos when nowhere. The C
+// library's memmem skips ahead by pairs of bytes, where string_view::find
+// stops at every match of the word's first byte (a folded text is full of
+// the common letters most words start with).
+size_t FindWord(std::string_view text, std::string_view word, size_t at) noexcept
+{
+    if (at > text.size())
+        return std::string_view::npos;
+#if defined(__GLIBC__)
+    // Its table of pairs costs more than it saves in one entry's text.
+    if (text.size() - at < 256)
+        return text.find(word, at);
+    const void* p = ::memmem(text.data() + at, text.size() - at, word.data(), word.size());
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - text.data()) : std::string_view::npos;
+#else
+    return text.find(word, at);
+#endif
 }
 
 // Runs work(p) for each part p of parts, side by side on threads.
@@ -262,7 +283,7 @@ bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, const
     const size_t local = static_cast<size_t>(row - b.First);
     const std::string_view text(b.Text.data() + b.Start[local], b.Start[local + 1] - b.Start[local]);
     for (size_t w : check)
-        if (text.find(words[w]) == std::string_view::npos)
+        if (FindWord(text, words[w], 0) == std::string_view::npos)
             return false;
     return true;
 }
@@ -275,26 +296,39 @@ void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, const
     const std::string_view text(b.Text);
     const std::string_view word(words[lead]);
     const std::vector<uint32_t>& start = b.Start;
-    size_t at = 0;
+    const size_t rows = start.size() - 1;
+    const auto rowText = [&](size_t row) { return text.substr(start[row], start[row + 1] - start[row]); };
+    const auto take = [&](size_t row) {
+        const std::string_view t = rowText(row);
+        for (size_t w : check)
+            if (FindWord(t, words[w], 0) == std::string_view::npos)
+                return;
+        found.push_back(b.First + static_cast<int>(row));
+    };
     size_t row = 0;
-    while ((at = text.find(word, at)) != std::string_view::npos) {
+    while (row < rows) {
+        const size_t at = FindWord(text, word, start[row]);
+        if (at == std::string_view::npos)
+            break;
         // The row holding it: mostly the next one or close after, so step
         // ahead and only then search by halves.
         size_t step = 1;
-        while (row + step < start.size() - 1 && start[row + step] <= at) {
+        while (row + step < rows && start[row + step] <= at) {
             row += step;
             step *= 2;
         }
-        const size_t hi = std::min(row + step, start.size() - 1); // start[hi] > at
+        const size_t hi = std::min(row + step, rows); // start[hi] > at
         row = static_cast<size_t>(std::upper_bound(start.begin() + static_cast<std::ptrdiff_t>(row),
                                                    start.begin() + static_cast<std::ptrdiff_t>(hi), at) -
                                   start.begin()) -
               1;
-        const int r = b.First + static_cast<int>(row);
-        if (RowHolds(r, words, check))
-            found.push_back(r);
-        at = start[row + 1]; // on at the next row's text
-        ++row;
+        take(row++);
+        // The rows after one that holds the word often hold it too (a
+        // common word, the songs of one folder side by side): they are
+        // looked at one by one, a short text each, until one does not,
+        // where a search through the block would start afresh for each.
+        while (row < rows && FindWord(rowText(row), word, 0) != std::string_view::npos)
+            take(row++);
     }
 }
 

@@ -194,7 +194,7 @@ void TBrowsePage::AddSearch()
     FFind = new TFindAsYouType(S, FList, this, SearchLineRect);
     FFind->ResultShown = [this] { ShowSearchResult(); };
     FFind->FolderViewWanted = [this] {
-        BuildView(S.Library, S.FolderPath, S.ViewRows);
+        BuildView(S.Library, S.FolderPath, S.ViewRows, S.TopLevelRows);
         FList->Model().Reset();
         FList->SetCurrentRow(FFind->SavedRow());
         FList->verticalScrollBar()->setValue(FFind->SavedTop());
@@ -285,7 +285,7 @@ int TBrowsePage::HoverRow() const { return FList->HoverRow(); }
 
 void TBrowsePage::RefreshView()
 {
-    BuildView(S.Library, S.FolderPath, S.ViewRows);
+    BuildView(S.Library, S.FolderPath, S.ViewRows, S.TopLevelRows);
     ShowView();
 }
 

@@ -104,6 +104,8 @@ void TFindAsYouType::Search(const QString& text)
     FWords = std::move(words);
     // A long result is shown a part at a time: the list asks for the next
     // part as it is scrolled to its end.
+    // The folder view's top level is kept for when the search closes.
+    S.TopLevelRows.Keep(S.ViewRows);
     BuildSearchView(S.Library, FRows, S.ViewRows, ShownPart);
     if (ResultShown)
         ResultShown();
