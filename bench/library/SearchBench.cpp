@@ -1,8 +1,9 @@
 // Find as you type without the window: the search text of the usual
 // library of 1,048,576 entries (one author in ten spelt with an accent),
 // then 100 queries typed a letter at a time, each keystroke searched as the
-// Browse page searches it (narrowing the last result while the query is
-// typed further). Prints the building of the search text, the median and
+// Browse page searches it: narrowing the last result while the query is
+// typed further, finding the rows of the list's first part and the part
+// after it (which the list counts for its scroll mark). Prints the building of the search text, the median and
 // worst keystroke and the slowest queries' texts, in milliseconds. Run it
 // with taskset to see it on fewer processors.
 #include "bench/library/UsualLibrary.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ using TClock = std::chrono::steady_clock;
 double MsSince(TClock::time_point t0) { return std::chrono::duration<double, std::milli>(TClock::now() - t0).count(); }
 
 constexpr int Entries = 1 << 20;
+constexpr size_t ShownPart = 2048; // rows of a result the list shows at a time
 
 std::vector<std::string> Queries()
 {
@@ -62,23 +65,29 @@ int main()
                 static_cast<double>(text.Bytes()) / (1 << 20));
     std::vector<std::pair<double, std::string>> keys;
     size_t found = 0;
+    const std::clock_t cpu0 = std::clock();
     for (const std::string& q : Queries()) {
-        std::vector<std::string> words;
-        std::vector<int> rows;
+        TSearchResult result;
         // Utf-8 letters are typed whole.
         for (size_t i = 1; i <= q.size(); ++i) {
             if (i < q.size() && (static_cast<unsigned char>(q[i]) & 0xC0) == 0x80)
                 continue;
             const std::vector<std::string> now = SearchWords(q.substr(0, i));
-            if (now.empty() || now == words)
+            if (now.empty() || now == result.Words)
                 continue;
             t = TClock::now();
-            rows = NarrowsSearch(words, now) ? text.Narrow(now, words, rows) : text.Find(now);
+            result = NarrowsSearch(result.Words, now) ? text.Narrowed(result, now) : text.Begin(now);
+            text.FindMore(result, ShownPart);
+            text.FindMore(result, 2 * ShownPart);
             keys.emplace_back(MsSince(t), q.substr(0, i));
-            words = now;
-            found += rows.size();
+            found += result.Rows.size();
         }
     }
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    double wallMs = 0;
+    for (const auto& k : keys)
+        wallMs += k.first;
+    std::printf("all keystrokes: %.0f ms, processor time of all threads %.0f ms\n", wallMs, cpuMs);
     std::sort(keys.begin(), keys.end());
     std::printf("%zu keystrokes: median %.2f ms, 90th %.2f ms, worst %.2f ms (%zu rows found in all)\n", keys.size(),
                 keys[keys.size() / 2].first, keys[keys.size() * 9 / 10].first, keys.back().first, found);

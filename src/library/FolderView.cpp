@@ -6,7 +6,6 @@
 #include "library/LibraryFile.h"
 
 #include "common/Paths.h"
-#include "common/Processors.h"
 #include "common/Text.h"
 
 #include <algorithm>
@@ -180,7 +179,7 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view
     // where a spelling first comes in that part, and the parts are then
     // taken in order, so the folders keep their order of first occurrence.
     const int parts =
-        rows < ParallelRows ? 1 : std::clamp(UsableProcessors(), 1, 4);
+        rows < ParallelRows ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<TScanPart> scanned(static_cast<size_t>(parts));
     const auto bound = [&](int p) { return static_cast<int>(static_cast<int64_t>(rows) * p / parts); };
     {

@@ -6,12 +6,10 @@
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
 
-#include "common/Processors.h"
 #include "common/Text.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -156,26 +154,7 @@ int PartCount(size_t count)
 {
     return count < static_cast<size_t>(TSearchText::ParallelRows)
                ? 1
-               : std::clamp(UsableProcessors(), 1, 8);
-}
-
-// Where word first comes in text from at on, npos when nowhere. The C
-// library's memmem skips ahead by pairs of bytes, where string_view::find
-// stops at every match of the word's first byte (a folded text is full of
-// the common letters most words start with).
-size_t FindWord(std::string_view text, std::string_view word, size_t at) noexcept
-{
-    if (at > text.size())
-        return std::string_view::npos;
-#if defined(__GLIBC__)
-    // Its table of pairs costs more than it saves in one entry's text.
-    if (text.size() - at < 256)
-        return text.find(word, at);
-    const void* p = ::memmem(text.data() + at, text.size() - at, word.data(), word.size());
-    return p ? static_cast<size_t>(static_cast<const char*>(p) - text.data()) : std::string_view::npos;
-#else
-    return text.find(word, at);
-#endif
+               : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
 // Runs work(p) for each part p of parts, side by side on threads.
@@ -283,108 +262,161 @@ bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, const
     const size_t local = static_cast<size_t>(row - b.First);
     const std::string_view text(b.Text.data() + b.Start[local], b.Start[local + 1] - b.Start[local]);
     for (size_t w : check)
-        if (FindWord(text, words[w], 0) == std::string_view::npos)
+        if (text.find(words[w]) == std::string_view::npos)
             return false;
     return true;
 }
 
 void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check,
-                       const TBlock& b, std::vector<int>& found) const
+                       const TBlock& b, size_t from, size_t to, std::vector<int>& found) const
 {
-    // The lead word is looked for through the block; each row it is found
-    // in is checked for the other words.
-    const std::string_view text(b.Text);
-    const std::string_view word(words[lead]);
+    // The lead word is looked for through the block's rows [from, to);
+    // each row it is found in is checked for the other words.
     const std::vector<uint32_t>& start = b.Start;
-    const size_t rows = start.size() - 1;
-    const auto rowText = [&](size_t row) { return text.substr(start[row], start[row + 1] - start[row]); };
-    const auto take = [&](size_t row) {
-        const std::string_view t = rowText(row);
-        for (size_t w : check)
-            if (FindWord(t, words[w], 0) == std::string_view::npos)
-                return;
-        found.push_back(b.First + static_cast<int>(row));
-    };
-    size_t row = 0;
-    while (row < rows) {
-        const size_t at = FindWord(text, word, start[row]);
-        if (at == std::string_view::npos)
-            break;
+    const std::string_view text(b.Text.data(), start[to]);
+    const std::string_view word(words[lead]);
+    size_t at = start[from];
+    size_t row = from;
+    while ((at = text.find(word, at)) != std::string_view::npos) {
         // The row holding it: mostly the next one or close after, so step
         // ahead and only then search by halves.
         size_t step = 1;
-        while (row + step < rows && start[row + step] <= at) {
+        while (row + step < to && start[row + step] <= at) {
             row += step;
             step *= 2;
         }
-        const size_t hi = std::min(row + step, rows); // start[hi] > at
+        const size_t hi = std::min(row + step, to); // start[hi] > at
         row = static_cast<size_t>(std::upper_bound(start.begin() + static_cast<std::ptrdiff_t>(row),
                                                    start.begin() + static_cast<std::ptrdiff_t>(hi), at) -
                                   start.begin()) -
               1;
-        take(row++);
-        // The rows after one that holds the word often hold it too (a
-        // common word, the songs of one folder side by side): they are
-        // looked at one by one, a short text each, until one does not,
-        // where a search through the block would start afresh for each.
-        while (row < rows && FindWord(rowText(row), word, 0) != std::string_view::npos)
-            take(row++);
+        const int r = b.First + static_cast<int>(row);
+        if (RowHolds(r, words, check))
+            found.push_back(r);
+        at = start[row + 1]; // on at the next row's text
+        ++row;
+    }
+}
+
+// The word the scan looks for, the others checked only in the rows that
+// hold it: the rarest, as a sample of the text counts them (the first
+// rows, some thousands), the longer of two as rare. A common word leading
+// would stop the scan at nearly every row.
+size_t TSearchText::LeadWord(const std::vector<std::string>& words) const
+{
+    const std::string_view sample = std::string_view(FBlocks[0].Text).substr(0, 1 << 16);
+    size_t lead = 0, leadCount = SIZE_MAX;
+    for (size_t w = 0; w < words.size(); ++w) {
+        size_t count = 0;
+        for (size_t at = sample.find(words[w]); at != std::string_view::npos; at = sample.find(words[w], at + 1))
+            ++count;
+        if (count < leadCount || (count == leadCount && words[w].size() > words[lead].size())) {
+            lead = w;
+            leadCount = count;
+        }
+    }
+    return lead;
+}
+
+// The rows of [from, to) that hold every word, ascending, into found.
+void TSearchText::ScanRows(const std::vector<std::string>& words, int from, int to, std::vector<int>& found) const
+{
+    const size_t lead = LeadWord(words);
+    std::vector<size_t> check;
+    for (size_t w = 0; w < words.size(); ++w)
+        if (w != lead)
+            check.push_back(w);
+    while (from < to) {
+        const TBlock& b = FBlocks[static_cast<size_t>(from / FBlockRows)];
+        const int end = std::min(to, b.First + static_cast<int>(b.Start.size()) - 1);
+        Scan(words, lead, check, b, static_cast<size_t>(from - b.First), static_cast<size_t>(end - b.First), found);
+        from = end;
     }
 }
 
 std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
 {
-    if (words.empty() || FRows == 0)
-        return {};
-    // The longest word leads (it is the rarest, mostly).
-    const size_t lead = static_cast<size_t>(
-        std::max_element(words.begin(), words.end(), [](auto& a, auto& b) { return a.size() < b.size(); }) -
-        words.begin());
-    std::vector<size_t> check;
-    for (size_t w = 0; w < words.size(); ++w)
-        if (w != lead)
-            check.push_back(w);
-    std::vector<std::vector<int>> found(FBlocks.size());
-    // Each part's room is made here, on the calling thread, for as many
-    // rows as its block has: a worker thread that grew its own would leave
-    // the memory with its thread's allocator, resident after the search.
-    for (size_t p = 0; p < found.size(); ++p)
-        found[p].reserve(FBlocks[p].Start.size() - 1);
-    RunParts(static_cast<int>(FBlocks.size()),
-             [&](int p) { Scan(words, lead, check, FBlocks[static_cast<size_t>(p)], found[static_cast<size_t>(p)]); });
-    return Joined(found);
+    TSearchResult result = Begin(words);
+    FindMore(result, SIZE_MAX);
+    return std::move(result.Rows);
 }
 
 std::vector<int> TSearchText::Narrow(const std::vector<std::string>& words, const std::vector<std::string>& previous,
                                      const std::vector<int>& last) const
 {
-    const int rows = FRows;
-    if (words.empty() || rows == 0)
-        return {};
-    // Only the words typed further or added are looked for again: the rows
-    // of the last result hold the others already.
-    std::vector<size_t> check;
-    for (size_t w = 0; w < words.size(); ++w)
-        if (w >= previous.size() || words[w] != previous[w])
-            check.push_back(w);
     // A large last result with much to check again is searched faster by a
     // scan of the whole text in order.
-    if (last.size() * check.size() > static_cast<size_t>(rows))
+    size_t changed = 0;
+    for (size_t w = 0; w < words.size(); ++w)
+        changed += w >= previous.size() || words[w] != previous[w];
+    if (last.size() * changed > static_cast<size_t>(FRows))
         return Find(words);
-    const int parts = PartCount(last.size());
+    TSearchResult result = Narrowed(TSearchResult{previous, last, FRows}, words);
+    return std::move(result.Rows);
+}
+
+TSearchResult TSearchText::Begin(std::vector<std::string> words) const
+{
+    TSearchResult result;
+    result.ScannedTo = words.empty() ? FRows : 0;
+    result.Words = std::move(words);
+    return result;
+}
+
+TSearchResult TSearchText::Narrowed(const TSearchResult& last, std::vector<std::string> words) const
+{
+    TSearchResult result;
+    result.ScannedTo = words.empty() ? FRows : std::min(last.ScannedTo, FRows);
+    result.Words = std::move(words);
+    if (result.Words.empty())
+        return result;
+    // Only the words typed further or added are looked for again: the rows
+    // of the last result hold the others already.
+    const std::vector<std::string>& now = result.Words;
+    std::vector<size_t> check;
+    for (size_t w = 0; w < now.size(); ++w)
+        if (w >= last.Words.size() || now[w] != last.Words[w])
+            check.push_back(w);
+    const std::vector<int>& rows = last.Rows;
+    const int parts = PartCount(rows.size());
     std::vector<std::vector<int>> found(static_cast<size_t>(parts));
     for (size_t p = 0; p < found.size() && parts > 1; ++p)
-        found[p].reserve(last.size() * (p + 1) / found.size() - last.size() * p / found.size());
+        found[p].reserve(rows.size() * (p + 1) / found.size() - rows.size() * p / found.size());
     RunParts(parts, [&](int p) {
-        const size_t first = last.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
-        const size_t end = last.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
+        const size_t first = rows.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
+        const size_t end = rows.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
         for (size_t i = first; i < end; ++i) {
-            const int r = last[i];
-            if (r >= 0 && r < rows && RowHolds(r, words, check))
+            const int r = rows[i];
+            if (r >= 0 && r < result.ScannedTo && RowHolds(r, now, check))
                 found[static_cast<size_t>(p)].push_back(r);
         }
     });
-    return Joined(found);
+    result.Rows = Joined(found);
+    return result;
+}
+
+void TSearchText::FindMore(TSearchResult& result, size_t want) const
+{
+    // The first part is small, so a common word is answered at once; each
+    // next part is four times larger, so a rare word costs few parts.
+    int part = 1 << 13;
+    while (result.Rows.size() < want && result.ScannedTo < FRows) {
+        const int from = result.ScannedTo;
+        const int to = static_cast<int>(std::min<int64_t>(FRows, static_cast<int64_t>(from) + part));
+        const int pieces = PartCount(static_cast<size_t>(to - from));
+        std::vector<std::vector<int>> found(static_cast<size_t>(pieces));
+        // Each piece's room is made here, on the calling thread: a worker
+        // thread that grew its own would leave the memory with its
+        // thread's allocator, resident after the search.
+        const auto bound = [&](int p) { return from + static_cast<int>(static_cast<int64_t>(to - from) * p / pieces); };
+        for (int p = 0; p < pieces && pieces > 1; ++p)
+            found[static_cast<size_t>(p)].reserve(static_cast<size_t>(bound(p + 1) - bound(p)));
+        RunParts(pieces, [&](int p) { ScanRows(result.Words, bound(p), bound(p + 1), found[static_cast<size_t>(p)]); });
+        for (const auto& f : found)
+            result.Rows.insert(result.Rows.end(), f.begin(), f.end());
+        result.ScannedTo = to;
+        part = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(part) * 4, INT32_MAX / 2));
+    }
 }
 
 bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<std::string>& query)
