@@ -70,7 +70,7 @@ void TLibrary::Forget(TSongId id)
     const size_t slot = id - FFirstId;
     if (slot < FIndexOf.size())
         FIndexOf[slot] = -1;
-    FFacts.erase(id);
+    FFacts.Erase(slot);
 }
 
 int TLibrary::IndexOf(TSongId id) const noexcept
@@ -93,8 +93,8 @@ int TLibrary::IndexOf(TSongId id) const noexcept
 TSong TLibrary::SongAt(int index) const
 {
     const TSongId id = IdAt(index);
-    const auto facts = FFacts.find(id);
-    TSong song = facts == FFacts.end() ? TSong() : facts->second;
+    TSong song;
+    FFacts.Read(id - FFirstId, song);
     song.Id = id;
     TCellText texts[LibraryFieldCount];
     FTexts.ReadRow(index, texts);
@@ -113,18 +113,16 @@ int TLibrary::FindPath(std::string_view path) const noexcept
 
 bool TLibrary::IsEmpty() const { return TableIsEmpty(FTexts, LibraryFieldCount); }
 
-void TLibrary::SetFacts(TSongId id, const TSong& song)
+std::optional<TSong> TLibrary::FactsAt(int index) const
 {
-    if (song.HasNoFacts()) {
-        FFacts.erase(id);
-        return;
-    }
-    TSong& kept = FFacts[id];
-    kept = song;
-    for (int c = 0; c < LibraryFieldCount; ++c)
-        kept.Text(c).clear();
-    kept.Id = id;
+    TSong facts;
+    if (!ReadFacts(index, facts))
+        return std::nullopt;
+    facts.Id = IdAt(index);
+    return facts;
 }
+
+void TLibrary::SetFacts(TSongId id, const TSong& song) { FFacts.Set(id - FFirstId, song); }
 
 void TLibrary::Update(int index, const TSong& song)
 {
@@ -268,7 +266,7 @@ void TLibrary::Blank(int index)
 {
     Changed();
     FTexts.BlankRow(index);
-    FFacts.erase(IdAt(index));
+    FFacts.Erase(IdAt(index) - FFirstId);
 }
 
 void TLibrary::Clear() { *this = TLibrary(); }

@@ -19,20 +19,22 @@
 //
 // Storage: a million songs must stay small, so the eight texts of each
 // song lie together in one record of a text table (common/TextTable.h);
-// the other fields are kept only for songs that have any of them, so a
+// the other fields are kept only for songs that have any of them, in one
+// compact record each (library/SongFacts.h), so a
 // library whose songs know nothing more costs nothing more. Reading a text
 // gives a view of its bytes, valid until the library is next changed.
 #pragma once
 
 #include "common/TextTable.h"
 #include "library/Song.h"
+#include "library/SongFacts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zarlo {
@@ -80,14 +82,16 @@ public:
     // The whole song at index, its identity and every field.
     TSong SongAt(int index) const;
     // The fields beyond the eight texts of the song at index (its texts
-    // there are empty), or null when it has none.
-    const TSong* FactsAt(int index) const noexcept
-    {
-        if (FFacts.empty())
-            return nullptr;
-        const auto it = FFacts.find(IdAt(index));
-        return it == FFacts.end() ? nullptr : &it->second;
-    }
+    // there are empty, its identity is its own), or nothing when it has
+    // none.
+    std::optional<TSong> FactsAt(int index) const;
+    // True when the song at index has any field beyond the eight texts.
+    bool HasFacts(int index) const noexcept { return FFacts.Has(IdAt(index) - FFirstId); }
+    // The fields beyond the eight texts of the song at index into song
+    // (empty or 0 where it has none; its texts and identity are not
+    // touched): a pass over many songs that reuses one. False when it has
+    // none.
+    bool ReadFacts(int index, TSong& song) const { return FFacts.Read(IdAt(index) - FFirstId, song); }
     // The first entry whose stored path is exactly path, -1 when none.
     int FindPath(std::string_view path) const noexcept;
     // True when the eight texts of entry 0 are all blank.
@@ -186,9 +190,9 @@ private:
     mutable bool FPlacesStale = false;
     TSongId FFirstId = NoSongId;
     uint64_t FVersion = 0;
-    // The fields beyond the eight texts, of the songs that have any (the
-    // eight texts of these records stay empty).
-    std::unordered_map<TSongId, TSong> FFacts;
+    // The fields beyond the eight texts, of the songs that have any, by
+    // identity less FFirstId.
+    TSongFacts FFacts;
 
     TSongId NewIds(size_t count);
     // A new version, before any change.

@@ -592,7 +592,7 @@ private:
         for (; rows - r >= InsertBatch; r += InsertBatch) {
             bool plain = true;
             for (int slot = 0; slot < InsertBatch && plain; ++slot)
-                plain = !FLibrary.FactsAt(r + slot);
+                plain = !FLibrary.HasFacts(r + slot);
             sqlite3_stmt* st = plain ? plainBatch.Get() : batch.Get();
             for (int slot = 0; slot < InsertBatch; ++slot)
                 BindRow(st, slot, r + slot, plain);
@@ -635,8 +635,8 @@ private:
             sqlite3_bind_int64(st, first + 1 + LibraryFieldCount, FLibrary.IdAt(r));
             return;
         }
-        const TSong* facts = FLibrary.FactsAt(r);
-        const TSong& known = facts ? *facts : FNone;
+        FLibrary.ReadFacts(r, FKnown);
+        const TSong& known = FKnown;
         const int from = first + 1 + LibraryFieldCount;
         for (int f = 0; f < FactColumnCount; ++f) {
             if (const std::string* text = FactText(known, f))
@@ -649,7 +649,7 @@ private:
         sqlite3_bind_int64(st, from + FactColumnCount, FLibrary.IdAt(r));
     }
 
-    const TSong FNone;
+    TSong FKnown; // the fields of the row bound last
     TConnection FDb;
     unsigned char* FBytes = nullptr;
     size_t FSize = 0;
