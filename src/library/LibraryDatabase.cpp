@@ -635,8 +635,10 @@ private:
             sqlite3_bind_int64(st, first + 1 + LibraryFieldCount, FLibrary.IdAt(r));
             return;
         }
-        FLibrary.ReadFacts(r, FKnown);
-        const TSong& known = FKnown;
+        // Texts are bound without a copy: each slot of a batch reads into a
+        // song of its own, which outlives the statement's step.
+        TSong& known = FKnown[static_cast<size_t>(slot)];
+        FLibrary.ReadFacts(r, known);
         const int from = first + 1 + LibraryFieldCount;
         for (int f = 0; f < FactColumnCount; ++f) {
             if (const std::string* text = FactText(known, f))
@@ -649,7 +651,7 @@ private:
         sqlite3_bind_int64(st, from + FactColumnCount, FLibrary.IdAt(r));
     }
 
-    TSong FKnown; // the fields of the row bound last
+    std::vector<TSong> FKnown = std::vector<TSong>(InsertBatch); // the fields of each slot's row
     TConnection FDb;
     unsigned char* FBytes = nullptr;
     size_t FSize = 0;
