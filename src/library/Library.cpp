@@ -122,6 +122,20 @@ std::optional<TSong> TLibrary::FactsAt(int index) const
     return facts;
 }
 
+void TLibrary::AdoptFacts(TSongFacts facts)
+{
+    Changed();
+    if (FDense) {
+        // The slot of the entry at place i is i.
+        FFacts = std::move(facts);
+        return;
+    }
+    TSong song;
+    for (int i = 0; i < Count(); ++i)
+        if (facts.Read(static_cast<size_t>(i), song))
+            UpdateFacts(i, song);
+}
+
 void TLibrary::SetFacts(TSongId id, const TSong& song) { FFacts.Set(id - FFirstId, song); }
 
 void TLibrary::Update(int index, const TSong& song)

@@ -140,6 +140,11 @@ public:
         Changed();
         SetFacts(IdAt(index), song);
     }
+    // Takes facts (library/SongFacts.h) as the fields beyond the eight
+    // texts of the songs, slot i for the entry at place i: for a library
+    // as it was made or loaded, before any change, whose songs have no such
+    // fields yet (a loader's last step).
+    void AdoptFacts(TSongFacts facts);
     // Appends song (its Id is not looked at) and returns its identity.
     TSongId Add(const TSong& song);
     // Appends a blank entry and returns its place.

@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <future>
 #include <new>
 #include <span>
@@ -451,10 +454,14 @@ int64_t PlaceOf(const std::vector<int64_t>& places, int64_t position) noexcept
     return it != places.end() && *it == position ? it - places.begin() : -1;
 }
 
-// The other fields of the songs that know more than their texts, each with
-// the position of its row. SQLite picks out those rows itself, so a library
-// that knows nothing more costs one pass and no song.
-using TKnownFacts = std::vector<std::pair<int64_t, TSong>>;
+// The other fields of the songs that know more than their texts: song i's
+// in slot i of Facts, the position of its row at Positions[i]. SQLite picks
+// out those rows itself, so a library that knows nothing more costs one
+// pass and no song.
+struct TKnownFacts {
+    std::vector<int64_t> Positions;
+    TSongFacts Facts;
+};
 
 TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::string& fileName)
 {
@@ -474,8 +481,10 @@ TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, co
     int rc;
     while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
         const int64_t position = sqlite3_column_int64(st.Get(), 0);
-        if (ReadFacts(db, st.Get(), 1, song, fileName))
-            facts.emplace_back(position, std::move(song));
+        if (ReadFacts(db, st.Get(), 1, song, fileName)) {
+            facts.Facts.Set(facts.Positions.size(), song);
+            facts.Positions.push_back(position);
+        }
     }
     if (rc != SQLITE_DONE)
         RaiseSqliteFailure(db, fileName, true);
@@ -755,21 +764,36 @@ void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::str
         TTextTable table(LibraryFieldCount);
         std::vector<int64_t> places;
         const int rows = ReadRows(db, layout, table, places, fileName, bytes.size());
-        const TKnownFacts facts =
+        TKnownFacts facts =
             later.valid() ? later.get() : withFacts ? ReadKnownFacts(db, layout, fileName) : TKnownFacts();
         TLibrary read(std::move(table));
-        for (const auto& [position, song] : facts) {
-            const int64_t place = PlaceOf(places, position);
+        // Each song's record goes to the slot of its place, as it is.
+        std::vector<int> to(facts.Positions.size());
+        for (size_t i = 0; i < to.size(); ++i) {
+            const int64_t place = PlaceOf(places, facts.Positions[i]);
             if (place < 0 || place >= rows)
                 RefuseDamaged(fileName, "the rows changed while they were read");
-            read.UpdateFacts(static_cast<int>(place), song);
+            to[i] = static_cast<int>(place);
         }
+        facts.Facts.Renumber(to, static_cast<size_t>(rows));
+        read.AdoptFacts(std::move(facts.Facts));
         library = std::move(read);
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     } catch (const std::length_error&) {
         RaiseNoMemory(fileName);
     }
+}
+
+// A large load frees much memory among the blocks it keeps (SQLite's
+// pages, the file's bytes, the songs read before they were stored); the C
+// library keeps such free memory for itself unless asked to give it back
+// to the system.
+void GiveBackFreedMemory() noexcept
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 // Reads a database file that is open. A file that another program left in
@@ -790,6 +814,8 @@ void ReadDatabaseFile(TLibrary& library, const TFileReader& file, const std::str
         ClearWalMode(bytes);
     }
     ReadDatabaseImage(library, bytes, fileName);
+    std::string().swap(bytes);
+    GiveBackFreedMemory();
 }
 
 } // namespace

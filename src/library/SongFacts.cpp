@@ -249,6 +249,32 @@ void TSongFacts::CompactIfWasteful()
     FLeftBehind = 0;
 }
 
+void TSongFacts::Renumber(const std::vector<int>& to, size_t slots)
+{
+    // The records are copied in their new order into room of their exact
+    // size: a store filled record by record has grown its room by halves.
+    std::vector<uint32_t> at(slots, 0);
+    for (size_t i = 0; i < FAt.size() && i < to.size(); ++i)
+        if (FAt[i] != 0 && to[i] >= 0 && static_cast<size_t>(to[i]) < slots)
+            at[static_cast<size_t>(to[i])] = FAt[i];
+    size_t live = 0;
+    for (uint32_t a : at)
+        if (a != 0)
+            live += RecordSize(FRecords.data() + (a - 1));
+    std::string kept;
+    kept.reserve(live);
+    for (uint32_t& a : at) {
+        if (a == 0)
+            continue;
+        const char* rec = FRecords.data() + (a - 1);
+        a = static_cast<uint32_t>(kept.size() + 1);
+        kept.append(rec, RecordSize(rec));
+    }
+    FRecords.swap(kept);
+    FAt.swap(at);
+    FLeftBehind = 0;
+}
+
 void TSongFacts::Clear() { *this = TSongFacts(); }
 
 size_t TSongFacts::Bytes() const noexcept

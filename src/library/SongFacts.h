@@ -42,6 +42,9 @@ public:
     // when it has none).
     void Set(size_t slot, const TSong& song);
     void Erase(size_t slot) noexcept;
+    // The record of slot i moves to slot to[i] (to names each slot once at
+    // most; records of slots past to's end go); slots [0, slots) then.
+    void Renumber(const std::vector<int>& to, size_t slots);
     // Back to holding nothing.
     void Clear();
     // Makes room for records of about bytes in all.
