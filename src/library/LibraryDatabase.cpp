@@ -463,7 +463,8 @@ struct TKnownFacts {
     TSongFacts Facts;
 };
 
-TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::string& fileName)
+TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::string& fileName,
+                           size_t imageBytes)
 {
     std::string known;
     for (size_t i = 1 + LibraryFieldCount; i + 1 < layout.Columns.size(); ++i)
@@ -477,6 +478,13 @@ TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, co
     if (!st.Ok())
         RaiseSqliteFailure(db, fileName, true);
     TKnownFacts facts;
+    // Room for as many songs as the file could hold, asked for at once:
+    // pages never written take no memory, and the room goes back to the
+    // system whole when it is given up, where growing it step by step on
+    // a thread of its own would leave the steps in that thread's heap.
+    const size_t songsAtMost = imageBytes / 64 + 16;
+    facts.Positions.reserve(songsAtMost);
+    facts.Facts.Reserve(songsAtMost, imageBytes / 2);
     TSong song;
     int rc;
     while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
@@ -716,7 +724,7 @@ TKnownFacts ReadKnownFactsOfImage(std::string_view bytes, const TTableLayout& la
 {
     TConnection db;
     OpenImage(db, bytes, fileName);
-    return ReadKnownFacts(db, layout, fileName);
+    return ReadKnownFacts(db, layout, fileName, bytes.size());
 }
 
 // The schema's version and table, checked; the layout of that version.
@@ -765,7 +773,7 @@ void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::str
         std::vector<int64_t> places;
         const int rows = ReadRows(db, layout, table, places, fileName, bytes.size());
         TKnownFacts facts =
-            later.valid() ? later.get() : withFacts ? ReadKnownFacts(db, layout, fileName) : TKnownFacts();
+            later.valid() ? later.get() : withFacts ? ReadKnownFacts(db, layout, fileName, bytes.size()) : TKnownFacts();
         TLibrary read(std::move(table));
         // Each song's record goes to the slot of its place, as it is.
         std::vector<int> to(facts.Positions.size());

@@ -249,13 +249,13 @@ void TSongFacts::CompactIfWasteful()
     FLeftBehind = 0;
 }
 
-void TSongFacts::Renumber(const std::vector<int>& to, size_t slots)
+void TSongFacts::Renumber(const std::vector<int>& to, size_t slotCount)
 {
     // The records are copied in their new order into room of their exact
     // size: a store filled record by record has grown its room by halves.
-    std::vector<uint32_t> at(slots, 0);
+    std::vector<uint32_t> at(slotCount, 0);
     for (size_t i = 0; i < FAt.size() && i < to.size(); ++i)
-        if (FAt[i] != 0 && to[i] >= 0 && static_cast<size_t>(to[i]) < slots)
+        if (FAt[i] != 0 && to[i] >= 0 && static_cast<size_t>(to[i]) < slotCount)
             at[static_cast<size_t>(to[i])] = FAt[i];
     size_t live = 0;
     for (uint32_t a : at)

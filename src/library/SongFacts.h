@@ -43,12 +43,16 @@ public:
     void Set(size_t slot, const TSong& song);
     void Erase(size_t slot) noexcept;
     // The record of slot i moves to slot to[i] (to names each slot once at
-    // most; records of slots past to's end go); slots [0, slots) then.
-    void Renumber(const std::vector<int>& to, size_t slots);
+    // most; records of slots past to's end go); slots [0, slotCount) then.
+    void Renumber(const std::vector<int>& to, size_t slotCount);
     // Back to holding nothing.
     void Clear();
     // Makes room for records of about bytes in all.
-    void Reserve(size_t bytes) { FRecords.reserve(bytes); }
+    void Reserve(size_t slotCount, size_t bytes)
+    {
+        FAt.reserve(slotCount);
+        FRecords.reserve(bytes);
+    }
     // Memory held, in bytes.
     size_t Bytes() const noexcept;
 
