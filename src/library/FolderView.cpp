@@ -103,7 +103,7 @@ void ScanPart(const TLibrary& library, const std::string_view caption[3], int le
 {
     const int nameCol = lcFolder1 + level; // level 3: no folder rows
     TSpellingSet spellings;
-    TCellText row[LibraryColCount];
+    TCellText row[LibraryFieldCount];
     for (int r = first; r < last; ++r) {
         if (r + RowsAhead < last)
             PrefetchRow(library, r + RowsAhead);
@@ -217,7 +217,7 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view
     for (int r : folderRows)
         view.SetFolderRow(v++, library.Text(nameCol, r));
     const size_t songs = songRows.size();
-    TCellText row[LibraryColCount];
+    TCellText row[LibraryFieldCount];
     for (size_t i = 0; i < songs; ++i) {
         if (i + RowsAhead < songs)
             PrefetchRow(library, songRows[i + RowsAhead]);
@@ -304,6 +304,18 @@ void TViewRows::SetSongRow(int row, std::string_view title, std::string_view aut
     FTexts.SetRow(row, texts, ViewTextCount);
     FKinds[static_cast<size_t>(row)] = author == SongAsFolderAuthor ? TViewRowKind::Folder : TViewRowKind::Song;
     FSongs[static_cast<size_t>(row)] = song;
+}
+
+void TViewRows::SetQueuedSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
+                                 std::string_view mark, TSongId queued)
+{
+    FTopLevelOf = 0;
+    const std::string_view texts[ViewTextCount] = {title, author, info, mark};
+    FTexts.SetRow(row, texts, ViewTextCount);
+    // As a song row: the author that makes a folder row does so here too.
+    const bool folder = author == SongAsFolderAuthor;
+    FKinds[static_cast<size_t>(row)] = folder ? TViewRowKind::Folder : TViewRowKind::QueuedSong;
+    FSongs[static_cast<size_t>(row)] = folder ? NoSongId : queued;
 }
 
 bool IsFolderRow(const TViewRows& view, int row) { return view.IsFolder(row); }

@@ -46,13 +46,14 @@ inline constexpr const char* SongAsFolderAuthor = "%FOLDER%";
 enum class TViewRowKind : uint8_t {
     Blank,  // the one row of an empty view
     Folder, // a folder below the current one; its name in vcTitle
-    Song,   // a song: of the library (its identity) or of the shown queue
+    Song,   // a song of the library (its identity)
+    QueuedSong, // a song of the shown queue (its identity in the queue)
 };
 
 // The rows the Browse list shows: each of a kind, the song identity of a
-// song row of the library (none for folder rows, blank rows and the shown
-// queue's rows, whose songs need not be in the library), and the texts the
-// list draws. There is always at least one row; an empty view is one blank
+// song row (of the library, or of the shown queue as the queue names it,
+// whose songs need not be in the library; none for folder rows and blank
+// rows), and the texts the list draws. There is always at least one row; an empty view is one blank
 // row. Texts are kept in one compact record a row (common/TextTable.h).
 class TViewRows {
 public:
@@ -65,10 +66,19 @@ public:
         return row >= 0 && row < RowCount() ? FKinds[static_cast<size_t>(row)] : TViewRowKind::Blank;
     }
     bool IsFolder(int row) const noexcept { return Kind(row) == TViewRowKind::Folder; }
-    // The library song of a song row; NoSongId for every other row.
+    // The library song of a song row (or of a song row shown as a folder
+    // row); NoSongId for every other row, the shown queue's among them.
     TSongId Song(int row) const noexcept
     {
-        return row >= 0 && row < RowCount() ? FSongs[static_cast<size_t>(row)] : NoSongId;
+        const TViewRowKind kind = Kind(row);
+        return kind != TViewRowKind::Blank && kind != TViewRowKind::QueuedSong ? FSongs[static_cast<size_t>(row)]
+                                                                               : NoSongId;
+    }
+    // The song of a row of the shown queue, as the queue names it
+    // (TPlayQueue::Id); NoSongId for every other row.
+    TSongId QueuedSong(int row) const noexcept
+    {
+        return Kind(row) == TViewRowKind::QueuedSong ? FSongs[static_cast<size_t>(row)] : NoSongId;
     }
     // Text col of a row (vcTitle..vcMark; the fifth column and a row that
     // does not exist give an empty text).
@@ -92,6 +102,11 @@ public:
     // (entering it opens a folder named after its title); it keeps its song.
     void SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
                     std::string_view mark, TSongId song);
+    // A row of the shown queue: its texts and the song as the queue names
+    // it (which the library's look-ups of Song do not follow). A song whose
+    // author is SongAsFolderAuthor shows as a folder row, naming no song.
+    void SetQueuedSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
+                          std::string_view mark, TSongId queued);
     void SetMark(int row, std::string_view mark)
     {
         FTopLevelOf = 0;

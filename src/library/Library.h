@@ -39,9 +39,10 @@
 
 namespace zarlo {
 
-// Room for the texts of an entry read at once: the eight texts of a song
-// and a ninth place no song fills. A library keeps the eight alone;
-// TCellText arrays of this size take a library entry (ReadTexts).
+// The width of the text grids of the old shape of the library (the eight
+// texts and a ninth column no song fills), for tests of the writers that
+// still take such a grid. A library keeps the eight texts alone: an entry
+// is read into LibraryFieldCount texts (ReadTexts) or as a TSong.
 constexpr int LibraryColCount = 9;
 
 class TLibrary {

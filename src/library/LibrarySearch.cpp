@@ -227,7 +227,7 @@ void TSearchText::Build(const TLibrary& library)
         TBlock& b = FBlocks[static_cast<size_t>(p)];
         b.First = p * FBlockRows;
         const int last = std::min(rows, b.First + FBlockRows);
-        TCellText row[LibraryColCount];
+        TCellText row[LibraryFieldCount];
         size_t bytes = 0;
         for (int r = b.First; r < last; ++r) {
             library.ReadTexts(r, row);
@@ -433,7 +433,7 @@ namespace {
 
 void FillSearchRows(const TLibrary& library, const std::vector<int>& rows, size_t from, size_t to, TViewRows& view)
 {
-    TCellText row[LibraryColCount];
+    TCellText row[LibraryFieldCount];
     for (size_t i = from; i < to; ++i) {
         library.ReadTexts(rows[i], row);
         SetSongRow(view, static_cast<int>(i), row, library.IdAt(rows[i]));
