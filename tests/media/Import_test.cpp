@@ -181,7 +181,7 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
         pageOnce.Mode = pageEach.Mode = emMove;
         TID3v1Tag mp3;
         std::vector<size_t> done;
-        ImportFiles(pageOnce, once, mp3, paths, where,
+        ImportFiles(pageOnce, once, paths, where,
                     [&](size_t n, size_t total) { done.push_back(n * 100 + total); });
         BuildView(once, where, viewOnce);
 
@@ -222,9 +222,8 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
     const int status = RunAsOtherUser([&] {
         TLibrary lib;
         TEntryPage page;
-        TID3v1Tag mp3;
         try {
-            ImportFiles(page, lib, mp3, paths, TFolderPath{});
+            ImportFiles(page, lib, paths, TFolderPath{});
             return 1;
         } catch (const TFileError& e) {
             if (e.ErrorCode() != EACCES ||
