@@ -250,8 +250,11 @@ bool TTopLevelRows::Take(const TLibrary& library, TViewRows& view)
 
 void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view, TTopLevelRows& kept)
 {
-    if (path.Level <= 0 && kept.Take(library, view))
-        return;
+    if (path.Level <= 0) {
+        if (kept.Take(library, view))
+            return;
+        kept.Forget(); // rows of a library as it was: of no more use
+    }
     kept.Keep(view);
     BuildView(library, path, view);
 }

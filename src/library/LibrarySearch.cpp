@@ -1,6 +1,7 @@
 // Find as you type. The search text is built once when a search opens; each
-// keystroke then scans one block of bytes (or only the rows of the last
-// result when the query was typed further), never the table's cells.
+// keystroke then scans its bytes until the rows the list shows are found
+// (or first looks only at the rows of the last result when the query was
+// typed further), never the table's cells.
 #include "library/LibrarySearch.h"
 
 #include "library/FolderView.h"
