@@ -11,6 +11,10 @@
 // its own (the library is made in this one). Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. Files go to $ZARLO_BENCH_DIR, else the
 // system's temporary folder. Figures in milliseconds and megabytes.
+//
+// With --facts, every song also knows every field beyond its texts (album,
+// album artist, genre, codec, numbers, times, loudness), and the library
+// is a .zdb file, the kind that keeps them.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
 #include "app/MainWindow.h"
@@ -18,6 +22,7 @@
 #include "bench/library/UsualLibrary.h"
 #include "common/TextTable.h"
 #include "library/FolderView.h"
+#include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
 #include "library/ui/BrowseList.h"
 
@@ -65,6 +70,37 @@ TLibrary MakeLibrary(int n)
                 t.SetText(i, col, "");
     }
     return t;
+}
+
+// Every field beyond the texts of each song filled, as tags and the stream
+// would fill them.
+void FillFacts(TLibrary& t)
+{
+    static const char* const genres[] = {"Rock", "Jazz", "Pop", "Classical", "Hip-Hop", "Electronic"};
+    TSong s;
+    for (int i = 0; i < t.Count(); ++i) {
+        s.Album = "Album " + std::to_string(i % 3000);
+        s.AlbumArtist = "Artist " + std::to_string(i % 1000);
+        s.Genre = genres[i % 6];
+        s.Codec = "MPEG-1 Layer 3";
+        s.Track = i % 20 + 1;
+        s.Disc = i % 4 == 0 ? i % 2 + 1 : 1;
+        s.Year = 1960 + i % 60;
+        s.LengthMs = 120'000 + (i * 7919) % 300'000;
+        s.Bitrate = i % 3 ? 192 : 320;
+        s.SampleRate = 44'100;
+        s.Channels = 2;
+        s.Bits = 0;
+        s.FileSize = 3'000'000 + (i * 104'729) % 9'000'000;
+        s.FileMtime = 1'600'000'000 + i * 37;
+        s.Added = 1'650'000'000 + i * 11;
+        s.PlayCount = i % 13;
+        s.LastPlayed = i % 13 ? 1'700'000'000 + i * 29 : 0;
+        s.Rating = i % 6;
+        s.GainTrack = -(i % 1200) / 100.0;
+        s.GainAlbum = -(i % 900) / 100.0;
+        t.UpdateFacts(i, s);
+    }
 }
 
 // The 100 queries: words of titles, authors, folders and info, in any
@@ -229,16 +265,22 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && (std::string(argv[1]) == "--window" || std::string(argv[1]) == "--start"))
         return RunWindow(argv[2], std::atoll(argv[3]), std::string(argv[1]) == "--window");
+    const bool facts = argc >= 2 && std::string(argv[1]) == "--facts";
 
     const char* d = std::getenv("ZARLO_BENCH_DIR");
     const std::filesystem::path dir =
         std::filesystem::path(d && *d ? d : std::filesystem::temp_directory_path().string()) / "zarlo-million";
     std::filesystem::create_directories(dir);
-    const std::string lib = (dir / "million.zlb").string();
+    const std::string lib = (dir / (facts ? "million.zdb" : "million.zlb")).string();
     {
         const auto t = TClock::now();
-        const TLibrary table = MakeLibrary(Entries);
-        SaveLibrary(table, lib);
+        TLibrary table = MakeLibrary(Entries);
+        if (facts) {
+            FillFacts(table);
+            SaveLibraryDatabase(table, lib);
+        } else {
+            SaveLibrary(table, lib);
+        }
         std::printf("library of %d entries made and saved in %.0f ms (%s)\n", Entries, MsSince(t), lib.c_str());
     }
     std::ofstream(dir / "zarlo.ini", std::ios::binary) << "[ZARLO]\r\nAUTOLOAD=True\r\nLASTLIB=" << lib << "\r\n";

@@ -138,7 +138,7 @@ int main(int argc, char** argv)
         TEntryPage page;
         const size_t heapBefore = HeapInUse();
         t0 = Clock::now();
-        ImportFiles(page, lib, mp3, files, top);
+        ImportFiles(page, lib, files, top);
         BuildView(lib, top, view);
         imported.push_back(Seconds(t0, Clock::now()));
         heapGrowth = HeapInUse() - heapBefore;
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
         TViewRows viewOnce;
         TEntryPage pageOnce;
         auto t0 = Clock::now();
-        ImportFiles(pageOnce, libOnce, mp3, thousand, top);
+        ImportFiles(pageOnce, libOnce, thousand, top);
         BuildView(libOnce, top, viewOnce);
         once.push_back(Seconds(t0, Clock::now()));
 

@@ -61,6 +61,9 @@ struct TAppState {
     std::string SettingsFile() const { return SettingsPlace.WriteFile; }
     // The songs the tag page edits, set by the Browse page before it shows it.
     std::vector<TSongId> TagSongs;
+    // The top level's view rows while the Browse list shows something
+    // else: going back up takes them while the library is unchanged.
+    TTopLevelRows TopLevelRows;
 };
 
 } // namespace zarlo

@@ -12,6 +12,7 @@
 #include "library/Song.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zarlo {
@@ -32,9 +33,9 @@ struct TExportSource {
     // The facts of a row of the table exported (library or queue, as
     // ExportTable chooses), beyond its eight texts; none given, or null for
     // a row, means nothing is known of the song.
-    std::function<const TSong*(int row)> Facts = nullptr;
+    std::function<std::optional<TSong>(int row)> Facts = nullptr;
 
-    const TSong* FactsOf(int row) const { return Facts ? Facts(row) : nullptr; }
+    std::optional<TSong> FactsOf(int row) const { return Facts ? Facts(row) : std::nullopt; }
 
     std::string Resolve(const std::string& storedPath) const
     {

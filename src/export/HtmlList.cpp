@@ -58,7 +58,7 @@ THtmlRows HtmlScratchTable(const TExportSource& source)
     THtmlRows scratch;
     const TTextTable& table = ExportTable(source);
     for (int r : ExportedRows(source)) {
-        const TSong* facts = source.FactsOf(r);
+        const std::optional<TSong> facts = source.FactsOf(r);
         scratch.push_back({table.Cell(lcTitle, r), table.Cell(lcAuthor, r), facts ? facts->Album : std::string(),
                            table.Cell(lcInfo, r), LengthText(facts ? facts->LengthMs : 0),
                            source.Resolve(table.Cell(lcPath, r))});

@@ -35,7 +35,7 @@ std::vector<std::string> PlaylistLines(const TExportSource& source)
         const std::string n = std::to_string(++count);
         lines.push_back("File" + n + "=" + path);
         lines.push_back("Title" + n + "=" + PlaylistTitle(table.Cell(lcTitle, r), table.Cell(lcAuthor, r)));
-        const TSong* facts = source.FactsOf(r);
+        const std::optional<TSong> facts = source.FactsOf(r);
         const int64_t ms = facts ? facts->LengthMs : 0;
         lines.push_back("Length" + n + "=" + (ms > 0 ? std::to_string((ms + 500) / 1000) : std::string("-1")));
     }

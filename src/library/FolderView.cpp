@@ -103,7 +103,7 @@ void ScanPart(const TLibrary& library, const std::string_view caption[3], int le
 {
     const int nameCol = lcFolder1 + level; // level 3: no folder rows
     TSpellingSet spellings;
-    TCellText row[LibraryColCount];
+    TCellText row[LibraryFieldCount];
     for (int r = first; r < last; ++r) {
         if (r + RowsAhead < last)
             PrefetchRow(library, r + RowsAhead);
@@ -217,7 +217,7 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view
     for (int r : folderRows)
         view.SetFolderRow(v++, library.Text(nameCol, r));
     const size_t songs = songRows.size();
-    TCellText row[LibraryColCount];
+    TCellText row[LibraryFieldCount];
     for (size_t i = 0; i < songs; ++i) {
         if (i + RowsAhead < songs)
             PrefetchRow(library, songRows[i + RowsAhead]);
@@ -227,6 +227,36 @@ void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view
     }
     if (total == 0)
         view.BlankRow(0);
+    if (level == 0)
+        view.SetTopLevelOf(library.Version());
+}
+
+void TTopLevelRows::Keep(TViewRows& view)
+{
+    if (view.TopLevelOf() == 0)
+        return;
+    FRows = std::move(view);
+    view = TViewRows();
+}
+
+bool TTopLevelRows::Take(const TLibrary& library, TViewRows& view)
+{
+    if (FRows.TopLevelOf() == 0 || FRows.TopLevelOf() != library.Version())
+        return false;
+    view = std::move(FRows);
+    FRows = TViewRows();
+    return true;
+}
+
+void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view, TTopLevelRows& kept)
+{
+    if (path.Level <= 0) {
+        if (kept.Take(library, view))
+            return;
+        kept.Forget(); // rows of a library as it was: of no more use
+    }
+    kept.Keep(view);
+    BuildView(library, path, view);
 }
 
 void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSongId song)
@@ -237,6 +267,7 @@ void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSo
 
 void TViewRows::Clear()
 {
+    FTopLevelOf = 0;
     FTexts.Clear();
     FKinds.assign(1, TViewRowKind::Blank);
     FSongs.assign(1, NoSongId);
@@ -244,6 +275,7 @@ void TViewRows::Clear()
 
 void TViewRows::SetRowCount(int n)
 {
+    FTopLevelOf = 0;
     FTexts.SetRowCount(n);
     const size_t rows = static_cast<size_t>(FTexts.RowCount());
     FKinds.resize(rows, TViewRowKind::Blank);
@@ -252,6 +284,7 @@ void TViewRows::SetRowCount(int n)
 
 void TViewRows::BlankRow(int row)
 {
+    FTopLevelOf = 0;
     FTexts.BlankRow(row);
     FKinds[static_cast<size_t>(row)] = TViewRowKind::Blank;
     FSongs[static_cast<size_t>(row)] = NoSongId;
@@ -259,6 +292,7 @@ void TViewRows::BlankRow(int row)
 
 void TViewRows::SetFolderRow(int row, std::string_view name)
 {
+    FTopLevelOf = 0;
     const std::string_view texts[ViewTextCount] = {name, {}, {}, MarkNotSelected};
     FTexts.SetRow(row, texts, ViewTextCount);
     FKinds[static_cast<size_t>(row)] = TViewRowKind::Folder;
@@ -268,10 +302,23 @@ void TViewRows::SetFolderRow(int row, std::string_view name)
 void TViewRows::SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
                            std::string_view mark, TSongId song)
 {
+    FTopLevelOf = 0;
     const std::string_view texts[ViewTextCount] = {title, author, info, mark};
     FTexts.SetRow(row, texts, ViewTextCount);
     FKinds[static_cast<size_t>(row)] = author == SongAsFolderAuthor ? TViewRowKind::Folder : TViewRowKind::Song;
     FSongs[static_cast<size_t>(row)] = song;
+}
+
+void TViewRows::SetQueuedSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
+                                 std::string_view mark, TSongId queued)
+{
+    FTopLevelOf = 0;
+    const std::string_view texts[ViewTextCount] = {title, author, info, mark};
+    FTexts.SetRow(row, texts, ViewTextCount);
+    // As a song row: the author that makes a folder row does so here too.
+    const bool folder = author == SongAsFolderAuthor;
+    FKinds[static_cast<size_t>(row)] = folder ? TViewRowKind::Folder : TViewRowKind::QueuedSong;
+    FSongs[static_cast<size_t>(row)] = folder ? NoSongId : queued;
 }
 
 bool IsFolderRow(const TViewRows& view, int row) { return view.IsFolder(row); }

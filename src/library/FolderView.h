@@ -46,13 +46,14 @@ inline constexpr const char* SongAsFolderAuthor = "%FOLDER%";
 enum class TViewRowKind : uint8_t {
     Blank,  // the one row of an empty view
     Folder, // a folder below the current one; its name in vcTitle
-    Song,   // a song: of the library (its identity) or of the shown queue
+    Song,   // a song of the library (its identity)
+    QueuedSong, // a song of the shown queue (its identity in the queue)
 };
 
 // The rows the Browse list shows: each of a kind, the song identity of a
-// song row of the library (none for folder rows, blank rows and the shown
-// queue's rows, whose songs need not be in the library), and the texts the
-// list draws. There is always at least one row; an empty view is one blank
+// song row (of the library, or of the shown queue as the queue names it,
+// whose songs need not be in the library; none for folder rows and blank
+// rows), and the texts the list draws. There is always at least one row; an empty view is one blank
 // row. Texts are kept in one compact record a row (common/TextTable.h).
 class TViewRows {
 public:
@@ -65,10 +66,19 @@ public:
         return row >= 0 && row < RowCount() ? FKinds[static_cast<size_t>(row)] : TViewRowKind::Blank;
     }
     bool IsFolder(int row) const noexcept { return Kind(row) == TViewRowKind::Folder; }
-    // The library song of a song row; NoSongId for every other row.
+    // The library song of a song row (or of a song row shown as a folder
+    // row); NoSongId for every other row, the shown queue's among them.
     TSongId Song(int row) const noexcept
     {
-        return row >= 0 && row < RowCount() ? FSongs[static_cast<size_t>(row)] : NoSongId;
+        const TViewRowKind kind = Kind(row);
+        return kind != TViewRowKind::Blank && kind != TViewRowKind::QueuedSong ? FSongs[static_cast<size_t>(row)]
+                                                                               : NoSongId;
+    }
+    // The song of a row of the shown queue, as the queue names it
+    // (TPlayQueue::Id); NoSongId for every other row.
+    TSongId QueuedSong(int row) const noexcept
+    {
+        return Kind(row) == TViewRowKind::QueuedSong ? FSongs[static_cast<size_t>(row)] : NoSongId;
     }
     // Text col of a row (vcTitle..vcMark; the fifth column and a row that
     // does not exist give an empty text).
@@ -92,9 +102,25 @@ public:
     // (entering it opens a folder named after its title); it keeps its song.
     void SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
                     std::string_view mark, TSongId song);
-    void SetMark(int row, std::string_view mark) { FTexts.SetCell(vcMark, row, mark); }
+    // A row of the shown queue: its texts and the song as the queue names
+    // it (which the library's look-ups of Song do not follow). A song whose
+    // author is SongAsFolderAuthor shows as a folder row, naming no song.
+    void SetQueuedSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
+                          std::string_view mark, TSongId queued);
+    void SetMark(int row, std::string_view mark)
+    {
+        FTopLevelOf = 0;
+        FTexts.SetCell(vcMark, row, mark);
+    }
+
+    // The version (TLibrary::Version) of the library whose top level these
+    // rows are as BuildView made them; 0 when they are anything else or
+    // were changed since (every change of the rows sets it to 0).
+    uint64_t TopLevelOf() const noexcept { return FTopLevelOf; }
+    void SetTopLevelOf(uint64_t version) noexcept { FTopLevelOf = version; }
 
 private:
+    uint64_t FTopLevelOf = 0;
     TTextTable FTexts{ViewTextCount};
     std::vector<TViewRowKind> FKinds = std::vector<TViewRowKind>(1, TViewRowKind::Blank);
     std::vector<TSongId> FSongs = std::vector<TSongId>(1, NoSongId);
@@ -111,6 +137,31 @@ private:
 //   folder row: name, "", "", "n"
 //   song row:   title, author, info, mark, and the song's identity
 void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view);
+
+// The rows of the top level kept aside while the view shows something else
+// (a folder below it, a search result), so that going back up costs no
+// pass over the library while the library has not changed. What it keeps
+// is the memory the top level's rows took while they were shown.
+class TTopLevelRows {
+public:
+    // Keeps the view's rows when they are a top level as BuildView made it
+    // (call before the rows are written anew); the view is left one blank
+    // row then. Rows kept before go.
+    void Keep(TViewRows& view);
+    // The kept rows into view when they are the top level of library as it
+    // is now, true then; false and nothing changed otherwise.
+    bool Take(const TLibrary& library, TViewRows& view);
+    // Lets the kept rows go.
+    void Forget() { FRows = TViewRows(); }
+
+private:
+    TViewRows FRows;
+};
+
+// BuildView, the top level taken from kept when it holds it for library
+// as it is, and the rows the view held kept there when they are a top
+// level.
+void BuildView(const TLibrary& library, const TFolderPath& path, TViewRows& view, TTopLevelRows& kept);
 // Writes row viewRow of a view as the song row of the library song song,
 // whose texts (as TLibrary::ReadTexts gives them) are libraryCells.
 void SetSongRow(TViewRows& view, int viewRow, const TCellText* libraryCells, TSongId song);

@@ -11,6 +11,8 @@ namespace {
 // Identities are counted over the whole run, so no two songs of any two
 // libraries ever share one.
 std::atomic<TSongId> NextSongId{1};
+// Versions likewise, so no two libraries' contents share one.
+std::atomic<uint64_t> NextVersion{1};
 
 } // namespace
 
@@ -30,7 +32,10 @@ TLibrary::TLibrary(TTextTable texts) : FTexts(std::move(texts))
         FTexts = std::move(wide);
     }
     FFirstId = NewIds(static_cast<size_t>(FTexts.RowCount()));
+    Changed();
 }
+
+void TLibrary::Changed() noexcept { FVersion = NextVersion.fetch_add(1, std::memory_order_relaxed); }
 
 TSongId TLibrary::NewIds(size_t count) { return NextSongId.fetch_add(static_cast<TSongId>(count)); }
 
@@ -65,7 +70,7 @@ void TLibrary::Forget(TSongId id)
     const size_t slot = id - FFirstId;
     if (slot < FIndexOf.size())
         FIndexOf[slot] = -1;
-    FFacts.erase(id);
+    FFacts.Erase(slot);
 }
 
 int TLibrary::IndexOf(TSongId id) const noexcept
@@ -88,8 +93,8 @@ int TLibrary::IndexOf(TSongId id) const noexcept
 TSong TLibrary::SongAt(int index) const
 {
     const TSongId id = IdAt(index);
-    const auto facts = FFacts.find(id);
-    TSong song = facts == FFacts.end() ? TSong() : facts->second;
+    TSong song;
+    FFacts.Read(id - FFirstId, song);
     song.Id = id;
     TCellText texts[LibraryFieldCount];
     FTexts.ReadRow(index, texts);
@@ -108,21 +113,34 @@ int TLibrary::FindPath(std::string_view path) const noexcept
 
 bool TLibrary::IsEmpty() const { return TableIsEmpty(FTexts, LibraryFieldCount); }
 
-void TLibrary::SetFacts(TSongId id, const TSong& song)
+std::optional<TSong> TLibrary::FactsAt(int index) const
 {
-    if (song.HasNoFacts()) {
-        FFacts.erase(id);
+    TSong facts;
+    if (!ReadFacts(index, facts))
+        return std::nullopt;
+    facts.Id = IdAt(index);
+    return facts;
+}
+
+void TLibrary::AdoptFacts(TSongFacts facts)
+{
+    Changed();
+    if (FDense) {
+        // The slot of the entry at place i is i.
+        FFacts = std::move(facts);
         return;
     }
-    TSong& kept = FFacts[id];
-    kept = song;
-    for (int c = 0; c < LibraryFieldCount; ++c)
-        kept.Text(c).clear();
-    kept.Id = id;
+    TSong song;
+    for (int i = 0; i < Count(); ++i)
+        if (facts.Read(static_cast<size_t>(i), song))
+            UpdateFacts(i, song);
 }
+
+void TLibrary::SetFacts(TSongId id, const TSong& song) { FFacts.Set(id - FFirstId, song); }
 
 void TLibrary::Update(int index, const TSong& song)
 {
+    Changed();
     std::string_view texts[LibraryFieldCount];
     for (int c = 0; c < LibraryFieldCount; ++c)
         texts[c] = song.Text(c);
@@ -139,6 +157,7 @@ TSongId TLibrary::Add(const TSong& song)
 
 int TLibrary::AddBlank()
 {
+    Changed();
     KeepIds();
     const int index = FTexts.AddRow();
     const TSongId id = NewIds(1);
@@ -156,6 +175,7 @@ void TLibrary::SwapSong(int index, TSong& song)
 
 void TLibrary::Restore(int index, const TSong& song)
 {
+    Changed();
     KeepIds();
     Forget(IdAt(index));
     // The song keeps the identity it brings; one without takes a new one.
@@ -171,6 +191,7 @@ void TLibrary::Restore(int index, const TSong& song)
 
 void TLibrary::RemoveAt(int index)
 {
+    Changed();
     if (Count() == 1) {
         Clear();
         return;
@@ -188,6 +209,7 @@ void TLibrary::SwapEntries(int a, int b)
 {
     if (a == b)
         return;
+    Changed();
     KeepIds();
     FTexts.SwapRows(a, b);
     std::swap(FIds[static_cast<size_t>(a)], FIds[static_cast<size_t>(b)]);
@@ -221,6 +243,7 @@ size_t TLibrary::Remove(const std::vector<char>& drop)
     const size_t gone = rows - kept;
     if (gone == 0)
         return 0;
+    Changed();
     FTexts.RemoveRows(drop);
     FIds.resize(kept);
     if (kept == 0) {
@@ -237,6 +260,7 @@ void TLibrary::Resize(int n)
     const int had = Count();
     if (n == had)
         return;
+    Changed();
     KeepIds();
     for (int r = n; r < had; ++r)
         Forget(FIds[static_cast<size_t>(r)]);
@@ -254,8 +278,9 @@ void TLibrary::Resize(int n)
 
 void TLibrary::Blank(int index)
 {
+    Changed();
     FTexts.BlankRow(index);
-    FFacts.erase(IdAt(index));
+    FFacts.Erase(IdAt(index) - FFirstId);
 }
 
 void TLibrary::Clear() { *this = TLibrary(); }

@@ -19,27 +19,30 @@
 //
 // Storage: a million songs must stay small, so the eight texts of each
 // song lie together in one record of a text table (common/TextTable.h);
-// the other fields are kept only for songs that have any of them, so a
+// the other fields are kept only for songs that have any of them, in one
+// compact record each (library/SongFacts.h), so a
 // library whose songs know nothing more costs nothing more. Reading a text
 // gives a view of its bytes, valid until the library is next changed.
 #pragma once
 
 #include "common/TextTable.h"
 #include "library/Song.h"
+#include "library/SongFacts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zarlo {
 
-// Room for the texts of an entry read at once: the eight texts of a song
-// and a ninth place no song fills. A library keeps the eight alone;
-// TCellText arrays of this size take a library entry (ReadTexts).
+// The width of the text grids of the old shape of the library (the eight
+// texts and a ninth column no song fills), for tests of the writers that
+// still take such a grid. A library keeps the eight texts alone: an entry
+// is read into LibraryFieldCount texts (ReadTexts) or as a TSong.
 constexpr int LibraryColCount = 9;
 
 class TLibrary {
@@ -80,18 +83,26 @@ public:
     // The whole song at index, its identity and every field.
     TSong SongAt(int index) const;
     // The fields beyond the eight texts of the song at index (its texts
-    // there are empty), or null when it has none.
-    const TSong* FactsAt(int index) const noexcept
-    {
-        if (FFacts.empty())
-            return nullptr;
-        const auto it = FFacts.find(IdAt(index));
-        return it == FFacts.end() ? nullptr : &it->second;
-    }
+    // there are empty, its identity is its own), or nothing when it has
+    // none.
+    std::optional<TSong> FactsAt(int index) const;
+    // True when the song at index has any field beyond the eight texts.
+    bool HasFacts(int index) const noexcept { return FFacts.Has(IdAt(index) - FFirstId); }
+    // The fields beyond the eight texts of the song at index into song
+    // (empty or 0 where it has none; its texts and identity are not
+    // touched): a pass over many songs that reuses one. False when it has
+    // none.
+    bool ReadFacts(int index, TSong& song) const { return FFacts.Read(IdAt(index) - FFirstId, song); }
     // The first entry whose stored path is exactly path, -1 when none.
     int FindPath(std::string_view path) const noexcept;
     // True when the eight texts of entry 0 are all blank.
     bool IsEmpty() const;
+    // A number that names the library's content as it is: every change
+    // gives a new one, never given before in this run to any library, so
+    // what was worked out from a library (a view of its top level, say)
+    // still holds while its version is the same. A copy keeps the version,
+    // as it has the same songs and identities.
+    uint64_t Version() const noexcept { return FVersion; }
 
     // The text table the eight texts are kept in, for the file converters
     // (.zlb, .zdb) that read every text in order.
@@ -100,20 +111,41 @@ public:
     // ---- Changing -------------------------------------------------------
 
     // Sets one text of an entry.
-    void SetText(int index, int col, std::string_view text) { FTexts.SetCell(col, index, text); }
+    void SetText(int index, int col, std::string_view text)
+    {
+        Changed();
+        FTexts.SetCell(col, index, text);
+    }
     // Exchanges one text of an entry with text.
-    void SwapText(int index, int col, std::string& text) { FTexts.Cell(col, index).swap(text); }
+    void SwapText(int index, int col, std::string& text)
+    {
+        Changed();
+        FTexts.Cell(col, index).swap(text);
+    }
     // Sets the texts of an entry to count texts (the rest blanked).
-    void SetTexts(int index, const std::string_view* texts, size_t count) { FTexts.SetRow(index, texts, count); }
+    void SetTexts(int index, const std::string_view* texts, size_t count)
+    {
+        Changed();
+        FTexts.SetRow(index, texts, count);
+    }
     void SetTexts(int index, std::initializer_list<std::string_view> texts)
     {
-        FTexts.SetRow(index, texts.begin(), texts.size());
+        SetTexts(index, texts.begin(), texts.size());
     }
     // Every field of the entry at index from song; its identity stays.
     void Update(int index, const TSong& song);
     // The fields beyond the eight texts of the entry at index from song
     // (its texts are not looked at); the texts and identity stay.
-    void UpdateFacts(int index, const TSong& song) { SetFacts(IdAt(index), song); }
+    void UpdateFacts(int index, const TSong& song)
+    {
+        Changed();
+        SetFacts(IdAt(index), song);
+    }
+    // Takes facts (library/SongFacts.h) as the fields beyond the eight
+    // texts of the songs, slot i for the entry at place i: for a library
+    // as it was made or loaded, before any change, whose songs have no such
+    // fields yet (a loader's last step).
+    void AdoptFacts(TSongFacts facts);
     // Appends song (its Id is not looked at) and returns its identity.
     TSongId Add(const TSong& song);
     // Appends a blank entry and returns its place.
@@ -163,11 +195,14 @@ private:
     mutable std::vector<int32_t> FIndexOf;
     mutable bool FPlacesStale = false;
     TSongId FFirstId = NoSongId;
-    // The fields beyond the eight texts, of the songs that have any (the
-    // eight texts of these records stay empty).
-    std::unordered_map<TSongId, TSong> FFacts;
+    uint64_t FVersion = 0;
+    // The fields beyond the eight texts, of the songs that have any, by
+    // identity less FFirstId.
+    TSongFacts FFacts;
 
     TSongId NewIds(size_t count);
+    // A new version, before any change.
+    void Changed() noexcept;
     void KeepIds();
     void Place(TSongId id, int index);
     void Forget(TSongId id);

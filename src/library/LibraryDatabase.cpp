@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <future>
 #include <new>
 #include <span>
@@ -451,12 +454,17 @@ int64_t PlaceOf(const std::vector<int64_t>& places, int64_t position) noexcept
     return it != places.end() && *it == position ? it - places.begin() : -1;
 }
 
-// The other fields of the songs that know more than their texts, each with
-// the position of its row. SQLite picks out those rows itself, so a library
-// that knows nothing more costs one pass and no song.
-using TKnownFacts = std::vector<std::pair<int64_t, TSong>>;
+// The other fields of the songs that know more than their texts: song i's
+// in slot i of Facts, the position of its row at Positions[i]. SQLite picks
+// out those rows itself, so a library that knows nothing more costs one
+// pass and no song.
+struct TKnownFacts {
+    std::vector<int64_t> Positions;
+    TSongFacts Facts;
+};
 
-TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::string& fileName)
+TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, const std::string& fileName,
+                           size_t imageBytes)
 {
     std::string known;
     for (size_t i = 1 + LibraryFieldCount; i + 1 < layout.Columns.size(); ++i)
@@ -470,12 +478,21 @@ TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, co
     if (!st.Ok())
         RaiseSqliteFailure(db, fileName, true);
     TKnownFacts facts;
+    // Room for as many songs as the file could hold, asked for at once:
+    // pages never written take no memory, and the room goes back to the
+    // system whole when it is given up, where growing it step by step on
+    // a thread of its own would leave the steps in that thread's heap.
+    const size_t songsAtMost = imageBytes / 64 + 16;
+    facts.Positions.reserve(songsAtMost);
+    facts.Facts.Reserve(songsAtMost, imageBytes / 2);
     TSong song;
     int rc;
     while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
         const int64_t position = sqlite3_column_int64(st.Get(), 0);
-        if (ReadFacts(db, st.Get(), 1, song, fileName))
-            facts.emplace_back(position, std::move(song));
+        if (ReadFacts(db, st.Get(), 1, song, fileName)) {
+            facts.Facts.Set(facts.Positions.size(), song);
+            facts.Positions.push_back(position);
+        }
     }
     if (rc != SQLITE_DONE)
         RaiseSqliteFailure(db, fileName, true);
@@ -592,7 +609,7 @@ private:
         for (; rows - r >= InsertBatch; r += InsertBatch) {
             bool plain = true;
             for (int slot = 0; slot < InsertBatch && plain; ++slot)
-                plain = !FLibrary.FactsAt(r + slot);
+                plain = !FLibrary.HasFacts(r + slot);
             sqlite3_stmt* st = plain ? plainBatch.Get() : batch.Get();
             for (int slot = 0; slot < InsertBatch; ++slot)
                 BindRow(st, slot, r + slot, plain);
@@ -635,8 +652,10 @@ private:
             sqlite3_bind_int64(st, first + 1 + LibraryFieldCount, FLibrary.IdAt(r));
             return;
         }
-        const TSong* facts = FLibrary.FactsAt(r);
-        const TSong& known = facts ? *facts : FNone;
+        // Texts are bound without a copy: each slot of a batch reads into a
+        // song of its own, which outlives the statement's step.
+        TSong& known = FKnown[static_cast<size_t>(slot)];
+        FLibrary.ReadFacts(r, known);
         const int from = first + 1 + LibraryFieldCount;
         for (int f = 0; f < FactColumnCount; ++f) {
             if (const std::string* text = FactText(known, f))
@@ -649,7 +668,7 @@ private:
         sqlite3_bind_int64(st, from + FactColumnCount, FLibrary.IdAt(r));
     }
 
-    const TSong FNone;
+    std::vector<TSong> FKnown = std::vector<TSong>(InsertBatch); // the fields of each slot's row
     TConnection FDb;
     unsigned char* FBytes = nullptr;
     size_t FSize = 0;
@@ -705,7 +724,7 @@ TKnownFacts ReadKnownFactsOfImage(std::string_view bytes, const TTableLayout& la
 {
     TConnection db;
     OpenImage(db, bytes, fileName);
-    return ReadKnownFacts(db, layout, fileName);
+    return ReadKnownFacts(db, layout, fileName, bytes.size());
 }
 
 // The schema's version and table, checked; the layout of that version.
@@ -753,21 +772,36 @@ void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::str
         TTextTable table(LibraryFieldCount);
         std::vector<int64_t> places;
         const int rows = ReadRows(db, layout, table, places, fileName, bytes.size());
-        const TKnownFacts facts =
-            later.valid() ? later.get() : withFacts ? ReadKnownFacts(db, layout, fileName) : TKnownFacts();
+        TKnownFacts facts =
+            later.valid() ? later.get() : withFacts ? ReadKnownFacts(db, layout, fileName, bytes.size()) : TKnownFacts();
         TLibrary read(std::move(table));
-        for (const auto& [position, song] : facts) {
-            const int64_t place = PlaceOf(places, position);
+        // Each song's record goes to the slot of its place, as it is.
+        std::vector<int> to(facts.Positions.size());
+        for (size_t i = 0; i < to.size(); ++i) {
+            const int64_t place = PlaceOf(places, facts.Positions[i]);
             if (place < 0 || place >= rows)
                 RefuseDamaged(fileName, "the rows changed while they were read");
-            read.UpdateFacts(static_cast<int>(place), song);
+            to[i] = static_cast<int>(place);
         }
+        facts.Facts.Renumber(to, static_cast<size_t>(rows));
+        read.AdoptFacts(std::move(facts.Facts));
         library = std::move(read);
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     } catch (const std::length_error&) {
         RaiseNoMemory(fileName);
     }
+}
+
+// A large load frees much memory among the blocks it keeps (SQLite's
+// pages, the file's bytes, the songs read before they were stored); the C
+// library keeps such free memory for itself unless asked to give it back
+// to the system.
+void GiveBackFreedMemory() noexcept
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 // Reads a database file that is open. A file that another program left in
@@ -788,6 +822,8 @@ void ReadDatabaseFile(TLibrary& library, const TFileReader& file, const std::str
         ClearWalMode(bytes);
     }
     ReadDatabaseImage(library, bytes, fileName);
+    std::string().swap(bytes);
+    GiveBackFreedMemory();
 }
 
 } // namespace
@@ -916,7 +952,7 @@ int CountEntriesWithFacts(const TLibrary& library)
 {
     int n = 0;
     for (int r = 0; r < library.Count(); ++r)
-        if (const TSong* facts = library.FactsAt(r); facts && !facts->HasNoFacts())
+        if (const auto facts = library.FactsAt(r); facts && !facts->HasNoFacts())
             ++n;
     return n;
 }

@@ -162,7 +162,7 @@ namespace {
 void EncodeRows(const TLibrary& library, size_t first, size_t count, char* out)
 {
     const int cols = LibraryFieldCount;
-    TCellText row[LibraryColCount];
+    TCellText row[LibraryFieldCount];
     for (size_t r = first; r < first + count; ++r, out += LibraryRecordSize) {
         library.ReadTexts(static_cast<int>(r), row);
         for (int f = 0; f < cols; ++f) {

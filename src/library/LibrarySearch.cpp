@@ -1,6 +1,7 @@
 // Find as you type. The search text is built once when a search opens; each
-// keystroke then scans one block of bytes (or only the rows of the last
-// result when the query was typed further), never the table's cells.
+// keystroke then scans its bytes until the rows the list shows are found
+// (or first looks only at the rows of the last result when the query was
+// typed further), never the table's cells.
 #include "library/LibrarySearch.h"
 
 #include "library/FolderView.h"
@@ -241,7 +242,8 @@ void TSearchText::Build(const TLibrary& library)
         TBlock& b = FBlocks[static_cast<size_t>(p)];
         b.First = p * FBlockRows;
         const int last = std::min(rows, b.First + FBlockRows);
-        TCellText row[LibraryColCount];
+        TCellText row[LibraryFieldCount];
+        TSong facts;
         size_t bytes = 0;
         for (int r = b.First; r < last; ++r) {
             library.ReadTexts(r, row);
@@ -256,7 +258,8 @@ void TSearchText::Build(const TLibrary& library)
             b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
             library.ReadTexts(r, row);
             AppendRowText(b.Text, row);
-            AppendFactsText(b.Text, library.FactsAt(r));
+            if (library.ReadFacts(r, facts))
+                AppendFactsText(b.Text, &facts);
         }
         b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
     });
@@ -283,24 +286,24 @@ bool TSearchText::RowHolds(int row, const std::vector<std::string>& words, const
 }
 
 void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check,
-                       const TBlock& b, std::vector<int>& found) const
+                       const TBlock& b, size_t from, size_t to, std::vector<int>& found) const
 {
-    // The lead word is looked for through the block; each row it is found
-    // in is checked for the other words.
-    const std::string_view text(b.Text);
-    const std::string_view word(words[lead]);
+    // The lead word is looked for through the block's rows [from, to);
+    // each row it is found in is checked for the other words.
     const std::vector<uint32_t>& start = b.Start;
-    size_t at = 0;
-    size_t row = 0;
+    const std::string_view text(b.Text.data(), start[to]);
+    const std::string_view word(words[lead]);
+    size_t at = start[from];
+    size_t row = from;
     while ((at = text.find(word, at)) != std::string_view::npos) {
         // The row holding it: mostly the next one or close after, so step
         // ahead and only then search by halves.
         size_t step = 1;
-        while (row + step < start.size() - 1 && start[row + step] <= at) {
+        while (row + step < to && start[row + step] <= at) {
             row += step;
             step *= 2;
         }
-        const size_t hi = std::min(row + step, start.size() - 1); // start[hi] > at
+        const size_t hi = std::min(row + step, to); // start[hi] > at
         row = static_cast<size_t>(std::upper_bound(start.begin() + static_cast<std::ptrdiff_t>(row),
                                                    start.begin() + static_cast<std::ptrdiff_t>(hi), at) -
                                   start.begin()) -
@@ -313,59 +316,125 @@ void TSearchText::Scan(const std::vector<std::string>& words, size_t lead, const
     }
 }
 
-std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
+// The word the scan looks for, the others checked only in the rows that
+// hold it: the rarest, as a sample of the text counts them (the first
+// rows, some thousands), the longer of two as rare. A common word leading
+// would stop the scan at nearly every row.
+size_t TSearchText::LeadWord(const std::vector<std::string>& words) const
 {
-    if (words.empty() || FRows == 0)
-        return {};
-    // The longest word leads (it is the rarest, mostly).
-    const size_t lead = static_cast<size_t>(
-        std::max_element(words.begin(), words.end(), [](auto& a, auto& b) { return a.size() < b.size(); }) -
-        words.begin());
+    const std::string_view sample = std::string_view(FBlocks[0].Text).substr(0, 1 << 16);
+    size_t lead = 0, leadCount = SIZE_MAX;
+    for (size_t w = 0; w < words.size(); ++w) {
+        size_t count = 0;
+        for (size_t at = sample.find(words[w]); at != std::string_view::npos; at = sample.find(words[w], at + 1))
+            ++count;
+        if (count < leadCount || (count == leadCount && words[w].size() > words[lead].size())) {
+            lead = w;
+            leadCount = count;
+        }
+    }
+    return lead;
+}
+
+// The rows of [from, to) that hold every word, ascending, into found.
+void TSearchText::ScanRows(const std::vector<std::string>& words, int from, int to, std::vector<int>& found) const
+{
+    const size_t lead = LeadWord(words);
     std::vector<size_t> check;
     for (size_t w = 0; w < words.size(); ++w)
         if (w != lead)
             check.push_back(w);
-    std::vector<std::vector<int>> found(FBlocks.size());
-    // Each part's room is made here, on the calling thread, for as many
-    // rows as its block has: a worker thread that grew its own would leave
-    // the memory with its thread's allocator, resident after the search.
-    for (size_t p = 0; p < found.size(); ++p)
-        found[p].reserve(FBlocks[p].Start.size() - 1);
-    RunParts(static_cast<int>(FBlocks.size()),
-             [&](int p) { Scan(words, lead, check, FBlocks[static_cast<size_t>(p)], found[static_cast<size_t>(p)]); });
-    return Joined(found);
+    while (from < to) {
+        const TBlock& b = FBlocks[static_cast<size_t>(from / FBlockRows)];
+        const int end = std::min(to, b.First + static_cast<int>(b.Start.size()) - 1);
+        Scan(words, lead, check, b, static_cast<size_t>(from - b.First), static_cast<size_t>(end - b.First), found);
+        from = end;
+    }
+}
+
+std::vector<int> TSearchText::Find(const std::vector<std::string>& words) const
+{
+    TSearchResult result = Begin(words);
+    FindMore(result, SIZE_MAX);
+    return std::move(result.Rows);
 }
 
 std::vector<int> TSearchText::Narrow(const std::vector<std::string>& words, const std::vector<std::string>& previous,
                                      const std::vector<int>& last) const
 {
-    const int rows = FRows;
-    if (words.empty() || rows == 0)
-        return {};
-    // Only the words typed further or added are looked for again: the rows
-    // of the last result hold the others already.
-    std::vector<size_t> check;
-    for (size_t w = 0; w < words.size(); ++w)
-        if (w >= previous.size() || words[w] != previous[w])
-            check.push_back(w);
     // A large last result with much to check again is searched faster by a
     // scan of the whole text in order.
-    if (last.size() * check.size() > static_cast<size_t>(rows))
+    size_t changed = 0;
+    for (size_t w = 0; w < words.size(); ++w)
+        changed += w >= previous.size() || words[w] != previous[w];
+    if (last.size() * changed > static_cast<size_t>(FRows))
         return Find(words);
-    const int parts = PartCount(last.size());
+    TSearchResult result = Narrowed(TSearchResult{previous, last, FRows}, words);
+    return std::move(result.Rows);
+}
+
+TSearchResult TSearchText::Begin(std::vector<std::string> words) const
+{
+    TSearchResult result;
+    result.ScannedTo = words.empty() ? FRows : 0;
+    result.Words = std::move(words);
+    return result;
+}
+
+TSearchResult TSearchText::Narrowed(const TSearchResult& last, std::vector<std::string> words) const
+{
+    TSearchResult result;
+    result.ScannedTo = words.empty() ? FRows : std::min(last.ScannedTo, FRows);
+    result.Words = std::move(words);
+    if (result.Words.empty())
+        return result;
+    // Only the words typed further or added are looked for again: the rows
+    // of the last result hold the others already.
+    const std::vector<std::string>& now = result.Words;
+    std::vector<size_t> check;
+    for (size_t w = 0; w < now.size(); ++w)
+        if (w >= last.Words.size() || now[w] != last.Words[w])
+            check.push_back(w);
+    const std::vector<int>& rows = last.Rows;
+    const int parts = PartCount(rows.size());
     std::vector<std::vector<int>> found(static_cast<size_t>(parts));
     for (size_t p = 0; p < found.size() && parts > 1; ++p)
-        found[p].reserve(last.size() * (p + 1) / found.size() - last.size() * p / found.size());
+        found[p].reserve(rows.size() * (p + 1) / found.size() - rows.size() * p / found.size());
     RunParts(parts, [&](int p) {
-        const size_t first = last.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
-        const size_t end = last.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
+        const size_t first = rows.size() * static_cast<size_t>(p) / static_cast<size_t>(parts);
+        const size_t end = rows.size() * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
         for (size_t i = first; i < end; ++i) {
-            const int r = last[i];
-            if (r >= 0 && r < rows && RowHolds(r, words, check))
+            const int r = rows[i];
+            if (r >= 0 && r < result.ScannedTo && RowHolds(r, now, check))
                 found[static_cast<size_t>(p)].push_back(r);
         }
     });
-    return Joined(found);
+    result.Rows = Joined(found);
+    return result;
+}
+
+void TSearchText::FindMore(TSearchResult& result, size_t want) const
+{
+    // The first part is small, so a common word is answered at once; each
+    // next part is four times larger, so a rare word costs few parts.
+    int part = 1 << 13;
+    while (result.Rows.size() < want && result.ScannedTo < FRows) {
+        const int from = result.ScannedTo;
+        const int to = static_cast<int>(std::min<int64_t>(FRows, static_cast<int64_t>(from) + part));
+        const int pieces = PartCount(static_cast<size_t>(to - from));
+        std::vector<std::vector<int>> found(static_cast<size_t>(pieces));
+        // Each piece's room is made here, on the calling thread: a worker
+        // thread that grew its own would leave the memory with its
+        // thread's allocator, resident after the search.
+        const auto bound = [&](int p) { return from + static_cast<int>(static_cast<int64_t>(to - from) * p / pieces); };
+        for (int p = 0; p < pieces && pieces > 1; ++p)
+            found[static_cast<size_t>(p)].reserve(static_cast<size_t>(bound(p + 1) - bound(p)));
+        RunParts(pieces, [&](int p) { ScanRows(result.Words, bound(p), bound(p + 1), found[static_cast<size_t>(p)]); });
+        for (const auto& f : found)
+            result.Rows.insert(result.Rows.end(), f.begin(), f.end());
+        result.ScannedTo = to;
+        part = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(part) * 4, INT32_MAX / 2));
+    }
 }
 
 bool NarrowsSearch(const std::vector<std::string>& previous, const std::vector<std::string>& query)
@@ -382,7 +451,7 @@ namespace {
 
 void FillSearchRows(const TLibrary& library, const std::vector<int>& rows, size_t from, size_t to, TViewRows& view)
 {
-    TCellText row[LibraryColCount];
+    TCellText row[LibraryFieldCount];
     for (size_t i = from; i < to; ++i) {
         library.ReadTexts(rows[i], row);
         SetSongRow(view, static_cast<int>(i), row, library.IdAt(rows[i]));

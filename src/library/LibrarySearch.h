@@ -27,6 +27,15 @@ std::string FoldForSearch(std::string_view text);
 // and line breaks, empty pieces dropped.
 std::vector<std::string> SearchWords(std::string_view query);
 
+// A search result found a part at a time (TSearchText::FindMore): the
+// words looked for, the rows found so far (ascending), and how far the scan
+// has come: every row below ScannedTo has been looked at, none from it on.
+struct TSearchResult {
+    std::vector<std::string> Words;
+    std::vector<int> Rows;
+    int ScannedTo = 0;
+};
+
 // The folded texts of all entries, in a few large blocks (one for a small
 // library): an entry's text is its six fields (and album and album
 // artist where known) each followed by a line break, so no word is found across two fields (an empty field, or one the
@@ -55,6 +64,24 @@ public:
     std::vector<int> Narrow(const std::vector<std::string>& words, const std::vector<std::string>& previous,
                             const std::vector<int>& last) const;
 
+    // Find as you type a part at a time: a keystroke needs only the rows
+    // the list shows, so a common word is answered from the first rows
+    // that hold it, and only a rare one scans the whole text.
+    //
+    // The search for words (folded), nothing looked at yet (no words:
+    // a whole result of no rows).
+    TSearchResult Begin(std::vector<std::string> words) const;
+    // The search for words that narrow last's (NarrowsSearch): the rows
+    // last found that hold the words that differ, the scan going on from
+    // where last's stopped.
+    TSearchResult Narrowed(const TSearchResult& last, std::vector<std::string> words) const;
+    // Scans on until result holds at least want rows or every row has been
+    // looked at. The text is scanned in growing parts, each part in pieces
+    // side by side on a few threads once it is large.
+    void FindMore(TSearchResult& result, size_t want) const;
+    // True when every row has been looked at: result.Rows is all there is.
+    bool IsWhole(const TSearchResult& result) const noexcept { return result.ScannedTo >= FRows; }
+
 private:
     // The texts of rows [First, First + Start.size() - 1), row r's from
     // Start[r - First] to Start[r - First + 1].
@@ -69,7 +96,9 @@ private:
 
     bool RowHolds(int row, const std::vector<std::string>& words, const std::vector<size_t>& check) const;
     void Scan(const std::vector<std::string>& words, size_t lead, const std::vector<size_t>& check, const TBlock& b,
-              std::vector<int>& found) const;
+              size_t from, size_t to, std::vector<int>& found) const;
+    size_t LeadWord(const std::vector<std::string>& words) const;
+    void ScanRows(const std::vector<std::string>& words, int from, int to, std::vector<int>& found) const;
 };
 
 // True when the folded words of query mean a result that can only be a part

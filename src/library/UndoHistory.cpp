@@ -38,10 +38,18 @@ void TTableChange::SetCell(TLibrary& library, int row, int col, std::string text
         library.SetText(row, col, text);
         return;
     }
-    if (FParts.empty() || FParts.back().Kind != TPartKind::Cells)
-        FParts.push_back(TPart(TPartKind::Cells));
-    library.SwapText(row, col, text);
-    FParts.back().Cells.push_back(TCell{library.IdAt(row), col, std::move(text)});
+    if (FParts.empty() || FParts.back().Kind != TPartKind::Edited)
+        FParts.push_back(TPart(TPartKind::Edited));
+    // A song edited again right after (the fields of one entry) is kept
+    // once, as it was before the first edit.
+    std::vector<TEdit>& edited = FParts.back().Edited;
+    if (edited.empty() || edited.back().Before.Id != library.IdAt(row)) {
+        edited.push_back(TEdit{library.SongAt(row), {}, 0});
+        edited.back().After.Id = edited.back().Before.Id;
+    }
+    library.SetText(row, col, text);
+    edited.back().After.Text(col) = std::move(text);
+    edited.back().Changed |= static_cast<uint8_t>(1u << col);
 }
 
 int TTableChange::AddRow(TLibrary& library)
@@ -120,18 +128,25 @@ size_t TTableChange::RemoveRows(TLibrary& library, const std::vector<char>& drop
 void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vector<int>& touched)
 {
     switch (part.Kind) {
-    case TPartKind::Cells: {
-        const auto swapCell = [&](TCell& c) {
-            const int row = library.IndexOf(c.Song);
+    case TPartKind::Edited: {
+        // A song edited twice in one part (not right after) is kept twice:
+        // taken in reverse order backwards, the first kept is put back last.
+        const auto putBack = [&](const TEdit& e) {
+            const int row = library.IndexOf(e.Before.Id);
             if (row < 0)
                 return; // cannot happen: the steps after this one are undone
-            library.SwapText(row, c.Col, c.Text);
+            const TSong& to = backwards ? e.Before : e.After;
+            TSong now = library.SongAt(row);
+            for (int c = 0; c < LibraryFieldCount; ++c)
+                if (e.Changed & (1u << c))
+                    now.Text(c) = to.Text(c);
+            library.Update(row, now);
             touched.push_back(row);
         };
         if (backwards)
-            std::for_each(part.Cells.rbegin(), part.Cells.rend(), swapCell);
+            std::for_each(part.Edited.rbegin(), part.Edited.rend(), putBack);
         else
-            std::for_each(part.Cells.begin(), part.Cells.end(), swapCell);
+            std::for_each(part.Edited.begin(), part.Edited.end(), putBack);
         break;
     }
     case TPartKind::Appended:
@@ -193,12 +208,12 @@ size_t TTableChange::Bytes() const noexcept
 {
     size_t n = sizeof(*this) + FParts.capacity() * sizeof(TPart);
     for (const auto& part : FParts) {
-        n += part.Places.capacity() * sizeof(int) + part.Cells.capacity() * sizeof(TCell) +
-             part.Rows.capacity() * sizeof(TSong);
-        for (const auto& c : part.Cells)
-            n += TextBytes(c.Text);
+        n += part.Places.capacity() * sizeof(int) + (part.Edited.capacity() + part.Rows.capacity()) * sizeof(TSong);
+        n += part.Edited.capacity() * (sizeof(TEdit) - sizeof(TSong));
+        for (const auto& e : part.Edited)
+            n += SongBytes(e.Before) + SongBytes(e.After) - 2 * sizeof(TSong);
         for (const auto& song : part.Rows)
-            n += SongBytes(song);
+            n += SongBytes(song) - sizeof(TSong);
     }
     return n + (FOutside ? FOutside->Bytes() : 0);
 }

@@ -3,11 +3,15 @@
 // A change is recorded while it is made: the editing functions (ToggleMark,
 // ClearSelection, DeleteItem, CommitEntryPage, CommitNewEntry, ImportFiles)
 // take an optional TTableChange* and note in it what they alter, as they
-// alter it. A change holds only the other side of what changed: the previous
-// text of each changed cell, the rows a delete took out (moved, not copied),
-// the place of rows added at the end. Undoing and redoing swap those with
-// the table, so an undone change holds the new texts and the added rows
-// instead, and the table plus its history never hold a row twice.
+// alter it. A change holds each song it edited as it was before (the whole
+// song, every field, with its identity) and the texts the edit gave it, the
+// songs a delete took out (moved, not copied), the place of songs added at
+// the end. Undoing an edit gives each song back the texts the edit changed,
+// as they were before; redoing gives them as they were after; a field the
+// edit did not change stays as it is now (a play counted since stays
+// counted). Undoing
+// and redoing a delete or an add move the songs between the library and
+// the change, so the library plus its history never hold a song twice.
 //
 // The window keeps one TUndoHistory beside the library:
 //
@@ -66,9 +70,9 @@ public:
     TTableChange(const TTableChange&) = delete;
     TTableChange& operator=(const TTableChange&) = delete;
 
-    // Sets a cell, keeping its previous text; a text equal to the cell's is
-    // no change. Cells of rows this change added are not kept (undoing the
-    // change takes those rows out whole).
+    // Sets a cell, keeping the song as it was before this change first
+    // edited it; a text equal to the cell's is no change. Songs this change
+    // added are not kept (undoing the change takes those rows out whole).
     void SetCell(TLibrary& library, int row, int col, std::string text);
     // Adds one blank entry at the end (TLibrary::AddBlank) and returns it.
     int AddRow(TLibrary& library);
@@ -98,13 +102,13 @@ public:
     std::vector<int> Redo(TLibrary& library);
 
 private:
-    enum class TPartKind : uint8_t { Cells, Appended, Removed };
-    // A text of a song, found again by the song's identity (so a step
-    // names songs, not places).
-    struct TCell {
-        TSongId Song;
-        int Col;
-        std::string Text; // the text the song does not hold now
+    enum class TPartKind : uint8_t { Edited, Appended, Removed };
+    // A song as it was before an edit, whole, with its identity, and the
+    // texts the edit gave it (the others left empty in After: they are
+    // Before's).
+    struct TEdit {
+        TSong Before, After;
+        uint8_t Changed = 0; // bit c: text c (TLibraryColumn) was edited
     };
     struct TPart {
         explicit TPart(TPartKind kind) : Kind(kind) {}
@@ -114,8 +118,10 @@ private:
         // them in it.
         int First = 0;
         std::vector<int> Places;
-        // Cells: the cells set, in the order they were set.
-        std::vector<TCell> Cells;
+        // Edited: the songs edited, in the order they were first edited,
+        // before and after the change; found again by identity, so a step
+        // names songs, not places.
+        std::vector<TEdit> Edited;
         // The songs out of the library, each with its identity: the added
         // ones after an undo, the removed ones after a redo (or the change
         // itself).

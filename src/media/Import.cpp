@@ -219,7 +219,7 @@ std::string NoStreamMessage(const TImportResult& result)
     return text;
 }
 
-TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TID3v1Tag& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress, const TTagOptions& tags,
                           TTableChange* change)
 {
@@ -229,16 +229,17 @@ TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TID3v1Tag& mp3, c
     // only, instead of doubling.
     library.Reserve(library.Count() + static_cast<int>(paths.size()));
     for (size_t i = 0; i < paths.size(); ++i) {
-        bool stream = false;
+        TFileSong read;
         try {
-            stream = FillEntryFromFile(page, mp3, paths[i], folderPath, tags);
+            read = SongFromFile(paths[i], folderPath, tags);
         } catch (const TFileError& e) {
             // Among many files the user needs to know which one failed.
             throw TFileError(ImportFailureText(paths[i], e.what()), e.ErrorCode());
         }
-        if (!stream && result.WithoutStream++ < TImportResult::NamesKept)
+        if (!read.Stream && result.WithoutStream++ < TImportResult::NamesKept)
             result.FirstWithoutStream.push_back(paths[i]);
-        CommitNewEntry(page, library, change);
+        CommitNewSong(read.Song, library, change);
+        ShowSongOnPage(page, read.Song);
         if (progress)
             progress(i + 1, paths.size());
     }

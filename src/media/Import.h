@@ -86,8 +86,9 @@ std::string NoStreamMessage(const TImportResult& result);
 // Called after each imported file with the count done and the count of all.
 using TImportProgress = std::function<void(size_t done, size_t total)>;
 
-// Imports the paths in list order: the page's mode becomes add, and each path
-// is filled in (FillEntryFromFile) and appended as a new entry. The view is
+// Imports the paths in list order: each path's song is read (SongFromFile)
+// and appended as a new entry; the page's mode becomes add and it shows the
+// last song added, as an import through the page would leave it. The view is
 // not touched; the caller rebuilds it once afterwards. A file that cannot be
 // read throws TFileError there: the entries of the paths before it stay in
 // the table, that path and the ones after it are not added. The error's text
@@ -95,7 +96,7 @@ using TImportProgress = std::function<void(size_t done, size_t total)>;
 // system's error number. Given a change, the entries added are noted there
 // (one undo step for the whole import, also for the entries before a failure).
 // Returns the files that were added without a play time.
-TImportResult ImportFiles(TEntryPage& page, TLibrary& library, TID3v1Tag& mp3, const std::vector<std::string>& paths,
+TImportResult ImportFiles(TEntryPage& page, TLibrary& library, const std::vector<std::string>& paths,
                           const TFolderPath& folderPath, const TImportProgress& progress = {},
                           const TTagOptions& tags = {}, TTableChange* change = nullptr);
 

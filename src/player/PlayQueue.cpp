@@ -117,8 +117,8 @@ void FillQueueView(const TPlayQueue& queue, TViewRows& view)
     TCellText queued[LibraryFieldCount];
     for (int j = 0; j < rows; ++j) {
         texts.ReadRow(j, queued);
-        view.SetSongRow(j, queued[lcTitle], queued[lcAuthor], queued[lcInfo],
-                        j == queue.Playing() ? ViewMarkPlaying : MarkNotSelected, NoSongId);
+        view.SetQueuedSongRow(j, queued[lcTitle], queued[lcAuthor], queued[lcInfo],
+                              j == queue.Playing() ? ViewMarkPlaying : MarkNotSelected, queue.Id(j));
     }
 }
 

@@ -234,14 +234,14 @@ TEST_F(WindowsLibraryTest, ReadTagsAgainFillsTheFactsOfTheSelectedSongsAndKeepsT
     TMainWindow& w = Start();
     ASSERT_EQ(w.Library().Count(), 3);
     for (int r = 0; r < 3; ++r)
-        ASSERT_EQ(w.Library().FactsAt(r), nullptr);
+        ASSERT_FALSE(w.Library().FactsAt(r).has_value());
     EXPECT_FALSE(w.isWindowModified());
     QTest::keyClick(w.List(), Qt::Key_R, Qt::ControlModifier);
     const TLibrary& lib = w.Library();
-    const TSong* stereo = lib.FactsAt(0);
-    const TSong* mono = lib.FactsAt(1);
+    const auto stereo = lib.FactsAt(0);
+    const auto mono = lib.FactsAt(1);
     ASSERT_TRUE(stereo && mono);
-    EXPECT_EQ(lib.FactsAt(2), nullptr); // not selected
+    EXPECT_FALSE(lib.FactsAt(2).has_value()); // not selected
     EXPECT_EQ(stereo->Codec, "MPEG-1 Layer 3");
     EXPECT_EQ(stereo->Channels, 2);
     EXPECT_EQ(stereo->Bitrate, 128);

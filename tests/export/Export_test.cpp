@@ -140,7 +140,7 @@ TEST(Playlist, EachSongHasItsTitleAndLengthInSeconds)
     zarlo::TSong known;
     known.LengthMs = 184500; // rounds to 185
     TExportSource src{songs, none, erAll, true, "", AppDir};
-    src.Facts = [&](int row) { return row == 0 ? &known : static_cast<const zarlo::TSong*>(nullptr); };
+    src.Facts = [&](int row) { return row == 0 ? std::optional<zarlo::TSong>(known) : std::nullopt; };
     EXPECT_EQ(PlaylistLines(src), (std::vector<std::string>{"File1=/m/1.mp3", "Title1=A - One", "Length1=185",
                                                             "File2=/m/2.mp3", "Title2=Two", "Length2=-1",
                                                             "File3=/m/3.mp3", "Title3=C - Th  ree", "Length3=-1",

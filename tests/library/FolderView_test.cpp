@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <set>
 #include <vector>
 
@@ -393,4 +395,53 @@ TEST(FolderView, ALargeLibraryScannedInPartsKeepsTheOrderOfFirstOccurrence)
         for (int r = 0; r < view.RowCount(); ++r)
             ASSERT_EQ(RowKey(view, r), RowKey(expected, r)) << folder << " row " << r;
     }
+}
+
+TEST(FolderView, GoingUpTakesTheKeptTopLevelOnlyWhileNothingChanged)
+{
+    TSong withFacts = SongOfTexts("late", "z", "", "n", "/m/late.mp3");
+    withFacts.Album = "An album";
+    const std::vector<std::pair<const char*, std::function<void(TLibrary&)>>> changes = {
+        {"nothing", [](TLibrary&) {}},
+        {"a text", [](TLibrary& l) { l.SetText(0, lcTitle, "new"); }},
+        {"a mark", [](TLibrary& l) { l.SetText(10, lcMark, "y"); }},
+        {"a move", [](TLibrary& l) { l.Move(0, 10); }},
+        {"a song added", [&](TLibrary& l) { l.Add(withFacts); }},
+        {"a song gone", [](TLibrary& l) { l.RemoveAt(0); }},
+        {"a song put back", [](TLibrary& l) { l.Restore(0, l.SongAt(0)); }},
+        {"the facts of a song", [&](TLibrary& l) { l.UpdateFacts(0, withFacts); }},
+        {"another library", [](TLibrary& l) { l = Library({{"only", "a", "", "", ""}}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        TLibrary lib = Music;
+        TViewRows view;
+        TTopLevelRows kept;
+        TFolderPath path;
+        BuildView(lib, path, view, kept);
+        EnterFolder(path, "Rock");
+        BuildView(lib, path, view, kept);
+        EXPECT_EQ(Describe(lib, view)[0], "F:Live") << what;
+        change(lib);
+        FolderUp(path);
+        const bool taken = kept.Take(lib, view);
+        EXPECT_EQ(taken, std::string(what) == "nothing") << what;
+        if (!taken)
+            BuildView(lib, path, view, kept);
+        TViewRows fresh;
+        BuildView(lib, path, fresh);
+        EXPECT_EQ(Describe(lib, view), Describe(lib, fresh)) << what;
+    }
+
+    // Rows changed after they were built (a mark shown) are no top level
+    // to keep.
+    TLibrary lib = Music;
+    TViewRows view;
+    TTopLevelRows kept;
+    TFolderPath path;
+    BuildView(lib, path, view, kept);
+    view.SetMark(0, "y");
+    EnterFolder(path, "Rock");
+    BuildView(lib, path, view, kept);
+    FolderUp(path);
+    EXPECT_FALSE(kept.Take(lib, view));
 }

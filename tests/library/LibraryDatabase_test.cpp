@@ -570,6 +570,26 @@ TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
     TLibrary back;
     ASSERT_TRUE(LoadLibraryDatabase(back, f));
     ASSERT_EQ(back.Count(), 3);
+    {
+        // Songs saved many to a statement each keep their own fields.
+        TLibrary many;
+        many.Resize(300);
+        for (int r = 0; r < many.Count(); ++r) {
+            TSong own = SongOfTexts("t" + std::to_string(r), "", "", "n", "/m/" + std::to_string(r) + ".mp3");
+            own.Album = "Album " + std::to_string(r);
+            own.Track = r;
+            many.Update(r, own);
+        }
+        const std::string manyFile = dir.File("many.zdb");
+        SaveLibraryDatabase(many, manyFile);
+        TLibrary manyBack;
+        ASSERT_TRUE(LoadLibraryDatabase(manyBack, manyFile));
+        ASSERT_EQ(manyBack.Count(), 300);
+        for (int r = 0; r < 300; ++r) {
+            EXPECT_EQ(manyBack.SongAt(r).Album, "Album " + std::to_string(r)) << r;
+            EXPECT_EQ(manyBack.SongAt(r).Track, r) << r;
+        }
+    }
     TSong got = back.SongAt(1);
     EXPECT_NE(got.Id, NoSongId);
     got.Id = s.Id;

@@ -267,3 +267,42 @@ TEST(LibrarySearch, ALargeLibraryScannedInPartsGivesWhatEachRowSays)
         EXPECT_EQ(s.Narrow(after, before, s.Find(before)), s.Find(after)) << to;
     }
 }
+
+TEST(LibrarySearch, FoundAPartAtATimeEachPartIsWhatAWholeSearchHasThere)
+{
+    // Typed on a letter at a time, as the Browse page searches: a few rows
+    // wanted at each step, then more, then all. What is found so far is the
+    // whole result's rows below where the scan stopped, never fewer than
+    // wanted while rows remain; a word in every row stops the scan early.
+    const int n = TSearchText::ParallelRows * 3 + 77;
+    TLibrary lib;
+    lib.Resize(n);
+    for (int r = 0; r < n; ++r) {
+        lib.SetText(r, lcTitle, "Song " + std::to_string(r));
+        lib.SetText(r, lcAuthor, r % 5000 == 17 || r == n - 1 ? "Rare Bird" : "Common");
+    }
+    TSearchText s;
+    s.Build(lib);
+    const auto below = [](std::vector<int> rows, int end) {
+        rows.erase(std::lower_bound(rows.begin(), rows.end(), end), rows.end());
+        return rows;
+    };
+    TSearchResult result;
+    for (const char* q : {"s", "so", "song", "song 1", "song 1 r", "song 1 rare", "song 17 rare", "c", "co", "zz"}) {
+        const std::vector<std::string> words = SearchWords(q);
+        result = NarrowsSearch(result.Words, words) ? s.Narrowed(result, words) : s.Begin(words);
+        const std::vector<int> whole = s.Find(words);
+        for (size_t want : {size_t(10), size_t(5000), SIZE_MAX}) {
+            s.FindMore(result, want);
+            EXPECT_TRUE(result.Rows.size() >= want || s.IsWhole(result)) << q << " " << want;
+            EXPECT_EQ(result.Rows, below(whole, result.ScannedTo)) << q << " " << want;
+            if (want == 10 && (std::string(q) == "song" || std::string(q) == "co")) {
+                EXPECT_LT(result.ScannedTo, n / 2) << q;
+            }
+        }
+        EXPECT_TRUE(s.IsWhole(result)) << q;
+        // Next step from a result found only in part, as typing does.
+        result = s.Begin(words);
+        s.FindMore(result, 10);
+    }
+}

@@ -209,3 +209,45 @@ TEST(Library, StepsNameSongsSoARedoAfterDeletingEverythingFindsTheBlankEntryAgai
     history.Undo(lib);
     EXPECT_TRUE(lib.IsEmpty());
 }
+
+TEST(Library, AnUndoneEditGivesTheSongItsTextsBackAndLeavesWhatChangedSince)
+{
+    TLibrary lib = Of({"a", "b", "c"});
+    TSong b = lib.SongAt(1);
+    b.Album = "Album";
+    b.PlayCount = 1;
+    lib.Update(1, b);
+    const std::string longPath = "/music/" + std::string(4000, 'p') + ".mp3";
+    TTableChange change;
+    change.SetCell(lib, 1, lcTitle, "B");
+    change.SetCell(lib, 1, lcPath, longPath);
+    change.SetCell(lib, 2, lcMark, MarkSelected);
+    change.SetCell(lib, 1, lcAuthor, "by B"); // the same song again, later
+    TUndoHistory history;
+    history.Record(TUndoKind::Edit, TFolderPath{}, std::move(change));
+    // The step holds the songs it edited, the long path among them.
+    EXPECT_GT(history.Bytes(), longPath.size());
+    const TSong edited = lib.SongAt(1);
+
+    // Listening goes on: a play is counted after the edit.
+    TSong played = lib.SongAt(1);
+    played.PlayCount = 2;
+    lib.UpdateFacts(1, played);
+
+    ASSERT_TRUE(history.Undo(lib));
+    TSong back = lib.SongAt(1);
+    EXPECT_EQ(back.Id, b.Id);
+    EXPECT_EQ(back.Title, "b");
+    EXPECT_EQ(back.Author, "by b");
+    EXPECT_EQ(back.Path, "/m/b.mp3");
+    EXPECT_EQ(back.Album, "Album");
+    EXPECT_EQ(back.PlayCount, 2);
+    EXPECT_EQ(lib.Text(lcMark, 2), MarkNotSelected);
+
+    ASSERT_TRUE(history.Redo(lib));
+    TSong again = lib.SongAt(1);
+    EXPECT_EQ(again.PlayCount, 2);
+    again.PlayCount = edited.PlayCount;
+    EXPECT_EQ(again, edited);
+    EXPECT_EQ(lib.Text(lcMark, 2), MarkSelected);
+}

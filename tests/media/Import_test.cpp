@@ -260,7 +260,7 @@ TEST(Import, FilesArriveInListOrderAndTheViewMatchesARebuildPerFile)
         pageOnce.Mode = pageEach.Mode = emMove;
         TID3v1Tag mp3;
         std::vector<size_t> done;
-        ImportFiles(pageOnce, once, mp3, paths, where,
+        ImportFiles(pageOnce, once, paths, where,
                     [&](size_t n, size_t total) { done.push_back(n * 100 + total); });
         BuildView(once, where, viewOnce);
 
@@ -301,9 +301,8 @@ TEST(Import, AnUnreadableFileStopsTheImportThere)
     const int status = RunAsOtherUser([&] {
         TLibrary lib;
         TEntryPage page;
-        TID3v1Tag mp3;
         try {
-            ImportFiles(page, lib, mp3, paths, TFolderPath{});
+            ImportFiles(page, lib, paths, TFolderPath{});
             return 1;
         } catch (const TFileError& e) {
             if (e.ErrorCode() != EACCES ||
@@ -326,7 +325,7 @@ TEST(Import, ASongImportedKeepsItsFactsInTheLibraryAndAnUndoneOneLeavesNoneBehin
     TTableChange change;
     ImportFilesOnPool(page, lib, {song}, TFolderPath{}, TTagOptions{}, 1, {}, &change);
     ASSERT_EQ(lib.Count(), 1);
-    ASSERT_NE(lib.FactsAt(0), nullptr);
+    ASSERT_TRUE(lib.FactsAt(0).has_value());
     EXPECT_EQ(lib.FactsAt(0)->Album, "An Album");
     EXPECT_EQ(lib.FactsAt(0)->Codec, "MPEG-1 Layer 3");
     // Undone, the entry is blank again; the entry typed next knows nothing
@@ -336,5 +335,5 @@ TEST(Import, ASongImportedKeepsItsFactsInTheLibraryAndAnUndoneOneLeavesNoneBehin
     page.Field[efTitle] = "Typed";
     CommitNewEntry(page, lib);
     EXPECT_EQ(lib.Text(lcTitle, 0), "Typed");
-    EXPECT_EQ(lib.FactsAt(0), nullptr);
+    EXPECT_FALSE(lib.FactsAt(0).has_value());
 }

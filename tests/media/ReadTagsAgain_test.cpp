@@ -84,7 +84,7 @@ TEST(ReadTagsAgain, AVersion1LibraryGainsTheFactsAndKeepsItsEditedTexts)
     TLibrary lib;
     ASSERT_TRUE(LoadLibraryFile(lib, file));
     ASSERT_EQ(lib.Count(), 3);
-    EXPECT_EQ(lib.FactsAt(0), nullptr);
+    EXPECT_FALSE(lib.FactsAt(0).has_value());
 
     TTableChange change;
     std::vector<size_t> steps;
@@ -128,7 +128,7 @@ TEST(ReadTagsAgain, AVersion1LibraryGainsTheFactsAndKeepsItsEditedTexts)
     SaveLibraryFile(lib, dir.File("new.zdb"), TLibraryFormat::Database);
     TLibrary back2;
     ASSERT_TRUE(LoadLibraryFile(back2, dir.File("new.zdb")));
-    ASSERT_NE(back2.FactsAt(1), nullptr);
+    ASSERT_TRUE(back2.FactsAt(1).has_value());
     EXPECT_EQ(back2.FactsAt(1)->Album, "Nachtlieder");
     EXPECT_EQ(back2.SongAt(1).Title, "My own title");
     const TLibrarySaveResult zlb = SaveLibraryFile(lib, dir.File("new.zlb"), TLibraryFormat::Records);

@@ -123,9 +123,8 @@ std::vector<TCommand> Commands()
         {"import", TUndoKind::Import, PathOf({"A", "B"}),
          [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {
              TEntryPage page;
-             TID3v1Tag mp3;
              // Files that are not there still become entries.
-             ImportFiles(page, lib, mp3, {"/nowhere/1.mp3", "/nowhere/2.mp3", "/nowhere/3.mp3"}, path, {}, {}, &ch);
+             ImportFiles(page, lib, {"/nowhere/1.mp3", "/nowhere/2.mp3", "/nowhere/3.mp3"}, path, {}, {}, &ch);
          }},
         {"edit, gap closed", TUndoKind::Edit, PathOf({"A", "B"}),
          [](TLibrary& lib, TFolderPath& path, TTableChange& ch) {

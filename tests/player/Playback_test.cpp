@@ -656,6 +656,12 @@ TEST_F(PlaybackTest, ShownQueueFollowsThePlayModeAndHidingItRebuildsTheView)
     Play.RequestNextSong();
     Tick();
     EXPECT_EQ(ViewRows.RowCount(), 2) << "each pick shows itself";
+    // Each row names its song as the queue does; the library's look-ups
+    // do not follow a queue row.
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(ViewRows.QueuedSong(r), Queue.Id(r)) << r;
+        EXPECT_EQ(ViewLibraryRow(Songs, ViewRows, r), -1) << r;
+    }
 
     Play.ToggleQueueView();
     EXPECT_FALSE(QueueShown);

@@ -178,7 +178,7 @@ std::optional<QStringList> TBrowsePage::RowDetails(int row) const
     const auto lines = SongDetailsLines(LocateSongFile(*stored, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder));
     // What the tags told of the song, where the library knows it.
     const int libraryRow = ViewLibraryRow(S.Library, S.ViewRows, row);
-    const TSong* facts = libraryRow >= 0 ? S.Library.FactsAt(libraryRow) : nullptr;
+    const std::optional<TSong> facts = libraryRow >= 0 ? S.Library.FactsAt(libraryRow) : std::nullopt;
     const std::vector<std::string> tagLines = facts ? SongTagLines(*facts) : std::vector<std::string>();
     // A search result's row also tells its folder.
     const bool found = FFind && FFind->ShowsResult();
@@ -202,7 +202,7 @@ void TBrowsePage::AddSearch()
     FFind = new TFindAsYouType(S, FList, this, SearchLineRect);
     FFind->ResultShown = [this] { ShowSearchResult(); };
     FFind->FolderViewWanted = [this] {
-        BuildView(S.Library, S.FolderPath, S.ViewRows);
+        BuildView(S.Library, S.FolderPath, S.ViewRows, S.TopLevelRows);
         FList->Model().Reset();
         FList->SetCurrentRow(FFind->SavedRow());
         FList->verticalScrollBar()->setValue(FFind->SavedTop());
@@ -297,7 +297,7 @@ int TBrowsePage::HoverRow() const { return FList->HoverRow(); }
 
 void TBrowsePage::RefreshView()
 {
-    BuildView(S.Library, S.FolderPath, S.ViewRows);
+    BuildView(S.Library, S.FolderPath, S.ViewRows, S.TopLevelRows);
     ShowView();
 }
 

@@ -136,7 +136,7 @@ void TExportPage::SaveList()
     // A queue row's song is found in the library by its identity.
     source.Facts = [this, rows](int row) {
         const int place = rows == erQueue ? S.Library.IndexOf(S.Queue.Id(row)) : row;
-        return place >= 0 ? S.Library.FactsAt(place) : nullptr;
+        return place >= 0 ? S.Library.FactsAt(place) : std::nullopt;
     };
     SaveSongList(fileName, source, playlist ? TListFormat::Playlist : TListFormat::Html);
     // Only a written file moves the dialog's starting folder and leaves the

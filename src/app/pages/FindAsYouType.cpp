@@ -43,11 +43,16 @@ TFindAsYouType::TFindAsYouType(TAppState& state, TBrowseList* list, QWidget* pag
     model.RowsToFetch = [this]() -> int {
         if (!ShowsResult())
             return 0;
+        // The next part is found before it is counted, so Fetch adds
+        // exactly what this says.
         const size_t shown = static_cast<size_t>(S.ViewRows.RowCount());
-        return static_cast<int>(FRows.size() > shown ? std::min<size_t>(FRows.size() - shown, ShownPart) : 0);
+        FText.FindMore(FResult, shown + ShownPart);
+        const size_t found = FResult.Rows.size();
+        return static_cast<int>(found > shown ? std::min<size_t>(found - shown, ShownPart) : 0);
     };
     model.Fetch = [this] {
-        ExtendSearchView(S.Library, FRows, S.ViewRows, static_cast<size_t>(S.ViewRows.RowCount()) + ShownPart);
+        ExtendSearchView(S.Library, FResult.Rows, S.ViewRows,
+                         static_cast<size_t>(S.ViewRows.RowCount()) + ShownPart);
     };
     connect(FLine, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (FOpen)
@@ -61,8 +66,7 @@ void TFindAsYouType::Open()
         FSavedRow = FList->CurrentRow();
         FSavedTop = FList->verticalScrollBar()->value();
         FText.Build(S.Library);
-        FWords.clear();
-        FRows.clear();
+        FResult = TSearchResult();
         FOpen = true;
         FLine->clear();
     }
@@ -82,29 +86,30 @@ void TFindAsYouType::Close()
     FLine->hide();
     FLine->clear();
     FText = TSearchText();
-    FWords.clear();
-    std::vector<int>().swap(FRows);
+    FResult = TSearchResult();
 }
 
 void TFindAsYouType::Search(const QString& text)
 {
     std::vector<std::string> words = SearchWords(text.toLocal8Bit().toStdString());
     if (words.empty()) {
-        const bool wasResult = !FWords.empty();
-        FWords.clear();
-        FRows.clear();
+        const bool wasResult = !FResult.Words.empty();
+        FResult = TSearchResult();
         if (wasResult && FolderViewWanted)
             FolderViewWanted();
         return;
     }
-    if (words == FWords)
+    if (words == FResult.Words)
         return;
-    // A query typed further only narrows the last result.
-    FRows = NarrowsSearch(FWords, words) ? FText.Narrow(words, FWords, FRows) : FText.Find(words);
-    FWords = std::move(words);
-    // A long result is shown a part at a time: the list asks for the next
-    // part as it is scrolled to its end.
-    BuildSearchView(S.Library, FRows, S.ViewRows, ShownPart);
+    // A query typed further only narrows the last result. A long result is
+    // found and shown a part at a time: the list asks for the next part as
+    // it is scrolled to its end.
+    FResult = NarrowsSearch(FResult.Words, words) ? FText.Narrowed(FResult, std::move(words))
+                                                  : FText.Begin(std::move(words));
+    FText.FindMore(FResult, ShownPart);
+    // The folder view's top level is kept for when the search closes.
+    S.TopLevelRows.Keep(S.ViewRows);
+    BuildSearchView(S.Library, FResult.Rows, S.ViewRows, ShownPart);
     if (ResultShown)
         ResultShown();
 }

@@ -31,7 +31,7 @@ public:
     // True while the search line is open.
     bool IsOpen() const noexcept { return FOpen; }
     // True while the view rows hold a search result (some word is typed).
-    bool ShowsResult() const noexcept { return FOpen && !FWords.empty(); }
+    bool ShowsResult() const noexcept { return FOpen && !FResult.Words.empty(); }
     // The list's current row and scroll position when the search opened.
     int SavedRow() const noexcept { return FSavedRow; }
     int SavedTop() const noexcept { return FSavedTop; }
@@ -62,8 +62,9 @@ private:
     bool FOpen = false;
     int FSavedRow = 0, FSavedTop = 0;
     TSearchText FText;
-    std::vector<std::string> FWords; // the words of the result shown
-    std::vector<int> FRows;          // the library rows of the result shown
+    // The result shown: its words, and its rows found so far (the list
+    // asks for more as it is scrolled to its end).
+    TSearchResult FResult;
 };
 
 } // namespace zarlo

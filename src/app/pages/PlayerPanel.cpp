@@ -373,7 +373,7 @@ TSongShown TPanelControls::Song()
         FFactsSong = r >= 0 ? library.IdAt(r) : NoSongId;
     }
     if (const int r = FFactsSong == NoSongId ? -1 : library.IndexOf(FFactsSong); r >= 0)
-        if (const TSong* facts = library.FactsAt(r)) {
+        if (const std::optional<TSong> facts = library.FactsAt(r)) {
             s.Album = facts->Album;
             s.AlbumArtist = facts->AlbumArtist;
             s.Genre = facts->Genre;
