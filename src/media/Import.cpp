@@ -10,13 +10,38 @@
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
 #include "media/OtherSongFile.h"
+#include "media/SongKind.h"
 #include "media/TagText.h"
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace zarlo {
 
 namespace {
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Why the module cannot play the file (see TFileSong::Refused): other
+// holds its facts as a song of another kind, stream whether the MPEG audio
+// analysis found a stream.
+std::string RefusalReason(const std::string& path, const std::optional<TOtherSongFacts>& other, bool stream)
+{
+    if (HasMp3Name(path) || !IsRegularFile(path))
+        return {};
+    if (IsPlaylistFile(path))
+        return Tr("Import", "a playlist, not a song");
+    if (other && other->Video)
+        return Tr("Import", "a video");
+    if (other ? other->Kind.Codec.empty() : !stream)
+        return Tr("Import", "not a kind of sound file Zarlo plays");
+    return {};
+}
 
 // The song of one file read with the ID3v1 reader given (see SongFromFile).
 TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
@@ -60,6 +85,7 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
     const int seconds = other ? static_cast<int>(other->LengthMs / 1000) : data.Duration;
     song.Info = result == 0 ? FormatDurationColon(seconds) : std::string();
     out.Stream = result == 0 && (other || data.FileLength > 0);
+    out.Refused = RefusalReason(path, other, out.Stream);
 
     const int level = folderPath.Level;
     for (int i = 1; i < 3; ++i)

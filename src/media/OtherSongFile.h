@@ -4,6 +4,8 @@
 // Plain C++, no Qt.
 #pragma once
 
+#include "media/SongKind.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,11 @@ struct TOtherSongFacts {
     std::string Genre;
     std::string Album;
     std::int64_t LengthMs = 0;
+    // The stream's kind; its codec is empty for a kind that TagLib reads
+    // but the decoder module does not play (APE, Musepack, WMA, trackers...).
+    TStreamKind Kind;
+    // An MP4 file that holds a video track besides its sound.
+    bool Video = false;
 };
 
 // The facts of a file TagLib reads as a song of a kind other than MPEG

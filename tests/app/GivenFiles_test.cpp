@@ -270,7 +270,7 @@ TEST_F(GivenFilesTest, AGivenFolderIsImportedAsAddFolderDoesAndAGivenSongAlready
     // The folder again with one of its songs: nothing added, the folder's
     // message says so, the song plays.
     opened({songs[2], Path("music")}, all);
-    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{"The 3 MP3 files found are in the library already."});
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{"The 3 music files found are in the library already."});
 }
 
 TEST_F(GivenFilesTest, ADroppedLargeFileWithoutFramesIsReadOnTheReadingThreadsAndOnlyToTheSearchsBound)
