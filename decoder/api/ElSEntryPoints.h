@@ -316,8 +316,8 @@ enum : std::int32_t {
 // For all but MPEG audio: ESGetSize and ESGetPos are exact to the sample's
 // millisecond, ESSetPos lands on the sample ms * rate / 1000 (rounded up;
 // the source decodes from that sample on), the bit rate of ESGetInfo2 is
-// the stream's mean, and ESSetGainMode has no effect yet (the formats' own
-// loudness tags are not read). These streams are trimmed exactly, so a
+// the stream's mean, and ESSetGainMode levels by the song's own tags (see
+// there; WAV and AIFF carry none it reads). These streams are trimmed exactly, so a
 // queued song (ESQueueNext) is opened at the end of the one before and its
 // samples follow without a gap or an overlap, in the same device stream
 // when the two formats agree (also across sources: FLAC then WavPack).
@@ -350,9 +350,18 @@ enum : std::int32_t {
 //    has moved on to since it was created; the engine learns of a move on
 //    by a change. -1 for an unknown handle.
 //
-// Loudness levelling: a song's ReplayGain values (ID3v2 RVA2 frames, TXXX
-// frames named replaygain_track_gain / replaygain_album_gain, as libmpg123
-// reads them) scale its sound, so that songs play at even loudness.
+// Loudness levelling: a song's ReplayGain values scale its sound, so that
+// songs play at even loudness: in MPEG audio ID3v2 RVA2 frames and TXXX
+// frames named replaygain_track_gain / replaygain_album_gain (as libmpg123
+// reads them); in FLAC, Ogg Vorbis and Opus the Vorbis comments
+// REPLAYGAIN_TRACK_GAIN / _ALBUM_GAIN with _TRACK_PEAK / _ALBUM_PEAK; in
+// WavPack the APE items of those names; in MP4 the freeform atoms
+// "----:com.apple.iTunes:replaygain_track_gain" and alike. Opus's
+// R128_TRACK_GAIN / R128_ALBUM_GAIN (Q7.8 dB relative to -23 LUFS, on top
+// of the header's output gain) are taken before those, 5 dB higher, so as
+// to reach the -18 LUFS reference of ReplayGain. Beyond MPEG audio a gain
+// that would lift the tagged peak past full scale is held to 1/peak, and
+// the samples are held to 16 bits.
 // 44 ESSetGainMode(h, mode). Setting: 0 off, 1 the track's gain, 2 the
 //    album's gain (the track's where a song has no album value). Taken by the next song opened (ESOpen, a queued song).
 //    Any mode. Fails: 0 with esErrMode for another number.

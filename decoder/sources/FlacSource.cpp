@@ -98,6 +98,12 @@ FLAC__StreamDecoderWriteStatus TFlacSource::WriteCB(const FLAC__StreamDecoder*, 
 void TFlacSource::MetadataCB(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* meta, void* h)
 {
     auto* s = static_cast<TFlacSource*>(h);
+    if (meta->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
+        const auto& vc = meta->data.vorbis_comment;
+        for (FLAC__uint32 i = 0; i < vc.num_comments; ++i)
+            s->FLoudness.NoteComment({reinterpret_cast<const char*>(vc.comments[i].entry), vc.comments[i].length});
+        return;
+    }
     if (meta->type != FLAC__METADATA_TYPE_STREAMINFO)
         return;
     const auto& info = meta->data.stream_info;
@@ -114,6 +120,8 @@ bool TFlacSource::StartDecoder()
     FPending.clear();
     FPendingOff = 0;
     FLAC__stream_decoder_set_md5_checking(FDec, false);
+    // The Vorbis comment block holds the ReplayGain values.
+    FLAC__stream_decoder_set_metadata_respond(FDec, FLAC__METADATA_TYPE_VORBIS_COMMENT);
     // FLAC in Ogg starts with an Ogg page.
     unsigned char head[4] = {};
     const bool ogg = FInput.Read(head, 4) == 4 && std::memcmp(head, "OggS", 4) == 0;

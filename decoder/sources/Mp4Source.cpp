@@ -69,6 +69,12 @@ bool TMp4Source::StartDecoder()
     else if (FFmt->duration > 0)
         FLength = av_rescale(FFmt->duration, FFormat.Rate, AV_TIME_BASE);
     FBitrate = static_cast<std::int32_t>(FFmt->bit_rate / 1000);
+    // The freeform atoms "----:com.apple.iTunes:replaygain_..." come as the
+    // file's metadata of their names (looked up in any letter case).
+    for (const char* name : {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak",
+                             "replaygain_album_peak"})
+        if (const AVDictionaryEntry* e = av_dict_get(FFmt->metadata, name, nullptr, 0); e && e->value)
+            FLoudness.Note(name, e->value);
     FPacket = av_packet_alloc();
     FFrame = av_frame_alloc();
     FFlushed = FEnded = FFailed = false;

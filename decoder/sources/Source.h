@@ -65,6 +65,9 @@ struct TSourceFacts {
     // The source stands at the stream's start again (false: the seek back
     // after the pass over the stream failed).
     bool AtStart = true;
+    // The loudness levelling's factor that the worker scales the song's
+    // samples by (1: the source levels them itself, or no levelling).
+    float Gain = 1.0f;
 };
 
 // A song that a source reads on into, decoding it as one stream with the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "decoder/sources/ByteInput.h"
+#include "decoder/sources/Loudness.h"
 #include "decoder/sources/Source.h"
 
 namespace zarlo::elamp {
@@ -13,7 +14,8 @@ public:
     bool OpenFile(const std::string& name, std::int32_t gainMode) override;
     bool OpenProcs(const TInputProcs& procs, std::int32_t gainMode, bool& seekable) override;
     // The format, the length and the bit rate (the library's, else the mean
-    // of the whole file); Trimmed, as nothing is left to trim.
+    // of the whole file); Trimmed, as nothing is left to trim; the gain of
+    // the levelling asked for at the open from the song's loudness tags.
     bool ReadFacts(bool seekable, TSourceFacts& facts) override;
     TSampleFormat Format() override { return FFormat; }
     std::int64_t LengthSamples() override { return FLength; }
@@ -38,12 +40,16 @@ protected:
     TSampleFormat FFormat;
     std::int64_t FLength = -1;
     std::int32_t FBitrate = 0;
+    // The song's loudness tags, noted by StartDecoder where its library
+    // gives them (cleared before it runs).
+    TLoudnessTags FLoudness;
     // A seek to the stream's end: nothing more to read (the libraries seek
     // to a sample only).
     bool FAtEnd = false;
 
 private:
     bool Start();
+    std::int32_t FGainMode = 0;
 };
 
 } // namespace zarlo::elamp

@@ -53,7 +53,7 @@ bool TWavPackSource::StartDecoder()
     static WavpackStreamReader64 reader = Reader();
     char error[128] = {};
     FPushedBack = -1;
-    FWpc = WavpackOpenFileInputEx64(&reader, this, nullptr, error, OPEN_NORMALIZE, 0);
+    FWpc = WavpackOpenFileInputEx64(&reader, this, nullptr, error, OPEN_NORMALIZE | OPEN_TAGS, 0);
     if (!FWpc)
         return false;
     FFormat = {static_cast<long>(WavpackGetSampleRate(FWpc)), WavpackGetNumChannels(FWpc)};
@@ -61,6 +61,13 @@ bool TWavPackSource::StartDecoder()
     FFloat = (WavpackGetMode(FWpc) & MODE_FLOAT) != 0;
     const int64_t total = WavpackGetNumSamples64(FWpc);
     FLength = total >= 0 ? total : -1;
+    // The APE tag's ReplayGain items.
+    for (const char* name : {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak",
+                             "replaygain_album_peak"}) {
+        char value[64] = {};
+        if (WavpackGetTagItem(FWpc, name, value, sizeof value) > 0)
+            FLoudness.Note(name, value);
+    }
     return FBits > 0 && FBits <= 32;
 }
 

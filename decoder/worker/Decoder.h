@@ -283,6 +283,9 @@ private:
     std::int64_t FSkipFrames = 0;
     // The song open has a gapless header (TSourceFacts::Trimmed).
     bool FTrimmed = false;
+    // The song's levelling factor from its source (TSourceFacts::Gain),
+    // applied with the volume; worker thread only.
+    float FSongGain = 1.0f;
 
     // The block decoded, what of it is written, and the end limit
     // (TSettings::EndMs) in time while playing (-1: none).

@@ -93,6 +93,7 @@ bool TDecoder::TakeStreamFacts(bool joining)
     }
     FParts = std::move(facts.Parts);
     FTrimmed = facts.Trimmed;
+    FSongGain = facts.Gain;
     FBitrate.store(facts.Bitrate);
     if (!FParts.empty()) {
         // The source counts the samples of every format alike: the length

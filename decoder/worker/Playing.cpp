@@ -1,16 +1,47 @@
 // Playing: decoding a block from the source, a format change midway, the
 // volume applied to the block, and writing it to the sink in pieces.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "decoder/worker/Decoder.h"
 
 namespace zarlo::elamp {
 
+namespace {
+
+// The samples scaled by the volume's factors (65535 is 1.0) and the song's
+// levelling factor, rounded and held to 16 bits.
+void ScaleWithGain(std::int16_t* s, std::size_t n, int channels, std::uint32_t left, std::uint32_t right, float gain)
+{
+    const float l = gain * float(left) / 65535.0f, r = gain * float(right) / 65535.0f;
+    const auto scaled = [](std::int16_t v, float f) {
+        const float x = std::clamp(float(v) * f, -32768.0f, 32767.0f);
+        return static_cast<std::int16_t>(std::lrint(x));
+    };
+    if (channels == 2) {
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            s[i] = scaled(s[i], l);
+            s[i + 1] = scaled(s[i + 1], r);
+        }
+    } else {
+        const float g = std::max(l, r);
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = scaled(s[i], g);
+    }
+}
+
+} // namespace
+
 void TDecoder::ApplyVolume(std::size_t bytes)
 {
     const std::uint32_t v = FVolume.load(std::memory_order_relaxed);
     std::uint32_t left = v & 0xFFFF, right = v >> 16;
+    if (FSongGain != 1.0f) {
+        ScaleWithGain(reinterpret_cast<std::int16_t*>(FBlock.data()), bytes / 2, FFormat.Channels, left, right,
+                      FSongGain);
+        return;
+    }
     if (left == 0xFFFF && right == 0xFFFF)
         return;
     // 65535 is unity gain: scale by (v + v/32768) / 65536.
