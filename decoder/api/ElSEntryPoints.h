@@ -289,14 +289,22 @@ enum : std::int32_t {
 // MP4 alone: each other format's own library first); anything else goes
 // to the general source, MPEG audio (libmpg123). The input procedures carry
 // no name and no first bytes looked at: they are always read as MPEG audio.
-// Every source hands the output 16-bit signed samples, mono or stereo
-// (ESSetOutCB's bits are always 16, the level meter's blocks too); a stream
-// of more than two channels is refused at ESOpen, except Opus.
+// Every source hands the output mono or stereo samples: 16-bit signed ones,
+// or 32-bit floating-point ones (full scale 1.0) for a lossless stream of
+// more than 16 bits (FLAC, WavPack, WAV and AIFF of 24 and 32 bits and
+// float), which the device stream (the sound server's, libout123's, the
+// WAV file) then takes as they are, volume and gain applied without
+// clipping. ESSetOutCB's bits are always 16 (floating-point blocks are
+// handed over as 16-bit ones, held to full scale), the level meter's
+// blocks too. A queued song of the same rate and channels but the other
+// encoding goes on in the device's stream in the device's encoding; only a
+// change of rate or channels starts the device again. A stream of more
+// than two channels is refused at ESOpen, except Opus.
 //   MPEG audio (libmpg123): as described above; the length of a seekable
 //     stream from a pass over it; a LAME/Xing header's delay and padding
 //     trimmed; ESSetGainMode's ReplayGain from its tags.
-//   FLAC, native and in Ogg (libFLAC): any rate, 4 to 32 bits (beyond 16
-//     the low bits are dropped); length from STREAMINFO, exact.
+//   FLAC, native and in Ogg (libFLAC): any rate, 4 to 32 bits; length
+//     from STREAMINFO, exact.
 //   Ogg Vorbis (libvorbisfile): its own rate; length from the granule
 //     positions, exact, the encoder's delay and padding trimmed; a chained
 //     stream may change its format midway, but its length and seeks count
@@ -304,8 +312,8 @@ enum : std::int32_t {
 //   Opus (libopusfile): always 48 kHz stereo (mono doubled, more channels
 //     mixed down), the header's output gain applied; the pre-skip and the
 //     end trimming removed, so the length is exact.
-//   WAV and AIFF (libsndfile): PCM of 8 to 32 bits (beyond 16 the low bits
-//     are dropped) and float (full scale 1.0, clipped).
+//   WAV and AIFF (libsndfile): PCM of 8 to 32 bits and float (full scale
+//     1.0).
 //   WavPack (libwavpack): integer samples of 1 to 32 bits and float, as
 //     WAV; a correction file is not read.
 //   MP4/M4A (libavformat, libavcodec, libswresample): AAC, ALAC and any
@@ -361,7 +369,7 @@ enum : std::int32_t {
 // of the header's output gain) are taken before those, 5 dB higher, so as
 // to reach the -18 LUFS reference of ReplayGain. Beyond MPEG audio a gain
 // that would lift the tagged peak past full scale is held to 1/peak, and
-// the samples are held to 16 bits.
+// 16-bit samples are held to their range (floating-point ones are not).
 // 44 ESSetGainMode(h, mode). Setting: 0 off, 1 the track's gain, 2 the
 //    album's gain (the track's where a song has no album value). Taken by the next song opened (ESOpen, a queued song).
 //    Any mode. Fails: 0 with esErrMode for another number.

@@ -51,7 +51,7 @@ bool TOut123Sink::Start(const TSampleFormat& format, const TSinkTarget& target)
     }
     if (!OpenDriver(driver, device, target.Seconds))
         return false;
-    if (!reuse && out123_start(FAo, format.Rate, format.Channels, MPG123_ENC_SIGNED_16) != 0) {
+    if (!reuse && out123_start(FAo, format.Rate, format.Channels, format.Float ? MPG123_ENC_FLOAT_32 : MPG123_ENC_SIGNED_16) != 0) {
         out123_close(FAo);
         FDriverOpen = false;
         return false;
@@ -77,7 +77,7 @@ bool TOut123Sink::Restart(const TSampleFormat& format)
         out123_drain(FAo);
     out123_stop(FAo);
     FFormat = format;
-    if (out123_start(FAo, format.Rate, format.Channels, MPG123_ENC_SIGNED_16) != 0)
+    if (out123_start(FAo, format.Rate, format.Channels, format.Float ? MPG123_ENC_FLOAT_32 : MPG123_ENC_SIGNED_16) != 0)
         return false;
     FClock.Start(format.Rate, static_cast<std::int64_t>(FSeconds * double(format.Rate)));
     return true;

@@ -65,13 +65,13 @@ bool TPulseOutput::Connect()
     return ready;
 }
 
-bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const std::string& sink)
+bool TPulseOutput::Start(long rate, int channels, bool isFloat, double bufferSeconds, const std::string& sink)
 {
     End();
     if (!Connect())
         return false;
     pa_sample_spec sampleFormat{};
-    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.format = isFloat ? PA_SAMPLE_FLOAT32NE : PA_SAMPLE_S16NE;
     sampleFormat.rate = static_cast<std::uint32_t>(rate);
     sampleFormat.channels = static_cast<std::uint8_t>(channels);
     if (!pa_sample_spec_valid(&sampleFormat))

@@ -35,7 +35,7 @@ public:
     bool Connected() const { return FContext != nullptr; }
     // A new stream of 16-bit samples on the sink named (empty: the
     // server's default), holding up to bufferSeconds; an old one is ended.
-    bool Start(long rate, int channels, double bufferSeconds, const std::string& sink);
+    bool Start(long rate, int channels, bool isFloat, double bufferSeconds, const std::string& sink);
     bool Started() const { return FStream != nullptr; }
     // The bytes the server keeps the started stream filled to (what it made
     // of the buffer asked for; 0 when not known).

@@ -35,6 +35,11 @@ protected:
         return static_cast<std::int16_t>(bits >= 16 ? v >> (bits - 16) : v * (1 << (16 - bits)));
     }
     static std::int16_t FromFloat(float f);
+    // A sample of bits bits as floating point, full scale 1.0 (exact up to
+    // 24 bits).
+    static float ToFloat(std::int32_t v, int bits) { return float(v) / float(std::uint32_t(1) << (bits - 1)); }
+    // The format of a stream of bits bits: floating point beyond 16.
+    static TSampleFormat FormatOf(long rate, int channels, int bits) { return {rate, channels, bits > 16}; }
 
     TByteInput FInput;
     TSampleFormat FFormat;
