@@ -1,6 +1,6 @@
 // Samples of more than 16 bits reach the output whole: a 24-bit signal too
-// quiet for 16 bits (its low bits carry it), encoded by FLAC, WavPack and
-// sox's WAV and AIFF, decodes through the module to floating-point samples
+// quiet for 16 bits (its low bits carry it), encoded by FLAC, WavPack,
+// sox's WAV and AIFF and ffmpeg's ALAC, decodes through the module to floating-point samples
 // equal to the source's; volume and gain scale them without clipping at
 // full scale; a 16-bit song queued after a 24-bit one joins its stream
 // without a gap; and the sound server's stream is opened with floating-point
@@ -98,6 +98,7 @@ TEST_F(HighBitsTest, TwentyFourBitSongsReachTheOutputWhole)
         {"g.wv", {"wavpack", "-q", "-y", "IN", "-o", "OUT"}},
         {"g.wav", {"sox", "IN", "OUT"}},
         {"g.aiff", {"sox", "IN", "OUT"}},
+        {"g.m4a", {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "-sample_fmt", "s32p", "OUT"}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
