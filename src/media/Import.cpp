@@ -38,7 +38,9 @@ std::string RefusalReason(const std::string& path, const std::optional<TOtherSon
         return Tr("Import", "a playlist, not a song");
     if (other && other->Video)
         return Tr("Import", "a video");
-    if (other ? other->Kind.Codec.empty() : !stream)
+    // TagLib may take bytes of another kind for a file of the kind its name
+    // says, with no sample rate: no stream the module can open either.
+    if (other ? other->Kind.Codec.empty() || other->Kind.SampleRate <= 0 : !stream)
         return Tr("Import", "not a kind of sound file Zarlo plays");
     return {};
 }

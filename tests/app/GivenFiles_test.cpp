@@ -291,3 +291,26 @@ TEST_F(GivenFilesTest, ADroppedLargeFileWithoutFramesIsReadOnTheReadingThreadsAn
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
     EXPECT_EQ(Dialogs.Messages[0], "1 file has no MPEG audio stream and was added without its play time:\n" + big);
 }
+
+TEST_F(GivenFilesTest, FilesOfAKindThatCannotPlayAreNotAddedAndTheMessageNamesThemWithTheReason)
+{
+    TMainWindow& w = Start();
+    const std::string song = Path("song.mp3"), fake = Path("fake.flac");
+    std::filesystem::copy_file(Song, song);
+    WriteBytes(fake, "not a song at all");
+    const std::string said = "1 file is of a kind Zarlo cannot play and was not added:\n";
+    // Given as songs, as Add file(s) and a drop of files add them.
+    w.OpenGivenFiles({song, fake});
+    EXPECT_EQ(LibraryPaths(w), std::vector<std::string>{song});
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{said + fake + ": not a kind of sound file Zarlo plays"});
+    // With a folder, as Add folder and a drop of folders import (the end
+    // message of a folder import).
+    Dialogs.Messages.clear();
+    std::filesystem::create_directory(Path("more"));
+    std::filesystem::copy_file(Song, Path("more/b.mp3"));
+    const std::string other = Path("other.wv");
+    std::filesystem::copy_file(fake, other);
+    w.OpenGivenFiles({Path("more"), other});
+    EXPECT_EQ(LibraryPaths(w), (std::vector<std::string>{song, Path("more/b.mp3")}));
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{said + other + ": not a kind of sound file Zarlo plays"});
+}

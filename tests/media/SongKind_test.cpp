@@ -136,6 +136,7 @@ TEST(SongKind, FolderOfMixedFilesAddsEverySongAndNamesWhatCannotPlay)
     for (int i = 0; i < 4000; ++i)
         broken += char(noise());
     WriteText(dir.File("d.flac"), std::string("not a song"));
+    WriteText(dir.File("d.wv"), std::string("not a song"));
     WriteText(dir.File("e.m3u"), "#EXTM3U\na.flac\n");
     WriteText(dir.File("f.mp3"), std::string(2000, 'x'));
     WriteText(dir.File("g.flac"), broken);
@@ -146,7 +147,7 @@ TEST(SongKind, FolderOfMixedFilesAddsEverySongAndNamesWhatCannotPlay)
 
     TLibrary lib;
     TEntryPage page;
-    const std::vector<std::string> paths = {flac, m4a, video, dir.File("d.flac"), dir.File("e.m3u"),
+    const std::vector<std::string> paths = {flac, m4a, video, dir.File("d.flac"), dir.File("d.wv"), dir.File("e.m3u"),
                                             dir.File("f.mp3"), dir.File("g.flac"), dir.File("h.flac")};
     const TFolderImportResult result = ImportFilesOnPool(page, lib, paths, TFolderPath{}, {}, 2);
     std::vector<std::string> added;
@@ -154,9 +155,10 @@ TEST(SongKind, FolderOfMixedFilesAddsEverySongAndNamesWhatCannotPlay)
         added.push_back(lib.Text(lcPath, r) + " " + lib.Text(lcInfo, r));
     EXPECT_EQ(added, (std::vector<std::string>{flac + " 0:1", m4a + " 0:1", dir.File("f.mp3") + " ",
                                                dir.File("h.flac") + " 0:1"}));
-    EXPECT_EQ(result.Refused, 4u);
-    EXPECT_EQ(RefusedMessage(result), "4 files are of a kind Zarlo cannot play and were not added:\n" + video +
+    EXPECT_EQ(result.Refused, 5u);
+    EXPECT_EQ(RefusedMessage(result), "5 files are of a kind Zarlo cannot play and were not added:\n" + video +
                                           ": a video\n" + dir.File("d.flac") +
+                                          ": not a kind of sound file Zarlo plays\n" + dir.File("d.wv") +
                                           ": not a kind of sound file Zarlo plays\n" + dir.File("e.m3u") +
                                           ": a playlist, not a song\n" + dir.File("g.flac") +
                                           ": not a kind of sound file Zarlo plays");
