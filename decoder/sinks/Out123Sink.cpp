@@ -51,7 +51,8 @@ bool TOut123Sink::Start(const TSampleFormat& format, const TSinkTarget& target)
     }
     if (!OpenDriver(driver, device, target.Seconds))
         return false;
-    if (!reuse && out123_start(FAo, format.Rate, format.Channels, format.Float ? MPG123_ENC_FLOAT_32 : MPG123_ENC_SIGNED_16) != 0) {
+    if (!reuse && out123_start(FAo, format.Rate, format.Channels,
+                               format.Float ? MPG123_ENC_FLOAT_32 : MPG123_ENC_SIGNED_16) != 0) {
         out123_close(FAo);
         FDriverOpen = false;
         return false;

@@ -71,8 +71,8 @@ bool TMp4Source::StartDecoder()
     FBitrate = static_cast<std::int32_t>(FFmt->bit_rate / 1000);
     // The freeform atoms "----:com.apple.iTunes:replaygain_..." come as the
     // file's metadata of their names (looked up in any letter case).
-    for (const char* name : {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak",
-                             "replaygain_album_peak"})
+    for (const char* name :
+         {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak", "replaygain_album_peak"})
         if (const AVDictionaryEntry* e = av_dict_get(FFmt->metadata, name, nullptr, 0); e && e->value)
             FLoudness.Note(name, e->value);
     FPacket = av_packet_alloc();
@@ -99,9 +99,9 @@ bool TMp4Source::OpenCodec()
     FFormat = FormatOf(FCodec->sample_rate, channels, par->codec_id == AV_CODEC_ID_AAC ? 16 : bits);
     AVChannelLayout out{};
     av_channel_layout_default(&out, channels);
-    const int rc = swr_alloc_set_opts2(&FSwr, &out, FFormat.Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16,
-                                       FCodec->sample_rate, &FCodec->ch_layout,
-                                       FCodec->sample_fmt, FCodec->sample_rate, 0, nullptr);
+    const int rc =
+        swr_alloc_set_opts2(&FSwr, &out, FFormat.Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16, FCodec->sample_rate,
+                            &FCodec->ch_layout, FCodec->sample_fmt, FCodec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&out);
     return rc >= 0 && swr_init(FSwr) >= 0;
 }

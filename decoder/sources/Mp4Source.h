@@ -52,8 +52,8 @@ private:
     bool FFlushed = false; // the decoder was told the stream's end
     bool FEnded = false;
     bool FFailed = false;
-    std::int64_t FNextSample = 0; // the sample after the last one decoded
-    std::int64_t FSkipTo = -1;    // a seek's sample: samples ahead of it go
+    std::int64_t FNextSample = 0;        // the sample after the last one decoded
+    std::int64_t FSkipTo = -1;           // a seek's sample: samples ahead of it go
     std::vector<unsigned char> FPending; // bytes of the format's samples
     std::size_t FPendingOff = 0;
 };

@@ -58,13 +58,12 @@ bool TWavPackSource::StartDecoder()
         return false;
     FBits = WavpackGetBitsPerSample(FWpc);
     FFloat = (WavpackGetMode(FWpc) & MODE_FLOAT) != 0;
-    FFormat = FormatOf(static_cast<long>(WavpackGetSampleRate(FWpc)), WavpackGetNumChannels(FWpc),
-                       FFloat ? 32 : FBits);
+    FFormat = FormatOf(static_cast<long>(WavpackGetSampleRate(FWpc)), WavpackGetNumChannels(FWpc), FFloat ? 32 : FBits);
     const int64_t total = WavpackGetNumSamples64(FWpc);
     FLength = total >= 0 ? total : -1;
     // The APE tag's ReplayGain items.
-    for (const char* name : {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak",
-                             "replaygain_album_peak"}) {
+    for (const char* name :
+         {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak", "replaygain_album_peak"}) {
         char value[64] = {};
         if (WavpackGetTagItem(FWpc, name, value, sizeof value) > 0)
             FLoudness.Note(name, value);

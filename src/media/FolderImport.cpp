@@ -182,10 +182,9 @@ std::string RefusedMessage(const TFolderImportResult& result)
     const size_t n = result.Refused;
     if (n == 0)
         return {};
-    std::string text =
-        n == 1 ? Tr("Import", "1 file is of a kind Zarlo cannot play and was not added:")
-               : FillIn(Tr("Import", "%1 files are of a kind Zarlo cannot play and were not added:"),
-                        {std::to_string(n)});
+    std::string text = n == 1 ? Tr("Import", "1 file is of a kind Zarlo cannot play and was not added:")
+                              : FillIn(Tr("Import", "%1 files are of a kind Zarlo cannot play and were not added:"),
+                                       {std::to_string(n)});
     for (const TSkippedPath& r : result.FirstRefused)
         text += "\n" + r.Path + ": " + r.Reason;
     if (n > result.FirstRefused.size())

@@ -32,15 +32,20 @@ bool IsRegularFile(const std::string& path)
 // analysis found a stream.
 std::string RefusalReason(const std::string& path, const std::optional<TOtherSongFacts>& other, bool stream)
 {
-    if (HasMp3Name(path) || !IsRegularFile(path))
+    if (HasMp3Name(path))
+        return {};
+    if (other && other->Video)
+        return Tr("Import", "a video");
+    // A kind the module plays, with a stream: the common case, decided
+    // without opening the file again. TagLib may also take bytes of another
+    // kind for a file of the kind its name says, with no sample rate.
+    if (other && !other->Kind.Codec.empty() && other->Kind.SampleRate > 0)
+        return {};
+    if (!IsRegularFile(path))
         return {};
     if (IsPlaylistFile(path))
         return Tr("Import", "a playlist, not a song");
-    if (other && other->Video)
-        return Tr("Import", "a video");
-    // TagLib may take bytes of another kind for a file of the kind its name
-    // says, with no sample rate: no stream the module can open either.
-    if (other ? other->Kind.Codec.empty() || other->Kind.SampleRate <= 0 : !stream)
+    if (other || !stream)
         return Tr("Import", "not a kind of sound file Zarlo plays");
     return {};
 }

@@ -44,7 +44,9 @@ void ReadCodec(TagLib::File* file, TStreamKind& kind)
         kind = {"AIFF", 0, 0, f->audioProperties()->bitsPerSample(), isFloat};
     } else if (auto* f = dynamic_cast<TagLib::MP4::File*>(file)) {
         const auto codec = f->audioProperties()->codec();
-        kind.Codec = codec == TagLib::MP4::Properties::AAC ? "AAC" : codec == TagLib::MP4::Properties::ALAC ? "ALAC" : "";
+        kind.Codec = codec == TagLib::MP4::Properties::AAC    ? "AAC"
+                     : codec == TagLib::MP4::Properties::ALAC ? "ALAC"
+                                                              : "";
         kind.Bits = codec == TagLib::MP4::Properties::ALAC ? f->audioProperties()->bitsPerSample() : 0;
     }
 }

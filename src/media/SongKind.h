@@ -33,12 +33,12 @@ bool Mp4FileHasVideo(const std::string& path);
 
 // The facts of a stream that the kind's line names.
 struct TStreamKind {
-    std::string Codec;    // "FLAC", "Opus", "AAC"...
-    int SampleRate = 0;   // Hz
+    std::string Codec;  // "FLAC", "Opus", "AAC"...
+    int SampleRate = 0; // Hz
     int Channels = 0;
-    int Bits = 0;         // bits per sample; 0 for a lossy stream
-    bool Float = false;   // samples of floating point
-    int BitrateKbps = 0;  // average, 0 when unknown
+    int Bits = 0;        // bits per sample; 0 for a lossy stream
+    bool Float = false;  // samples of floating point
+    int BitrateKbps = 0; // average, 0 when unknown
 };
 
 // "FLAC 44.1 kHz 16 bit stereo, 1,411 kbit/s": the codec, the rate in kHz

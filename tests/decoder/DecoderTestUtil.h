@@ -91,8 +91,8 @@ inline bool ReadWav(const std::string& path, TWav& wav)
                 if (!wav.floats.empty())
                     std::memcpy(wav.floats.data(), b.data() + body, wav.floats.size() * 4);
                 for (float f : wav.floats)
-                    wav.samples.push_back(static_cast<std::int16_t>(
-                        std::lrint(std::min(32767.0f, std::max(-32768.0f, f * 32768.0f)))));
+                    wav.samples.push_back(
+                        static_cast<std::int16_t>(std::lrint(std::min(32767.0f, std::max(-32768.0f, f * 32768.0f)))));
                 return haveFmt;
             }
             const size_t n = bytes / 2;

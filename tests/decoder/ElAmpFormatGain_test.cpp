@@ -74,7 +74,8 @@ protected:
         if (!f.TagArgs.empty())
             for (const auto& [name, value] : tags)
                 for (const std::string& a : f.TagArgs)
-                    args.insert(args.end() - std::ptrdiff_t(f.Args.size() - 1), a == "NAME=VALUE" ? name + "=" + value : a);
+                    args.insert(args.end() - std::ptrdiff_t(f.Args.size() - 1),
+                                a == "NAME=VALUE" ? name + "=" + value : a);
         EXPECT_EQ(RunProgram(args), 0) << f.Name;
         if (f.TagArgs.empty()) {
             TagLib::MP4::File mp4(out.c_str());

@@ -119,9 +119,9 @@ TEST_F(HighBitsTest, VolumeAndGainScaleTheSamplesWithoutClippingThem)
 {
     // A sine at -1 dB of full scale, tagged +6 dB: about 1.78 at its peak.
     const std::string loud = Tmp.File("loud.flac"), wav = Tmp.File("loud.wav");
-    ASSERT_EQ(RunProgram({"sox", "-n", "-r", "48000", "-b", "24", "-c", "2", wav, "synth", "1", "sine", "440", "gain",
-                          "-1"}),
-              0);
+    ASSERT_EQ(
+        RunProgram({"sox", "-n", "-r", "48000", "-b", "24", "-c", "2", wav, "synth", "1", "sine", "440", "gain", "-1"}),
+        0);
     ASSERT_EQ(RunProgram({"flac", "-s", "-f", "-T", "REPLAYGAIN_TRACK_GAIN=+6.00 dB", "-o", loud, wav}), 0);
     const auto peak = [](const TWav& w) {
         float m = 0;
@@ -166,8 +166,9 @@ TEST_F(HighBitsTest, TheSoundServersStreamTakesFloatsForTwentyFourBitsAndSixteen
         GTEST_SKIP() << why;
     const std::string flac = Tmp.File("s.flac");
     ASSERT_EQ(RunProgram({"flac", "-s", "-f", "-o", flac, Source}), 0);
-    for (const auto& [file, format] : {std::pair{flac, "float32le"},
-                                       std::pair{std::string(ZARLO_TEST_DATA) + "/media/m1-l3-cbr128-js.mp3", "s16le"}}) {
+    for (const auto& [file, format] :
+         {std::pair{flac, "float32le"},
+          std::pair{std::string(ZARLO_TEST_DATA) + "/media/m1-l3-cbr128-js.mp3", "s16le"}}) {
         SCOPED_TRACE(file);
         P->SetOutputMode(TElSOutputMode::omMMSystem);
         P->SetInputName(file);

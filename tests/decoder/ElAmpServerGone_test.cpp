@@ -88,7 +88,9 @@ TEST_P(ServerGone, ASongEndsWhenTheSoundServerGoesAway)
         GTEST_SKIP() << "pulseaudio or sox is not installed";
     TTempDir tmp;
     const std::string song = tmp.File("long.wav");
-    ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", song, "synth", std::to_string(c.songSeconds), "sine", "440"}), 0);
+    ASSERT_EQ(RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", song, "synth",
+                          std::to_string(c.songSeconds), "sine", "440"}),
+              0);
     std::filesystem::create_directory(tmp.File("server"));
     TPrivateServer server(tmp.File("server"));
     ASSERT_TRUE(server.Up());

@@ -20,10 +20,7 @@ using zarlo::dectest::RunProgram;
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteText(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // An MP4 box: its 32-bit size, its type, its payload.
 std::string Box(const char* type, const std::string& payload)
@@ -36,8 +33,8 @@ std::string Box(const char* type, const std::string& payload)
 std::string Track(const char* handler)
 {
     const std::string hdlr = std::string(8, '\0') + handler + std::string(12, '\0');
-    return Box("trak", Box("tkhd", std::string(84, '\0')) + Box("mdia", Box("mdhd", std::string(24, '\0')) +
-                                                                         Box("hdlr", hdlr)));
+    return Box("trak", Box("tkhd", std::string(84, '\0')) +
+                           Box("mdia", Box("mdhd", std::string(24, '\0')) + Box("hdlr", hdlr)));
 }
 
 bool MoovHasVideo(const std::string& moovPayload)
@@ -100,8 +97,8 @@ TEST(SongKind, VideoTrackFoundAmongTheMoovBoxesAndBrokenBoxesAreNotLookedInto)
     } cases[] = {
         {header + sound, false},
         {header + sound + video, true},
-        {header + Track("text") + sound, false},              // a chapter track
-        {header + Box("udta", Box("meta", video)), false},    // not a track of the movie
+        {header + Track("text") + sound, false},                     // a chapter track
+        {header + Box("udta", Box("meta", video)), false},           // not a track of the movie
         {header + sound + video.substr(0, video.size() - 1), false}, // cut short
         {header + video.substr(0, 8) + std::string(4, '\0'), false},
         {std::string("\0\0\0\x01trak", 8) + std::string(8, '\xff') + video, false}, // 64-bit size past the end
@@ -147,8 +144,15 @@ TEST(SongKind, FolderOfMixedFilesAddsEverySongAndNamesWhatCannotPlay)
 
     TLibrary lib;
     TEntryPage page;
-    const std::vector<std::string> paths = {flac, m4a, video, dir.File("d.flac"), dir.File("d.wv"), dir.File("e.m3u"),
-                                            dir.File("f.mp3"), dir.File("g.flac"), dir.File("h.flac")};
+    const std::vector<std::string> paths = {flac,
+                                            m4a,
+                                            video,
+                                            dir.File("d.flac"),
+                                            dir.File("d.wv"),
+                                            dir.File("e.m3u"),
+                                            dir.File("f.mp3"),
+                                            dir.File("g.flac"),
+                                            dir.File("h.flac")};
     const TFolderImportResult result = ImportFilesOnPool(page, lib, paths, TFolderPath{}, {}, 2);
     std::vector<std::string> added;
     for (int r = 0; r < lib.Count(); ++r)
@@ -156,12 +160,11 @@ TEST(SongKind, FolderOfMixedFilesAddsEverySongAndNamesWhatCannotPlay)
     EXPECT_EQ(added, (std::vector<std::string>{flac + " 0:1", m4a + " 0:1", dir.File("f.mp3") + " ",
                                                dir.File("h.flac") + " 0:1"}));
     EXPECT_EQ(result.Refused, 5u);
-    EXPECT_EQ(RefusedMessage(result), "5 files are of a kind Zarlo cannot play and were not added:\n" + video +
-                                          ": a video\n" + dir.File("d.flac") +
-                                          ": not a kind of sound file Zarlo plays\n" + dir.File("d.wv") +
-                                          ": not a kind of sound file Zarlo plays\n" + dir.File("e.m3u") +
-                                          ": a playlist, not a song\n" + dir.File("g.flac") +
-                                          ": not a kind of sound file Zarlo plays");
+    EXPECT_EQ(RefusedMessage(result),
+              "5 files are of a kind Zarlo cannot play and were not added:\n" + video + ": a video\n" +
+                  dir.File("d.flac") + ": not a kind of sound file Zarlo plays\n" + dir.File("d.wv") +
+                  ": not a kind of sound file Zarlo plays\n" + dir.File("e.m3u") + ": a playlist, not a song\n" +
+                  dir.File("g.flac") + ": not a kind of sound file Zarlo plays");
     EXPECT_EQ(result.NoStream.WithoutStream, 1u);
 
     const auto details = SongDetailsLines(flac);
