@@ -325,10 +325,11 @@ enum : std::int32_t {
 // millisecond, ESSetPos lands on the sample ms * rate / 1000 (rounded up;
 // the source decodes from that sample on), the bit rate of ESGetInfo2 is
 // the stream's mean, and ESSetGainMode levels by the song's own tags (see
-// there; WAV and AIFF carry none it reads). These streams are trimmed exactly, so a
-// queued song (ESQueueNext) is opened at the end of the one before and its
-// samples follow without a gap or an overlap, in the same device stream
-// when the two formats agree (also across sources: FLAC then WavPack).
+// there; WAV and AIFF carry none it reads). These streams are trimmed
+// exactly, so a queued song (ESQueueNext) is opened at the end of the one
+// before and its samples follow without a gap or an overlap, in the same
+// device stream when the two formats agree in rate and channels (also
+// across sources: FLAC then WavPack).
 
 // ------------------------------------------------ optional entry points
 //
