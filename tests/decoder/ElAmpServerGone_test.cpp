@@ -79,6 +79,9 @@ struct TKillCase {
     int signal;
 };
 
+// The case by its name in the test's listing.
+void PrintTo(const TKillCase& c, std::ostream* os) { *os << c.what; }
+
 class ServerGone : public ::testing::TestWithParam<TKillCase> {};
 
 TEST_P(ServerGone, ASongEndsWhenTheSoundServerGoesAway)
