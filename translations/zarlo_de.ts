@@ -168,6 +168,26 @@
         <source>%1 song files were not found; their entries stay as they were:</source>
         <translation>%1 Musikdateien wurden nicht gefunden; ihre Einträge bleiben, wie sie waren:</translation>
     </message>
+    <message>
+        <source>1 file is of a kind Zarlo cannot play and was not added:</source>
+        <translation>1 Datei ist von einer Art, die Zarlo nicht abspielen kann, und wurde nicht hinzugefügt:</translation>
+    </message>
+    <message>
+        <source>%1 files are of a kind Zarlo cannot play and were not added:</source>
+        <translation>%1 Dateien sind von einer Art, die Zarlo nicht abspielen kann, und wurden nicht hinzugefügt:</translation>
+    </message>
+    <message>
+        <source>a playlist, not a song</source>
+        <translation>eine Wiedergabeliste, kein Lied</translation>
+    </message>
+    <message>
+        <source>a video</source>
+        <translation>ein Video</translation>
+    </message>
+    <message>
+        <source>not a kind of sound file Zarlo plays</source>
+        <translation>keine Art von Tondatei, die Zarlo abspielt</translation>
+    </message>
 </context>
 <context>
     <name>Library</name>
@@ -321,6 +341,34 @@
     <message>
         <source>Year : %1</source>
         <translation>Jahr : %1</translation>
+    </message>
+    <message>
+        <source>mono</source>
+        <translation>mono</translation>
+    </message>
+    <message>
+        <source>stereo</source>
+        <translation>stereo</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 Kanäle</translation>
+    </message>
+    <message>
+        <source>%1 kHz</source>
+        <translation>%1 kHz</translation>
+    </message>
+    <message>
+        <source>%1 bit float</source>
+        <translation>%1 Bit Gleitkomma</translation>
+    </message>
+    <message>
+        <source>%1 bit</source>
+        <translation>%1 Bit</translation>
+    </message>
+    <message>
+        <source>%1 kbit/s</source>
+        <translation>%1 kbit/s</translation>
     </message>
 </context>
 <context>
@@ -495,22 +543,6 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>(by default song duration)</source>
         <translation>(Vorgabe: Spieldauer)</translation>
-    </message>
-    <message>
-        <source>No MP3 files were found in &quot;%1&quot;.</source>
-        <translation>In „%1“ wurden keine MP3-Dateien gefunden.</translation>
-    </message>
-    <message>
-        <source>No MP3 files were found in the dropped folders.</source>
-        <translation>In den abgelegten Ordnern wurden keine MP3-Dateien gefunden.</translation>
-    </message>
-    <message>
-        <source>The MP3 file found is in the library already.</source>
-        <translation>Die gefundene MP3-Datei ist schon in der Bibliothek.</translation>
-    </message>
-    <message>
-        <source>The %1 MP3 files found are in the library already.</source>
-        <translation>Die %1 gefundenen MP3-Dateien sind schon in der Bibliothek.</translation>
     </message>
     <message>
         <source>The file dialog could not pass on these names, which hold characters that are not UTF-8; they were not added. Drop them on the window instead:</source>
@@ -841,10 +873,6 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <translation>ZARLO-Bibliothek (*.zlb *.zdb);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>MP3 (*.mp3);;All files (*)</source>
-        <translation type="vanished">MP3 (*.mp3);;Alle Dateien (*)</translation>
-    </message>
-    <message>
         <source>Applications (*.exe);;All files (*.*)</source>
         <translation>Programme (*.exe);;Alle Dateien (*.*)</translation>
     </message>
@@ -963,6 +991,22 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>Year, track and disc take a whole number from 0 to 9999.</source>
         <translation>Jahr, Titelnummer und CD nehmen eine ganze Zahl von 0 bis 9999.</translation>
+    </message>
+    <message>
+        <source>No music files were found in &quot;%1&quot;.</source>
+        <translation>In „%1“ wurden keine Musikdateien gefunden.</translation>
+    </message>
+    <message>
+        <source>No music files were found in the dropped folders.</source>
+        <translation>In den abgelegten Ordnern wurden keine Musikdateien gefunden.</translation>
+    </message>
+    <message>
+        <source>The music file found is in the library already.</source>
+        <translation>Die gefundene Musikdatei ist schon in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The %1 music files found are in the library already.</source>
+        <translation>Die %1 gefundenen Musikdateien sind schon in der Bibliothek.</translation>
     </message>
 </context>
 </TS>

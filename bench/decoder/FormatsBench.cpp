@@ -2,7 +2,7 @@
 // decoder on the same file, in one run: a generated signal (a sweep over a
 // noise burst, by sox) encoded by each format's encoder, then decoded to
 // the callback output without pacing (open and decode, through the engine)
-// and by the reference tool to nothing, best of several rounds each,
+// and by the reference tool to nothing (MP3: mpg123 -t), best of several rounds each,
 // alternating. With PULSE_SERVER set, also the CPU of playing a 24-bit
 // 96 kHz FLAC file at normal pace to the sound server.
 // Usage: bench_decoder_formats [seconds of the signal, default 60]
@@ -112,6 +112,9 @@ int main(int argc, char** argv)
          "a.m4a",
          {"ffmpeg", "-v", "quiet", "-y", "-i", "IN", "-c:a", "alac", "OUT"},
          {"ffmpeg", "-v", "quiet", "-i", "FILE", "-f", "null", "-"}},
+        // MP3: the module's open (its length scan) and decode together
+        // against libmpg123's own tool decoding to nothing.
+        {"MP3", "s.mp3", {"lame", "--quiet", "-b", "192", "IN", "OUT"}, {"mpg123", "-q", "-t", "FILE"}},
     };
     TElPlayer p;
     p.PathToDLL = std::string(ZARLO_BIN_DIR) + "/elamp.esp";

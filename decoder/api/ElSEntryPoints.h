@@ -289,14 +289,22 @@ enum : std::int32_t {
 // MP4 alone: each other format's own library first); anything else goes
 // to the general source, MPEG audio (libmpg123). The input procedures carry
 // no name and no first bytes looked at: they are always read as MPEG audio.
-// Every source hands the output 16-bit signed samples, mono or stereo
-// (ESSetOutCB's bits are always 16, the level meter's blocks too); a stream
-// of more than two channels is refused at ESOpen, except Opus.
+// Every source hands the output mono or stereo samples: 16-bit signed ones,
+// or 32-bit floating-point ones (full scale 1.0) for a lossless stream of
+// more than 16 bits (FLAC, WavPack, WAV and AIFF of 24 and 32 bits and
+// float), which the device stream (the sound server's, libout123's, the
+// WAV file) then takes as they are, volume and gain applied without
+// clipping. ESSetOutCB's bits are always 16 (floating-point blocks are
+// handed over as 16-bit ones, held to full scale), the level meter's
+// blocks too. A queued song of the same rate and channels but the other
+// encoding goes on in the device's stream in the device's encoding; only a
+// change of rate or channels starts the device again. A stream of more
+// than two channels is refused at ESOpen, except Opus.
 //   MPEG audio (libmpg123): as described above; the length of a seekable
 //     stream from a pass over it; a LAME/Xing header's delay and padding
 //     trimmed; ESSetGainMode's ReplayGain from its tags.
-//   FLAC, native and in Ogg (libFLAC): any rate, 4 to 32 bits (beyond 16
-//     the low bits are dropped); length from STREAMINFO, exact.
+//   FLAC, native and in Ogg (libFLAC): any rate, 4 to 32 bits; length
+//     from STREAMINFO, exact.
 //   Ogg Vorbis (libvorbisfile): its own rate; length from the granule
 //     positions, exact, the encoder's delay and padding trimmed; a chained
 //     stream may change its format midway, but its length and seeks count
@@ -304,8 +312,8 @@ enum : std::int32_t {
 //   Opus (libopusfile): always 48 kHz stereo (mono doubled, more channels
 //     mixed down), the header's output gain applied; the pre-skip and the
 //     end trimming removed, so the length is exact.
-//   WAV and AIFF (libsndfile): PCM of 8 to 32 bits (beyond 16 the low bits
-//     are dropped) and float (full scale 1.0, clipped).
+//   WAV and AIFF (libsndfile): PCM of 8 to 32 bits and float (full scale
+//     1.0).
 //   WavPack (libwavpack): integer samples of 1 to 32 bits and float, as
 //     WAV; a correction file is not read.
 //   MP4/M4A (libavformat, libavcodec, libswresample): AAC, ALAC and any
@@ -316,11 +324,12 @@ enum : std::int32_t {
 // For all but MPEG audio: ESGetSize and ESGetPos are exact to the sample's
 // millisecond, ESSetPos lands on the sample ms * rate / 1000 (rounded up;
 // the source decodes from that sample on), the bit rate of ESGetInfo2 is
-// the stream's mean, and ESSetGainMode has no effect yet (the formats' own
-// loudness tags are not read). These streams are trimmed exactly, so a
-// queued song (ESQueueNext) is opened at the end of the one before and its
-// samples follow without a gap or an overlap, in the same device stream
-// when the two formats agree (also across sources: FLAC then WavPack).
+// the stream's mean, and ESSetGainMode levels by the song's own tags (see
+// there; WAV and AIFF carry none it reads). These streams are trimmed
+// exactly, so a queued song (ESQueueNext) is opened at the end of the one
+// before and its samples follow without a gap or an overlap, in the same
+// device stream when the two formats agree in rate and channels (also
+// across sources: FLAC then WavPack).
 
 // ------------------------------------------------ optional entry points
 //
@@ -350,9 +359,18 @@ enum : std::int32_t {
 //    has moved on to since it was created; the engine learns of a move on
 //    by a change. -1 for an unknown handle.
 //
-// Loudness levelling: a song's ReplayGain values (ID3v2 RVA2 frames, TXXX
-// frames named replaygain_track_gain / replaygain_album_gain, as libmpg123
-// reads them) scale its sound, so that songs play at even loudness.
+// Loudness levelling: a song's ReplayGain values scale its sound, so that
+// songs play at even loudness: in MPEG audio ID3v2 RVA2 frames and TXXX
+// frames named replaygain_track_gain / replaygain_album_gain (as libmpg123
+// reads them); in FLAC, Ogg Vorbis and Opus the Vorbis comments
+// REPLAYGAIN_TRACK_GAIN / _ALBUM_GAIN with _TRACK_PEAK / _ALBUM_PEAK; in
+// WavPack the APE items of those names; in MP4 the freeform atoms
+// "----:com.apple.iTunes:replaygain_track_gain" and alike. Opus's
+// R128_TRACK_GAIN / R128_ALBUM_GAIN (Q7.8 dB relative to -23 LUFS, on top
+// of the header's output gain) are taken before those, 5 dB higher, so as
+// to reach the -18 LUFS reference of ReplayGain. Beyond MPEG audio a gain
+// that would lift the tagged peak past full scale is held to 1/peak, and
+// 16-bit samples are held to their range (floating-point ones are not).
 // 44 ESSetGainMode(h, mode). Setting: 0 off, 1 the track's gain, 2 the
 //    album's gain (the track's where a song has no album value). Taken by the next song opened (ESOpen, a queued song).
 //    Any mode. Fails: 0 with esErrMode for another number.

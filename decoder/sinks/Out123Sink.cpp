@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zarlo::elamp {
 
@@ -51,7 +52,7 @@ bool TOut123Sink::Start(const TSampleFormat& format, const TSinkTarget& target)
     }
     if (!OpenDriver(driver, device, target.Seconds))
         return false;
-    if (!reuse && out123_start(FAo, format.Rate, format.Channels, MPG123_ENC_SIGNED_16) != 0) {
+    if (!reuse && out123_start(FAo, format.Rate, format.Channels, DeviceEncoding(format)) != 0) {
         out123_close(FAo);
         FDriverOpen = false;
         return false;
@@ -77,19 +78,45 @@ bool TOut123Sink::Restart(const TSampleFormat& format)
         out123_drain(FAo);
     out123_stop(FAo);
     FFormat = format;
-    if (out123_start(FAo, format.Rate, format.Channels, MPG123_ENC_SIGNED_16) != 0)
+    if (out123_start(FAo, format.Rate, format.Channels, DeviceEncoding(format)) != 0)
         return false;
     FClock.Start(format.Rate, static_cast<std::int64_t>(FSeconds * double(format.Rate)));
     return true;
 }
 
+int TOut123Sink::DeviceEncoding(const TSampleFormat& format)
+{
+    FShort = false;
+    if (!format.Float)
+        return MPG123_ENC_SIGNED_16;
+    const int encodings = out123_encodings(FAo, format.Rate, format.Channels);
+    if (encodings > 0 && (encodings & MPG123_ENC_FLOAT_32) == MPG123_ENC_FLOAT_32)
+        return MPG123_ENC_FLOAT_32;
+    FShort = true; // a device without floating point: 16 bits made in Write
+    return MPG123_ENC_SIGNED_16;
+}
+
 TClock::time_point TOut123Sink::RoomFor(TClock::time_point now) { return FClock.RoomFor(PieceFrames(), now); }
+
+std::size_t TOut123Sink::PlayShort(const unsigned char* data, std::size_t bytes)
+{
+    const std::size_t n = bytes / 4;
+    if (FShortBuf.size() < n)
+        FShortBuf.resize(n); // grows to a piece's size once
+    const auto* f = reinterpret_cast<const float*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = f[i] == f[i] ? std::clamp(f[i] * 32768.0f, -32768.0f, 32767.0f) : 0.0f;
+        FShortBuf[i] = static_cast<std::int16_t>(std::lrint(x));
+    }
+    const std::size_t played = out123_play(FAo, FShortBuf.data(), n * 2);
+    return played / 2 * 4;
+}
 
 bool TOut123Sink::Write(const unsigned char* data, std::size_t bytes, std::size_t& taken, std::int64_t& heardByNs)
 {
     bytes = std::min(bytes, static_cast<std::size_t>(PieceFrames()) * FFormat.FrameBytes());
     const auto before = TClock::now();
-    taken = out123_play(FAo, const_cast<unsigned char*>(data), bytes);
+    taken = FShort ? PlayShort(data, bytes) : out123_play(FAo, const_cast<unsigned char*>(data), bytes);
     const auto after = TClock::now();
     if (taken == 0 && bytes > 0)
         return false;

@@ -7,6 +7,9 @@
 
 #include <out123.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "decoder/sinks/Sink.h"
 
 namespace zarlo::elamp {
@@ -40,6 +43,12 @@ private:
     std::int64_t PieceFrames() const { return std::max(kMinPieceFrames, FFormat.Rate * kPieceMs / 1000); }
     // Opens the driver for the target unless it is open already.
     bool OpenDriver(const std::string& driver, const std::string& device, double seconds);
+    // The device's encoding for the format (its driver open, not started):
+    // floating point where the format has it and the device takes it, else
+    // 16 bits (FShort: floating-point samples are made 16-bit as written).
+    int DeviceEncoding(const TSampleFormat& format);
+    // Plays floating-point samples as 16-bit ones; the source bytes taken.
+    std::size_t PlayShort(const unsigned char* data, std::size_t bytes);
 
     out123_handle* FAo = nullptr;
     TDevice FClock;
@@ -53,6 +62,8 @@ private:
     // the next song of the same format.
     bool FIdle = false;
     TSampleFormat FIdleFormat;
+    bool FShort = false;
+    std::vector<std::int16_t> FShortBuf;
 };
 
 } // namespace zarlo::elamp

@@ -4,26 +4,68 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace zarlo::elamp {
 namespace {
 
+using TSteady = std::chrono::steady_clock;
+
+// How long the worker waits for the server: to connect or start a stream,
+// for an operation's answer, and for a full stream to take more (a server
+// that stops answering, hung or gone without closing its socket, then
+// counts as failed instead of holding the worker for ever).
+constexpr int ConnectMs = 5000, OperationMs = 2000;
+constexpr auto StallTime = std::chrono::seconds(5);
+
 void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
+
+// With the loop locked: a wake-up of the loop after ms, so that a wait for
+// the server's answer ends by then; Passed tells whether it is over.
+class TDeadline {
+public:
+    TDeadline(pa_threaded_mainloop* loop, int ms) :
+        FApi(pa_threaded_mainloop_get_api(loop)),
+        FEnd(TSteady::now() + std::chrono::milliseconds(ms))
+    {
+        timeval tv{};
+        pa_timeval_add(pa_gettimeofday(&tv), pa_usec_t(ms) * 1000);
+        FEvent = FApi->time_new(FApi, &tv, &Wake, loop);
+    }
+    ~TDeadline()
+    {
+        if (FEvent)
+            FApi->time_free(FEvent);
+    }
+    TDeadline(const TDeadline&) = delete;
+    TDeadline& operator=(const TDeadline&) = delete;
+    bool Passed() const { return TSteady::now() >= FEnd; }
+
+private:
+    static void Wake(pa_mainloop_api*, pa_time_event*, const timeval*, void* loop)
+    {
+        Signal(static_cast<pa_threaded_mainloop*>(loop));
+    }
+    pa_mainloop_api* FApi;
+    TSteady::time_point FEnd;
+    pa_time_event* FEvent = nullptr;
+};
 
 void ContextState(pa_context*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }
 void StreamState(pa_stream*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }
 void OperationDone(pa_stream*, int, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }
 
 // With the loop locked: waits until a context or stream is ready (true)
-// or has failed.
+// or has failed, or the server has not answered within ConnectMs.
 template <class FState, class TState, class FGood>
 bool WaitReady(pa_threaded_mainloop* loop, FState state, TState ready, FGood good)
 {
+    const TDeadline deadline(loop, ConnectMs);
     for (;;) {
         const TState st = state();
         if (st == ready)
             return true;
-        if (!good(st))
+        if (!good(st) || deadline.Passed())
             return false;
         pa_threaded_mainloop_wait(loop);
     }
@@ -65,13 +107,18 @@ bool TPulseOutput::Connect()
     return ready;
 }
 
-bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const std::string& sink)
+bool TPulseOutput::Start(long rate, int channels, bool isFloat, double bufferSeconds, const std::string& sink)
 {
     End();
+    if (FStalled)
+        Close(); // a server that stopped answering: connect again
+    FStalled = false;
+    FLastWritable = static_cast<std::size_t>(-1);
+    FProgressAt = TSteady::now();
     if (!Connect())
         return false;
     pa_sample_spec sampleFormat{};
-    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.format = isFloat ? PA_SAMPLE_FLOAT32NE : PA_SAMPLE_S16NE;
     sampleFormat.rate = static_cast<std::uint32_t>(rate);
     sampleFormat.channels = static_cast<std::uint8_t>(channels);
     if (!pa_sample_spec_valid(&sampleFormat))
@@ -108,7 +155,7 @@ bool TPulseOutput::Start(long rate, int channels, double bufferSeconds, const st
     FCorked = false;
     const pa_buffer_attr* got = s ? pa_stream_get_buffer_attr(s) : nullptr;
     FTargetBytes = got ? got->tlength : 0;
-    const bool contextLost = !ok && !PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext));
+    const bool contextLost = !ok && (!PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext)) || !s);
     pa_threaded_mainloop_unlock(FLoop);
     if (contextLost)
         Close(); // the next start connects again
@@ -130,7 +177,7 @@ void TPulseOutput::End()
 
 bool TPulseOutput::Healthy()
 {
-    if (!FStream)
+    if (!FStream || FStalled)
         return false;
     pa_threaded_mainloop_lock(FLoop);
     const bool ok = pa_stream_get_state(FStream) == PA_STREAM_READY;
@@ -140,17 +187,27 @@ bool TPulseOutput::Healthy()
 
 std::size_t TPulseOutput::Writable()
 {
-    if (!FStream)
+    if (!FStream || FStalled)
         return 0;
     pa_threaded_mainloop_lock(FLoop);
-    const std::size_t n = pa_stream_get_state(FStream) == PA_STREAM_READY ? pa_stream_writable_size(FStream) : 0;
+    std::size_t n = pa_stream_get_state(FStream) == PA_STREAM_READY ? pa_stream_writable_size(FStream) : 0;
     pa_threaded_mainloop_unlock(FLoop);
-    return n == static_cast<std::size_t>(-1) ? 0 : n;
+    n = n == static_cast<std::size_t>(-1) ? 0 : n;
+    // A playing stream takes more as the server plays it: one whose room
+    // stands still for StallTime while the worker waits for it has a server
+    // that no longer plays.
+    const auto now = TSteady::now();
+    if (n != FLastWritable || FCorked)
+        FProgressAt = now;
+    else if (now - FProgressAt > StallTime)
+        FStalled = true;
+    FLastWritable = n;
+    return FStalled ? 0 : n;
 }
 
 bool TPulseOutput::Write(const void* data, std::size_t bytes)
 {
-    if (!FStream)
+    if (!FStream || FStalled)
         return false;
     pa_threaded_mainloop_lock(FLoop);
     const bool ok = pa_stream_get_state(FStream) == PA_STREAM_READY &&
@@ -163,10 +220,18 @@ bool TPulseOutput::WaitFor(pa_operation* op)
 {
     if (!op)
         return false;
-    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && pa_stream_get_state(FStream) == PA_STREAM_READY)
+    const TDeadline deadline(FLoop, FStalled ? 0 : OperationMs);
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && pa_stream_get_state(FStream) == PA_STREAM_READY) {
+        if (deadline.Passed()) {
+            // No answer: the server stopped answering, the stream failed.
+            pa_operation_cancel(op);
+            FStalled = true;
+            break;
+        }
         pa_threaded_mainloop_wait(FLoop);
+    }
     pa_operation_unref(op);
-    return true;
+    return !FStalled;
 }
 
 void TPulseOutput::Flush()
@@ -194,6 +259,7 @@ void TPulseOutput::Cork(bool silent)
     pa_threaded_mainloop_lock(FLoop);
     WaitFor(pa_stream_cork(FStream, silent ? 1 : 0, &OperationDone, FLoop));
     FCorked = silent;
+    FProgressAt = TSteady::now(); // playing on, the stream takes more from now
     pa_threaded_mainloop_unlock(FLoop);
 }
 

@@ -6,11 +6,15 @@
 // closing a libout123 stream), and whose timing report tells how much
 // written sound is not heard yet.
 //
+// A server that stops answering (hung, or gone without closing its socket)
+// is given up after a few seconds: the stream then counts as failed.
+//
 // Threads. Used by the worker only. libpulse runs its own event thread;
 // its lock is taken only by the worker and that thread, for the length of
 // one call, never by the owner's thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,7 +39,7 @@ public:
     bool Connected() const { return FContext != nullptr; }
     // A new stream of 16-bit samples on the sink named (empty: the
     // server's default), holding up to bufferSeconds; an old one is ended.
-    bool Start(long rate, int channels, double bufferSeconds, const std::string& sink);
+    bool Start(long rate, int channels, bool isFloat, double bufferSeconds, const std::string& sink);
     bool Started() const { return FStream != nullptr; }
     // The bytes the server keeps the started stream filled to (what it made
     // of the buffer asked for; 0 when not known).
@@ -71,6 +75,12 @@ private:
     pa_stream* FStream = nullptr;
     bool FCorked = false;
     std::size_t FTargetBytes = 0;
+    // The server stopped answering (an operation without an answer, or a
+    // stream that took nothing for a while): the stream counts as failed
+    // and the next start connects again.
+    bool FStalled = false;
+    std::size_t FLastWritable = static_cast<std::size_t>(-1);
+    std::chrono::steady_clock::time_point FProgressAt;
 };
 
 } // namespace zarlo::elamp

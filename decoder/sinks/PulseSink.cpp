@@ -21,8 +21,8 @@ bool TPulseSink::Start(const TSampleFormat& format, const TSinkTarget& target)
     // A stream kept from the song before plays on when the format and the
     // device are the same; another format gets a new stream at once (ending
     // a stream does not wait for it to play out).
-    const bool reuse = FActive && FStream.Started() && FIdle && FFormat == format && FDevice == target.Device;
-    if (!reuse && !FStream.Start(format.Rate, format.Channels, target.Seconds, target.Device))
+    const bool reuse = FActive && FStream.Healthy() && FIdle && FFormat == format && FDevice == target.Device;
+    if (!reuse && !FStream.Start(format.Rate, format.Channels, format.Float, target.Seconds, target.Device))
         return false;
     FActive = true;
     FIdle = false;
@@ -35,7 +35,7 @@ bool TPulseSink::Start(const TSampleFormat& format, const TSinkTarget& target)
 bool TPulseSink::Restart(const TSampleFormat& format)
 {
     FFormat = format;
-    if (!FStream.Start(format.Rate, format.Channels, FSeconds, FDevice)) {
+    if (!FStream.Start(format.Rate, format.Channels, format.Float, FSeconds, FDevice)) {
         FActive = false;
         return false;
     }

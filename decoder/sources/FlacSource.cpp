@@ -87,22 +87,36 @@ FLAC__StreamDecoderWriteStatus TFlacSource::WriteCB(const FLAC__StreamDecoder*, 
         s->FPendingOff = 0;
     }
     const std::size_t base = s->FPending.size();
-    s->FPending.resize(base + std::size_t(frame->header.blocksize) * std::size_t(want));
-    std::int16_t* out = s->FPending.data() + base;
-    for (unsigned i = 0; i < frame->header.blocksize; ++i)
-        for (int c = 0; c < want; ++c)
-            *out++ = From(channels[c][i], int(bits));
+    const std::size_t samples = std::size_t(frame->header.blocksize) * std::size_t(want);
+    s->FPending.resize(base + samples * s->FFormat.SampleBytes());
+    if (s->FFormat.Float) {
+        auto* out = reinterpret_cast<float*>(s->FPending.data() + base);
+        for (unsigned i = 0; i < frame->header.blocksize; ++i)
+            for (int c = 0; c < want; ++c)
+                *out++ = ToFloat(channels[c][i], int(bits));
+    } else {
+        auto* out = reinterpret_cast<std::int16_t*>(s->FPending.data() + base);
+        for (unsigned i = 0; i < frame->header.blocksize; ++i)
+            for (int c = 0; c < want; ++c)
+                *out++ = From(channels[c][i], int(bits));
+    }
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
 void TFlacSource::MetadataCB(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* meta, void* h)
 {
     auto* s = static_cast<TFlacSource*>(h);
+    if (meta->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
+        const auto& vc = meta->data.vorbis_comment;
+        for (FLAC__uint32 i = 0; i < vc.num_comments; ++i)
+            s->FLoudness.NoteComment({reinterpret_cast<const char*>(vc.comments[i].entry), vc.comments[i].length});
+        return;
+    }
     if (meta->type != FLAC__METADATA_TYPE_STREAMINFO)
         return;
     const auto& info = meta->data.stream_info;
-    s->FFormat = {static_cast<long>(info.sample_rate), static_cast<int>(info.channels)};
     s->FBits = static_cast<int>(info.bits_per_sample);
+    s->FFormat = FormatOf(static_cast<long>(info.sample_rate), static_cast<int>(info.channels), s->FBits);
     s->FLength = info.total_samples ? static_cast<std::int64_t>(info.total_samples) : -1;
 }
 
@@ -114,6 +128,8 @@ bool TFlacSource::StartDecoder()
     FPending.clear();
     FPendingOff = 0;
     FLAC__stream_decoder_set_md5_checking(FDec, false);
+    // The Vorbis comment block holds the ReplayGain values.
+    FLAC__stream_decoder_set_metadata_respond(FDec, FLAC__METADATA_TYPE_VORBIS_COMMENT);
     // FLAC in Ogg starts with an Ogg page.
     unsigned char head[4] = {};
     const bool ogg = FInput.Read(head, 4) == 4 && std::memcmp(head, "OggS", 4) == 0;
@@ -147,12 +163,10 @@ TReadResult TFlacSource::Read(unsigned char* buf, std::size_t bytes, std::size_t
             return FLAC__stream_decoder_get_state(FDec) == FLAC__STREAM_DECODER_END_OF_STREAM ? TReadResult::End
                                                                                               : TReadResult::Failed;
     }
-    const std::size_t frames =
-        std::min(bytes / frameBytes, (FPending.size() - FPendingOff) / std::size_t(FFormat.Channels));
-    const std::size_t samples = frames * std::size_t(FFormat.Channels);
-    std::memcpy(buf, FPending.data() + FPendingOff, samples * 2);
-    FPendingOff += samples;
-    done = samples * 2;
+    const std::size_t frames = std::min(bytes / frameBytes, (FPending.size() - FPendingOff) / frameBytes);
+    std::memcpy(buf, FPending.data() + FPendingOff, frames * frameBytes);
+    FPendingOff += frames * frameBytes;
+    done = frames * frameBytes;
     return TReadResult::Samples;
 }
 

@@ -1,6 +1,7 @@
 // The FLAC source through libFLAC: native FLAC streams, and FLAC in Ogg
 // where libFLAC was built with Ogg. Mono or stereo, any rate, 4 to 32 bits
-// a sample, given as 16-bit samples (wider samples lose their low bits).
+// a sample, given as 16-bit samples up to 16 bits and as floating-point
+// ones beyond (every bit kept up to 24).
 // The length is STREAMINFO's sample count, and seeks land on the sample
 // asked for; a FLAC stream has no encoder delay, so it plays from its first
 // sample to its last.
@@ -42,8 +43,9 @@ private:
 
     FLAC__StreamDecoder* FDec = nullptr;
     int FBits = 0;
-    // Decoded samples not yet read, from FPendingOff on.
-    std::vector<std::int16_t> FPending;
+    // Decoded samples not yet read, from byte FPendingOff on, in the
+    // format's samples (16-bit, or floating point beyond 16 bits).
+    std::vector<unsigned char> FPending;
     std::size_t FPendingOff = 0;
 };
 

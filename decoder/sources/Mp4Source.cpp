@@ -69,6 +69,12 @@ bool TMp4Source::StartDecoder()
     else if (FFmt->duration > 0)
         FLength = av_rescale(FFmt->duration, FFormat.Rate, AV_TIME_BASE);
     FBitrate = static_cast<std::int32_t>(FFmt->bit_rate / 1000);
+    // The freeform atoms "----:com.apple.iTunes:replaygain_..." come as the
+    // file's metadata of their names (looked up in any letter case).
+    for (const char* name :
+         {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak", "replaygain_album_peak"})
+        if (const AVDictionaryEntry* e = av_dict_get(FFmt->metadata, name, nullptr, 0); e && e->value)
+            FLoudness.Note(name, e->value);
     FPacket = av_packet_alloc();
     FFrame = av_frame_alloc();
     FFlushed = FEnded = FFailed = false;
@@ -87,11 +93,15 @@ bool TMp4Source::OpenCodec()
     if (!FCodec || avcodec_parameters_to_context(FCodec, par) < 0 || avcodec_open2(FCodec, codec, nullptr) < 0)
         return false;
     const int channels = std::min(2, FCodec->ch_layout.nb_channels);
-    FFormat = {FCodec->sample_rate, channels};
+    // A lossless stream of more than 16 bits (ALAC of 24 or 32) as floating
+    // point; the others, AAC among them, as 16-bit samples.
+    const int bits = std::max(FCodec->bits_per_raw_sample, par->bits_per_raw_sample);
+    FFormat = FormatOf(FCodec->sample_rate, channels, par->codec_id == AV_CODEC_ID_AAC ? 16 : bits);
     AVChannelLayout out{};
     av_channel_layout_default(&out, channels);
-    const int rc = swr_alloc_set_opts2(&FSwr, &out, AV_SAMPLE_FMT_S16, FCodec->sample_rate, &FCodec->ch_layout,
-                                       FCodec->sample_fmt, FCodec->sample_rate, 0, nullptr);
+    const int rc =
+        swr_alloc_set_opts2(&FSwr, &out, FFormat.Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16, FCodec->sample_rate,
+                            &FCodec->ch_layout, FCodec->sample_fmt, FCodec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&out);
     return rc >= 0 && swr_init(FSwr) >= 0;
 }
@@ -106,9 +116,9 @@ bool TMp4Source::TakeFrame()
                                                   AVRational{1, static_cast<int>(FFormat.Rate)})
                                    : FNextSample;
     FNextSample = first + n;
-    const std::size_t channels = static_cast<std::size_t>(FFormat.Channels);
-    FPending.resize(static_cast<std::size_t>(n) * channels);
-    auto* out = reinterpret_cast<std::uint8_t*>(FPending.data());
+    const std::size_t frameBytes = FFormat.FrameBytes();
+    FPending.resize(static_cast<std::size_t>(n) * frameBytes);
+    auto* out = FPending.data();
     const int got = swr_convert(FSwr, &out, n, const_cast<const std::uint8_t**>(FFrame->extended_data), n);
     av_frame_unref(FFrame);
     if (got < 0)
@@ -118,12 +128,12 @@ bool TMp4Source::TakeFrame()
     std::int64_t keep = got;
     if (FLength >= 0)
         keep = std::clamp<std::int64_t>(FLength - first, 0, got);
-    FPending.resize(static_cast<std::size_t>(keep) * channels);
+    FPending.resize(static_cast<std::size_t>(keep) * frameBytes);
     FPendingOff = 0;
     if (FSkipTo >= 0) {
         // After a seek: the samples ahead of the one asked for go.
         const std::int64_t drop = std::clamp<std::int64_t>(FSkipTo - first, 0, keep);
-        FPendingOff = static_cast<std::size_t>(drop) * channels;
+        FPendingOff = static_cast<std::size_t>(drop) * frameBytes;
         if (drop < keep)
             FSkipTo = -1;
     }
@@ -171,11 +181,11 @@ TReadResult TMp4Source::Read(unsigned char* buf, std::size_t bytes, std::size_t&
         if (FEnded || FFailed || !DecodeFrame())
             return FFailed ? TReadResult::Failed : TReadResult::End;
     }
-    const std::size_t channels = static_cast<std::size_t>(FFormat.Channels);
-    const std::size_t frames = std::min(bytes / FFormat.FrameBytes(), (FPending.size() - FPendingOff) / channels);
-    std::memcpy(buf, FPending.data() + FPendingOff, frames * FFormat.FrameBytes());
-    FPendingOff += frames * channels;
-    done = frames * FFormat.FrameBytes();
+    const std::size_t frameBytes = FFormat.FrameBytes();
+    const std::size_t frames = std::min(bytes / frameBytes, (FPending.size() - FPendingOff) / frameBytes);
+    std::memcpy(buf, FPending.data() + FPendingOff, frames * frameBytes);
+    FPendingOff += frames * frameBytes;
+    done = frames * frameBytes;
     return TReadResult::Samples;
 }
 

@@ -1,7 +1,8 @@
 // The MP4/M4A source through libavformat and libavcodec: AAC and ALAC (and
 // any other audio codec libavcodec decodes in an MP4 file), mono or stereo
 // at the stream's rate (more channels mixed down to stereo by
-// libswresample), 16-bit samples. The encoder's delay that the file's edit
+// libswresample), 16-bit samples (floating-point ones for ALAC of more
+// than 16 bits). The encoder's delay that the file's edit
 // list records is removed by libavformat and libavcodec; seeks decode from
 // the packet before the sample asked for and drop the samples ahead of it,
 // so a seek in an ALAC file lands on that sample.
@@ -51,9 +52,9 @@ private:
     bool FFlushed = false; // the decoder was told the stream's end
     bool FEnded = false;
     bool FFailed = false;
-    std::int64_t FNextSample = 0; // the sample after the last one decoded
-    std::int64_t FSkipTo = -1;    // a seek's sample: samples ahead of it go
-    std::vector<std::int16_t> FPending;
+    std::int64_t FNextSample = 0;        // the sample after the last one decoded
+    std::int64_t FSkipTo = -1;           // a seek's sample: samples ahead of it go
+    std::vector<unsigned char> FPending; // bytes of the format's samples
     std::size_t FPendingOff = 0;
 };
 

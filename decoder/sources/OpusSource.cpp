@@ -34,6 +34,11 @@ bool TOpusSource::StartDecoder()
     FLength = total >= 0 ? total : -1;
     const opus_int32 bitrate = op_bitrate(FOf, -1);
     FBitrate = bitrate > 0 ? static_cast<std::int32_t>(bitrate / 1000) : 0;
+    // The header's output gain is applied by libopusfile itself; the R128
+    // gains of the tags are relative to it.
+    if (const OpusTags* tags = op_tags(FOf, -1))
+        for (int i = 0; i < tags->comments; ++i)
+            FLoudness.NoteComment({tags->user_comments[i], static_cast<std::size_t>(tags->comment_lengths[i])});
     return true;
 }
 

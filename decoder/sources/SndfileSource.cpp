@@ -31,8 +31,10 @@ bool TSndfileSource::StartDecoder()
     if (!FSf)
         return false;
     const int sub = info.format & SF_FORMAT_SUBMASK;
-    FFloat = sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE;
-    FFormat = {info.samplerate, info.channels};
+    // Samples of more than 16 bits, integer or not, are read as floating
+    // point (libsndfile scales integers to full scale 1.0 exactly).
+    FFloat = sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE || sub == SF_FORMAT_PCM_24 || sub == SF_FORMAT_PCM_32;
+    FFormat = {info.samplerate, info.channels, FFloat};
     FLength = info.frames >= 0 && info.frames != SF_COUNT_MAX ? info.frames : -1;
     return true;
 }
@@ -42,17 +44,10 @@ TReadResult TSndfileSource::Read(unsigned char* buf, std::size_t bytes, std::siz
     done = 0;
     if (FAtEnd)
         return TReadResult::End;
-    const std::size_t channels = static_cast<std::size_t>(FFormat.Channels);
     const sf_count_t frames = static_cast<sf_count_t>(std::min<std::size_t>(bytes / FFormat.FrameBytes(), 1 << 16));
     sf_count_t got = 0;
     if (FFloat) {
-        // Full scale is 32768 as for the integer formats (libsndfile's own
-        // conversion to 16 bits scales by 32767).
-        FFloats.resize(static_cast<std::size_t>(frames) * channels);
-        got = sf_readf_float(FSf, FFloats.data(), frames);
-        auto* out = reinterpret_cast<std::int16_t*>(buf);
-        for (std::size_t i = 0; got > 0 && i < static_cast<std::size_t>(got) * channels; ++i)
-            out[i] = FromFloat(FFloats[i]);
+        got = sf_readf_float(FSf, reinterpret_cast<float*>(buf), frames);
     } else {
         got = sf_readf_short(FSf, reinterpret_cast<short*>(buf), frames);
     }

@@ -1,6 +1,6 @@
 // The WAV and AIFF source through libsndfile: PCM of 8 to 32 bits and float,
-// mono or stereo, any rate, given as 16-bit samples (wider samples lose
-// their low bits, float ones are clipped at full scale). The length is the
+// mono or stereo, any rate, given as 16-bit samples up to 16 bits and as
+// floating-point ones for 24 and 32 bits and float (unclipped). The length is the
 // file's frame count and seeks land on the sample asked for.
 #pragma once
 
@@ -29,7 +29,6 @@ private:
 
     SNDFILE* FSf = nullptr;
     bool FFloat = false;
-    std::vector<float> FFloats;
 };
 
 } // namespace zarlo::elamp

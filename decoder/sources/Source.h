@@ -1,5 +1,6 @@
 // A source: one format's decoder behind one small interface, that the worker
-// (decoder/worker) opens, reads 16-bit samples from, seeks in and closes.
+// (decoder/worker) opens, reads samples from (TSampleFormat), seeks in and
+// closes.
 // The module has one table of sources (Sources.cpp); a file is opened by the
 // source that claims the container its first bytes show (Sniff.h), anything
 // else by the general source, the table's last.
@@ -24,13 +25,17 @@ namespace zarlo::elamp {
 inline std::int64_t FramesToUs(std::int64_t frames, std::int64_t rate) { return frames * 1000000 / rate; }
 inline std::int64_t UsToFrames(std::int64_t us, std::int64_t rate) { return (us * rate + 999999) / 1000000; }
 
-// What a source decodes to: interleaved signed 16-bit samples at a rate,
-// one or two channels.
+// What a source decodes to: interleaved samples at a rate, one or two
+// channels; signed 16-bit, or with Float 32-bit floating point (full scale
+// 1.0), which a source of more than 16 bits gives so that its low bits
+// reach the device.
 struct TSampleFormat {
     long Rate = 0;
     int Channels = 0;
+    bool Float = false;
     bool operator==(const TSampleFormat&) const = default;
-    std::size_t FrameBytes() const { return static_cast<std::size_t>(Channels) * 2; }
+    std::size_t SampleBytes() const { return Float ? 4 : 2; }
+    std::size_t FrameBytes() const { return static_cast<std::size_t>(Channels) * SampleBytes(); }
 };
 
 // A run of frames of one format in a stream whose format changes midway:
@@ -65,6 +70,9 @@ struct TSourceFacts {
     // The source stands at the stream's start again (false: the seek back
     // after the pass over the stream failed).
     bool AtStart = true;
+    // The loudness levelling's factor that the worker scales the song's
+    // samples by (1: the source levels them itself, or no levelling).
+    float Gain = 1.0f;
 };
 
 // A song that a source reads on into, decoding it as one stream with the

@@ -12,6 +12,7 @@ bool TStreamSource::Start()
     FLength = -1;
     FBitrate = 0;
     FAtEnd = false;
+    FLoudness = {};
     if (StartDecoder() && FFormat.Rate > 0 && FFormat.Channels >= 1 && FFormat.Channels <= 2)
         return true;
     Close();
@@ -20,15 +21,15 @@ bool TStreamSource::Start()
 
 bool TStreamSource::OpenFile(const std::string& name, std::int32_t gainMode)
 {
-    (void)gainMode; // the levelling of these formats' own tags is not read yet
     Close();
+    FGainMode = gainMode;
     return FInput.OpenFile(name) && Start();
 }
 
 bool TStreamSource::OpenProcs(const TInputProcs& procs, std::int32_t gainMode, bool& seekable)
 {
-    (void)gainMode;
     Close();
+    FGainMode = gainMode;
     return FInput.OpenProcs(procs, seekable) && Start();
 }
 
@@ -45,6 +46,7 @@ bool TStreamSource::ReadFacts(bool seekable, TSourceFacts& facts)
     if (facts.Bitrate == 0 && size > 0 && FLength > 0)
         facts.Bitrate = static_cast<std::int32_t>(size * 8 * FFormat.Rate / FLength / 1000);
     facts.Trimmed = true;
+    facts.Gain = FLoudness.Factor(FGainMode);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "decoder/sources/ByteInput.h"
+#include "decoder/sources/Loudness.h"
 #include "decoder/sources/Source.h"
 
 namespace zarlo::elamp {
@@ -13,7 +14,8 @@ public:
     bool OpenFile(const std::string& name, std::int32_t gainMode) override;
     bool OpenProcs(const TInputProcs& procs, std::int32_t gainMode, bool& seekable) override;
     // The format, the length and the bit rate (the library's, else the mean
-    // of the whole file); Trimmed, as nothing is left to trim.
+    // of the whole file); Trimmed, as nothing is left to trim; the gain of
+    // the levelling asked for at the open from the song's loudness tags.
     bool ReadFacts(bool seekable, TSourceFacts& facts) override;
     TSampleFormat Format() override { return FFormat; }
     std::int64_t LengthSamples() override { return FLength; }
@@ -33,17 +35,26 @@ protected:
         return static_cast<std::int16_t>(bits >= 16 ? v >> (bits - 16) : v * (1 << (16 - bits)));
     }
     static std::int16_t FromFloat(float f);
+    // A sample of bits bits as floating point, full scale 1.0 (exact up to
+    // 24 bits).
+    static float ToFloat(std::int32_t v, int bits) { return float(v) / float(std::uint32_t(1) << (bits - 1)); }
+    // The format of a stream of bits bits: floating point beyond 16.
+    static TSampleFormat FormatOf(long rate, int channels, int bits) { return {rate, channels, bits > 16}; }
 
     TByteInput FInput;
     TSampleFormat FFormat;
     std::int64_t FLength = -1;
     std::int32_t FBitrate = 0;
+    // The song's loudness tags, noted by StartDecoder where its library
+    // gives them (cleared before it runs).
+    TLoudnessTags FLoudness;
     // A seek to the stream's end: nothing more to read (the libraries seek
     // to a sample only).
     bool FAtEnd = false;
 
 private:
     bool Start();
+    std::int32_t FGainMode = 0;
 };
 
 } // namespace zarlo::elamp

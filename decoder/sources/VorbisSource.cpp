@@ -39,6 +39,9 @@ bool TVorbisSource::StartDecoder()
     FLength = total >= 0 ? total : -1;
     const long bitrate = ov_seekable(&FVf) ? ov_bitrate(&FVf, -1) : info->bitrate_nominal;
     FBitrate = bitrate > 0 ? static_cast<std::int32_t>(bitrate / 1000) : 0;
+    if (const vorbis_comment* vc = ov_comment(&FVf, -1))
+        for (int i = 0; i < vc->comments; ++i)
+            FLoudness.NoteComment({vc->user_comments[i], static_cast<std::size_t>(vc->comment_lengths[i])});
     return true;
 }
 

@@ -53,14 +53,21 @@ bool TWavPackSource::StartDecoder()
     static WavpackStreamReader64 reader = Reader();
     char error[128] = {};
     FPushedBack = -1;
-    FWpc = WavpackOpenFileInputEx64(&reader, this, nullptr, error, OPEN_NORMALIZE, 0);
+    FWpc = WavpackOpenFileInputEx64(&reader, this, nullptr, error, OPEN_NORMALIZE | OPEN_TAGS, 0);
     if (!FWpc)
         return false;
-    FFormat = {static_cast<long>(WavpackGetSampleRate(FWpc)), WavpackGetNumChannels(FWpc)};
     FBits = WavpackGetBitsPerSample(FWpc);
     FFloat = (WavpackGetMode(FWpc) & MODE_FLOAT) != 0;
+    FFormat = FormatOf(static_cast<long>(WavpackGetSampleRate(FWpc)), WavpackGetNumChannels(FWpc), FFloat ? 32 : FBits);
     const int64_t total = WavpackGetNumSamples64(FWpc);
     FLength = total >= 0 ? total : -1;
+    // The APE tag's ReplayGain items.
+    for (const char* name :
+         {"replaygain_track_gain", "replaygain_album_gain", "replaygain_track_peak", "replaygain_album_peak"}) {
+        char value[64] = {};
+        if (WavpackGetTagItem(FWpc, name, value, sizeof value) > 0)
+            FLoudness.Note(name, value);
+    }
     return FBits > 0 && FBits <= 32;
 }
 
@@ -78,15 +85,18 @@ TReadResult TWavPackSource::Read(unsigned char* buf, std::size_t bytes, std::siz
         const bool broken = WavpackGetNumErrors(FWpc) > 0 && FLength >= 0 && WavpackGetSampleIndex64(FWpc) < FLength;
         return broken ? TReadResult::Failed : TReadResult::End;
     }
-    auto* out = reinterpret_cast<std::int16_t*>(buf);
-    for (std::size_t i = 0; i < std::size_t(got) * channels; ++i) {
-        if (FFloat) {
-            float f = 0;
-            std::memcpy(&f, &FUnpacked[i], sizeof f);
-            out[i] = FromFloat(f);
-        } else {
+    const std::size_t n = std::size_t(got) * channels;
+    if (FFloat) {
+        // The float's bits as they are (OPEN_NORMALIZE: full scale 1.0).
+        std::memcpy(buf, FUnpacked.data(), n * 4);
+    } else if (FFormat.Float) {
+        auto* out = reinterpret_cast<float*>(buf);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = ToFloat(FUnpacked[i], FBits);
+    } else {
+        auto* out = reinterpret_cast<std::int16_t*>(buf);
+        for (std::size_t i = 0; i < n; ++i)
             out[i] = From(FUnpacked[i], FBits);
-        }
     }
     done = std::size_t(got) * FFormat.FrameBytes();
     return TReadResult::Samples;

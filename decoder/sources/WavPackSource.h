@@ -1,6 +1,6 @@
 // The WavPack source through libwavpack: integer samples of 1 to 32 bits
-// and float, mono or stereo, any rate, given as 16-bit samples (wider
-// samples lose their low bits, float ones are clipped at full scale). The
+// and float, mono or stereo, any rate, given as 16-bit samples up to 16
+// bits and as floating-point ones beyond and for float (unclipped). The
 // length is the stream's sample count and seeks land on the sample asked
 // for. A correction file (.wvc) is not read: hybrid files play lossy.
 #pragma once

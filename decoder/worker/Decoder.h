@@ -283,6 +283,17 @@ private:
     std::int64_t FSkipFrames = 0;
     // The song open has a gapless header (TSourceFacts::Trimmed).
     bool FTrimmed = false;
+    // The song's levelling factor from its source (TSourceFacts::Gain),
+    // applied with the volume; worker thread only.
+    float FSongGain = 1.0f;
+    // The source's samples are floating point (else 16-bit). It differs
+    // from FFormat.Float (the device's) when a queued song of the other
+    // encoding joins the device stream: its samples are converted as they
+    // are read, so that only a change of rate or channels restarts it.
+    bool FSourceFloat = false;
+    // The samples just read, done bytes of the source's encoding, made the
+    // device's in FBlock; the bytes they take now.
+    std::size_t ConvertRead(std::size_t done);
 
     // The block decoded, what of it is written, and the end limit
     // (TSettings::EndMs) in time while playing (-1: none).

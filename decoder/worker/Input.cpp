@@ -82,7 +82,12 @@ bool TDecoder::TakeStreamFacts(bool joining)
     FPartRate = format.Rate;
     if (!joining) {
         FFormat = format;
+        FSourceFloat = format.Float;
         FRate.store(static_cast<std::int32_t>(format.Rate));
+    } else if (FOutputOpen && !FFormatPending && format.Rate == FFormat.Rate && format.Channels == FFormat.Channels) {
+        // The same rate and channels: the song goes on in the device's
+        // stream, in the device's encoding.
+        FSourceFloat = format.Float;
     } else if (!(format == FFormat)) {
         // The device plays out the song before first (as a format change
         // midway); with none the new format is taken at once.
@@ -93,6 +98,7 @@ bool TDecoder::TakeStreamFacts(bool joining)
     }
     FParts = std::move(facts.Parts);
     FTrimmed = facts.Trimmed;
+    FSongGain = facts.Gain;
     FBitrate.store(facts.Bitrate);
     if (!FParts.empty()) {
         // The source counts the samples of every format alike: the length

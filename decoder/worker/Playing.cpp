@@ -1,16 +1,69 @@
 // Playing: decoding a block from the source, a format change midway, the
 // volume applied to the block, and writing it to the sink in pieces.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "decoder/worker/Decoder.h"
 
 namespace zarlo::elamp {
 
+namespace {
+
+// The samples scaled by the volume's factors (65535 is 1.0) and the song's
+// levelling factor, rounded and held to 16 bits.
+void ScaleWithGain(std::int16_t* s, std::size_t n, int channels, std::uint32_t left, std::uint32_t right, float gain)
+{
+    const float l = gain * float(left) / 65535.0f, r = gain * float(right) / 65535.0f;
+    const auto scaled = [](std::int16_t v, float f) {
+        const float x = std::clamp(float(v) * f, -32768.0f, 32767.0f);
+        return static_cast<std::int16_t>(std::lrint(x));
+    };
+    if (channels == 2) {
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            s[i] = scaled(s[i], l);
+            s[i + 1] = scaled(s[i + 1], r);
+        }
+    } else {
+        const float g = std::max(l, r);
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] = scaled(s[i], g);
+    }
+}
+
+// Floating-point samples scaled the same way; nothing is held to a range
+// (the device takes samples past full scale as it does).
+void ScaleFloat(float* s, std::size_t n, int channels, std::uint32_t left, std::uint32_t right, float gain)
+{
+    const float l = gain * float(left) / 65535.0f, r = gain * float(right) / 65535.0f;
+    if (channels == 2) {
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+            s[i] *= l;
+            s[i + 1] *= r;
+        }
+    } else {
+        const float g = std::max(l, r);
+        for (std::size_t i = 0; i < n; ++i)
+            s[i] *= g;
+    }
+}
+
+} // namespace
+
 void TDecoder::ApplyVolume(std::size_t bytes)
 {
     const std::uint32_t v = FVolume.load(std::memory_order_relaxed);
     std::uint32_t left = v & 0xFFFF, right = v >> 16;
+    if (FFormat.Float) {
+        if (FSongGain != 1.0f || left != 0xFFFF || right != 0xFFFF)
+            ScaleFloat(reinterpret_cast<float*>(FBlock.data()), bytes / 4, FFormat.Channels, left, right, FSongGain);
+        return;
+    }
+    if (FSongGain != 1.0f) {
+        ScaleWithGain(reinterpret_cast<std::int16_t*>(FBlock.data()), bytes / 2, FFormat.Channels, left, right,
+                      FSongGain);
+        return;
+    }
     if (left == 0xFFFF && right == 0xFFFF)
         return;
     // 65535 is unity gain: scale by (v + v/32768) / 65536.
@@ -37,6 +90,7 @@ void TDecoder::AdoptPendingFormat()
         return;
     FFormatPending = false;
     FFormat = FPendingFormat;
+    FSourceFloat = FFormat.Float;
     FRate.store(static_cast<std::int32_t>(FFormat.Rate));
     if (FPendingRebase) {
         // The part before is played: its time goes into the base, and the
@@ -111,6 +165,30 @@ std::size_t TDecoder::KeepRead(std::size_t done)
     return len;
 }
 
+std::size_t TDecoder::ConvertRead(std::size_t done)
+{
+    if (FSourceFloat == FFormat.Float)
+        return done;
+    if (FFormat.Float) {
+        // 16-bit into floating point, exact; from the end, as each float
+        // takes the room of two 16-bit samples.
+        const std::size_t n = done / 2;
+        const auto* in = reinterpret_cast<const std::int16_t*>(FBlock.data());
+        auto* out = reinterpret_cast<float*>(FBlock.data());
+        for (std::size_t i = n; i-- > 0;)
+            out[i] = float(in[i]) / 32768.0f;
+        return n * 4;
+    }
+    const std::size_t n = done / 4;
+    const auto* in = reinterpret_cast<const float*>(FBlock.data());
+    auto* out = reinterpret_cast<std::int16_t*>(FBlock.data());
+    for (std::size_t i = 0; i < n; ++i) {
+        const float f = in[i];
+        out[i] = f == f ? static_cast<std::int16_t>(std::lrint(std::clamp(f * 32768.0f, -32768.0f, 32767.0f))) : 0;
+    }
+    return n * 2;
+}
+
 bool TDecoder::DecodeBlock()
 {
     if (FFormatPending) {
@@ -118,14 +196,20 @@ bool TDecoder::DecodeBlock()
             return false; // the device changes its format first
         AdoptPendingFormat();
     }
-    const std::size_t want = BlockWant();
+    std::size_t want = BlockWant();
+    const TSampleFormat sourceFormat{FFormat.Rate, FFormat.Channels, FSourceFloat};
+    // Floating-point samples for a 16-bit device take twice the room.
+    if (FSourceFloat && !FFormat.Float)
+        want = std::min(want, FBlock.size() / 2 / FFormat.FrameBytes() * FFormat.FrameBytes());
     if (want == 0)
         return false;
+    const std::size_t sourceWant = want / FFormat.SampleBytes() * sourceFormat.SampleBytes();
     for (;;) {
         std::size_t done = 0;
-        const TReadResult result = FSource->Read(FBlock.data(), want, done);
+        const TReadResult result = FSource->Read(FBlock.data(), sourceWant, done);
+        done = ConvertRead(done);
         if (result == TReadResult::NewFormat) {
-            if (!(FSource->Format() == FFormat)) {
+            if (!(FSource->Format() == sourceFormat)) {
                 // What the read gave is the end of the old format: it is
                 // played first.
                 NoteNewFormat();

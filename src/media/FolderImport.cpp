@@ -24,6 +24,7 @@ namespace {
 struct TReadFile {
     TSong Song;
     bool Stream = false;
+    std::string Refused;
     bool Failed = false;
     std::string Reason;
     int Code = 0;             // the system's error number of a failure
@@ -98,6 +99,7 @@ private:
                 TFileSong read = SongFromFile(FPaths[i], FFolderPath, FTags);
                 file.Song = std::move(read.Song);
                 file.Stream = read.Stream;
+                file.Refused = std::move(read.Refused);
             } catch (const TFileError& e) {
                 file.Failed = true;
                 file.Reason = e.what();
@@ -136,8 +138,18 @@ void TFolderImportResult::NoteSkipped(const TSkippedPath& skipped)
         FirstSkipped.push_back(skipped);
 }
 
+void TFolderImportResult::NoteRefused(const TSkippedPath& refused)
+{
+    if (Refused++ < TImportResult::NamesKept)
+        FirstRefused.push_back(refused);
+}
+
 void TFolderImportResult::Append(const TFolderImportResult& later)
 {
+    for (const TSkippedPath& r : later.FirstRefused)
+        if (FirstRefused.size() < TImportResult::NamesKept)
+            FirstRefused.push_back(r);
+    Refused += later.Refused;
     Added += later.Added;
     Cancelled = Cancelled || later.Cancelled;
     for (const std::string& name : later.NoStream.FirstWithoutStream)
@@ -162,6 +174,21 @@ std::string SkippedMessage(const TFolderImportResult& result)
         text += "\n" + s.Path + ": " + s.Reason;
     if (n > result.FirstSkipped.size())
         text += "\n" + FillIn(Tr("Import", "and %1 more."), {std::to_string(n - result.FirstSkipped.size())});
+    return text;
+}
+
+std::string RefusedMessage(const TFolderImportResult& result)
+{
+    const size_t n = result.Refused;
+    if (n == 0)
+        return {};
+    std::string text = n == 1 ? Tr("Import", "1 file is of a kind Zarlo cannot play and was not added:")
+                              : FillIn(Tr("Import", "%1 files are of a kind Zarlo cannot play and were not added:"),
+                                       {std::to_string(n)});
+    for (const TSkippedPath& r : result.FirstRefused)
+        text += "\n" + r.Path + ": " + r.Reason;
+    if (n > result.FirstRefused.size())
+        text += "\n" + FillIn(Tr("Import", "and %1 more."), {std::to_string(n - result.FirstRefused.size())});
     return text;
 }
 
@@ -219,6 +246,8 @@ TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>&
             }
             if (file.Failed) {
                 result.NoteSkipped({paths[i], file.Reason});
+            } else if (!file.Refused.empty()) {
+                result.NoteRefused({paths[i], file.Refused});
             } else {
                 if (!file.Stream && result.NoStream.WithoutStream++ < TImportResult::NamesKept)
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);

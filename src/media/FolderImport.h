@@ -31,12 +31,20 @@ struct TFolderImportResult {
     size_t Skipped = 0;
     std::vector<TSkippedPath> FirstSkipped; // at most TImportResult::NamesKept
     void NoteSkipped(const TSkippedPath& skipped);
+    // The files not added because the decoder module cannot play them (see
+    // TFileSong::Refused): their count and the first few with the reason.
+    size_t Refused = 0;
+    std::vector<TSkippedPath> FirstRefused; // at most TImportResult::NamesKept
+    void NoteRefused(const TSkippedPath& refused);
     // Adds a later import's counts and names after these.
     void Append(const TFolderImportResult& later);
 };
 
 // The one message for the skipped files and folders; "" when none were.
 std::string SkippedMessage(const TFolderImportResult& result);
+// The one message for the files of a kind the program cannot play, each
+// with its reason; "" when there were none.
+std::string RefusedMessage(const TFolderImportResult& result);
 
 // The paths that are not yet a library entry's path (bytes compared as
 // they are) and not named twice, in their order.

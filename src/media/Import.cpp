@@ -10,10 +10,13 @@
 #include "media/ID3v2Tag.h"
 #include "media/MpegAnalysis.h"
 #include "media/OtherSongFile.h"
+#include "media/SongKind.h"
 #include "media/TagText.h"
 
 #include <ctime>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace zarlo {
 
@@ -128,6 +131,35 @@ int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptio
     return result;
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Why the module cannot play the file (see TFileSong::Refused): other
+// holds its facts as a song of another kind, stream whether the MPEG audio
+// analysis found a stream.
+std::string RefusalReason(const std::string& path, const std::optional<TOtherSongFacts>& other, bool stream)
+{
+    if (HasMp3Name(path))
+        return {};
+    if (other && other->Video)
+        return Tr("Import", "a video");
+    // A kind the module plays, with a stream: the common case, decided
+    // without opening the file again. TagLib may also take bytes of another
+    // kind for a file of the kind its name says, with no sample rate.
+    if (other && !other->Kind.Codec.empty() && other->Kind.SampleRate > 0)
+        return {};
+    if (!IsRegularFile(path))
+        return {};
+    if (IsPlaylistFile(path))
+        return Tr("Import", "a playlist, not a song");
+    if (other || !stream)
+        return Tr("Import", "not a kind of sound file Zarlo plays");
+    return {};
+}
+
 // The song of one file read with the ID3v1 reader given (see SongFromFile).
 TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
 {
@@ -154,6 +186,7 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
     const int seconds = other ? static_cast<int>(other->LengthMs / 1000) : data.Duration;
     song.Info = result == 0 ? FormatDurationColon(seconds) : std::string();
     out.Stream = result == 0 && (other || data.FileLength > 0);
+    out.Refused = RefusalReason(path, other, out.Stream);
     if (!other && result == 0)
         TakeMpegStream(song, data);
     if (song.FileSize > 0 || out.Stream)

@@ -57,10 +57,15 @@ bool FillEntryFromFile(TEntryPage& page, TID3v1Tag& mp3, const std::string& path
 // added (none for a missing file). Stream says whether the analysis found
 // an MPEG audio stream. Throws as FillEntryFromFile does. Safe to call on
 // any thread (import threads make songs and hand them to the
-// user-interface thread).
+// user-interface thread). Refused says why a file that exists is not a song the decoder module
+// plays (a playlist, a video, a kind it does not open, or no stream at all
+// in a file not named .mp3), in the user's language; empty for a song. A
+// file named .mp3 is never refused: without a stream it is added without
+// its play time, as it always was.
 struct TFileSong {
     TSong Song;
     bool Stream = false;
+    std::string Refused;
 };
 TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags = {});
 

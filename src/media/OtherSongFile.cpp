@@ -20,22 +20,45 @@
 #include <taglib/tpropertymap.h>
 #include <taglib/trueaudiofile.h>
 #include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
 #include <taglib/wavpackfile.h>
 #include <taglib/wavpackproperties.h>
-#include <taglib/wavfile.h>
 
 namespace zarlo {
 
 namespace {
 
-bool NamedMp3(const std::string& path)
+// The codec and bits per sample of the kinds the decoder module plays;
+// an empty codec for any other kind TagLib reads.
+void ReadPlayableKind(TagLib::File* file, TStreamKind& kind)
 {
-    if (path.size() < 4 || path[path.size() - 4] != '.')
-        return false;
-    std::string ext = path.substr(path.size() - 3);
-    for (char& c : ext)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return ext == "mp3";
+    if (auto* f = dynamic_cast<TagLib::FLAC::File*>(file)) {
+        kind = {"FLAC", 0, 0, f->audioProperties()->bitsPerSample()};
+    } else if (auto* f = dynamic_cast<TagLib::Ogg::FLAC::File*>(file)) {
+        kind = {"FLAC", 0, 0, f->audioProperties()->bitsPerSample()};
+    } else if (dynamic_cast<TagLib::Ogg::Vorbis::File*>(file)) {
+        kind.Codec = "Ogg Vorbis";
+    } else if (dynamic_cast<TagLib::Ogg::Opus::File*>(file)) {
+        kind.Codec = "Opus";
+    } else if (auto* f = dynamic_cast<TagLib::WavPack::File*>(file)) {
+        kind = {"WavPack", 0, 0, f->audioProperties()->bitsPerSample()};
+    } else if (auto* f = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) {
+        // Formats 1 (integer PCM), 3 (floating point) and 0xFFFE (their
+        // extensible form) are what the module's WAV reader plays.
+        const int format = f->audioProperties()->format();
+        kind = {format == 1 || format == 3 || format == 0xFFFE ? "WAV" : "", 0, 0,
+                f->audioProperties()->bitsPerSample(), format == 3};
+    } else if (auto* f = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) {
+        const TagLib::ByteVector type = f->audioProperties()->compressionType();
+        const bool isFloat = type == "fl32" || type == "FL32" || type == "fl64" || type == "FL64";
+        kind = {"AIFF", 0, 0, f->audioProperties()->bitsPerSample(), isFloat};
+    } else if (auto* f = dynamic_cast<TagLib::MP4::File*>(file)) {
+        const auto codec = f->audioProperties()->codec();
+        kind.Codec = codec == TagLib::MP4::Properties::AAC    ? "AAC"
+                     : codec == TagLib::MP4::Properties::ALAC ? "ALAC"
+                                                              : "";
+        kind.Bits = codec == TagLib::MP4::Properties::ALAC ? f->audioProperties()->bitsPerSample() : 0;
+    }
 }
 
 template <class T>
@@ -109,7 +132,7 @@ std::string FirstText(const TagLib::PropertyMap& map, const char* key)
 std::optional<TOtherSongFacts> ReadOtherSongFacts(const std::string& path)
 {
     // An MP3 file is read by the MP3 import alone, as fast as before.
-    if (NamedMp3(path))
+    if (HasMp3Name(path))
         return std::nullopt;
     // Fast reading: the length from the header's sample count, which is
     // exact for these formats; TagLib would read the whole file otherwise.
@@ -134,6 +157,11 @@ std::optional<TOtherSongFacts> ReadOtherSongFacts(const std::string& path)
     facts.SampleRate = p->sampleRate();
     facts.Channels = p->channels();
     ReadCodec(ref.file(), p, facts);
+    ReadPlayableKind(ref.file(), facts.Kind);
+    facts.Kind.SampleRate = p->sampleRate();
+    facts.Kind.Channels = p->channels();
+    facts.Kind.BitrateKbps = p->bitrate();
+    facts.Video = dynamic_cast<TagLib::MP4::File*>(ref.file()) && Mp4FileHasVideo(path);
     return facts;
 }
 

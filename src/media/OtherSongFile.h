@@ -5,6 +5,8 @@
 // stream. Plain C++, no Qt.
 #pragma once
 
+#include "media/SongKind.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +26,11 @@ struct TOtherSongFacts {
     int SampleRate = 0;                // Hz
     int Channels = 0;
     int Bits = 0; // bits per sample of a lossless stream; 0 for a lossy one
+    // The stream's kind; its codec is empty for a kind that TagLib reads
+    // but the decoder module does not play (APE, Musepack, WMA, trackers...).
+    TStreamKind Kind;
+    // An MP4 file that holds a video track besides its sound.
+    bool Video = false;
 };
 
 // The facts of a file TagLib reads as a song of a kind other than MPEG

@@ -3,11 +3,18 @@
 #include "common/Text.h"
 #include "common/Translate.h"
 #include "media/MpegAnalysis.h"
+#include "media/OtherSongFile.h"
 
 namespace zarlo {
 
 std::optional<std::vector<std::string>> SongDetailsLines(const std::string& fileName)
 {
+    // A song of another kind: the line that names its kind, then its length.
+    if (const std::optional<TOtherSongFacts> other = ReadOtherSongFacts(fileName))
+        return std::vector<std::string>{
+            StreamKindLine(other->Kind),
+            FillIn(Tr("Media", "Duration : %1"), {FormatDurationWords(static_cast<int>(other->LengthMs / 1000))}),
+        };
     TMPEGData data;
     if (AnalyzeMPEGFile(data, fileName) == -1)
         return std::nullopt;

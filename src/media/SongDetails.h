@@ -1,5 +1,6 @@
 // The song details that pop up while the pointer rests on a song's icon in
-// the Browse list: four lines from the analysis of the song's MPEG stream.
+// the Browse list: four lines from the analysis of the song's MPEG stream,
+// or the kind and length of a song of another kind.
 #pragma once
 
 #include "library/Song.h"

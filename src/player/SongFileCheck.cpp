@@ -2,6 +2,7 @@
 
 #include "common/Translate.h"
 #include "media/MpegAnalysis.h"
+#include "media/SongKind.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,8 +27,10 @@ TSongFileDiagnosis DiagnoseSongFile(const std::string& path)
     std::fclose(f);
     if (st.st_size == 0)
         return {TSongFileFault::Empty, 0};
+    // Only an MP3 file is looked into: a song of another kind is its own
+    // decoder's to judge, and its reason stands.
     TMPEGData data;
-    if (AnalyzeMPEGFile(data, path) == -1)
+    if (HasMp3Name(path) && AnalyzeMPEGFile(data, path) == -1)
         return {TSongFileFault::NoMpegStream, 0};
     return {};
 }

@@ -22,7 +22,8 @@ struct TSongFileDiagnosis {
 };
 
 // Looks at the file at path (as given, not resolved) in this order: there,
-// a regular file, readable, empty, holding MPEG frames.
+// a regular file, readable, empty, holding MPEG frames (a file named .mp3
+// only).
 TSongFileDiagnosis DiagnoseSongFile(const std::string& path);
 
 // The message for a song whose file is not there.

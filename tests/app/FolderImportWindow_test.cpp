@@ -118,11 +118,11 @@ TEST_F(FolderImportTest, AddFolderImportsTheTreeInPathOrderAsOneUndoStepAndADrop
     }
     EXPECT_EQ(Rows(), added);
     EXPECT_EQ(Dialogs.Messages,
-              (std::vector<std::string>{SkipMessage(), "The 50 MP3 files found are in the library already."}));
+              (std::vector<std::string>{SkipMessage(), "The 50 music files found are in the library already."}));
     ::mkdir(Music.File("empty").c_str(), 0755);
     Dialogs.Folders = {Music.File("empty")};
     ClickButton(ctl::AddFolder);
-    EXPECT_EQ(Dialogs.Messages.back(), "No MP3 files were found in \"" + Music.File("empty") + "\".");
+    EXPECT_EQ(Dialogs.Messages.back(), "No music files were found in \"" + Music.File("empty") + "\".");
     EXPECT_EQ(Rows(), added);
     QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));

@@ -270,7 +270,7 @@ TEST_F(GivenFilesTest, AGivenFolderIsImportedAsAddFolderDoesAndAGivenSongAlready
     // The folder again with one of its songs: nothing added, the folder's
     // message says so, the song plays.
     opened({songs[2], Path("music")}, all);
-    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{"The 3 MP3 files found are in the library already."});
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{"The 3 music files found are in the library already."});
 }
 
 TEST_F(GivenFilesTest, ADroppedLargeFileWithoutFramesIsReadOnTheReadingThreadsAndOnlyToTheSearchsBound)
@@ -290,4 +290,27 @@ TEST_F(GivenFilesTest, ADroppedLargeFileWithoutFramesIsReadOnTheReadingThreadsAn
     EXPECT_EQ(w.Library().Text(lcInfo, 0), "");
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
     EXPECT_EQ(Dialogs.Messages[0], "1 file has no MPEG audio stream and was added without its play time:\n" + big);
+}
+
+TEST_F(GivenFilesTest, FilesOfAKindThatCannotPlayAreNotAddedAndTheMessageNamesThemWithTheReason)
+{
+    TMainWindow& w = Start();
+    const std::string song = Path("song.mp3"), fake = Path("fake.flac");
+    std::filesystem::copy_file(Song, song);
+    WriteBytes(fake, "not a song at all");
+    const std::string said = "1 file is of a kind Zarlo cannot play and was not added:\n";
+    // Given as songs, as Add file(s) and a drop of files add them.
+    w.OpenGivenFiles({song, fake});
+    EXPECT_EQ(LibraryPaths(w), std::vector<std::string>{song});
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{said + fake + ": not a kind of sound file Zarlo plays"});
+    // With a folder, as Add folder and a drop of folders import (the end
+    // message of a folder import).
+    Dialogs.Messages.clear();
+    std::filesystem::create_directory(Path("more"));
+    std::filesystem::copy_file(Song, Path("more/b.mp3"));
+    const std::string other = Path("other.wv");
+    std::filesystem::copy_file(fake, other);
+    w.OpenGivenFiles({Path("more"), other});
+    EXPECT_EQ(LibraryPaths(w), (std::vector<std::string>{song, Path("more/b.mp3")}));
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{said + other + ": not a kind of sound file Zarlo plays"});
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -53,10 +54,14 @@ inline bool HaveProgram(const char* name)
 
 struct TWav {
     int channels = 0, rate = 0, bits = 0;
+    bool isFloat = false;
     std::vector<std::int16_t> samples;
+    std::vector<float> floats; // a floating-point file's samples as written
 };
 
-// The format and 16-bit samples of a RIFF WAV file; false when it has none.
+// The format and 16-bit samples of a RIFF WAV file (of a 32-bit float one:
+// full scale 1.0 as 32768, rounded, held to 16 bits; floats holds them as
+// written); false when it has none.
 inline bool ReadWav(const std::string& path, TWav& wav)
 {
     const auto b = ReadBytes<TBytes>(path);
@@ -76,9 +81,21 @@ inline bool ReadWav(const std::string& path, TWav& wav)
             wav.channels = u16(body + 2);
             wav.rate = static_cast<int>(u32(body + 4));
             wav.bits = u16(body + 14);
+            const std::uint16_t tag = u16(body);
+            wav.isFloat = tag == 3 || (tag == 0xFFFE && len >= 26 && body + 26 <= b.size() && u16(body + 24) == 3);
             haveFmt = true;
         } else if (std::memcmp(b.data() + o, "data", 4) == 0) {
-            const size_t n = std::min<size_t>(len, b.size() - body) / 2;
+            const size_t bytes = std::min<size_t>(len, b.size() - body);
+            if (wav.isFloat && wav.bits == 32) {
+                wav.floats.resize(bytes / 4);
+                if (!wav.floats.empty())
+                    std::memcpy(wav.floats.data(), b.data() + body, wav.floats.size() * 4);
+                for (float f : wav.floats)
+                    wav.samples.push_back(
+                        static_cast<std::int16_t>(std::lrint(std::min(32767.0f, std::max(-32768.0f, f * 32768.0f)))));
+                return haveFmt;
+            }
+            const size_t n = bytes / 2;
             wav.samples.resize(n);
             if (n > 0) // an empty data chunk: nothing to copy (and no buffer)
                 std::memcpy(wav.samples.data(), b.data() + body, n * 2);

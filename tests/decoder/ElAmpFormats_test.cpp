@@ -112,9 +112,11 @@ protected:
             P->SetPosition(seekMs);
             EXPECT_EQ(P->Position(), seekMs);
         }
-        P->Play();
+        // Queued before playing starts: a file output is not paced, and the
+        // first song may be written whole before a later call arrives.
         for (const auto& q : queued)
             P->QueueNext(q);
+        P->Play();
         EXPECT_TRUE(WaitForMode(*P, esModeEnded, 20000));
         P->CloseInput();
         TWav wav;

@@ -572,6 +572,30 @@ TEST_F(PlaybackTest, WithoutTheModuleSongsGoToTheOtherPlayerAsWithTheBuiltInOneO
     EXPECT_NO_THROW(Play.Stop());
 }
 
+TEST_F(PlaybackTest, SongsOfEveryKindGoToTheOtherPlayerAndTheDesktopsAsTheyAre)
+{
+    const std::vector<std::string> songs = {"/m/a.flac", "/m/b.ogg", "/m/c.opus", "/m/d.m4a",
+                                            "/m/e.wv",   "/m/f.wav", "/m/g.aiff", "/m/h.oga"};
+    std::vector<TSong> rows;
+    for (const std::string& s : songs)
+        rows.push_back({std::string(1, char('A' + rows.size())), s, "y"});
+    Library(rows);
+    Settings.UseInternalPlayer = false;
+    Settings.OtherPlayerPath = "/opt/pl/player";
+    Settings.OtherPlayerArguments = "###";
+    for (const bool desktop : {false, true}) {
+        Settings.UseDesktopPlayer = desktop;
+        for (int i = 0; i < int(songs.size()); ++i)
+            Play.Play(i);
+    }
+    std::vector<std::string> started;
+    for (const auto& call : Ui.Started)
+        started.push_back(call.back());
+    EXPECT_EQ(started, songs);
+    EXPECT_EQ(Ui.Opened, songs);
+    EXPECT_TRUE(Ui.Errors.empty());
+}
+
 TEST_F(PlaybackTest, APathThatBeginsWithADashReachesOtherPlayersAsAWholePath)
 {
     char here[4096];

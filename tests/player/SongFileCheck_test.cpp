@@ -23,6 +23,10 @@ TEST(SongFileCheckTest, EachFileThatCannotPlayIsToldByItsFaultAndItsText)
     const std::string &empty = files.Empty, &text = files.Text, &locked = files.Locked, &folder = files.Folder,
                       &real = files.Real;
     const std::string missing = "was not found.";
+    // A song of another kind is not looked into for MPEG frames: its
+    // decoder's reason stands.
+    const std::string otherKind = dir.File("not-frames.flac");
+    std::filesystem::copy_file(text, otherKind);
     const struct {
         std::string Path;
         TSongFileFault Fault;
@@ -37,6 +41,7 @@ TEST(SongFileCheckTest, EachFileThatCannotPlayIsToldByItsFaultAndItsText)
         {empty, TSongFileFault::Empty, 0, "cannot be played: it is empty."},
         {text, TSongFileFault::NoMpegStream, 0, "cannot be played: it holds no MP3 stream."},
         {real, TSongFileFault::None, 0, "cannot be played: Input stream failure."},
+        {otherKind, TSongFileFault::None, 0, "cannot be played: Input stream failure."},
     };
     test::TAsNobody nobody;
     for (const auto& c : cases) {

@@ -34,11 +34,11 @@ bool IsFolder(const std::string& path)
 std::string NothingToAddText(const std::vector<std::string>& items, size_t found)
 {
     if (found == 0)
-        return items.size() == 1 ? FillIn(Tr("Zarlo", "No MP3 files were found in \"%1\"."), {items[0]})
-                                 : Tr("Zarlo", "No MP3 files were found in the dropped folders.");
+        return items.size() == 1 ? FillIn(Tr("Zarlo", "No music files were found in \"%1\"."), {items[0]})
+                                 : Tr("Zarlo", "No music files were found in the dropped folders.");
     return found == 1
-               ? Tr("Zarlo", "The MP3 file found is in the library already.")
-               : FillIn(Tr("Zarlo", "The %1 MP3 files found are in the library already."), {std::to_string(found)});
+               ? Tr("Zarlo", "The music file found is in the library already.")
+               : FillIn(Tr("Zarlo", "The %1 music files found are in the library already."), {std::to_string(found)});
 }
 
 // The files named and the song files (types) below the folders named, in
@@ -71,11 +71,11 @@ std::vector<std::string> FilesToImport(const std::vector<std::string>& items, co
 }
 
 // The one message at the end of an import: the notice, the skipped paths,
-// then the files without a play time.
+// the files of a kind that cannot play, then the files without a play time.
 std::string ImportEndMessage(const std::string& notice, const TFolderImportResult& result)
 {
     std::string text = notice;
-    for (const std::string& part : {SkippedMessage(result), NoStreamMessage(result.NoStream)})
+    for (const std::string& part : {SkippedMessage(result), RefusedMessage(result), NoStreamMessage(result.NoStream)})
         if (!part.empty())
             text += (text.empty() ? "" : "\n\n") + part;
     return text;

@@ -543,7 +543,7 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
     // While files are added, further drops are refused.
     FImporting = true;
     FDropTarget->SetAccept(false);
-    TImportResult result;
+    TFolderImportResult result;
     {
         // The view is rebuilt once, when the last file is in or when one
         // could not be read (the files before it stay added, and are one
@@ -563,15 +563,17 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
                 return !progress.Cancelled();
             };
             result = ImportFilesOnPool(S.Entry, S.Library, paths, S.FolderPath, tags, ImportThreads, step, change,
-                                       TUnreadableFiles::Stop)
-                         .NoStream;
+                                       TUnreadableFiles::Stop);
         });
     }
     FImporting = false;
     FDropTarget->SetAccept(true);
     Host.RefreshView();
-    // The files are in; one message says which of them gave no play time.
-    if (const std::string text = NoStreamMessage(result); !text.empty())
+    // The files are in; one message says which of them could not be added
+    // because they cannot play, and which gave no play time.
+    const std::string refused = RefusedMessage(result), noStream = NoStreamMessage(result.NoStream);
+    if (const std::string text = refused + (refused.empty() || noStream.empty() ? "" : "\n\n") + noStream;
+        !text.empty())
         Host.Dialogs().ShowMessage(text);
 }
 
