@@ -804,5 +804,25 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>Music files</source>
         <translation>Musikdateien</translation>
     </message>
+    <message>
+        <source>Save as M3U8 playlist</source>
+        <translation>Als M3U8-Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Save as XSPF playlist</source>
+        <translation>Als XSPF-Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Relative paths</source>
+        <translation>Relative Pfade</translation>
+    </message>
+    <message>
+        <source>M3U8 playlists (*.m3u8 *.m3u)</source>
+        <translation>M3U8-Wiedergabelisten (*.m3u8 *.m3u)</translation>
+    </message>
+    <message>
+        <source>XSPF playlists (*.xspf)</source>
+        <translation>XSPF-Wiedergabelisten (*.xspf)</translation>
+    </message>
 </context>
 </TS>

@@ -108,5 +108,9 @@ inline constexpr const char* ExportFileName = "eName";
 inline constexpr const char* BrowseForListFile = "folderBT2";
 inline constexpr const char* CancelExport = "Image17";
 inline constexpr const char* SaveList = "imOKh";
+// The Export page's kinds of playlist beyond PLS, and its path choice.
+inline constexpr const char* ExportAsM3u8 = "ophM3u8";
+inline constexpr const char* ExportAsXspf = "ophXspf";
+inline constexpr const char* ExportRelativePaths = "ophRelative";
 
 } // namespace zarlo::ctl

@@ -10,6 +10,7 @@
 #include "library/FolderView.h"
 #include "library/SongLocation.h"
 
+#include <functional>
 #include <string>
 
 namespace zarlo {
@@ -26,6 +27,10 @@ struct TExportSource {
     bool AbsPath = true;
     std::string AltDrive;
     std::string AppFolder;
+
+    // The facts of the song at a row of the table exported (its length,
+    // album) where the caller knows them; null, or no function: none.
+    std::function<const TSong*(int row)> Facts = nullptr;
 
     std::string Resolve(const std::string& storedPath) const
     {

@@ -127,18 +127,20 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 24u);
+    ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[23] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",   "AUTOLOAD",
+    const char* keys[24] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",   "AUTOLOAD",
                             "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE",  "LASTX",
                             "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID",  "SAVENAME",
-                            "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE",       "REPLAYGAIN"};
-    for (int i = 0; i < 23; ++i)
+                            "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE",       "REPLAYGAIN",
+                            "SAVERELATIVE"};
+    for (int i = 0; i < 24; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");
     EXPECT_EQ(lines[15], "VOLUME=65535");
     EXPECT_EQ(lines[23], "REPLAYGAIN=Off");
+    EXPECT_EQ(lines[24], "SAVERELATIVE=False");
 }
 
 TEST_F(MainWindowTest, StartupMessageIsShownOnceAfterTheWindowAppears)
@@ -168,7 +170,7 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
                                    "SAVEGRID=3",        "SAVENAME=/out/list.html",
                                    "ID3V2=False",       "TAGCHARSET=CP1251",
                                    "LIBCHARSET=CP1252", "ARRANGE=True",
-                                   "REPLAYGAIN=Track"}));
+                                   "REPLAYGAIN=Track",  "SAVERELATIVE=False"}));
     TMainWindow& w = Start();
     EXPECT_TRUE(w.Settings().Arrange);
     EXPECT_EQ(w.Settings().ReplayGain, TSettings::ReplayGainTrack);

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-three settings.
+// Loading and storing the twenty-four settings.
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
@@ -55,6 +55,7 @@ TSettings Sample()
     s.LibCharset = "CP1250";
     s.Arrange = true;
     s.ReplayGain = TSettings::ReplayGainAlbum;
+    s.ExportRelativePaths = true;
     return s;
 }
 
@@ -108,7 +109,8 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "TAGCHARSET=\r\n"
               "LIBCHARSET=CP1250\r\n"
               "ARRANGE=True\r\n"
-              "REPLAYGAIN=Album\r\n");
+              "REPLAYGAIN=Album\r\n"
+              "SAVERELATIVE=True\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -149,10 +151,10 @@ TEST(Settings, EachUnreadableValueTakesItsKeysDefaultAndIsNamed)
         {"AUTOCLOSE", "TRUE", true},     {"APPATH", nullptr, false},     {"APLINE", nullptr, false},
         {"LASTLIB", nullptr, false},     {"ALTDRIVE", nullptr, false},   {"LASTX", "99999999999", true},
         {"LASTY", "-2147483649", true},  {"OWNER", "False ", true},      {"VOLUME", "65536", true},
-        {"VOLUME", "-1", true},          {"SAVETYPE", "3", false},       {"SAVEGRID", "0", false},
+        {"VOLUME", "-1", true},          {"SAVETYPE", "5", false},       {"SAVEGRID", "0", false},
         {"SAVENAME", nullptr, false},    {"ID3V2", "yes", false},        {"TAGCHARSET", nullptr, false},
         {"LIBCHARSET", nullptr, false},  {"ARRANGE", "true", true},      {"REPLAYGAIN", "track", true},
-        {"REPLAYGAIN", "1", true},
+        {"REPLAYGAIN", "1", true},       {"SAVERELATIVE", "yes", true},
     };
     const std::vector<std::string> sample = SettingsLines(Sample());
     const std::vector<std::string> defaults = SettingsLines(DefaultSettings("/opt/zarlo/"));
@@ -208,9 +210,9 @@ TEST(Settings, ADamagedFileNamesItsMissingKeysAndReadsNoCutLine)
         size_t Reset; // how many keys are named
         bool InternalPlayer;
     } cases[] = {
-        {"random bytes", random, 23, true},
-        {"empty", "", 23, true},
-        {"cut inside OWNER", whole.substr(0, owner + 8), 10, true},
+        {"random bytes", random, 24, true},
+        {"empty", "", 24, true},
+        {"cut inside OWNER", whole.substr(0, owner + 8), 11, true},
         // Cut at a line end, it looks like an older version's file: the keys
         // after OWNER keep their defaults without a word.
         {"cut after OWNER's line", whole.substr(0, owner + 13), 0, false},
@@ -281,7 +283,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 23u);
+    EXPECT_EQ(SettingsLines(s).size(), 24u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
