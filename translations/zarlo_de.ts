@@ -352,7 +352,7 @@ Die Einstellungen dieser Sitzung wurden nicht behalten.</translation>
     </message>
     <message>
         <source>Adding songs to the queue</source>
-        <translation>Lieder kommen in die Warteschlange</translation>
+        <translation type="vanished">Lieder kommen in die Warteschlange</translation>
     </message>
     <message>
         <source>ZARLO
@@ -823,6 +823,10 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>XSPF playlists (*.xspf)</source>
         <translation>XSPF-Wiedergabelisten (*.xspf)</translation>
+    </message>
+    <message>
+        <source>Playlists (*.m3u *.m3u8 *.xspf *.pls)</source>
+        <translation>Wiedergabelisten (*.m3u *.m3u8 *.xspf *.pls)</translation>
     </message>
 </context>
 </TS>

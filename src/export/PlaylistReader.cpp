@@ -7,6 +7,7 @@
 #include "export/PlaylistEntries.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <map>
 
@@ -114,8 +115,11 @@ std::vector<std::string> ReadPlaylistSongs(const std::string& fileName)
     return PlaylistSongPaths(ReadWholeFile(fileName), ExtractFilePath(fileName));
 }
 
-std::string FoundSongFile(const std::string& path)
+std::string FoundSongFile(const std::string& given)
 {
+    // "sub/../a.mp3" of a relative entry names the file an entry of the
+    // library names as "a.mp3".
+    const std::string path = std::filesystem::path(given).lexically_normal().string();
     if (FileExists(path))
         return path;
     // A list made on a system that ignores letter case.

@@ -44,7 +44,8 @@ struct TPlaylistSongs {
     std::vector<std::string> Failures;
 };
 
-// The file a playlist's song path names: the path when that file exists,
+// The file a playlist's song path names: the path ("." and ".." parts
+// taken out) when that file exists,
 // else the existing file whose path equals it ignoring letter case (a list
 // made on a system that ignores it); empty when there is none.
 std::string FoundSongFile(const std::string& path);

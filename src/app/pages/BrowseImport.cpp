@@ -5,6 +5,7 @@
 #include "app/ErrorGuard.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "export/PlaylistEntries.h"
 #include "media/FolderImport.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
@@ -14,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace zarlo {
@@ -119,14 +121,19 @@ void TBrowsePage::AddFolder()
     ImportFolders(kept);
 }
 
-void TBrowsePage::ImportDropped(const std::vector<std::string>& paths)
+void TBrowsePage::ImportDropped(const std::vector<std::string>& given)
 {
-    for (const std::string& p : paths)
-        if (IsFolder(p)) {
-            ImportFolders(paths);
-            return;
-        }
-    ImportSongFiles(paths);
+    // Playlists among them are opened, as a playlist given to the program
+    // is, once the other files are in: their songs play as the queue.
+    std::vector<std::string> paths, lists;
+    for (const std::string& p : given)
+        (PlaylistKindOfName(p) != TPlaylistKind::None && !IsFolder(p) ? lists : paths).push_back(p);
+    if (std::any_of(paths.begin(), paths.end(), IsFolder))
+        ImportFolders(paths);
+    else if (!paths.empty())
+        ImportSongFiles(paths);
+    if (!lists.empty())
+        Host.OpenPlaylists(lists);
 }
 
 void TBrowsePage::ImportFolders(const std::vector<std::string>& items)

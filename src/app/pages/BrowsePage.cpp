@@ -488,11 +488,11 @@ void TBrowsePage::AddFiles()
     if (S.QueueShown)
         return;
     const std::vector<std::string> names = KeepNamesPassedWhole(Host.Dialogs().OpenFileNames(
-        {Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, SongFileFilter(S.SongTypes.Extensions()), ""}));
+        {Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, SongFileFilter(S.SongTypes.Extensions(), true), ""}));
     if (names.empty())
         return;
     S.Settings.SongDialogFolder = ExtractFilePath(names.front());
-    ImportSongFiles(names);
+    ImportDropped(names);
 }
 
 void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
