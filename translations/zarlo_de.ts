@@ -828,5 +828,41 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>Playlists (*.m3u *.m3u8 *.xspf *.pls)</source>
         <translation>Wiedergabelisten (*.m3u *.m3u8 *.xspf *.pls)</translation>
     </message>
+    <message>
+        <source>Track %1 comes before any FILE line.</source>
+        <translation>Titel %1 steht vor jeder FILE-Zeile.</translation>
+    </message>
+    <message>
+        <source>Track %1 has an index that is no time.</source>
+        <translation>Titel %1 hat einen Index, der keine Zeit ist.</translation>
+    </message>
+    <message>
+        <source>The indexes of track %1 are out of order.</source>
+        <translation>Die Indizes von Titel %1 sind nicht in der richtigen Reihenfolge.</translation>
+    </message>
+    <message>
+        <source>Track %1 has no INDEX 01 line.</source>
+        <translation>Titel %1 hat keine INDEX-01-Zeile.</translation>
+    </message>
+    <message>
+        <source>The sheet has no FILE line.</source>
+        <translation>Das Cue-Sheet hat keine FILE-Zeile.</translation>
+    </message>
+    <message>
+        <source>The sheet has no TRACK line.</source>
+        <translation>Das Cue-Sheet hat keine TRACK-Zeile.</translation>
+    </message>
+    <message>
+        <source>The CUE sheet %1 cannot be used: %2</source>
+        <translation>Das Cue-Sheet %1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation>Titel %1</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; it names is missing.</source>
+        <translation>die darin genannte Datei &quot;%1&quot; fehlt.</translation>
+    </message>
 </context>
 </TS>

@@ -149,6 +149,10 @@ void CommitNewTexts(std::string_view title, std::string_view author, std::string
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
 {
     CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
+    // What the song knows beyond its texts (a CUE track's span of its file)
+    // goes with the entry just written, the last one.
+    if (!song.HasNoFacts())
+        library.UpdateFacts(library.Count() - 1, song);
 }
 
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)

@@ -89,7 +89,8 @@ void CommitEntryPage(TEntryPage& page, TLibrary& library, TFolderPath& path, TTa
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change = nullptr);
 // The same for a song made from a file (what an import runs for each file):
 // its title, author, info and path, mark "n", its folders trimmed of blanks
-// and without gaps; the other fields of the song are not kept yet.
+// and without gaps; the other fields of the song with the new entry when it
+// has any (TSong::HasNoFacts).
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change = nullptr);
 
 // The three folders with every empty one moved below the filled ones, the

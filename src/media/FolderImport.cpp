@@ -4,6 +4,7 @@
 #include "common/TextTable.h"
 #include "common/Translate.h"
 #include "library/LibraryFile.h"
+#include "media/CueSongs.h"
 #include "media/ID3v1Tag.h"
 #include "common/Text.h"
 
@@ -20,9 +21,21 @@ namespace zarlo {
 
 namespace {
 
+// A FLAC or WavPack file, by its name: the kinds whose tags may hold a CUE
+// sheet.
+bool MayHoldCueSheet(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string_view ext = std::string_view(path).substr(dot);
+    return SameTextIgnoreCase(ext, ".flac") || SameTextIgnoreCase(ext, ".wv");
+}
+
 // One file as a reading thread left it.
 struct TReadFile {
     TSong Song;
+    std::vector<TSong> More; // the tracks after the first of a CUE sheet's file
     bool Stream = false;
     bool Failed = false;
     std::string Reason;
@@ -82,6 +95,26 @@ public:
 private:
     static size_t WindowFor(unsigned threads) { return 64 * std::max(1u, threads); }
 
+    // The song of a file, or the songs of the tracks of a CUE sheet (a .cue
+    // file, or the CUESHEET tag of a FLAC or WavPack file).
+    void ReadSongs(const std::string& path, TReadFile& file) const
+    {
+        std::vector<TSong> songs;
+        if (IsCueSheetName(path)) {
+            songs = CueSheetSongs(path, FFolderPath, FTags, FTags.SheetCharset);
+            file.Stream = true;
+        } else {
+            TFileSong read = SongFromFile(path, FFolderPath, FTags);
+            file.Stream = read.Stream;
+            if (MayHoldCueSheet(path))
+                songs = EmbeddedCueSongs(path, read.Song, FTags.SheetCharset);
+            if (songs.empty())
+                songs.push_back(std::move(read.Song));
+        }
+        file.Song = std::move(songs.front());
+        file.More.assign(std::make_move_iterator(songs.begin() + 1), std::make_move_iterator(songs.end()));
+    }
+
     void ReadFiles()
     {
         for (;;) {
@@ -95,9 +128,7 @@ private:
             }
             TReadFile file;
             try {
-                TFileSong read = SongFromFile(FPaths[i], FFolderPath, FTags);
-                file.Song = std::move(read.Song);
-                file.Stream = read.Stream;
+                ReadSongs(FPaths[i], file);
             } catch (const TFileError& e) {
                 file.Failed = true;
                 file.Reason = e.what();
@@ -223,8 +254,11 @@ TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>&
                 if (!file.Stream && result.NoStream.WithoutStream++ < TImportResult::NamesKept)
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);
                 commit(file.Song);
-                ShowSongOnPage(page, file.Song); // the page shows the last file added
-                ++result.Added;
+                for (const TSong& track : file.More)
+                    commit(track);
+                // The page shows the last file added.
+                ShowSongOnPage(page, file.More.empty() ? file.Song : file.More.back());
+                result.Added += 1 + file.More.size();
             }
             if (!goOn(i + 1))
                 break;

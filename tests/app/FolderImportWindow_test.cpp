@@ -322,7 +322,8 @@ TEST_F(FolderImportTest, TheModulesExtensionsChooseTheFilesOfAddFolderAndOfTheSo
     Dialogs.Picks = {{}};
     ClickButton(ctl::AddFiles);
     ASSERT_FALSE(Dialogs.PickAsked.empty());
-    EXPECT_EQ(Dialogs.PickAsked.back().Filter, "Music files (*.mp3 *.flac);;MP3 (*.mp3);;All files (*)");
+    EXPECT_EQ(Dialogs.PickAsked.back().Filter,
+              "Music files (*.mp3 *.flac);;MP3 (*.mp3);;Playlists (*.m3u *.m3u8 *.xspf *.pls);;All files (*)");
 
     Dialogs.Folders = {Music.Path()};
     ClickButton(ctl::AddFolder);

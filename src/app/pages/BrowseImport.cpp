@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "export/PlaylistEntries.h"
+#include "media/CueSongs.h"
 #include "media/FolderImport.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
@@ -163,8 +164,12 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         std::vector<std::string> files;
         std::atomic<size_t> found{0};
         std::atomic<bool> stop{false};
-        // The list of song files does not change while the program runs.
-        const TSongFileTypes& types = S.SongTypes;
+        // The song files and the CUE sheets beside them (a sheet takes the
+        // place of the album file it names).
+        std::string patterns = "*.cue";
+        for (const std::string& ext : S.SongTypes.Extensions())
+            patterns += ";*." + ext;
+        const TSongFileTypes types = TSongFileTypes::FromPatterns(patterns);
         progress.RunOnThread([&] { files = FilesToImport(items, types, result, found, stop); },
                              [&] { return found.load(); }, [&] { stop = true; });
         if (progress.Cancelled()) {
@@ -172,15 +177,17 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
             finish();
             return;
         }
-        const size_t total = files.size();
-        files = PathsNotInLibrary(S.Library, files);
+        const size_t total = static_cast<size_t>(
+            std::count_if(files.begin(), files.end(), [](const std::string& f) { return !IsCueSheetName(f); }));
+        files = PreferCueSheets(PathsNotInLibrary(S.Library, files), S.Settings.LibCharset, false);
         if (files.empty())
             notice = NothingToAddText(items, total);
         else {
             imported = true;
             ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
                 progress.Restart(QCoreApplication::translate("Zarlo", "Adding files"), files.size());
-                const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+                const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange,
+                                       S.Settings.LibCharset};
                 result.Append(ImportFilesOnPool(
                     S.Entry, S.Library, files, S.FolderPath, tags, ImportThreads,
                     [&progress](size_t done, size_t) {

@@ -14,6 +14,7 @@
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
+#include "media/CueSongs.h"
 #include "media/FolderImport.h"
 #include "media/Import.h"
 #include "media/SongDetails.h"
@@ -495,10 +496,13 @@ void TBrowsePage::AddFiles()
     ImportDropped(names);
 }
 
-void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
+void TBrowsePage::ImportSongFiles(const std::vector<std::string>& given)
 {
-    if (FImporting || paths.empty())
+    if (FImporting || given.empty())
         return;
+    // An album file with a CUE sheet beside it is added as the sheet's
+    // tracks.
+    const std::vector<std::string> paths = PreferCueSheets(given, S.Settings.LibCharset, true);
     // While files are added, further drops are refused.
     FImporting = true;
     FDropTarget->SetAccept(false);
@@ -516,7 +520,8 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
         // folder import does; Cancel keeps the files added until then.
         ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
             TWorkProgress progress(window(), QCoreApplication::translate("Zarlo", "Adding files"), paths.size(), true);
-            const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+            const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange,
+                                   S.Settings.LibCharset};
             const auto step = [&progress](size_t done, size_t) {
                 progress.Step(done);
                 return !progress.Cancelled();
