@@ -34,7 +34,7 @@ entry="$prefix/share/applications/zarlo.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx 'Icon=zarlo' "$entry" && grep -qx 'Exec=zarlo %F' "$entry" || fail "entry's Icon or Exec"
-grep -qx 'MimeType=audio/mpeg;audio/x-scpls;application/x-zarlo-library;application/x-zarlo-database;' "$entry" \
+grep -qx 'MimeType=audio/mpeg;audio/x-scpls;application/x-zarlo-library;application/x-zarlo-database;audio/x-mpegurl;application/vnd.apple.mpegurl;application/xspf+xml;application/x-cue;' "$entry" \
   || fail "entry's MimeType"
 grep -qx 'Categories=AudioVideo;Audio;Player;' "$entry" || fail "entry's categories"
 icons="$prefix/share/icons/hicolor"
