@@ -95,6 +95,7 @@ void TPlayback::FollowTrackStart()
     TSliderValue& position = Ui.PositionValue();
     position.SetValue(0);
     position.SetMax(static_cast<int>(((next.EndMs > 0 ? next.EndMs : Player().StreamSize()) - next.StartMs) / 1000));
+    FNowPlayingDuration = position.Max();
 }
 
 void TPlayback::PlayStoredPath(const std::string& stored, TSpan span)
@@ -168,6 +169,9 @@ void TPlayback::StartSong(const std::string& path, TSpan span)
         // read as the end of the new song.
         position.SetValue(0);
         position.SetMax(static_cast<int>(((FSpan.EndMs > 0 ? FSpan.EndMs : p.StreamSize()) - FSpan.StartMs) / 1000));
+        // A track's length is its span's, not its file's.
+        if (FSpan.StartMs > 0 || FSpan.EndMs > 0)
+            FNowPlayingDuration = position.Max();
         position.SetEnabled(true);
         p.Play();
         ++FSongsStarted;

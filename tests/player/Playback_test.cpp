@@ -988,6 +988,7 @@ TEST_F(PlaybackTest, TracksOfOneFilePlayFromTheirStartToTheirEndAndARunOfThemAsO
     EXPECT_EQ(Play.NowPlayingTitle(), "Two");
     EXPECT_EQ(Ui.Position.Value(), 7);
     EXPECT_EQ(Ui.Position.Max(), 62);
+    EXPECT_EQ(Play.NowPlayingDuration(), 62);
     S->results["ESGetPos"] = 130000;
     Play.OnPositionTick();
     EXPECT_EQ(Play.NowPlayingTitle(), "Three");
