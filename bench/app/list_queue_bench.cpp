@@ -62,7 +62,9 @@ void ExportFigures(int entries, const fs::path& top)
     TLibrary lib = LibraryOf(entries, [](int i) { return "/music/folder " + std::to_string(i / 1000) + "/song " +
                                                          std::to_string(i) + ".mp3"; });
     const TTextTable queue(LibraryFieldCount);
-    const TExportSource source{lib.Texts(), queue, erAll, true, "", "/opt/zarlo/"};
+    TExportSource source{lib.Texts(), queue, erAll, true, "", "/opt/zarlo/"};
+    // As the Export page reads them: each song's length and album.
+    source.Facts = [&lib](int row) { return lib.FactsAt(row); };
     // Best of three rounds each, alternating.
     double pls = 1e9, m3u8 = 1e9;
     for (int round = 0; round < 3; ++round) {
