@@ -116,6 +116,10 @@
         <source>%1 files have no MPEG audio stream and were added without their play time:</source>
         <translation>%1 Dateien haben keinen MPEG-Audiostrom und wurden ohne ihre Spieldauer hinzugefügt:</translation>
     </message>
+    <message>
+        <source>These CUE sheets are not UTF-8 and were read as %1:</source>
+        <translation>Diese Cue-Sheets sind kein UTF-8 und wurden als %1 gelesen:</translation>
+    </message>
 </context>
 <context>
     <name>Library</name>

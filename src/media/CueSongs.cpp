@@ -105,7 +105,7 @@ std::vector<TSong> CueTrackSongs(const TCueSheet& sheet, const std::vector<TCueS
 }
 
 std::vector<TSong> CueSheetSongs(const std::string& sheetPath, const TFolderPath& folderPath, const TTagOptions& tags,
-                                 const std::string& charset)
+                                 const std::string& charset, bool* converted)
 {
     std::string text;
     try {
@@ -116,6 +116,8 @@ std::vector<TSong> CueSheetSongs(const std::string& sheetPath, const TFolderPath
     const TCueSheet sheet = ParseCueSheet(text, charset);
     if (!sheet.Problems.empty())
         RefuseSheet(sheetPath, ProblemsText(sheet));
+    if (converted)
+        *converted = sheet.Converted;
     const std::string audio = CueSheetAudioFile(sheet.Files.front(), ExtractFilePath(sheetPath));
     if (audio.empty())
         RefuseSheet(sheetPath, FillIn(Tr("Zarlo", "the file \"%1\" it names is missing."), {sheet.Files.front()}));
@@ -124,7 +126,8 @@ std::vector<TSong> CueSheetSongs(const std::string& sheetPath, const TFolderPath
     return CueTrackSongs(sheet, CueSpansOfFile(sheet, sheet.Files.front()), file.Song, facts ? facts->LengthMs : 0);
 }
 
-std::vector<TSong> EmbeddedCueSongs(const std::string& path, const TSong& fileSong, const std::string& charset)
+std::vector<TSong> EmbeddedCueSongs(const std::string& path, const TSong& fileSong, const std::string& charset,
+                                    bool* converted)
 {
     TagLib::FileRef ref(path.c_str(), true, TagLib::AudioProperties::Fast);
     if (ref.isNull() || !ref.file())
@@ -137,6 +140,8 @@ std::vector<TSong> EmbeddedCueSongs(const std::string& path, const TSong& fileSo
     const TCueSheet sheet = ParseCueSheet(text, charset);
     if (!sheet.Problems.empty())
         RefuseSheet(path, ProblemsText(sheet));
+    if (converted)
+        *converted = sheet.Converted;
     const TagLib::AudioProperties* audio = ref.audioProperties();
     const int64_t length = audio ? audio->lengthInMilliseconds() : 0;
     return CueTrackSongs(sheet, CueSpansOfFile(sheet, sheet.Files.front()), fileSong, length);

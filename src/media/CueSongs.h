@@ -28,12 +28,15 @@ std::vector<TSong> CueTrackSongs(const TCueSheet& sheet, const std::vector<TCueS
 // Throws TFileError naming the sheet and why it cannot be used: it cannot
 // be read, it has problems (ParseCueSheet), or the file it names is
 // missing. charset: the 8-bit character set of a sheet not in UTF-8.
+// *converted (when given) says whether the sheet was not UTF-8 and was
+// read in charset.
 std::vector<TSong> CueSheetSongs(const std::string& sheetPath, const TFolderPath& folderPath, const TTagOptions& tags,
-                                 const std::string& charset);
+                                 const std::string& charset, bool* converted = nullptr);
 
 // The songs of the CUESHEET tag of a FLAC or WavPack file whose song is
 // fileSong; empty when it has none. Throws TFileError for a damaged sheet.
-std::vector<TSong> EmbeddedCueSongs(const std::string& path, const TSong& fileSong, const std::string& charset);
+std::vector<TSong> EmbeddedCueSongs(const std::string& path, const TSong& fileSong, const std::string& charset,
+                                    bool* converted = nullptr);
 
 // True for a name ending ".cue" (any letter case).
 bool IsCueSheetName(const std::string& path) noexcept;

@@ -36,6 +36,7 @@ bool MayHoldCueSheet(const std::string& path)
 struct TReadFile {
     TSong Song;
     std::vector<TSong> More; // the tracks after the first of a CUE sheet's file
+    bool EightBitSheet = false;
     bool Stream = false;
     bool Failed = false;
     std::string Reason;
@@ -101,13 +102,13 @@ private:
     {
         std::vector<TSong> songs;
         if (IsCueSheetName(path)) {
-            songs = CueSheetSongs(path, FFolderPath, FTags, FTags.SheetCharset);
+            songs = CueSheetSongs(path, FFolderPath, FTags, FTags.SheetCharset, &file.EightBitSheet);
             file.Stream = true;
         } else {
             TFileSong read = SongFromFile(path, FFolderPath, FTags);
             file.Stream = read.Stream;
             if (MayHoldCueSheet(path))
-                songs = EmbeddedCueSongs(path, read.Song, FTags.SheetCharset);
+                songs = EmbeddedCueSongs(path, read.Song, FTags.SheetCharset, &file.EightBitSheet);
             if (songs.empty())
                 songs.push_back(std::move(read.Song));
         }
@@ -179,6 +180,23 @@ void TFolderImportResult::Append(const TFolderImportResult& later)
         if (FirstSkipped.size() < TImportResult::NamesKept)
             FirstSkipped.push_back(s);
     Skipped += later.Skipped;
+    for (const std::string& name : later.FirstEightBitSheets)
+        if (FirstEightBitSheets.size() < TImportResult::NamesKept)
+            FirstEightBitSheets.push_back(name);
+    EightBitSheets += later.EightBitSheets;
+}
+
+std::string EightBitSheetsMessage(const TFolderImportResult& result, const std::string& charset)
+{
+    const size_t n = result.EightBitSheets;
+    if (n == 0)
+        return {};
+    std::string text = FillIn(Tr("Import", "These CUE sheets are not UTF-8 and were read as %1:"), {charset});
+    for (const std::string& name : result.FirstEightBitSheets)
+        text += "\n" + name;
+    if (n > result.FirstEightBitSheets.size())
+        text += "\n" + FillIn(Tr("Import", "and %1 more."), {std::to_string(n - result.FirstEightBitSheets.size())});
+    return text;
 }
 
 std::string SkippedMessage(const TFolderImportResult& result)
@@ -253,6 +271,8 @@ TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>&
             } else {
                 if (!file.Stream && result.NoStream.WithoutStream++ < TImportResult::NamesKept)
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);
+                if (file.EightBitSheet && result.EightBitSheets++ < TImportResult::NamesKept)
+                    result.FirstEightBitSheets.push_back(paths[i]);
                 commit(file.Song);
                 for (const TSong& track : file.More)
                     commit(track);

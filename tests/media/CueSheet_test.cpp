@@ -204,7 +204,10 @@ TEST_F(CueAlbum, DamagedSheetsAreNamedInTheImportsMessage)
     WriteBytes(Dir.File("beside/album.cue"), "TITLE \"Caf\xE9\"\nFILE album.flac WAVE\nTRACK 01 AUDIO\n"
                                              "TITLE \"\x80\"\nINDEX 01 00:00:00\n");
     fs::remove(Dir.File("beside/damaged.cue"));
-    const TLibrary lib = ImportFolder(Dir.File("beside"));
+    TFolderImportResult read;
+    const TLibrary lib = ImportFolder(Dir.File("beside"), &read);
+    EXPECT_EQ(EightBitSheetsMessage(read, "CP1252"),
+              "These CUE sheets are not UTF-8 and were read as CP1252:\n" + Dir.File("beside/album.cue"));
     ASSERT_EQ(lib.Count(), 1);
     EXPECT_EQ(lib.SongAt(0).Title, "\xE2\x82\xAC");
     EXPECT_EQ(lib.SongAt(0).Album, "Caf\xC3\xA9");

@@ -74,11 +74,12 @@ std::vector<std::string> FilesToImport(const std::vector<std::string>& items, co
 }
 
 // The one message at the end of an import: the notice, the skipped paths,
-// then the files without a play time.
-std::string ImportEndMessage(const std::string& notice, const TFolderImportResult& result)
+// the files without a play time, then the CUE sheets read in charset.
+std::string ImportEndMessage(const std::string& notice, const TFolderImportResult& result, const std::string& charset)
 {
     std::string text = notice;
-    for (const std::string& part : {SkippedMessage(result), NoStreamMessage(result.NoStream)})
+    for (const std::string& part :
+         {SkippedMessage(result), NoStreamMessage(result.NoStream), EightBitSheetsMessage(result, charset)})
         if (!part.empty())
             text += (text.empty() ? "" : "\n\n") + part;
     return text;
@@ -199,7 +200,7 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         }
     }
     finish();
-    if (const std::string text = ImportEndMessage(notice, result); !text.empty())
+    if (const std::string text = ImportEndMessage(notice, result, S.Settings.LibCharset); !text.empty())
         Host.Dialogs().ShowMessage(text);
 }
 

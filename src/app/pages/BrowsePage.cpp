@@ -506,7 +506,7 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& given)
     // While files are added, further drops are refused.
     FImporting = true;
     FDropTarget->SetAccept(false);
-    TImportResult result;
+    TFolderImportResult result;
     {
         // The view is rebuilt once, when the last file is in or when one
         // could not be read (the files before it stay added, and are one
@@ -527,15 +527,18 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& given)
                 return !progress.Cancelled();
             };
             result = ImportFilesOnPool(S.Entry, S.Library, paths, S.FolderPath, tags, ImportThreads, step, change,
-                                       TUnreadableFiles::Stop)
-                         .NoStream;
+                                       TUnreadableFiles::Stop);
         });
     }
     FImporting = false;
     FDropTarget->SetAccept(true);
     Host.RefreshView();
-    // The files are in; one message says which of them gave no play time.
-    if (const std::string text = NoStreamMessage(result); !text.empty())
+    // The files are in; one message says which of them gave no play time
+    // and which CUE sheets were read in the 8-bit character set.
+    std::string text = NoStreamMessage(result.NoStream);
+    if (const std::string sheets = EightBitSheetsMessage(result, S.Settings.LibCharset); !sheets.empty())
+        text += (text.empty() ? "" : "\n\n") + sheets;
+    if (!text.empty())
         Host.Dialogs().ShowMessage(text);
 }
 
