@@ -59,8 +59,9 @@ double SecondsOf(const std::function<void()>& work)
 
 void ExportFigures(int entries, const fs::path& top)
 {
-    TLibrary lib = LibraryOf(entries, [](int i) { return "/music/folder " + std::to_string(i / 1000) + "/song " +
-                                                         std::to_string(i) + ".mp3"; });
+    TLibrary lib = LibraryOf(entries, [](int i) {
+        return "/music/folder " + std::to_string(i / 1000) + "/song " + std::to_string(i) + ".mp3";
+    });
     const TTextTable queue(LibraryFieldCount);
     TExportSource source{lib.Texts(), queue, erAll, true, "", "/opt/zarlo/"};
     // As the Export page reads them: each song's length and album.
@@ -93,8 +94,8 @@ int main(int argc, char** argv)
             if (i % 1000 == 0)
                 fs::create_directories(top / std::to_string(i / 1000));
             std::ofstream(SongName(top, i));
-            list << "#EXTINF:180,Author " << i << " - Title " << i << "\n" << std::to_string(i / 1000) << "/song "
-                 << i << ".mp3\n";
+            list << "#EXTINF:180,Author " << i << " - Title " << i << "\n"
+                 << std::to_string(i / 1000) << "/song " << i << ".mp3\n";
         }
     }
     QApplication app(argc, argv);
@@ -113,8 +114,8 @@ int main(int argc, char** argv)
             app.quit();
         });
         QApplication::exec();
-        std::printf("M3U8 of %d songs, all in a library of %d, opened as the queue in %.3f s; queue %d songs\n",
-                    songs, w.Library().Count(), seconds, w.Queue().Count());
+        std::printf("M3U8 of %d songs, all in a library of %d, opened as the queue in %.3f s; queue %d songs\n", songs,
+                    w.Library().Count(), seconds, w.Queue().Count());
         for (const std::string& e : dialogs.Errors)
             if (e.find("desktop's player") == std::string::npos)
                 std::printf("message: %.300s\n", e.c_str());

@@ -147,7 +147,9 @@ private:
     void ImportGivenSongs(const TGivenFiles& given, bool play);
     // Plays a playlist's songs, in its order, as the queue of their library
     // entries; the songs not in the library are added first (one undo step).
-    void PlayPlaylistSongs(const std::vector<std::string>& songs);
+    // names: the name the list gives each song (tells tracks of one album
+    // file apart).
+    void PlayPlaylistSongs(const std::vector<std::string>& songs, const std::vector<std::string>& names);
 
     std::unique_ptr<TDialogs> FOwnDialogs;
     TDialogs* FDialogs = nullptr;

@@ -79,7 +79,7 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
     if (!listed.Gone.empty())
         ReportError(FileListText(Tr("Zarlo", "These songs of the playlist were not found:"), listed.Gone));
     if (!listed.Found.empty())
-        PlayPlaylistSongs(listed.Found);
+        PlayPlaylistSongs(listed.Found, listed.FoundNames);
 }
 
 void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
@@ -132,7 +132,7 @@ bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenF
     return !progress.Cancelled();
 }
 
-void TMainWindow::PlayPlaylistSongs(const std::vector<std::string>& songs)
+void TMainWindow::PlayPlaylistSongs(const std::vector<std::string>& songs, const std::vector<std::string>& names)
 {
     // Each song is matched to the library entry naming its file (by the
     // song-location rules); the songs no entry names are added first, as
@@ -149,7 +149,8 @@ void TMainWindow::PlayPlaylistSongs(const std::vector<std::string>& songs)
         paths.AddEntries(before);
     }
     TPlayQueue queue;
-    const std::vector<int> rows = paths.Rows(songs);
+    // The names tell the tracks of one album file apart.
+    const std::vector<int> rows = paths.Rows(songs, names);
     queue.Reserve(static_cast<int>(rows.size()));
     for (int row : rows)
         queue.AddLibrarySong(FState.Library, row);

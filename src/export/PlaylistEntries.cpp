@@ -84,7 +84,7 @@ std::optional<std::pair<std::string, size_t>> XmlReference(std::string_view text
         return std::nullopt;
     unsigned long code = 0;
     for (char c : digits) {
-        const int v = c >= '0' && c <= '9' ? c - '0'
+        const int v = c >= '0' && c <= '9'          ? c - '0'
                       : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                       : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                     : -1;
@@ -145,6 +145,24 @@ size_t FindStartTag(std::string_view text, std::string_view name, size_t from, b
     return std::string_view::npos;
 }
 
+// The text of the first element name of a track, "" for none.
+std::string XspfElementText(std::string_view track, std::string_view name)
+{
+    bool empty = false;
+    const size_t at = FindStartTag(track, name, 0, empty);
+    if (at == std::string_view::npos || empty)
+        return {};
+    const size_t stop = track.find("</" + std::string(name) + ">", at);
+    return XmlText(track.substr(at, (stop == std::string_view::npos ? track.size() : stop) - at));
+}
+
+// "<creator> - <title>" of a track, or its title alone.
+std::string XspfTrackName(std::string_view track)
+{
+    const std::string title = XspfElementText(track, "title"), creator = XspfElementText(track, "creator");
+    return creator.empty() || title.empty() ? title : creator + " - " + title;
+}
+
 } // namespace
 
 TPlaylistKind PlaylistKindOfName(std::string_view fileName) noexcept
@@ -160,7 +178,8 @@ TPlaylistKind PlaylistKindOfName(std::string_view fileName) noexcept
     return TPlaylistKind::None;
 }
 
-std::vector<std::string> M3uEntries(std::string_view text, bool eightBit, const std::string& charset)
+std::vector<std::string> M3uEntries(std::string_view text, bool eightBit, const std::string& charset,
+                                    std::vector<std::string>* names)
 {
     std::string converted;
     if (eightBit && !IsValidUtf8(text))
@@ -171,19 +190,27 @@ std::vector<std::string> M3uEntries(std::string_view text, bool eightBit, const 
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     std::vector<std::string> entries;
+    std::string_view name;
     for (size_t pos = 0; pos < text.size();) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = Trimmed(text.substr(pos, end - pos));
         pos = end + 1;
-        if (!line.empty() && line[0] != '#')
+        if (line.substr(0, 8) == "#EXTINF:") {
+            const size_t comma = line.find(',');
+            name = comma == std::string_view::npos ? std::string_view() : Trimmed(line.substr(comma + 1));
+        } else if (!line.empty() && line[0] != '#') {
             entries.emplace_back(line);
+            if (names)
+                names->emplace_back(name);
+            name = {};
+        }
     }
     return entries;
 }
 
-std::vector<std::string> XspfLocations(std::string_view text)
+std::vector<std::string> XspfLocations(std::string_view text, std::vector<std::string>* names)
 {
     std::vector<std::string> locations;
     bool empty = false;
@@ -199,9 +226,13 @@ std::vector<std::string> XspfLocations(std::string_view text)
         const size_t loc = FindStartTag(track, "location", 0, none);
         if (loc != std::string_view::npos && !none) {
             const size_t stop = track.find("</location>", loc);
-            std::string location = XmlText(track.substr(loc, (stop == std::string_view::npos ? track.size() : stop) - loc));
-            if (!location.empty())
+            std::string location =
+                XmlText(track.substr(loc, (stop == std::string_view::npos ? track.size() : stop) - loc));
+            if (!location.empty()) {
                 locations.push_back(std::move(location));
+                if (names)
+                    names->push_back(XspfTrackName(track));
+            }
         }
         at = end;
     }
@@ -234,21 +265,31 @@ std::optional<std::string> ListEntryPath(std::string_view entry, const std::stri
     return listFolder + path;
 }
 
-std::vector<std::string> ReadListSongs(const std::string& fileName, const TListReading& reading)
+std::vector<std::string> ReadListSongs(const std::string& fileName, const TListReading& reading,
+                                       std::vector<std::string>* names)
 {
     const std::string text = ReadWholeFile(fileName);
     const std::string folder = ExtractFilePath(fileName);
     const TPlaylistKind kind = PlaylistKindOfName(fileName);
-    if (kind == TPlaylistKind::None || kind == TPlaylistKind::Pls)
-        return PlaylistSongPaths(text, folder, reading.AltDrive);
+    if (kind == TPlaylistKind::None || kind == TPlaylistKind::Pls) {
+        std::vector<std::string> paths = PlaylistSongPaths(text, folder, reading.AltDrive);
+        if (names)
+            names->assign(paths.size(), std::string());
+        return paths;
+    }
     const bool xspf = kind == TPlaylistKind::Xspf;
+    std::vector<std::string> entryNames;
     const std::vector<std::string> entries =
-        xspf ? XspfLocations(text) : M3uEntries(text, kind == TPlaylistKind::M3u, reading.Charset);
+        xspf ? XspfLocations(text, &entryNames)
+             : M3uEntries(text, kind == TPlaylistKind::M3u, reading.Charset, &entryNames);
     std::vector<std::string> paths;
     paths.reserve(entries.size());
-    for (const std::string& entry : entries)
-        if (std::optional<std::string> path = ListEntryPath(entry, folder, reading.AltDrive, xspf))
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (std::optional<std::string> path = ListEntryPath(entries[i], folder, reading.AltDrive, xspf)) {
             paths.push_back(std::move(*path));
+            if (names)
+                names->push_back(std::move(entryNames[i]));
+        }
     return paths;
 }
 

@@ -29,12 +29,16 @@ struct TListReading {
 // blank and does not start with '#' (a byte-order mark, surrounding blanks
 // and the line end taken off; CR LF, LF or CR). With eightBit (an .m3u
 // list) a text that is not valid UTF-8 is first read in charset.
-std::vector<std::string> M3uEntries(std::string_view text, bool eightBit, const std::string& charset);
+// names (when given) gets, for each entry, the name its "#EXTINF:<seconds>,
+// <name>" line gives ("" without one).
+std::vector<std::string> M3uEntries(std::string_view text, bool eightBit, const std::string& charset,
+                                    std::vector<std::string>* names = nullptr);
 
 // The location of each track of an XSPF list, in its order: the first
 // "location" element of each "track", its character references and
-// entities decoded. Tracks without one are left out.
-std::vector<std::string> XspfLocations(std::string_view text);
+// entities decoded. Tracks without one are left out. names (when given)
+// gets each track's "<creator> - <title>", or its title alone.
+std::vector<std::string> XspfLocations(std::string_view text, std::vector<std::string>* names = nullptr);
 
 // The path a list's entry names, or nullopt for an entry that names no
 // local file (a web address, an address of another host, an entry with a
@@ -51,8 +55,11 @@ std::optional<std::string> ListEntryPath(std::string_view entry, const std::stri
                                          std::string_view altDrive, bool isAddress);
 
 // The song paths of the list fileName, of the kind its name says (a name of
-// no known kind is read as PLS), in its order. Throws TFileError when it
-// cannot be read.
-std::vector<std::string> ReadListSongs(const std::string& fileName, const TListReading& reading);
+// no known kind is read as PLS), in its order; names (when given) gets the
+// name the list gives each (M3U's #EXTINF, XSPF's creator and title; ""
+// for none), which tells tracks of one album file apart. Throws TFileError
+// when it cannot be read.
+std::vector<std::string> ReadListSongs(const std::string& fileName, const TListReading& reading,
+                                       std::vector<std::string>* names = nullptr);
 
 } // namespace zarlo

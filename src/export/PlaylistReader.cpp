@@ -132,21 +132,23 @@ TPlaylistSongs ReadGivenPlaylists(const std::vector<std::string>& playlists, std
 {
     TPlaylistSongs songs;
     for (const std::string& list : playlists) {
-        std::vector<std::string> named;
+        std::vector<std::string> named, names;
         try {
-            named = ReadListSongs(list, reading);
+            named = ReadListSongs(list, reading, &names);
         } catch (const TFileError& e) {
             songs.Failures.push_back(e.what());
             continue;
         }
-        for (std::string& song : named) {
+        for (size_t i = 0; i < named.size(); ++i) {
             if (stop)
                 return songs;
-            std::string file = FoundSongFile(song);
-            if (file.empty())
-                songs.Gone.push_back(std::move(song));
-            else
+            std::string file = FoundSongFile(named[i]);
+            if (file.empty()) {
+                songs.Gone.push_back(std::move(named[i]));
+            } else {
                 songs.Found.push_back(std::move(file));
+                songs.FoundNames.push_back(std::move(names[i]));
+            }
             ++checked;
         }
     }

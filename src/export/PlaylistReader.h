@@ -42,6 +42,9 @@ struct TPlaylistSongs {
     std::vector<std::string> Found;
     std::vector<std::string> Gone;
     std::vector<std::string> Failures;
+    // The name the list gives each song found (ReadListSongs), in the order
+    // of Found.
+    std::vector<std::string> FoundNames;
 };
 
 // The file a playlist's song path names: the path ("." and ".." parts

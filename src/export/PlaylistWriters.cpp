@@ -137,8 +137,9 @@ std::string M3u8Text(const TExportSource& source, const std::string& listFile, T
 
 std::string XspfText(const TExportSource& source, const std::string& listFile, TListPaths paths)
 {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n  <trackList>\n";
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n  <trackList>\n";
     ForEachListedSong(source, listFile, paths, [&](const TListedSong& s) {
         out += "    <track>\n";
         const bool absolute = !s.Path.empty() && s.Path[0] == '/';

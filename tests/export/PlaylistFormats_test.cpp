@@ -3,6 +3,7 @@
 // written by other programs (and on Windows) are read in their order.
 #include "decoder/RunProgram.h"
 #include "export/PlaylistReader.h"
+#include "export/PlaylistSongs.h"
 #include "export/SaveList.h"
 #include "library/Library.h"
 #include "support/TestSupport.h"
@@ -19,8 +20,14 @@ namespace {
 // Names that need escaping in XML, encoding in an address, or care in a
 // line: blanks, '&', '<', quotes, '%', '#', CJK.
 const std::vector<std::string> OddNames = {
-    "plain.mp3",          "with blanks.mp3", "Tom & Jerry.mp3",         "a<b>c.mp3",
-    "\"quoted\" 'it'.mp3", "100% #1.mp3",     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.mp3", "x:y.mp3",
+    "plain.mp3",
+    "with blanks.mp3",
+    "Tom & Jerry.mp3",
+    "a<b>c.mp3",
+    "\"quoted\" 'it'.mp3",
+    "100% #1.mp3",
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.mp3",
+    "x:y.mp3",
 };
 
 // A library of songs at these paths, each with a title and author that
@@ -147,14 +154,18 @@ TEST(PlaylistFormats, ListsOfOtherProgramsGiveTheirSongsInOrder)
         std::string Text;
         std::vector<std::string> Paths;
     } cases[] = {
-        {"M3U8 with EXTINF, relative paths, CR LF, a byte-order mark", "l.m3u8",
+        {"M3U8 with EXTINF, relative paths, CR LF, a byte-order mark",
+         "l.m3u8",
          "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:123,Someone - Song\r\nsub/b \xC3\xA9.mp3\r\n\r\n  ../up.mp3  \r\n"
          "/abs/c.mp3\r\nhttp://radio/stream\r\n",
          {"/lists/sub/b \xC3\xA9.mp3", "/lists/../up.mp3", "/abs/c.mp3"}},
-        {"8-bit M3U in the Windows code page", "l.m3u", "#EXTM3U\nCaf\xE9 \x80.mp3\n",
+        {"8-bit M3U in the Windows code page",
+         "l.m3u",
+         "#EXTM3U\nCaf\xE9 \x80.mp3\n",
          {"/lists/Caf\xC3\xA9 \xE2\x82\xAC.mp3"}},
         {"an .m3u in UTF-8 stays as it is", "l.m3u", "Caf\xC3\xA9.mp3\n", {"/lists/Caf\xC3\xA9.mp3"}},
-        {"Windows paths: drive, backslashes, a share, a relative one", "l.m3u",
+        {"Windows paths: drive, backslashes, a share, a relative one",
+         "l.m3u",
          "C:\\Music\\A b.mp3\n\\\\server\\share\\x.mp3\nsub\\y.mp3\nfile:///D:/Music/z%20z.mp3\n",
          {"/alt/Music/A b.mp3", "/alt/x.mp3", "/lists/sub/y.mp3", "/alt/Music/z z.mp3"}},
         {"XSPF of another player: attributes, entities, CDATA, a relative address, tracks without a location",
@@ -168,7 +179,8 @@ TEST(PlaylistFormats, ListsOfOtherProgramsGiveTheirSongsInOrder)
          "<track><location>&#x2F;m&#47;f.mp3</location></track>"
          "<track><location>https://web/x.mp3</location></track></trackList></playlist>",
          {"/m/a & b.mp3", "/lists/sub/c\xC3\xA9.mp3", "/m/d&e.mp3", "/m/f.mp3"}},
-        {"PLS with TitleN lines", "l.pls",
+        {"PLS with TitleN lines",
+         "l.pls",
          "[playlist]\nNumberOfEntries=2\nFile2=b.mp3\nTitle2=B\nFile1=/m/a.mp3\nTitle1=A\nLength1=10\n",
          {"/m/a.mp3", "/lists/b.mp3"}},
     };
@@ -196,4 +208,32 @@ TEST(PlaylistFormats, AWindowsListFindsFilesWhoseNamesDifferInLetterCase)
     const TPlaylistSongs songs = ReadGivenPlaylists({dir.File("l.m3u")}, checked, stop, {dir.Path(), "CP1252"});
     EXPECT_EQ(songs.Found, std::vector<std::string>{dir.File("Music/Album/Song.mp3")});
     EXPECT_EQ(songs.Gone, std::vector<std::string>{dir.File("Music/gone.mp3")});
+}
+
+TEST(PlaylistFormats, TracksOfOneAlbumFileComeBackAsTheTracksTheListNames)
+{
+    TTempDir dir;
+    WriteBytes(dir.File("album.flac"), "x");
+    TLibrary lib;
+    const char* titles[] = {"One", "Two & more", "Three"};
+    for (int t = 0; t < 3; ++t) {
+        TSong s = SongOfTexts(titles[t], t == 1 ? "Guest" : "", "", "n", dir.File("album.flac"));
+        s.StartMs = 1000 * t;
+        s.EndMs = t == 2 ? 0 : 1000 * (t + 1);
+        t == 0 ? lib.Update(0, s) : void(lib.Add(s));
+    }
+    const TTextTable queue(LibraryColCount);
+    TExportSource source{lib.Texts(), queue, erAll, true, "", "/opt/zarlo/"};
+    source.Facts = [&lib](int row) { return lib.FactsAt(row); };
+    const TLibraryPaths paths(lib, true, "", "/opt/zarlo/");
+    for (TListFormat format : {TListFormat::M3u8, TListFormat::Xspf}) {
+        const std::string list = dir.File(format == TListFormat::M3u8 ? "l.m3u8" : "l.xspf");
+        SaveSongList(list, source, format, TListPaths::Relative);
+        std::atomic<size_t> checked{0};
+        std::atomic<bool> stop{false};
+        const TPlaylistSongs read = ReadGivenPlaylists({list}, checked, stop);
+        EXPECT_EQ(paths.Rows(read.Found, read.FoundNames), (std::vector<int>{0, 1, 2})) << list;
+        // Without the names, each is the file's first track.
+        EXPECT_EQ(paths.Rows(read.Found), (std::vector<int>{0, 0, 0})) << list;
+    }
 }

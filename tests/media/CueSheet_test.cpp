@@ -18,21 +18,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const AlbumSheet = "REM GENRE Ambient\r\n"
-                               "PERFORMER \"The Tones\"\r\n"
-                               "TITLE \"Three & Sines\"\r\n"
-                               "FILE \"album.wav\" WAVE\r\n"
-                               "  TRACK 01 AUDIO\r\n"
-                               "    TITLE \"Low\"\r\n"
-                               "    INDEX 01 00:00:00\r\n"
-                               "  TRACK 02 AUDIO\r\n"
-                               "    TITLE \"Middle\"\r\n"
-                               "    PERFORMER \"Guest\"\r\n"
-                               "    INDEX 00 00:01:70\r\n"
-                               "    INDEX 01 00:02:00\r\n"
-                               "  track 03 audio\r\n"
-                               "    title High\r\n"
-                               "    index 01 00:04:00\r\n";
+const char* const AlbumSheet =
+    "REM GENRE Ambient\r\n"
+    "PERFORMER \"The Tones\"\r\n"
+    "TITLE \"Three & Sines\"\r\n"
+    "FILE \"album.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n"
+    "    TITLE \"Low\"\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n"
+    "    TITLE \"Middle\"\r\n"
+    "    PERFORMER \"Guest\"\r\n"
+    "    INDEX 00 00:01:70\r\n"
+    "    INDEX 01 00:02:00\r\n"
+    "  track 03 audio\r\n"
+    "    title High\r\n"
+    "    index 01 00:04:00\r\n";
 
 } // namespace
 
@@ -65,7 +66,8 @@ TEST(CueSheet, BrokenSheetsNameWhatIsWrongAndAn8BitSheetIsRead)
         std::string Problem; // "" when the sheet can be used
     } cases[] = {
         {"no FILE", "TITLE x\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "The sheet has no FILE line."},
-        {"starts out of order", "FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:05:00\nTRACK 02 AUDIO\nINDEX 01 00:02:00\n",
+        {"starts out of order",
+         "FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:05:00\nTRACK 02 AUDIO\nINDEX 01 00:02:00\n",
          "The indexes of track 2 are out of order."},
         {"INDEX 00 after INDEX 01", "FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:01:00\nINDEX 00 00:03:00\n",
          "The indexes of track 1 are out of order."},
@@ -201,8 +203,9 @@ TEST_F(CueAlbum, DamagedSheetsAreNamedInTheImportsMessage)
         EXPECT_TRUE(LibraryIsEmpty(lib));
     }
     // A CP1252 sheet is read in that character set.
-    WriteBytes(Dir.File("beside/album.cue"), "TITLE \"Caf\xE9\"\nFILE album.flac WAVE\nTRACK 01 AUDIO\n"
-                                             "TITLE \"\x80\"\nINDEX 01 00:00:00\n");
+    WriteBytes(Dir.File("beside/album.cue"),
+               "TITLE \"Caf\xE9\"\nFILE album.flac WAVE\nTRACK 01 AUDIO\n"
+               "TITLE \"\x80\"\nINDEX 01 00:00:00\n");
     fs::remove(Dir.File("beside/damaged.cue"));
     TFolderImportResult read;
     const TLibrary lib = ImportFolder(Dir.File("beside"), &read);
