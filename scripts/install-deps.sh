@@ -20,6 +20,8 @@ PACKAGES=(
   # fixtures and real-sound / real-window tests
   lame sox pulseaudio pulseaudio-utils
   flac vorbis-tools opus-tools wavpack ffmpeg
+  # other programs read the playlists written: mpg123 -@ (above), xmllint
+  libxml2-utils
   xvfb xauth xdotool x11-utils libx11-dev libxext-dev imagemagick fonts-dejavu-core
   # the media-player interface on a private session bus
   dbus-daemon playerctl libglib2.0-bin

@@ -188,6 +188,10 @@
         <source>not a kind of sound file Zarlo plays</source>
         <translation>keine Art von Tondatei, die Zarlo abspielt</translation>
     </message>
+    <message>
+        <source>These CUE sheets are not UTF-8 and were read as %1:</source>
+        <translation>Diese Cue-Sheets sind kein UTF-8 und wurden als %1 gelesen:</translation>
+    </message>
 </context>
 <context>
     <name>Library</name>
@@ -481,10 +485,6 @@ Die Einstellungen dieser Sitzung wurden nicht behalten.</translation>
     <message>
         <source>Checking files</source>
         <translation>Dateien werden geprüft</translation>
-    </message>
-    <message>
-        <source>Adding songs to the queue</source>
-        <translation>Lieder kommen in die Warteschlange</translation>
     </message>
     <message>
         <source>ZARLO
@@ -1007,6 +1007,66 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>The %1 music files found are in the library already.</source>
         <translation>Die %1 gefundenen Musikdateien sind schon in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>Save as M3U8 playlist</source>
+        <translation>Als M3U8-Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Save as XSPF playlist</source>
+        <translation>Als XSPF-Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Relative paths</source>
+        <translation>Relative Pfade</translation>
+    </message>
+    <message>
+        <source>M3U8 playlists (*.m3u8 *.m3u)</source>
+        <translation>M3U8-Wiedergabelisten (*.m3u8 *.m3u)</translation>
+    </message>
+    <message>
+        <source>XSPF playlists (*.xspf)</source>
+        <translation>XSPF-Wiedergabelisten (*.xspf)</translation>
+    </message>
+    <message>
+        <source>Playlists (*.m3u *.m3u8 *.xspf *.pls)</source>
+        <translation>Wiedergabelisten (*.m3u *.m3u8 *.xspf *.pls)</translation>
+    </message>
+    <message>
+        <source>Track %1 comes before any FILE line.</source>
+        <translation>Titel %1 steht vor jeder FILE-Zeile.</translation>
+    </message>
+    <message>
+        <source>Track %1 has an index that is no time.</source>
+        <translation>Titel %1 hat einen Index, der keine Zeit ist.</translation>
+    </message>
+    <message>
+        <source>The indexes of track %1 are out of order.</source>
+        <translation>Die Indizes von Titel %1 sind nicht in der richtigen Reihenfolge.</translation>
+    </message>
+    <message>
+        <source>Track %1 has no INDEX 01 line.</source>
+        <translation>Titel %1 hat keine INDEX-01-Zeile.</translation>
+    </message>
+    <message>
+        <source>The sheet has no FILE line.</source>
+        <translation>Das Cue-Sheet hat keine FILE-Zeile.</translation>
+    </message>
+    <message>
+        <source>The sheet has no TRACK line.</source>
+        <translation>Das Cue-Sheet hat keine TRACK-Zeile.</translation>
+    </message>
+    <message>
+        <source>The CUE sheet %1 cannot be used: %2</source>
+        <translation>Das Cue-Sheet %1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation>Titel %1</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; it names is missing.</source>
+        <translation>die darin genannte Datei &quot;%1&quot; fehlt.</translation>
     </message>
 </context>
 </TS>

@@ -108,6 +108,10 @@ inline constexpr const char* ExportFileName = "eName";
 inline constexpr const char* BrowseForListFile = "folderBT2";
 inline constexpr const char* CancelExport = "Image17";
 inline constexpr const char* SaveList = "imOKh";
+// The Export page's kinds of playlist beyond PLS, and its path choice.
+inline constexpr const char* ExportAsM3u8 = "ophM3u8";
+inline constexpr const char* ExportAsXspf = "ophXspf";
+inline constexpr const char* ExportRelativePaths = "ophRelative";
 
 // The Config page's WRITETAGS option.
 inline constexpr const char* WriteTagsIntoFiles = "opWriteTags";

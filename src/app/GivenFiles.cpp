@@ -50,7 +50,7 @@ TGivenFiles SortGivenFiles(const std::vector<std::string>& paths, std::atomic<si
             given.Missing.push_back(p);
         else if (EndsWithNoCase(p, ".zlb") || EndsWithNoCase(p, ".zdb") || StartsWithSqliteHeader(p))
             given.Libraries.push_back(p);
-        else if (EndsWithNoCase(p, ".pls"))
+        else if (PlaylistKindOfName(p) != TPlaylistKind::None)
             given.Playlists.push_back(p);
         else
             given.Songs.push_back(p);

@@ -14,14 +14,14 @@ namespace zarlo {
 struct TGivenFiles {
     std::vector<std::string> Songs;     // MP3 (and any other) files, to add
     std::vector<std::string> Libraries; // .zlb / .zdb files, or SQLite databases
-    std::vector<std::string> Playlists; // .pls files
+    std::vector<std::string> Playlists; // .pls, .m3u, .m3u8 and .xspf files
     std::vector<std::string> Folders;   // folders, their MP3 files to add
     std::vector<std::string> Missing;   // names of no existing file
 };
 
 // Sorts the paths by kind: a library by its extension (.zlb, .zdb, any
 // letter case) or by the SQLite header a .zdb starts with, a playlist by
-// .pls; a folder is a folder; a path of no regular file or folder is
+// .pls, .m3u, .m3u8 or .xspf (PlaylistKindOfName); a folder is a folder; a path of no regular file or folder is
 // missing. Counts each path looked at in
 // checked (when given) and ends early, with the paths looked at until then,
 // once stop (when given) is set. Safe to run on a thread of its own.

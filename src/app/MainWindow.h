@@ -125,6 +125,7 @@ private:
     void ReportError(const std::string& text) override;
     TDialogs& Dialogs() override { return *FDialogs; }
     void CommandDone() override;
+    void OpenPlaylists(const std::vector<std::string>& lists) override { OpenGivenFiles(lists); }
 
     void BuildWindow();
     void StartUp();
@@ -144,9 +145,11 @@ private:
     // files below the folders given; with play, the first song given then
     // plays from its library entry.
     void ImportGivenSongs(const TGivenFiles& given, bool play);
-    // Plays a playlist's songs as the queue, reading them under the
-    // progress window.
-    void PlayPlaylistSongs(std::vector<std::string> songs);
+    // Plays a playlist's songs, in its order, as the queue of their library
+    // entries; the songs not in the library are added first (one undo step).
+    // names: the name the list gives each song (tells tracks of one album
+    // file apart).
+    void PlayPlaylistSongs(const std::vector<std::string>& songs, const std::vector<std::string>& names);
 
     std::unique_ptr<TDialogs> FOwnDialogs;
     TDialogs* FDialogs = nullptr;

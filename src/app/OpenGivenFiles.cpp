@@ -12,6 +12,7 @@
 #include "app/pages/PlayerPanel.h"
 #include "common/Translate.h"
 #include "export/PlaylistReader.h"
+#include "export/PlaylistSongs.h"
 #include "media/FolderImport.h"
 #include "platform/WorkProgress.h"
 
@@ -25,10 +26,6 @@
 namespace zarlo {
 
 namespace {
-
-// The playlist's first songs, read before the queue starts playing; the
-// rest join the queue while the first one plays.
-constexpr size_t SongsBeforePlay = 64;
 
 // The first library entry whose stored path is path, byte for byte (as
 // PathsNotInLibrary compares); -1 for none.
@@ -82,7 +79,7 @@ void TMainWindow::OpenGivenFiles(const std::vector<std::string>& paths)
     if (!listed.Gone.empty())
         ReportError(FileListText(Tr("Zarlo", "These songs of the playlist were not found:"), listed.Gone));
     if (!listed.Found.empty())
-        PlayPlaylistSongs(std::move(listed.Found));
+        PlayPlaylistSongs(listed.Found, listed.FoundNames);
 }
 
 void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
@@ -125,65 +122,41 @@ bool TMainWindow::CheckGivenFiles(const std::vector<std::string>& paths, TGivenF
                            true);
     std::atomic<size_t> checked{0};
     std::atomic<bool> stop{false};
+    const TListReading reading{FState.Settings.AltDrive, FState.Settings.LibCharset};
     progress.RunOnThread(
         [&] {
             given = SortGivenFiles(paths, &checked, &stop);
-            listed = ReadGivenPlaylists(given.Playlists, checked, stop);
+            listed = ReadGivenPlaylists(given.Playlists, checked, stop, reading);
         },
         [&] { return checked.load(); }, [&] { stop = true; });
     return !progress.Cancelled();
 }
 
-void TMainWindow::PlayPlaylistSongs(std::vector<std::string> songs)
+void TMainWindow::PlayPlaylistSongs(const std::vector<std::string>& songs, const std::vector<std::string>& names)
 {
-    // The playlists' songs, in their order, are played as the queue; they
-    // are not added to the library. The first few are read before the queue
-    // starts; the others join it as they are read. Cancel keeps the songs
-    // read until then; a song that cannot be read ends the queue before it.
+    // Each song is matched to the library entry naming its file (by the
+    // song-location rules); the songs no entry names are added first, as
+    // Add file(s) adds them (one undo step, into the folder shown). A song
+    // that could not be added is left out of the queue.
     TPlayback& playback = FBrowse->PlayerPanel()->Playback();
-    const size_t total = songs.size();
-    TWorkProgress progress(this, QCoreApplication::translate("Zarlo", "Adding songs to the queue"), total, true);
-    const TTagOptions tags{FState.Settings.ID3v2, FState.Settings.TagCharset};
-    TEntryPage scratch;
-    TFolderPath top;
-    ResetFolderPath(top);
-    // The songs are in no library: each joins the queue under an identity
-    // of its own.
-    const auto import = [&](TPlayQueue& queue, const std::vector<std::string>& part, size_t before) {
-        const auto step = [&](size_t done, size_t) {
-            progress.Step(before + done);
-            return !progress.Cancelled();
-        };
-        queue.Reserve(queue.Count() + static_cast<int>(part.size()));
-        ImportFilesOnPool(scratch, [&](const std::string_view* texts) { queue.AddOutsideSong(texts); }, part, top, tags,
-                          TBrowsePage::ImportThreads, step, TUnreadableFiles::Stop);
-    };
-    const auto split = static_cast<ptrdiff_t>(std::min(total, SongsBeforePlay));
-    const std::vector<std::string> head(std::make_move_iterator(songs.begin()),
-                                        std::make_move_iterator(songs.begin() + split));
-    songs.erase(songs.begin(), songs.begin() + split);
-    TPlayQueue first;
-    bool playing = false;
-    const auto play = [&] {
-        // The list shows the queue: the playlist's songs are in no folder.
-        if (!playing && !first.Empty()) {
-            playing = true;
-            playback.PlayQueue(first, true);
-        }
-    };
-    RunGuarded(
-        [&] {
-            import(first, head, 0);
-            if (progress.Cancelled())
-                return;
-            play();
-            if (playing && !songs.empty())
-                import(FState.Queue, songs, head.size());
-        },
-        [this](const std::string& text) { ReportError(text); });
-    if (playing && FState.QueueShown)
-        playback.ShowQueue(true); // the rows of the songs added since it started
-    play();
+    if (FState.QueueShown)
+        playback.ToggleQueueView();
+    TLibraryPaths paths(FState.Library, FState.Settings.AbsPath, FState.Settings.AltDrive, FState.AppFolder);
+    const std::vector<std::string> missing = paths.Missing(songs);
+    if (!missing.empty()) {
+        const int before = LibraryIsEmpty(FState.Library) ? 0 : FState.Library.Count();
+        RunGuarded([&] { FBrowse->ImportSongFiles(missing); }, [this](const std::string& text) { ReportError(text); });
+        paths.AddEntries(before);
+    }
+    TPlayQueue queue;
+    // The names tell the tracks of one album file apart.
+    const std::vector<int> rows = paths.Rows(songs, names);
+    queue.Reserve(static_cast<int>(rows.size()));
+    for (int row : rows)
+        queue.AddLibrarySong(FState.Library, row);
+    // The list shows the queue: the playlist's songs in its order.
+    if (!queue.Empty())
+        playback.PlayQueue(queue, true);
 }
 
 } // namespace zarlo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zarlo {
 
@@ -24,6 +25,9 @@ public:
     // A command of a page's button has run (or failed): the keyboard focus
     // goes where the next key is meant for (the Browse list on its page).
     virtual void CommandDone() {}
+    // Playlist files dropped or picked to add: opened as files given to the
+    // program are, their songs played as the queue.
+    virtual void OpenPlaylists(const std::vector<std::string>& /*lists*/) {}
 
 protected:
     ~IPageHost() = default;

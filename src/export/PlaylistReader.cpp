@@ -3,8 +3,11 @@
 #include "common/FileError.h"
 #include "common/FileReader.h"
 #include "common/Paths.h"
+#include "library/CaseLookup.h"
+#include "export/PlaylistEntries.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <map>
 
@@ -27,7 +30,9 @@ int HexValue(char c)
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-std::string DecodePercent(std::string_view text)
+} // namespace
+
+std::string PercentDecoded(std::string_view text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -41,9 +46,8 @@ std::string DecodePercent(std::string_view text)
     return out;
 }
 
-} // namespace
-
-std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::string& playlistFolder)
+std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::string& playlistFolder,
+                                           std::string_view altDrive)
 {
     std::map<long, std::string> byNumber;
     for (size_t pos = 0; pos < text.size();) {
@@ -73,7 +77,10 @@ std::vector<std::string> PlaylistSongPaths(std::string_view text, const std::str
         } else if (value.find("://") != std::string_view::npos) {
             continue;
         } else {
-            path = value[0] == '/' ? std::string(value) : playlistFolder + std::string(value);
+            std::optional<std::string> named = ListEntryPath(value, playlistFolder, altDrive, false);
+            if (!named)
+                continue;
+            path = std::move(*named);
         }
         // A NUL byte (raw, or "%00") would cut the path short where the
         // system reads it, naming another file: such an entry is left out.
@@ -100,7 +107,7 @@ std::optional<std::string> LocalFileAddressPath(std::string_view address)
     }
     if (address.empty() || address[0] != '/')
         return std::nullopt;
-    return DecodePercent(address);
+    return PercentDecoded(address);
 }
 
 std::vector<std::string> ReadPlaylistSongs(const std::string& fileName)
@@ -108,22 +115,40 @@ std::vector<std::string> ReadPlaylistSongs(const std::string& fileName)
     return PlaylistSongPaths(ReadWholeFile(fileName), ExtractFilePath(fileName));
 }
 
+std::string FoundSongFile(const std::string& given)
+{
+    // "sub/../a.mp3" of a relative entry names the file an entry of the
+    // library names as "a.mp3".
+    const std::string path = std::filesystem::path(given).lexically_normal().string();
+    if (FileExists(path))
+        return path;
+    // A list made on a system that ignores letter case.
+    std::optional<std::string> found = FindIgnoringCase(path);
+    return found ? std::move(*found) : std::string();
+}
+
 TPlaylistSongs ReadGivenPlaylists(const std::vector<std::string>& playlists, std::atomic<size_t>& checked,
-                                  const std::atomic<bool>& stop)
+                                  const std::atomic<bool>& stop, const TListReading& reading)
 {
     TPlaylistSongs songs;
     for (const std::string& list : playlists) {
-        std::vector<std::string> named;
+        std::vector<std::string> named, names;
         try {
-            named = ReadPlaylistSongs(list);
+            named = ReadListSongs(list, reading, &names);
         } catch (const TFileError& e) {
             songs.Failures.push_back(e.what());
             continue;
         }
-        for (std::string& song : named) {
+        for (size_t i = 0; i < named.size(); ++i) {
             if (stop)
                 return songs;
-            (FileExists(song) ? songs.Found : songs.Gone).push_back(std::move(song));
+            std::string file = FoundSongFile(named[i]);
+            if (file.empty()) {
+                songs.Gone.push_back(std::move(named[i]));
+            } else {
+                songs.Found.push_back(std::move(file));
+                songs.FoundNames.push_back(std::move(names[i]));
+            }
             ++checked;
         }
     }

@@ -1,5 +1,6 @@
 #include "export/SaveList.h"
 
+#include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/Translate.h"
 #include "export/HtmlList.h"
@@ -7,14 +8,16 @@
 
 namespace zarlo {
 
-void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format)
+void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format, TListPaths paths)
 {
-    const bool playlist = format == TListFormat::Playlist;
+    const bool playlist = format != TListFormat::Html;
     try {
-        if (playlist)
-            WritePlaylist(fileName, source);
-        else
-            WriteHtmlList(fileName, HtmlScratchTable(source));
+        switch (format) {
+        case TListFormat::Playlist: WritePlaylist(fileName, source); break;
+        case TListFormat::Html: WriteHtmlList(fileName, HtmlScratchTable(source)); break;
+        case TListFormat::M3u8: WriteFileAtomic(fileName, M3u8Text(source, fileName, paths)); break;
+        case TListFormat::Xspf: WriteFileAtomic(fileName, XspfText(source, fileName, paths)); break;
+        }
     } catch (const TFileError& e) {
         // The system's text alone does not say which save failed, nor where.
         throw TFileError(FillIn(playlist ? Tr("Export", "Could not save the playlist to %1: %2")

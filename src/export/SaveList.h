@@ -3,17 +3,22 @@
 #pragma once
 
 #include "export/ExportSource.h"
+#include "export/PlaylistWriters.h"
 
 #include <string>
 
 namespace zarlo {
 
-enum class TListFormat { Playlist, Html };
+// The kinds of file, in the order of their SAVETYPE values (1 up).
+enum class TListFormat { Playlist, Html, M3u8, Xspf };
 
-// Writes the songs of source to fileName as a PLS playlist or an HTML page
-// (replacing a file of that name as a whole). A failure throws TFileError
-// "Could not save the playlist to <file>: <system's text>" (or "the HTML
-// file"), with the system's error code, and leaves an old file whole.
-void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format);
+// Writes the songs of source to fileName as a PLS, M3U8 or XSPF playlist
+// or an HTML page (replacing a file of that name as a whole); the paths of
+// an M3U8 or XSPF list as paths says (PLS and HTML write them absolute). A
+// failure throws TFileError "Could not save the playlist to <file>:
+// <system's text>" (or "the HTML file"), with the system's error code, and
+// leaves an old file whole.
+void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format,
+                  TListPaths paths = TListPaths::Absolute);
 
 } // namespace zarlo

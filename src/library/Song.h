@@ -63,6 +63,11 @@ struct TSong {
     int32_t Rating = 0;     // 0 none, else 1..5
     double GainTrack = 0, GainAlbum = 0; // dB
 
+    // A track of a file that holds several (a CUE sheet's): where it starts
+    // and ends in the file, milliseconds from the file's start; EndMs 0 is
+    // the file's end. Both 0 for a song that is its whole file.
+    int64_t StartMs = 0, EndMs = 0;
+
     // Text number col (TLibraryColumn) of the eight.
     std::string& Text(int col) noexcept { return const_cast<std::string&>(std::as_const(*this).Text(col)); }
     const std::string& Text(int col) const noexcept
@@ -84,7 +89,7 @@ struct TSong {
         return Album.empty() && AlbumArtist.empty() && Genre.empty() && Codec.empty() && Track == 0 && Disc == 0 &&
                Year == 0 && LengthMs == 0 && Bitrate == 0 && SampleRate == 0 && Channels == 0 && Bits == 0 &&
                FileSize == 0 && FileMtime == 0 && Added == 0 && PlayCount == 0 && LastPlayed == 0 && Rating == 0 &&
-               GainTrack == 0 && GainAlbum == 0;
+               GainTrack == 0 && GainAlbum == 0 && StartMs == 0 && EndMs == 0;
     }
 
     bool operator==(const TSong&) const = default;

@@ -12,7 +12,7 @@ namespace {
 enum TFact {
     fAlbum, fAlbumArtist, fGenre, fCodec, // shared texts, by number
     fTrack, fDisc, fYear, fBitrate, fSampleRate, fChannels, fBits, fPlayCount, fRating, // int32
-    fLengthMs, fFileSize, fFileMtime, fAdded, fLastPlayed, // int64
+    fLengthMs, fFileSize, fFileMtime, fAdded, fLastPlayed, fStartMs, fEndMs, // int64
     fGainTrack, fGainAlbum, // double
     FactCount
 };
@@ -41,7 +41,8 @@ auto Int32Of(TS& s, int f) -> decltype(&s.Track)
 template <class TS>
 auto Int64Of(TS& s, int f) -> decltype(&s.LengthMs)
 {
-    decltype(&s.LengthMs) const fields[] = {&s.LengthMs, &s.FileSize, &s.FileMtime, &s.Added, &s.LastPlayed};
+    decltype(&s.LengthMs) const fields[] = {&s.LengthMs, &s.FileSize,   &s.FileMtime, &s.Added,
+                                            &s.LastPlayed, &s.StartMs, &s.EndMs};
     return fields[f - fLengthMs];
 }
 

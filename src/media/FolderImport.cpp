@@ -4,6 +4,7 @@
 #include "common/TextTable.h"
 #include "common/Translate.h"
 #include "library/LibraryFile.h"
+#include "media/CueSongs.h"
 #include "media/ID3v1Tag.h"
 #include "common/Text.h"
 
@@ -20,9 +21,22 @@ namespace zarlo {
 
 namespace {
 
+// A FLAC or WavPack file, by its name: the kinds whose tags may hold a CUE
+// sheet.
+bool MayHoldCueSheet(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string_view ext = std::string_view(path).substr(dot);
+    return SameTextIgnoreCase(ext, ".flac") || SameTextIgnoreCase(ext, ".wv");
+}
+
 // One file as a reading thread left it.
 struct TReadFile {
     TSong Song;
+    std::vector<TSong> More; // the tracks after the first of a CUE sheet's file
+    bool EightBitSheet = false;
     bool Stream = false;
     std::string Refused;
     bool Failed = false;
@@ -83,6 +97,27 @@ public:
 private:
     static size_t WindowFor(unsigned threads) { return 64 * std::max(1u, threads); }
 
+    // The song of a file, or the songs of the tracks of a CUE sheet (a .cue
+    // file, or the CUESHEET tag of a FLAC or WavPack file).
+    void ReadSongs(const std::string& path, TReadFile& file) const
+    {
+        std::vector<TSong> songs;
+        if (IsCueSheetName(path)) {
+            songs = CueSheetSongs(path, FFolderPath, FTags, FTags.SheetCharset, &file.EightBitSheet);
+            file.Stream = true;
+        } else {
+            TFileSong read = SongFromFile(path, FFolderPath, FTags);
+            file.Stream = read.Stream;
+            file.Refused = std::move(read.Refused);
+            if (MayHoldCueSheet(path))
+                songs = EmbeddedCueSongs(path, read.Song, FTags.SheetCharset, &file.EightBitSheet);
+            if (songs.empty())
+                songs.push_back(std::move(read.Song));
+        }
+        file.Song = std::move(songs.front());
+        file.More.assign(std::make_move_iterator(songs.begin() + 1), std::make_move_iterator(songs.end()));
+    }
+
     void ReadFiles()
     {
         for (;;) {
@@ -96,10 +131,7 @@ private:
             }
             TReadFile file;
             try {
-                TFileSong read = SongFromFile(FPaths[i], FFolderPath, FTags);
-                file.Song = std::move(read.Song);
-                file.Stream = read.Stream;
-                file.Refused = std::move(read.Refused);
+                ReadSongs(FPaths[i], file);
             } catch (const TFileError& e) {
                 file.Failed = true;
                 file.Reason = e.what();
@@ -160,6 +192,23 @@ void TFolderImportResult::Append(const TFolderImportResult& later)
         if (FirstSkipped.size() < TImportResult::NamesKept)
             FirstSkipped.push_back(s);
     Skipped += later.Skipped;
+    for (const std::string& name : later.FirstEightBitSheets)
+        if (FirstEightBitSheets.size() < TImportResult::NamesKept)
+            FirstEightBitSheets.push_back(name);
+    EightBitSheets += later.EightBitSheets;
+}
+
+std::string EightBitSheetsMessage(const TFolderImportResult& result, const std::string& charset)
+{
+    const size_t n = result.EightBitSheets;
+    if (n == 0)
+        return {};
+    std::string text = FillIn(Tr("Import", "These CUE sheets are not UTF-8 and were read as %1:"), {charset});
+    for (const std::string& name : result.FirstEightBitSheets)
+        text += "\n" + name;
+    if (n > result.FirstEightBitSheets.size())
+        text += "\n" + FillIn(Tr("Import", "and %1 more."), {std::to_string(n - result.FirstEightBitSheets.size())});
+    return text;
 }
 
 std::string SkippedMessage(const TFolderImportResult& result)
@@ -251,9 +300,14 @@ TFolderImportResult ImportEach(TEntryPage& page, const std::vector<std::string>&
             } else {
                 if (!file.Stream && result.NoStream.WithoutStream++ < TImportResult::NamesKept)
                     result.NoStream.FirstWithoutStream.push_back(paths[i]);
+                if (file.EightBitSheet && result.EightBitSheets++ < TImportResult::NamesKept)
+                    result.FirstEightBitSheets.push_back(paths[i]);
                 commit(file.Song);
-                ShowSongOnPage(page, file.Song); // the page shows the last file added
-                ++result.Added;
+                for (const TSong& track : file.More)
+                    commit(track);
+                // The page shows the last file added.
+                ShowSongOnPage(page, file.More.empty() ? file.Song : file.More.back());
+                result.Added += 1 + file.More.size();
             }
             if (!goOn(i + 1))
                 break;

@@ -38,7 +38,16 @@ struct TFolderImportResult {
     void NoteRefused(const TSkippedPath& refused);
     // Adds a later import's counts and names after these.
     void Append(const TFolderImportResult& later);
+    // The CUE sheets (files, or files whose CUESHEET tag it is) that were
+    // not UTF-8 and were read in the 8-bit character set: their count and
+    // the first few.
+    size_t EightBitSheets = 0;
+    std::vector<std::string> FirstEightBitSheets; // at most TImportResult::NamesKept
 };
+
+// The one message for the CUE sheets read in the 8-bit character set
+// charset; "" when there were none.
+std::string EightBitSheetsMessage(const TFolderImportResult& result, const std::string& charset);
 
 // The one message for the skipped files and folders; "" when none were.
 std::string SkippedMessage(const TFolderImportResult& result);

@@ -26,6 +26,8 @@ struct TTagOptions {
     bool ReadID3v2 = true;
     std::string Charset;
     bool Arrange = false;
+    // The 8-bit character set (an iconv name) of a CUE sheet not in UTF-8.
+    std::string SheetCharset = "CP1252";
 };
 
 // Fills the page's fields for one file: the path as given; the title, the

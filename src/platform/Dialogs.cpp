@@ -31,7 +31,7 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialogReque
 
 } // namespace
 
-std::string SongFileFilter(const std::vector<std::string>& extensions)
+std::string SongFileFilter(const std::vector<std::string>& extensions, bool playlists)
 {
     std::string patterns;
     bool mp3 = false;
@@ -39,7 +39,9 @@ std::string SongFileFilter(const std::vector<std::string>& extensions)
         patterns += (patterns.empty() ? "*." : " *.") + ext;
         mp3 = mp3 || ext == "mp3";
     }
-    const std::string all = Tr("Zarlo", "All files (*)");
+    const std::string all =
+        (playlists ? Tr("Zarlo", "Playlists (*.m3u *.m3u8 *.xspf *.pls)") + ";;" : std::string()) +
+        Tr("Zarlo", "All files (*)");
     if (extensions.size() == 1 && mp3)
         return "MP3 (*.mp3);;" + all;
     return Tr("Zarlo", "Music files") + " (" + patterns + ");;" + (mp3 ? "MP3 (*.mp3);;" : "") + all;

@@ -27,7 +27,9 @@ struct TFileDialogRequest {
 // The song dialog's filter: every kind the module opens by its extensions
 // (lower case, without the dot), "Music files (*.mp3 *.flac)", then MP3
 // alone, then all files; MP3 alone, "MP3 (*.mp3)", when it is the only kind.
-std::string SongFileFilter(const std::vector<std::string>& extensions);
+// With playlists, "Playlists (*.m3u *.m3u8 *.xspf *.pls)" comes before all
+// files.
+std::string SongFileFilter(const std::vector<std::string>& extensions, bool playlists = false);
 
 class TDialogs {
 public:

@@ -48,17 +48,63 @@ bool TPlayback::ListShown() const { return ViewShowsRows(D.ViewRows); }
 // ---------------------------------------------------------------------------
 // Starting a song
 
-void TPlayback::PlaySong(const TPlayQueue& queue, int place) { PlayStoredPath(std::string(queue.Text(lcPath, place))); }
+void TPlayback::PlaySong(const TPlayQueue& queue, int place)
+{
+    FRunNext = FRunLast = -1;
+    PlayStoredPath(std::string(queue.Text(lcPath, place)), SpanOf(queue.Id(place)));
+}
 
-void TPlayback::PlaySong(const TLibrary& library, int row) { PlayStoredPath(library.Text(lcPath, row)); }
+void TPlayback::PlaySong(const TLibrary& library, int row)
+{
+    FRunNext = FRunLast = -1;
+    PlayStoredPath(library.Text(lcPath, row), SpanOf(library.IdAt(row)));
+}
 
-void TPlayback::PlayStoredPath(const std::string& stored)
+TPlayback::TSpan TPlayback::SpanOf(TSongId id) const
+{
+    const int row = D.Library.IndexOf(id);
+    const std::optional<TSong> facts = row >= 0 ? D.Library.FactsAt(row) : std::nullopt;
+    return facts ? TSpan{facts->StartMs, facts->EndMs} : TSpan{};
+}
+
+int TPlayback::RunEnd(int place) const
+{
+    int last = place;
+    for (TSpan span = SpanOf(D.Queue.Id(place)); span.EndMs > 0 && last + 1 < D.Queue.Count(); ++last) {
+        const TSpan next = SpanOf(D.Queue.Id(last + 1));
+        if (next.StartMs != span.EndMs || D.Queue.Text(lcPath, last + 1) != D.Queue.Text(lcPath, last))
+            break;
+        span = next;
+    }
+    return last;
+}
+
+void TPlayback::FollowTrackStart()
+{
+    if (FRunNext < 0 || FRunNext >= D.Queue.Count())
+        return;
+    const TSpan next = SpanOf(D.Queue.Id(FRunNext));
+    if (Player().Position() < next.StartMs)
+        return;
+    TakeNowPlaying(D.Queue, FRunNext);
+    MarkPlayingRow(FRunNext);
+    ++FSongsStarted;
+    FSpan = next;
+    FQueueIndex = FRunNext + 1;
+    FRunNext = FRunNext < FRunLast ? FRunNext + 1 : -1;
+    TSliderValue& position = Ui.PositionValue();
+    position.SetValue(0);
+    position.SetMax(static_cast<int>(((next.EndMs > 0 ? next.EndMs : Player().StreamSize()) - next.StartMs) / 1000));
+    FNowPlayingDuration = position.Max();
+}
+
+void TPlayback::PlayStoredPath(const std::string& stored, TSpan span)
 {
     if (!ListShown())
         return;
     const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
-        StartSong(path);
+        StartSong(path, span);
     } catch (const TElSException& e) {
         const bool continuous = FContinuous != TContinuousPlay::Off;
         // Continuous play moves on; asked before a box comes up, as the loop
@@ -90,7 +136,7 @@ void TPlayback::ReportUnplayableSong(const std::string& text, bool skipped)
 
 bool TPlayback::BuiltInPlays() const { return D.Settings.UseInternalPlayer && HasDecoder(); }
 
-void TPlayback::StartSong(const std::string& path)
+void TPlayback::StartSong(const std::string& path, TSpan span)
 {
     TSliderValue& position = Ui.PositionValue();
     if (BuiltInPlays()) {
@@ -107,13 +153,25 @@ void TPlayback::StartSong(const std::string& path)
         // Loudness levelling as the Config page sets it, for this song and
         // the queued ones the module opens after it.
         p.SetGainMode(static_cast<TGainMode>(D.Settings.ReplayGain));
+        // A track of an album file plays from its start to its end (a run
+        // of tracks to the run's end); the end first, so that the start is
+        // never past it.
+        p.SetEndPos(0);
+        p.SetStartPos(static_cast<std::int32_t>(span.StartMs));
+        p.SetEndPos(static_cast<std::int32_t>(span.EndMs));
         p.OpenInput();
         p.InitStream();
+        FSpan = span;
+        if (FRunNext >= 0)
+            FSpan.EndMs = SpanOf(D.Queue.Id(FRunNext)).StartMs;
         // The thumb of the song before may stand at its end: put it back
         // first, or a shorter new maximum would pull it to the new end and
         // read as the end of the new song.
         position.SetValue(0);
-        position.SetMax(p.StreamSize() / 1000);
+        position.SetMax(static_cast<int>(((FSpan.EndMs > 0 ? FSpan.EndMs : p.StreamSize()) - FSpan.StartMs) / 1000));
+        // A track's length is its span's, not its file's.
+        if (FSpan.StartMs > 0 || FSpan.EndMs > 0)
+            FNowPlayingDuration = position.Max();
         position.SetEnabled(true);
         p.Play();
         ++FSongsStarted;
@@ -227,13 +285,13 @@ void TPlayback::PreviousSong()
         return;
     // Within the first seconds of a queue's song (past the first), the song
     // before; otherwise this song from its start.
-    if (FContinuous == TContinuousPlay::Queue && FQueueIndex >= 2 && p.Position() < RestartAfterMs) {
+    if (FContinuous == TContinuousPlay::Queue && FQueueIndex >= 2 && p.Position() - FSpan.StartMs < RestartAfterMs) {
         FQueueIndex -= 2;
         RequestNextSong();
         MoveOnIfRequested();
         return;
     }
-    p.SetPosition(0);
+    p.SetPosition(static_cast<std::int32_t>(FSpan.StartMs));
     Ui.PositionValue().SetValue(0);
 }
 
@@ -260,6 +318,7 @@ void TPlayback::Stop()
     Ui.FoldPlayerPanel();
     Ui.HidePlayerPanel();
     FContinuous = TContinuousPlay::Off;
+    FRunNext = FRunLast = -1;
     MarkPlayingRow(-1);
 }
 
@@ -287,7 +346,8 @@ void TPlayback::OnPositionTick()
     }
     if (mode != esModePlaying && mode != esModePaused)
         return;
-    position.SetValue(p.Position() / 1000);
+    FollowTrackStart();
+    position.SetValue(static_cast<int>(std::max<int64_t>(0, p.Position() - FSpan.StartMs) / 1000));
     Ui.VolumeValue().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
     if (FLineHeldTicks > 0) {
         --FLineHeldTicks;
@@ -300,6 +360,11 @@ void TPlayback::OnPositionTick()
 
 void TPlayback::EndOfSong()
 {
+    // A run of tracks ends at its last track's end, whether or not a tick
+    // saw each track start (a fast output may play it between two ticks).
+    if (FRunLast >= 0)
+        FQueueIndex = std::max(FQueueIndex, FRunLast + 1);
+    FRunNext = FRunLast = -1;
     TSliderValue& position = Ui.PositionValue();
     position.SetValue(0);
     Ui.SetPositionTickRunning(false);
@@ -342,8 +407,8 @@ void TPlayback::OnPositionReleased()
         FAdvanceRequested = true;
         return;
     }
-    p.SetPosition(position.Value() * 1000);
-    position.SetValue(p.Position() / 1000);
+    p.SetPosition(static_cast<std::int32_t>(position.Value() * 1000 + FSpan.StartMs));
+    position.SetValue(static_cast<int>(std::max<int64_t>(0, p.Position() - FSpan.StartMs) / 1000));
 }
 
 void TPlayback::OnVolumeMoved()
@@ -428,7 +493,17 @@ void TPlayback::MoveOn()
         // Moved on before the start: a tick under a box that the start
         // brings up goes on from the next song.
         FQueueIndex = i + 1;
-        PlaySong(D.Queue, i);
+        // The tracks of one album file in a row play as one stream.
+        const int last = BuiltInPlays() ? RunEnd(i) : i;
+        if (last > i) {
+            FRunNext = i + 1;
+            FRunLast = last;
+            TSpan run = SpanOf(D.Queue.Id(i));
+            run.EndMs = SpanOf(D.Queue.Id(last)).EndMs;
+            PlayStoredPath(std::string(D.Queue.Text(lcPath, i)), run);
+        } else {
+            PlaySong(D.Queue, i);
+        }
         MarkPlayingRow(FSongsStarted != started ? i : -1);
         QueueFollowingSong();
         return;
@@ -503,8 +578,14 @@ void TPlayback::QueueFollowingSong()
     if (FContinuous == TContinuousPlay::Random) {
         if (PickNextRandomSong())
             next = FRandomPick.Text(lcPath, 0);
-    } else if (FQueueIndex < D.Queue.Count()) {
-        next = D.Queue.Text(lcPath, FQueueIndex);
+    } else {
+        // After a run of tracks, the song that follows its last.
+        const int place = std::max(FQueueIndex, FRunLast + 1);
+        // A track of an album file starts at its own start, not where the
+        // module would join it: the end of the song before starts it.
+        const TSpan span = place < D.Queue.Count() ? SpanOf(D.Queue.Id(place)) : TSpan{};
+        if (place < D.Queue.Count() && span.StartMs == 0 && span.EndMs == 0)
+            next = D.Queue.Text(lcPath, place);
     }
     if (!next.empty())
         p.QueueNext(ResolveStoredSongPath(next, D.Settings, D.AppFolder));
@@ -524,9 +605,12 @@ void TPlayback::FollowJoin()
         FHasRandomPick = false;
         row = TakeRandomPick();
     } else {
+        row = std::max(FQueueIndex, FRunLast + 1);
         TakeNowPlaying(D.Queue, row);
         FQueueIndex = row + 1;
     }
+    FSpan = {};
+    FRunNext = FRunLast = -1;
     p.SetInputName(ResolveStoredSongPath(std::string(D.Queue.Text(lcPath, row)), D.Settings, D.AppFolder));
     ++FSongsStarted;
     MarkPlayingRow(row);

@@ -83,6 +83,12 @@ std::string ResolveStoredSongPath(const std::string& stored, const TSettings& s,
 // folder is unknown, such a name gets "./" before it.
 std::string PathForOtherProgram(const std::string& path);
 
+// A song's span of its file (TSong::StartMs, EndMs: a CUE sheet's track);
+// both 0 for a song that is its whole file.
+struct TSongSpan {
+    int64_t StartMs = 0, EndMs = 0;
+};
+
 class TPlayback {
 public:
     TPlayback(const TPlaybackData& data, IPlaybackUi& ui);
@@ -163,10 +169,20 @@ private:
     // Otherwise songs go to the other player the settings choose.
     bool BuiltInPlays() const;
     bool ListShown() const;
-    void StartSong(const std::string& path);
+    using TSpan = TSongSpan;
+    TSpan SpanOf(TSongId id) const;
+    // The last place of the run of queued songs from place on that play as
+    // one stream: each of the file of the one before, starting where it
+    // ends (the tracks of one album file in a row, which join without a
+    // gap, sample for sample).
+    int RunEnd(int place) const;
+    // The queue's place of the next track of the run that plays, once the
+    // position has reached its start, becomes the song that plays.
+    void FollowTrackStart();
+    void StartSong(const std::string& path, TSpan span = {});
     void TakeNowPlaying(const TPlayQueue& queue, int place);
     void TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored);
-    void PlayStoredPath(const std::string& stored);
+    void PlayStoredPath(const std::string& stored, TSpan span = {});
     // A song that cannot be played: on the line when skipped, else in a box.
     void ReportUnplayableSong(const std::string& text, bool skipped);
     // The queue holds the one song that plays: nothing to skip to.
@@ -220,6 +236,11 @@ private:
     std::mt19937 FRandom{std::random_device{}()};
     TPlayQueue FRandomPick;
     bool FHasRandomPick = false;
+    // The span of the song that plays (the position slider counts from its
+    // start) and, while a run of tracks plays (RunEnd), the queue's places
+    // of its next track and its last; -1 when none.
+    TSpan FSpan;
+    int FRunNext = -1, FRunLast = -1;
 };
 
 } // namespace zarlo

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-four settings of the settings file.
+// Loading and storing the twenty-five settings of the settings file.
 #include "settings/Settings.h"
 
 #include "common/AtomicFile.h"
@@ -114,7 +114,7 @@ const char* const ReplayGainWords[] = {"Off", "Track", "Album"};
 using TMember =
     std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag, TKeptText, TWordChoice>;
 
-// The twenty-four keys in the order they are written and read, each with the
+// The twenty-five keys in the order they are written and read, each with the
 // value it stands for.
 struct TField {
     const char* Key;
@@ -137,7 +137,7 @@ const TField Fields[] = {
     {"LASTY", TNumber{&TSettings::WindowTop}},
     {"OWNER", &TSettings::UseInternalPlayer},
     {"VOLUME", TNumber{&TSettings::Volume, 0, 65535}}, // the volume slider's range
-    {"SAVETYPE", TChoice{&TSettings::ExportFormat, 2}},
+    {"SAVETYPE", TChoice{&TSettings::ExportFormat, 4}},
     {"SAVEGRID", TChoice{&TSettings::ExportSongs, 3}},
     {"SAVENAME", &TSettings::ExportFileName},
     {"ID3V2", TKeptFlag{&TSettings::ID3v2}},
@@ -146,8 +146,9 @@ const TField Fields[] = {
     {"ARRANGE", &TSettings::Arrange},
     {"REPLAYGAIN", TWordChoice{&TSettings::ReplayGain, ReplayGainWords, 3}},
     {"WRITETAGS", &TSettings::WriteTags},
+    {"SAVERELATIVE", &TSettings::ExportRelativePaths},
 };
-static_assert(std::size(Fields) == 24);
+static_assert(std::size(Fields) == 25);
 
 bool IsKnownKey(std::string_view key)
 {

@@ -11,7 +11,7 @@
 
 namespace zarlo {
 
-// The twenty-four stored values, named by their key in the file.
+// The twenty-five stored values, named by their key in the file.
 struct TSettings {
     std::string SongDialogFolder, LibraryDialogFolder,
         ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
@@ -20,7 +20,7 @@ struct TSettings {
     int WindowLeft = 145, WindowTop = 97; // window's left and top edge, screen pixels
     bool UseInternalPlayer = true;
     int Volume = 65535;   // 0..65535
-    int ExportFormat = 1; // 1 playlist, 2 HTML, 0 none chosen
+    int ExportFormat = 1; // 1 playlist (PLS), 2 HTML, 3 M3U8, 4 XSPF, 0 none chosen
     int ExportSongs = 1;  // 1 all, 2 selected, 3 queue, 0 none chosen
     std::string ExportFileName;
     // ID3V2: read a song's ID3v2 tag when it has no ID3v1 tag.
@@ -45,6 +45,9 @@ struct TSettings {
     // newer one), in the file's order: written back after the known keys,
     // so going back to an older version loses nothing.
     std::vector<std::string> NewerKeys;
+    // SAVERELATIVE: M3U8 and XSPF exports write paths relative to the
+    // list's folder (for lists that travel with the music on a drive).
+    bool ExportRelativePaths = false;
 };
 
 // Where the settings file is read at start-up and written at shutdown.
@@ -85,7 +88,7 @@ bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::st
 // returned: a flag other than "True" or "False" (an empty ID3V2 is kept
 // quietly), a number that is no decimal integer or lies outside its range
 // (LASTX, LASTY, VOLUME 0..65535), a choice other than "" (choice 1) and
-// "1".."2" for SAVETYPE, "1".."3" for SAVEGRID, a REPLAYGAIN other than
+// "1".."4" for SAVETYPE, "1".."3" for SAVEGRID, a REPLAYGAIN other than
 // "Off", "Track" or "Album", a text holding control bytes (an empty
 // LIBCHARSET is kept quietly).
 // A damaged file (one that does not begin with the "[ZARLO]" line, or whose
@@ -95,7 +98,7 @@ bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::st
 // with its section line.
 std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty-four "KEY=value" lines, in order, then s.NewerKeys. A text value
+// The twenty-five "KEY=value" lines, in order, then s.NewerKeys. A text value
 // that holds CR or LF cannot be stored in a line and is written empty.
 // SAVETYPE or SAVEGRID with no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);

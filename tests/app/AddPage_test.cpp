@@ -315,7 +315,7 @@ TEST_F(AddPageTest, AddFilesKeepsTheDialogsOrderAndItsFolder)
         EXPECT_TRUE(Dialogs.Errors.empty());
     }
     const TFileDialogRequest& first = Dialogs.PickAsked.back();
-    EXPECT_EQ(first.Filter, "MP3 (*.mp3);;All files (*)");
+    EXPECT_EQ(first.Filter, "MP3 (*.mp3);;Playlists (*.m3u *.m3u8 *.xspf *.pls);;All files (*)");
 
     // The next dialog starts in the picked files' folder; a cancel adds
     // nothing.

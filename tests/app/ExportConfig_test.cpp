@@ -180,24 +180,63 @@ TEST_F(ExportConfigTest, ChoicesNameAndFolderSurviveARestart)
     EXPECT_FALSE(FileExists(sub + "other.pls")); // picking a name writes nothing
 }
 
+TEST_F(ExportConfigTest, M3u8AndXspfWithRelativePathsAreWrittenAndRemembered)
+{
+    TMainWindow& w = Start();
+    FillLibrary(w.Library());
+    for (int r = 0; r < 6; ++r)
+        w.Library().SetText(r, lcPath, Path("music/" + std::to_string(r + 1) + ".mp3"));
+    w.Library().Update(4, [&] {
+        TSong s = w.Library().SongAt(4);
+        s.LengthMs = 184'400;
+        s.Album = "A & B";
+        return s;
+    }());
+    std::filesystem::create_directory(Path("lists"));
+    Export(ctl::ExportAsM3u8, ctl::ExportSelectedSongs, Path("lists/sel.m3u8"));
+    EXPECT_EQ(ReadWholeFile(Path("lists/sel.m3u8")),
+              "#EXTM3U\n#EXTINF:-1,Band 2 - Zw\xC3\xB6lf\n" + Path("music/2.mp3") +
+                  "\n#EXTINF:184,Band 5 - F\xC3\xBCnf & <Sechs>\n" + Path("music/5.mp3") + "\n");
+    ClickButton(ctl::ShowExportPage);
+    ClickOption(ctl::ExportRelativePaths);
+    ClickButton(ctl::CancelExport);
+    Export(ctl::ExportAsXspf, ctl::ExportSelectedSongs, Path("lists/sel.xspf"));
+    const std::string xspf = ReadWholeFile(Path("lists/sel.xspf"));
+    EXPECT_NE(xspf.find("<location>../music/5.mp3</location>\n      <title>F\xC3\xBCnf &amp; &lt;Sechs&gt;</title>\n"
+                        "      <creator>Band 5</creator>\n      <album>A &amp; B</album>\n"
+                        "      <duration>184400</duration>"),
+              std::string::npos)
+        << xspf;
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    w.close();
+    EXPECT_EQ(Setting("SAVETYPE"), "4");
+    EXPECT_EQ(Setting("SAVERELATIVE"), "True");
+    Restart();
+    EXPECT_TRUE(Checked(ctl::ExportAsXspf));
+    EXPECT_TRUE(Checked(ctl::ExportRelativePaths));
+    EXPECT_FALSE(Checked(ctl::ExportAsPlaylist));
+}
+
 TEST_F(ExportConfigTest, EmptyAndUnknownStoredChoices)
 {
     struct TCase {
         const char* ExportFormat;
         const char* ExportSongs;
-        bool Oph[5];
+        bool Oph[7];
     } cases[] = {
-        {"SAVETYPE=", "SAVEGRID=", {true, false, false, true, false}},
-        {"SAVETYPE=2", "SAVEGRID=2", {false, true, false, false, true}},
-        {"SAVETYPE=3", "SAVEGRID=9", {true, false, false, true, false}}, // unreadable: the defaults
-        {"SAVETYPE=x", "", {true, false, false, true, false}},           // an absent key is the first choice
+        {"SAVETYPE=", "SAVEGRID=", {true, false, false, true, false, false, false}},
+        {"SAVETYPE=2", "SAVEGRID=2", {false, true, false, false, true, false, false}},
+        {"SAVETYPE=3", "SAVEGRID=3", {false, false, true, false, false, true, false}},
+        {"SAVETYPE=4", "SAVEGRID=1", {true, false, false, false, false, false, true}},
+        {"SAVETYPE=5", "SAVEGRID=9", {true, false, false, true, false, false, false}}, // unreadable: the defaults
+        {"SAVETYPE=x", "", {true, false, false, true, false, false, false}}, // an absent key is the first choice
     };
     for (const TCase& c : cases) {
         WriteText(Ini(), SettingsText({c.ExportFormat, c.ExportSongs, "SAVENAME=" + Path("x.pls")}));
         TMainWindow& w = Start();
-        const char* names[5] = {ctl::ExportAllSongs, ctl::ExportSelectedSongs, ctl::ExportQueue, ctl::ExportAsPlaylist,
-                                ctl::ExportAsHtml};
-        for (int i = 0; i < 5; ++i)
+        const char* names[7] = {ctl::ExportAllSongs, ctl::ExportSelectedSongs, ctl::ExportQueue, ctl::ExportAsPlaylist,
+                                ctl::ExportAsHtml,   ctl::ExportAsM3u8,         ctl::ExportAsXspf};
+        for (int i = 0; i < 7; ++i)
             EXPECT_EQ(Checked(names[i]), c.Oph[i]) << c.ExportFormat << " " << c.ExportSongs << " " << names[i];
         w.close();
     }

@@ -8,6 +8,7 @@
 // Config page; the decoder module's list of extensions chooses the files.
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
+#include "decoder/RunProgram.h"
 #include "app/pages/BrowsePage.h"
 #include "common/Paths.h"
 #include "library/LibraryFile.h"
@@ -322,7 +323,8 @@ TEST_F(FolderImportTest, TheModulesExtensionsChooseTheFilesOfAddFolderAndOfTheSo
     Dialogs.Picks = {{}};
     ClickButton(ctl::AddFiles);
     ASSERT_FALSE(Dialogs.PickAsked.empty());
-    EXPECT_EQ(Dialogs.PickAsked.back().Filter, "Music files (*.mp3 *.flac);;MP3 (*.mp3);;All files (*)");
+    EXPECT_EQ(Dialogs.PickAsked.back().Filter,
+              "Music files (*.mp3 *.flac);;MP3 (*.mp3);;Playlists (*.m3u *.m3u8 *.xspf *.pls);;All files (*)");
 
     Dialogs.Folders = {Music.Path()};
     ClickButton(ctl::AddFolder);
@@ -332,4 +334,34 @@ TEST_F(FolderImportTest, TheModulesExtensionsChooseTheFilesOfAddFolderAndOfTheSo
     EXPECT_EQ(std::find(paths.begin(), paths.end(), Music.File("y.txt")), paths.end());
     EXPECT_TRUE(Dialogs.Errors.empty());
     (void)w;
+}
+
+TEST_F(FolderImportTest, AddFolderTakesACueSheetsTracksInsteadOfItsAlbumFileOnce)
+{
+    test::TFakeModule fake;
+    ASSERT_TRUE(fake.Install(Path("elamp.esp"))) << fake.Error();
+    fake.Script().texts["ESGetExts"] = "*.mp3;*.flac";
+    TMainWindow& w = Start(1, 1, 1, false);
+    std::filesystem::create_directory(Music.File("whole"));
+    const std::string wav = Music.File("whole/album.wav"), flac = Music.File("whole/album.flac");
+    ASSERT_EQ(dectest::RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "3", "sine", "440"}),
+              0);
+    ASSERT_EQ(dectest::RunProgram({"flac", "-s", "-o", flac, wav}), 0);
+    std::filesystem::remove(wav);
+    test::WriteBytes(Music.File("whole/album.cue"), "TITLE \"Whole\"\nFILE \"album.wav\" WAVE\n"
+                                                    "TRACK 01 AUDIO\nTITLE \"First\"\nINDEX 01 00:00:00\n"
+                                                    "TRACK 02 AUDIO\nTITLE \"Second\"\nINDEX 01 00:01:00\n");
+    Dialogs.Folders = {Music.Path()};
+    ClickButton(ctl::AddFolder);
+    std::vector<std::string> tracks;
+    for (int r = 0; r < w.Library().Count(); ++r)
+        if (w.Library().Text(lcPath, r) == flac)
+            tracks.push_back(w.Library().SongAt(r).Title + " " + std::to_string(w.Library().SongAt(r).StartMs));
+    EXPECT_EQ(tracks, (std::vector<std::string>{"First 0", "Second 1000"}));
+    EXPECT_EQ(w.Library().Count(), static_cast<int>(Tree.Songs.size()) + 2);
+    // The folder again: its album is in the library, its sheet adds nothing.
+    Dialogs.Folders = {Music.Path()};
+    ClickButton(ctl::AddFolder);
+    EXPECT_EQ(w.Library().Count(), static_cast<int>(Tree.Songs.size()) + 2);
+    EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
 }

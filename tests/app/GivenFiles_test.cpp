@@ -101,6 +101,17 @@ TEST(GivenFilePath, CommandLineWordsBecomeAbsolutePathsOfTheirBytes)
 
 namespace {
 
+// The messages but those of the desktop's player, which the test machine
+// lacks (songs go there without the module).
+std::vector<std::string> ReadingErrors(const std::vector<std::string>& errors)
+{
+    std::vector<std::string> kept;
+    for (const std::string& e : errors)
+        if (e.find("the desktop's player") == std::string::npos)
+            kept.push_back(e);
+    return kept;
+}
+
 // Clicks Cancel in the progress window of that caption once it shows.
 class TCancelWhenShown {
 public:
@@ -175,7 +186,7 @@ TEST_F(GivenFilesTest, ManyNamesGiveShortMessagesAndTheWindowAnswersWhileTheyAre
     EXPECT_TRUE(LibraryIsEmpty(w.Library()));
 }
 
-TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreReadPlaysTheSongsReadUntilThen)
+TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreAddedPlaysTheSongsAddedUntilThen)
 {
     TMainWindow& w = Start();
     std::filesystem::create_directory(Path("songs"));
@@ -188,7 +199,7 @@ TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreReadPlaysTheSongsReadUntilTh
     }
     WriteBytes(Path("songs.pls"), list);
     const TProgressAtOnce atOnce;
-    TCancelWhenShown cancel(QStringLiteral("Adding songs to the queue"));
+    TCancelWhenShown cancel(QStringLiteral("Adding files"));
     w.OpenGivenFiles({Path("songs.pls")});
     EXPECT_TRUE(cancel.Clicked) << "no progress window with a Cancel button";
     EXPECT_GT(w.Queue().Count(), 0);
@@ -196,8 +207,10 @@ TEST_F(GivenFilesTest, CancelWhileAPlaylistsSongsAreReadPlaysTheSongsReadUntilTh
     EXPECT_EQ(w.Queue().Text(lcPath, 0), Path("songs/1.mp3"));
     EXPECT_EQ(w.Queue().Text(lcPath, w.Queue().Count() - 1),
               Path("songs/" + std::to_string(w.Queue().Count()) + ".mp3"));
-    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
-    EXPECT_TRUE(Dialogs.Errors.empty());
+    // The songs added until then are in the library, and are the queue.
+    EXPECT_EQ(w.Library().Count(), w.Queue().Count());
+    EXPECT_EQ(w.Queue().Id(0), w.Library().IdAt(0));
+    EXPECT_EQ(ReadingErrors(Dialogs.Errors), std::vector<std::string>{});
 }
 
 namespace {
@@ -313,4 +326,42 @@ TEST_F(GivenFilesTest, FilesOfAKindThatCannotPlayAreNotAddedAndTheMessageNamesTh
     w.OpenGivenFiles({Path("more"), other});
     EXPECT_EQ(LibraryPaths(w), (std::vector<std::string>{song, Path("more/b.mp3")}));
     EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{said + other + ": not a kind of sound file Zarlo plays"});
+}
+
+TEST_F(GivenFilesTest, APlaylistsSongsAreLibrarySongsTheNewOnesAddedAsOneStep)
+{
+    TMainWindow& w = Start();
+    for (const char* name : {"a.mp3", "b b.mp3", "d&d.mp3"})
+        std::filesystem::create_hard_link(Song, Path(name));
+    w.OpenGivenFiles({Path("a.mp3")});
+    ASSERT_EQ(LibraryPaths(w), std::vector<std::string>{Path("a.mp3")});
+    const TSongId a = w.Library().IdAt(0);
+    const size_t steps = w.History().DoneCount();
+    Dialogs.Errors.clear();
+    // B is new, A is in the library, C is no file, B again, D is new.
+    std::filesystem::create_directory(Path("lists"));
+    WriteBytes(Path("lists/l.m3u8"), "#EXTM3U\n#EXTINF:1,x - B\n../b b.mp3\n" + Path("a.mp3") +
+                                         "\n../c.mp3\nfile://" + Path("b%20b.mp3") + "\n../d&d.mp3\n");
+    w.OpenGivenFiles({Path("lists/l.m3u8")});
+    EXPECT_EQ(LibraryPaths(w), (std::vector<std::string>{Path("a.mp3"), Path("b b.mp3"), Path("d&d.mp3")}));
+    EXPECT_EQ(w.History().DoneCount(), steps + 1);
+    ASSERT_EQ(w.Queue().Count(), 4);
+    const TSongId b = w.Library().IdAt(1), d = w.Library().IdAt(2);
+    EXPECT_EQ((std::vector<TSongId>{w.Queue().Id(0), w.Queue().Id(1), w.Queue().Id(2), w.Queue().Id(3)}),
+              (std::vector<TSongId>{b, a, b, d}));
+    EXPECT_EQ(ReadingErrors(Dialogs.Errors),
+              std::vector<std::string>{"These songs of the playlist were not found:\n" + Path("lists/../c.mp3")});
+
+    // A list dropped on the window opens the same way, and is no song.
+    Dialogs.Errors.clear();
+    WriteBytes(Path("lists/l.xspf"), "<?xml version=\"1.0\"?><playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+                                     "<trackList><track><location>../d%26d.mp3</location></track><track><location>"
+                                     "file://" + Path("a.mp3") + "</location></track></trackList></playlist>");
+    ASSERT_TRUE(DropUrlsAt(w.List()->mapTo(&w, QPoint(20, 5)),
+                           {QUrl::fromLocalFile(QString::fromStdString(Path("lists/l.xspf")))}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Queue().Count() == 2; }, 3000));
+    EXPECT_EQ(w.Queue().Id(0), d);
+    EXPECT_EQ(w.Queue().Id(1), a);
+    EXPECT_EQ(w.Library().Count(), 3);
+    EXPECT_EQ(ReadingErrors(Dialogs.Errors), std::vector<std::string>{});
 }

@@ -236,7 +236,7 @@ TEST_F(OpenFilesTest, APlaylistGivenPlaysItsSongsInItsOrderAsTheQueue)
     MakeToneSong(Path("low"), 440, 2);
     MakeToneSong(Path("high"), 1000, 2);
     // The playlist names the high tone first, once relative to itself and
-    // once as an address; the library gets neither.
+    // once as an address; both join the library, in the list's order.
     std::filesystem::create_directory(Path("lists"));
     WriteBytes(Path("lists/two.pls"),
                "[playlist]\r\nFile2=file://" + Path("low.mp3") + "\r\nFile1=../high.mp3\r\nNumberOfEntries=2\r\n");
@@ -246,9 +246,11 @@ TEST_F(OpenFilesTest, APlaylistGivenPlaysItsSongsInItsOrderAsTheQueue)
     EXPECT_EQ(SecondStart({"lists/two.pls"}).ExitCode, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Playback().PlayingQueue(); }, 5000));
     ASSERT_EQ(w.Queue().Count(), 2);
-    EXPECT_EQ(w.Queue().Text(lcPath, 0), Path("lists/../high.mp3"));
+    EXPECT_EQ(w.Queue().Text(lcPath, 0), Path("high.mp3"));
     EXPECT_EQ(w.Queue().Text(lcPath, 1), Path("low.mp3"));
-    EXPECT_TRUE(LibraryIsEmpty(w.Library()));
+    ASSERT_EQ(w.Library().Count(), 2);
+    EXPECT_EQ(w.Queue().Id(0), w.Library().IdAt(0));
+    EXPECT_EQ(w.Queue().Id(1), w.Library().IdAt(1));
     // Both songs play through, then queue play ends.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Panel().Playback().PlayingQueue(); }, 15000));
     QTest::qWait(500);

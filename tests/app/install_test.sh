@@ -34,7 +34,7 @@ entry="$prefix/share/applications/zarlo.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx 'Icon=zarlo' "$entry" && grep -qx 'Exec=zarlo %F' "$entry" || fail "entry's Icon or Exec"
-grep -qx 'MimeType=audio/mpeg;audio/x-scpls;application/x-zarlo-library;application/x-zarlo-database;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/mp4;audio/x-m4a;audio/x-wavpack;audio/x-wav;audio/x-aiff;' "$entry" \
+grep -qx 'MimeType=audio/mpeg;audio/x-scpls;application/x-zarlo-library;application/x-zarlo-database;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/mp4;audio/x-m4a;audio/x-wavpack;audio/x-wav;audio/x-aiff;audio/x-mpegurl;application/vnd.apple.mpegurl;application/xspf+xml;application/x-cue;' "$entry" \
   || fail "entry's MimeType"
 grep -qx 'Categories=AudioVideo;Audio;Player;' "$entry" || fail "entry's categories"
 icons="$prefix/share/icons/hicolor"
@@ -101,7 +101,7 @@ ini=$work/xdg/zarlo/zarlo.ini
 # First start: defaults, written to $XDG_CONFIG_HOME/zarlo at shutdown.
 XDG_CONFIG_HOME=$work/xdg run_once
 [ -f "$ini" ] || { echo "FAIL: no $ini"; ls -laR "$work/xdg" "$prefix/lib/zarlo"; exit 1; }
-[ "$(grep -c "=" "$ini")" -eq 24 ] || { echo "FAIL: not twenty-four keys"; cat "$ini"; exit 1; }
+[ "$(grep -c "=" "$ini")" -eq 25 ] || { echo "FAIL: not twenty-five keys"; cat "$ini"; exit 1; }
 # Second start: a stored position comes back and is stored again.
 sed -i 's/^LASTX=.*/LASTX=200\r/; s/^LASTY=.*/LASTY=150\r/' "$ini"
 out=$(XDG_CONFIG_HOME=$work/xdg run_once)

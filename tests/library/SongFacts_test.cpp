@@ -40,6 +40,8 @@ TSong EveryField(int i)
     s.Rating = 4;
     s.GainTrack = -6.54;
     s.GainAlbum = 0.1 + 0.2; // no number of hundredths
+    s.StartMs = 1000 * i;
+    s.EndMs = 1000 * i + 500;
     return s;
 }
 

@@ -977,3 +977,71 @@ TEST(PlayerPanelSlides, GeometryAndStepCounts)
 
 } // namespace
 } // namespace zarlo
+
+namespace zarlo {
+namespace {
+
+// Spans of songs of the library: (start, end) in milliseconds per row.
+void SetSpans(TLibrary& songs, const std::vector<std::pair<int64_t, int64_t>>& spans)
+{
+    for (int r = 0; r < static_cast<int>(spans.size()); ++r) {
+        zarlo::TSong s = songs.SongAt(r);
+        s.StartMs = spans[static_cast<size_t>(r)].first;
+        s.EndMs = spans[static_cast<size_t>(r)].second;
+        songs.Update(r, s);
+    }
+}
+
+} // namespace
+
+TEST_F(PlaybackTest, TracksOfOneFilePlayFromTheirStartToTheirEndAndARunOfThemAsOneStream)
+{
+    // Three tracks of one album file, then a track of it that does not
+    // follow the one before, then a song of its own file.
+    Library({{"One", "/m/album.flac", "y"},
+             {"Two", "/m/album.flac", "y"},
+             {"Three", "/m/album.flac", "y"},
+             {"Two again", "/m/album.flac", "y"},
+             {"Other", "/m/other.mp3", "y"}});
+    SetSpans(Songs, {{0, 62493}, {62493, 125000}, {125000, 0}, {62493, 125000}});
+    S->results["ESGetSize"] = 180000;
+    Play.RequestQueuePlay(-1);
+    Tick();
+    // One stream from the first track's start to the run's end (the file's).
+    EXPECT_EQ(S->CallsOf("ESSetLimits").back(), "ESSetLimits(1,0,0)");
+    EXPECT_EQ(Play.NowPlayingTitle(), "One");
+    EXPECT_EQ(Ui.Position.Max(), 62);
+    // The position reaches the second track's start: it is the song now,
+    // and the slider counts from its start; nothing was opened again.
+    S->results["ESGetPos"] = 70000;
+    Play.OnPositionTick();
+    EXPECT_EQ(Play.NowPlayingTitle(), "Two");
+    EXPECT_EQ(Ui.Position.Value(), 7);
+    EXPECT_EQ(Ui.Position.Max(), 62);
+    EXPECT_EQ(Play.NowPlayingDuration(), 62);
+    S->results["ESGetPos"] = 130000;
+    Play.OnPositionTick();
+    EXPECT_EQ(Play.NowPlayingTitle(), "Three");
+    EXPECT_EQ(Ui.Position.Max(), 55);
+    EXPECT_EQ(Opened(), std::vector<std::string>{"/m/album.flac"});
+    // A drop of the thumb seeks within the track.
+    Ui.Position.SetValue(10);
+    Play.OnPositionReleased();
+    EXPECT_EQ(S->CallsOf("ESSetPos").back(), "ESSetPos(1,135000)");
+
+    // At the end the track that does not follow plays alone, from its start
+    // to its end, and the song of its own file after it as a whole file.
+    Mode(esModeEnded);
+    Play.OnPositionTick();
+    Tick();
+    EXPECT_EQ(Play.NowPlayingTitle(), "Two again");
+    EXPECT_EQ(S->CallsOf("ESSetLimits").back(), "ESSetLimits(1,62493,125000)");
+    Mode(esModeEnded);
+    Play.OnPositionTick();
+    Tick();
+    EXPECT_EQ(Play.NowPlayingTitle(), "Other");
+    EXPECT_EQ(S->CallsOf("ESSetLimits").back(), "ESSetLimits(1,0,0)");
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"/m/album.flac", "/m/album.flac", "/m/other.mp3"}));
+}
+
+} // namespace zarlo

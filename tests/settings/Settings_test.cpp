@@ -1,4 +1,4 @@
-// Loading and storing the twenty-four settings.
+// Loading and storing the twenty-five settings.
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
@@ -56,6 +56,7 @@ TSettings Sample()
     s.Arrange = true;
     s.ReplayGain = TSettings::ReplayGainAlbum;
     s.WriteTags = true;
+    s.ExportRelativePaths = true;
     return s;
 }
 
@@ -110,7 +111,8 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "LIBCHARSET=CP1250\r\n"
               "ARRANGE=True\r\n"
               "REPLAYGAIN=Album\r\n"
-              "WRITETAGS=True\r\n");
+              "WRITETAGS=True\r\n"
+              "SAVERELATIVE=True\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -151,10 +153,10 @@ TEST(Settings, EachUnreadableValueTakesItsKeysDefaultAndIsNamed)
         {"AUTOCLOSE", "TRUE", true},     {"APPATH", nullptr, false},     {"APLINE", nullptr, false},
         {"LASTLIB", nullptr, false},     {"ALTDRIVE", nullptr, false},   {"LASTX", "99999999999", true},
         {"LASTY", "-2147483649", true},  {"OWNER", "False ", true},      {"VOLUME", "65536", true},
-        {"VOLUME", "-1", true},          {"SAVETYPE", "3", false},       {"SAVEGRID", "0", false},
+        {"VOLUME", "-1", true},          {"SAVETYPE", "5", false},       {"SAVEGRID", "0", false},
         {"SAVENAME", nullptr, false},    {"ID3V2", "yes", false},        {"TAGCHARSET", nullptr, false},
         {"LIBCHARSET", nullptr, false},  {"ARRANGE", "true", true},      {"REPLAYGAIN", "track", true},
-        {"REPLAYGAIN", "1", true},       {"WRITETAGS", "yes", true},
+        {"REPLAYGAIN", "1", true},       {"WRITETAGS", "yes", true},     {"SAVERELATIVE", "yes", true},
     };
     const std::vector<std::string> sample = SettingsLines(Sample());
     const std::vector<std::string> defaults = SettingsLines(DefaultSettings("/opt/zarlo/"));
@@ -283,7 +285,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 24u);
+    EXPECT_EQ(SettingsLines(s).size(), 25u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)

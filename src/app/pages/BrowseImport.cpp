@@ -5,6 +5,8 @@
 #include "app/ErrorGuard.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "export/PlaylistEntries.h"
+#include "media/CueSongs.h"
 #include "media/FolderImport.h"
 #include "platform/Dialogs.h"
 #include "platform/DropFiles.h"
@@ -14,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace zarlo {
@@ -71,11 +74,13 @@ std::vector<std::string> FilesToImport(const std::vector<std::string>& items, co
 }
 
 // The one message at the end of an import: the notice, the skipped paths,
-// the files of a kind that cannot play, then the files without a play time.
-std::string ImportEndMessage(const std::string& notice, const TFolderImportResult& result)
+// the files of a kind that cannot play, the files without a play time, then
+// the CUE sheets read in charset.
+std::string ImportEndMessage(const std::string& notice, const TFolderImportResult& result, const std::string& charset)
 {
     std::string text = notice;
-    for (const std::string& part : {SkippedMessage(result), RefusedMessage(result), NoStreamMessage(result.NoStream)})
+    for (const std::string& part : {SkippedMessage(result), RefusedMessage(result), NoStreamMessage(result.NoStream),
+                                    EightBitSheetsMessage(result, charset)})
         if (!part.empty())
             text += (text.empty() ? "" : "\n\n") + part;
     return text;
@@ -119,14 +124,19 @@ void TBrowsePage::AddFolder()
     ImportFolders(kept);
 }
 
-void TBrowsePage::ImportDropped(const std::vector<std::string>& paths)
+void TBrowsePage::ImportDropped(const std::vector<std::string>& given)
 {
-    for (const std::string& p : paths)
-        if (IsFolder(p)) {
-            ImportFolders(paths);
-            return;
-        }
-    ImportSongFiles(paths);
+    // Playlists among them are opened, as a playlist given to the program
+    // is, once the other files are in: their songs play as the queue.
+    std::vector<std::string> paths, lists;
+    for (const std::string& p : given)
+        (PlaylistKindOfName(p) != TPlaylistKind::None && !IsFolder(p) ? lists : paths).push_back(p);
+    if (std::any_of(paths.begin(), paths.end(), IsFolder))
+        ImportFolders(paths);
+    else if (!paths.empty())
+        ImportSongFiles(paths);
+    if (!lists.empty())
+        Host.OpenPlaylists(lists);
 }
 
 void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
@@ -156,8 +166,12 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         std::vector<std::string> files;
         std::atomic<size_t> found{0};
         std::atomic<bool> stop{false};
-        // The list of song files does not change while the program runs.
-        const TSongFileTypes& types = S.SongTypes;
+        // The song files and the CUE sheets beside them (a sheet takes the
+        // place of the album file it names).
+        std::string patterns = "*.cue";
+        for (const std::string& ext : S.SongTypes.Extensions())
+            patterns += ";*." + ext;
+        const TSongFileTypes types = TSongFileTypes::FromPatterns(patterns);
         progress.RunOnThread([&] { files = FilesToImport(items, types, result, found, stop); },
                              [&] { return found.load(); }, [&] { stop = true; });
         if (progress.Cancelled()) {
@@ -165,15 +179,17 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
             finish();
             return;
         }
-        const size_t total = files.size();
-        files = PathsNotInLibrary(S.Library, files);
+        const size_t total = static_cast<size_t>(
+            std::count_if(files.begin(), files.end(), [](const std::string& f) { return !IsCueSheetName(f); }));
+        files = PreferCueSheets(PathsNotInLibrary(S.Library, files), S.Settings.LibCharset, false);
         if (files.empty())
             notice = NothingToAddText(items, total);
         else {
             imported = true;
             ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
                 progress.Restart(QCoreApplication::translate("Zarlo", "Adding files"), files.size());
-                const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+                const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange,
+                                       S.Settings.LibCharset};
                 result.Append(ImportFilesOnPool(
                     S.Entry, S.Library, files, S.FolderPath, tags, ImportThreads,
                     [&progress](size_t done, size_t) {
@@ -185,7 +201,7 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
         }
     }
     finish();
-    if (const std::string text = ImportEndMessage(notice, result); !text.empty())
+    if (const std::string text = ImportEndMessage(notice, result, S.Settings.LibCharset); !text.empty())
         Host.Dialogs().ShowMessage(text);
 }
 

@@ -14,6 +14,7 @@
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
+#include "media/CueSongs.h"
 #include "media/FolderImport.h"
 #include "media/Import.h"
 #include "media/SongDetails.h"
@@ -529,17 +530,20 @@ void TBrowsePage::AddFiles()
     if (S.QueueShown)
         return;
     const std::vector<std::string> names = KeepNamesPassedWhole(Host.Dialogs().OpenFileNames(
-        {Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, SongFileFilter(S.SongTypes.Extensions()), ""}));
+        {Tr("Zarlo", "Add file(s)"), S.Settings.SongDialogFolder, SongFileFilter(S.SongTypes.Extensions(), true), ""}));
     if (names.empty())
         return;
     S.Settings.SongDialogFolder = ExtractFilePath(names.front());
-    ImportSongFiles(names);
+    ImportDropped(names);
 }
 
-void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
+void TBrowsePage::ImportSongFiles(const std::vector<std::string>& given)
 {
-    if (FImporting || paths.empty())
+    if (FImporting || given.empty())
         return;
+    // An album file with a CUE sheet beside it is added as the sheet's
+    // tracks.
+    const std::vector<std::string> paths = PreferCueSheets(given, S.Settings.LibCharset, true);
     // While files are added, further drops are refused.
     FImporting = true;
     FDropTarget->SetAccept(false);
@@ -557,7 +561,8 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
         // folder import does; Cancel keeps the files added until then.
         ChangeLibrary(TUndoKind::Import, [&](TTableChange* change) {
             TWorkProgress progress(window(), QCoreApplication::translate("Zarlo", "Adding files"), paths.size(), true);
-            const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+            const TTagOptions tags{S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange,
+                                   S.Settings.LibCharset};
             const auto step = [&progress](size_t done, size_t) {
                 progress.Step(done);
                 return !progress.Cancelled();
@@ -570,10 +575,14 @@ void TBrowsePage::ImportSongFiles(const std::vector<std::string>& paths)
     FDropTarget->SetAccept(true);
     Host.RefreshView();
     // The files are in; one message says which of them could not be added
-    // because they cannot play, and which gave no play time.
-    const std::string refused = RefusedMessage(result), noStream = NoStreamMessage(result.NoStream);
-    if (const std::string text = refused + (refused.empty() || noStream.empty() ? "" : "\n\n") + noStream;
-        !text.empty())
+    // because they cannot play, which gave no play time and which CUE
+    // sheets were read in the 8-bit character set.
+    std::string text;
+    for (const std::string& part : {RefusedMessage(result), NoStreamMessage(result.NoStream),
+                                    EightBitSheetsMessage(result, S.Settings.LibCharset)})
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    if (!text.empty())
         Host.Dialogs().ShowMessage(text);
 }
 

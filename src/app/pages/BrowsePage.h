@@ -117,8 +117,10 @@ public:
     // Add folder: every MP3 file below the folder picked in the folder
     // dialog, imported by ImportFolders.
     void AddFolder();
-    // Dropped paths: files alone are imported as by Add file(s); a drop with
-    // folders goes to ImportFolders.
+    // Dropped paths (and those Add file(s) picks): files alone are imported
+    // as by Add file(s); a drop with folders goes to ImportFolders;
+    // playlists are opened through the window, their songs played as the
+    // queue.
     void ImportDropped(const std::vector<std::string>& paths);
     // Imports the files and the MP3 files below the folders, in that order,
     // as one undo step: paths already in the library are left out, the

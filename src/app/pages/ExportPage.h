@@ -1,9 +1,13 @@
 // The export page ("Save list as Playlist/HTML file"): which rows to save
-// (all, selected, queue), as what (playlist, HTML), and the file to save to.
+// (all, selected, queue), as what (PLS, HTML, M3U8, XSPF; paths absolute or
+// relative to the list), and the file to save to.
 #pragma once
 
 #include "app/pages/Page.h"
 #include "export/ExportSource.h"
+#include "export/SaveList.h"
+
+#include <optional>
 
 namespace zarlo {
 
@@ -29,11 +33,15 @@ private:
     bool AskFileName();
     TExportRows ChosenRows() const;
 
+    // The kind of file chosen (FExportOptions 3..6), none: nullopt.
+    std::optional<TListFormat> ChosenFormat() const;
+
     // A click on a not-chosen option chooses it and unchooses the others of
-    // its group (the rows to save: 0..2, the kind of file: 3..4).
+    // its group (the rows to save: 0..2, the kind of file: 3..6).
     void ChooseOption(TOptionImage* sender);
 
-    TOptionImage* FExportOptions[5] = {}; // in the order of the Options table
+    TOptionImage* FExportOptions[7] = {}; // in the order of the Options table
+    TOptionImage* FRelativePaths = nullptr; // M3U8 and XSPF paths relative to the list
     QLineEdit* FFileName = nullptr;
 };
 
