@@ -68,7 +68,6 @@ constexpr TColumn ColumnsVersion2[] = {
     {"file_size", "INTEGER", true, false}, {"file_mtime", "INTEGER", true, false}, {"added", "INTEGER", true, false},
     {"play_count", "INTEGER", true, false}, {"last_played", "INTEGER", true, false},
     {"rating", "INTEGER", true, false},    {"gain_track", "REAL", true, false},  {"gain_album", "REAL", true, false},
-    {"start_ms", "INTEGER", true, false},  {"end_ms", "INTEGER", true, false},
     {"song_id", "INTEGER", true, false},
 };
 
@@ -137,7 +136,7 @@ std::string InsertRowSql(bool plain)
             sql += ",?";
         return sql + ")";
     }
-    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,0,0,?)";
+    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,?)";
 }
 
 std::string InsertSql(int rows, bool plain)
@@ -165,7 +164,7 @@ std::string SelectSql(const TTableLayout& layout, int count)
 enum TFactColumn {
     fcAlbum = 0, fcAlbumArtist, fcTrack, fcDisc, fcYear, fcGenre, fcLengthMs, fcCodec, fcBitrate, fcSampleRate,
     fcChannels, fcBits, fcFileSize, fcFileMtime, fcAdded, fcPlayCount, fcLastPlayed, fcRating, fcGainTrack,
-    fcGainAlbum, fcStartMs, fcEndMs, FactColumnCount
+    fcGainAlbum, FactColumnCount
 };
 static_assert(1 + LibraryFieldCount + FactColumnCount + 1 == InsertColumns);
 
@@ -203,8 +202,6 @@ int64_t FactNumber(const TSong& s, int f) noexcept
     case fcPlayCount: return s.PlayCount;
     case fcLastPlayed: return s.LastPlayed;
     case fcRating: return s.Rating;
-    case fcStartMs: return s.StartMs;
-    case fcEndMs: return s.EndMs;
     default: return 0;
     }
 }
@@ -227,8 +224,6 @@ void SetFactNumber(TSong& s, int f, int64_t v) noexcept
     case fcPlayCount: s.PlayCount = i32(); break;
     case fcLastPlayed: s.LastPlayed = v; break;
     case fcRating: s.Rating = i32(); break;
-    case fcStartMs: s.StartMs = std::max<int64_t>(v, 0); break;
-    case fcEndMs: s.EndMs = std::max<int64_t>(v, 0); break;
     default: break;
     }
 }

@@ -11,8 +11,7 @@
 //   album, album_artist TEXT, track, disc, year INTEGER, genre TEXT,
 //   length_ms INTEGER, codec TEXT, bitrate, sample_rate, channels, bits,
 //   file_size, file_mtime, added, play_count, last_played, rating INTEGER,
-//   gain_track, gain_album REAL, start_ms, end_ms, song_id INTEGER
-//                                                         all NOT NULL
+//   gain_track, gain_album REAL, song_id INTEGER          all NOT NULL
 //
 // The fields beyond the texts are those of the song (library/Song.h), empty
 // or 0 where nothing is known; song_id is the song's identity in the run
