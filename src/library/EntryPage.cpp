@@ -148,7 +148,11 @@ void CommitNewTexts(std::string_view title, std::string_view author, std::string
 
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
 {
+    const bool appended = !library.IsEmpty();
     CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
+    // The facts go with an appended row, which an undo takes out whole.
+    if (appended && !song.HasNoFacts())
+        library.UpdateFacts(library.Count() - 1, song);
 }
 
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)

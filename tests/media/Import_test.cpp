@@ -152,8 +152,15 @@ TEST(Import, FieldsOfOneFile)
         for (int f = 0; f < EntryFieldCount; ++f)
             EXPECT_EQ(page.Field[f], expected[f]) << f;
         // The same song made without the page, ready for the library.
+        // It also knows its file: size, time and audio identity, which
+        // find it again after a move (a folder or a missing file has none).
         const TFileSong made = SongFromFile(c.path, PathOf(c.folderPath));
-        EXPECT_EQ(made.Song, SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3));
+        TSong texts = made.Song;
+        EXPECT_EQ(texts.AudioBytes > 0, !c.info.empty());
+        EXPECT_EQ(texts.FileSize > 0, !c.info.empty());
+        texts.FileSize = texts.FileMtime = texts.AudioBytes = 0;
+        texts.AudioHash = texts.TagDigest = 0;
+        EXPECT_EQ(texts, SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3));
         EXPECT_EQ(made.Stream, !c.info.empty());
     }
 }
