@@ -233,6 +233,8 @@ void TMainWindow::StartUp()
     RemoveLeftoverTemps();
     ApplySettingsToControls();
     RefreshView();
+    // What changed in the music folders while the program was closed.
+    FBrowse->WalkMusicFoldersSoon();
     FCreating = false;
 }
 
@@ -319,6 +321,7 @@ void TMainWindow::LoadSettingsAndLastLibrary()
             FState.Library = std::move(loaded.Songs);
             FState.LibraryFormat = loaded.Format;
             FState.LibraryFileName = s.LastLibrary;
+            FState.MusicFolders = std::move(loaded.MusicFolders);
         },
         [this](const std::string& text) { ReportError(text); });
     if (FState.LibraryFileName.empty())

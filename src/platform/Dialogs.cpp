@@ -112,4 +112,15 @@ TSaveAnswer TQtDialogs::AskSaveChanges(const std::string& question)
     }
 }
 
+bool TQtDialogs::AskYesNo(const std::string& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Zarlo"), QString(), QMessageBox::Yes | QMessageBox::No,
+                    FParent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromLocal8Bit(question));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace zarlo

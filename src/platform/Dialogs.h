@@ -51,6 +51,9 @@ public:
     // Asks the question (e.g. "Save changes to x.zlb?") with the answers
     // Save, Discard and Cancel; closing the box is Cancel.
     virtual TSaveAnswer AskSaveChanges(const std::string& question) = 0;
+    // Asks a question with the answers Yes and No; closing the box is No.
+    // Without an override the answer is No.
+    virtual bool AskYesNo(const std::string& /*question*/) { return false; }
 };
 
 // The real dialogs, owned by the given parent window.
@@ -64,6 +67,7 @@ public:
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     TSaveAnswer AskSaveChanges(const std::string& question) override;
+    bool AskYesNo(const std::string& question) override;
 
 private:
     QWidget* FParent;

@@ -165,6 +165,8 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
             finish();
             return;
         }
+        // The folders walked become music folders, followed from now on.
+        NoteMusicFolders(items);
         const size_t total = files.size();
         files = PathsNotInLibrary(S.Library, files);
         if (files.empty())

@@ -1,0 +1,67 @@
+// The library following the disk while the program runs: walks of the
+// music folders on a thread of their own (at start, after a load, every ten
+// minutes where watching cannot serve, and when the watch asks for one),
+// their changes committed on the user-interface thread in small batches,
+// a turn of the event loop apart, so the window never waits long. The
+// changes are no undo step (library/DiskChanges.h says how they meet the
+// history). One walk at a time; a walk asked for meanwhile runs after it.
+#pragma once
+
+#include "library/DiskChanges.h"
+#include "media/LibraryCheck.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace zarlo {
+
+struct TAppState;
+
+class TDiskFollower : public QObject {
+    Q_OBJECT
+public:
+    TDiskFollower(TAppState& state, QObject* parent = nullptr);
+    ~TDiskFollower() override;
+
+    // Changes committed a turn of the event loop at a time.
+    static size_t BatchSize;
+
+    // Walks the music folders (and, with searchOnly, those folders for
+    // moved songs) off this thread; the changes follow in batches.
+    void Walk(std::vector<std::string> searchOnly = {});
+    // The walk is let go (New library, Load library): what it found is not
+    // applied.
+    void Forget();
+    bool Busy() const noexcept { return FThread.joinable() || FChanges != nullptr; }
+
+    // After a batch was applied, with what it added; after the last one,
+    // with the whole of the changes (for the window to show them).
+    std::function<void()> BatchApplied;
+    std::function<void(const TDiskChanges&)> WalkDone;
+
+    // The walk's parts, for tests and the manual check: what the walk is
+    // given now.
+    TLibraryWalk WalkOfNow(std::vector<std::string> searchOnly) const;
+
+private:
+    TAppState& S;
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+    std::unique_ptr<TDiskChanges> FChanges; // being applied
+    size_t FApplied = 0;
+    bool FWalkAgain = false;
+    std::vector<std::string> FAgainSearchOnly;
+    unsigned FGeneration = 0; // a Forget makes older walks' results stale
+    QTimer FBatches;
+
+    void Finished(unsigned generation, std::shared_ptr<TDiskChanges> changes);
+    void ApplyBatch();
+    void Join();
+};
+
+} // namespace zarlo
