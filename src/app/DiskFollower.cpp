@@ -35,6 +35,7 @@ TLibraryWalk TDiskFollower::WalkOfNow(std::vector<std::string> searchOnly) const
     walk.SearchOnly = std::move(searchOnly);
     walk.Types = S.SongTypes;
     walk.Tags = {S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
+    walk.LearnFacts = S.LibraryFileName.empty() || S.LibraryFormat == TLibraryFormat::Database;
     return walk;
 }
 
@@ -98,7 +99,7 @@ void TDiskFollower::ApplyBatch()
     const TAppliedChanges done = ApplyDiskChanges(S.Library, S.Missing, *FChanges, FApplied, BatchSize);
     FApplied += BatchSize;
     // What the file keeps changed (marking songs missing changes no file).
-    if (done.Applied > 0 && !(FChanges->Changed.empty() && FChanges->Moved.empty() && FChanges->Added.empty()))
+    if (done.Applied > 0 && FChanges->ChangeTheLibrary())
         S.ChangedBesideHistory = true;
     if (BatchApplied && FApplied < FChanges->Count())
         BatchApplied();

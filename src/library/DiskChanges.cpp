@@ -40,6 +40,12 @@ std::vector<TKnownFile> KnownFilesOf(const TLibrary& library, const TMissingSong
     return known;
 }
 
+bool TDiskChanges::ChangeTheLibrary() const noexcept
+{
+    return !Moved.empty() || !Added.empty() ||
+           std::any_of(Changed.begin(), Changed.end(), [](const TChanged& c) { return !c.FactsOnly; });
+}
+
 uint64_t TagDigestOf(std::string_view title, std::string_view author) noexcept
 {
     return uint64_t{Hash32(title)} << 32 | Hash32(author);

@@ -79,6 +79,10 @@ struct TDiskChanges {
     size_t Seen = 0, Read = 0;
 
     size_t Count() const noexcept { return Changed.size() + Moved.size() + Added.size() + Gone.size() + Back.size(); }
+    // True when a library file would keep something of these changes other
+    // than file facts learnt (which the next walk learns again): a song
+    // moved, read again or added. Missing songs are no part of the file.
+    bool ChangeTheLibrary() const noexcept;
     bool Empty() const noexcept { return Count() == 0; }
 };
 

@@ -109,7 +109,9 @@ private:
         if (FSeen[i])
             return;
         FSeen[i] = 1;
-        const bool unchanged = k.Size == facts.Size && k.Mtime == facts.Mtime && k.AudioBytes > 0;
+        const bool unknown = k.Size == 0 && k.AudioBytes == 0;
+        const bool unchanged =
+            (k.Size == facts.Size && k.Mtime == facts.Mtime && k.AudioBytes > 0) || (unknown && !FWalk.LearnFacts);
         if (unchanged) {
             if (k.Missing)
                 FOut.Back.push_back(k.Id);
@@ -120,7 +122,7 @@ private:
             // A song whose file facts were never known only learns them;
             // one whose file changed since is read again whole.
             TSong s;
-            if (k.Size == 0 && k.AudioBytes == 0) {
+            if (unknown) {
                 s.Path = k.Path;
                 ReadFileFacts(s);
                 FOut.Changed.push_back({k.Id, std::move(s), true});

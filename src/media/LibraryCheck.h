@@ -38,6 +38,9 @@ struct TLibraryWalk {
     // Songs outside the folders are looked up by their path (a library of
     // files added one by one, a .zlb library).
     bool CheckOutside = true;
+    // Songs whose file facts the library does not know learn them (a .zlb
+    // library keeps none, so it would learn them at every walk: it does not).
+    bool LearnFacts = true;
 };
 
 // What changed: songs whose file changed in place (read again), whose file

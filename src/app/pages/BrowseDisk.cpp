@@ -124,7 +124,7 @@ TDiskChanges TBrowsePage::WalkWithProgress(const QString& caption, std::vector<s
         ApplyDiskChanges(S.Library, S.Missing, changes, from, TDiskFollower::BatchSize);
         progress.Step(std::min(changes.Count(), from + TDiskFollower::BatchSize));
     }
-    if (!(changes.Changed.empty() && changes.Moved.empty() && changes.Added.empty()))
+    if (changes.ChangeTheLibrary())
         S.ChangedBesideHistory = true;
     ShowDiskChanges();
     ShowLibraryChanged();
