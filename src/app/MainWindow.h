@@ -78,6 +78,8 @@ public:
     TSettings CurrentSettings() const;
     std::string SettingsFile() const { return FState.SettingsFile(); }
     const std::string& AppDir() const noexcept { return FState.AppFolder; }
+    const TMusicFolderList& MusicFolders() const noexcept { return FState.MusicFolders; }
+    const TMissingSongs& MissingSongs() const noexcept { return FState.Missing; }
     bool SettingsUnreadable() const noexcept { return FSettingsUnreadable; }
     int HoverCol() const;
     int HoverRow() const;

@@ -17,6 +17,15 @@ uint32_t Hash32(std::string_view text) noexcept
 
 } // namespace
 
+size_t MissingSongCount(const TLibrary& library, const TMissingSongs& missing)
+{
+    size_t n = 0;
+    if (!missing.Empty())
+        for (int r = 0; r < library.Count(); ++r)
+            n += missing.Contains(library.IdAt(r)) ? 1 : 0;
+    return n;
+}
+
 std::vector<TKnownFile> KnownFilesOf(const TLibrary& library, const TMissingSongs& missing)
 {
     std::vector<TKnownFile> known;

@@ -43,6 +43,9 @@ struct TKnownFile {
     bool Missing = false;
 };
 
+// The songs of the library that are missing.
+size_t MissingSongCount(const TLibrary& library, const TMissingSongs& missing);
+
 // Every song of the library with a path, in library order.
 std::vector<TKnownFile> KnownFilesOf(const TLibrary& library, const TMissingSongs& missing);
 

@@ -148,11 +148,13 @@ void CommitNewTexts(std::string_view title, std::string_view author, std::string
 
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
 {
-    const bool appended = !library.IsEmpty();
+    const int row = library.IsEmpty() ? 0 : library.Count();
     CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
-    // The facts go with an appended row, which an undo takes out whole.
-    if (appended && !song.HasNoFacts())
-        library.UpdateFacts(library.Count() - 1, song);
+    // The facts go with the song's row. (An undo takes an appended row out
+    // whole; the blank row of an empty library gets its texts back and
+    // keeps the facts, which no entry without a path uses.)
+    if (!song.HasNoFacts())
+        library.UpdateFacts(row, song);
 }
 
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)

@@ -3,7 +3,9 @@
 // missing songs, and looked for again by "Find moved songs". A missing song
 // stays in the library with all it knows; only its file is not there. The
 // set is the program's knowledge of the disk, not part of the library's
-// file: the walk at start finds it again. Plain C++; user-interface thread.
+// file: the walk at start finds it again. A song taken out of the library
+// keeps its place in the set, so an undo brings it back missing.
+// Plain C++; user-interface thread.
 #pragma once
 
 #include "library/Song.h"

@@ -67,6 +67,18 @@ public:
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     // Runs while the question is up, as the event loop runs under a box.
     std::function<void()> WhileAsked;
+    // Yes-or-no questions and their answers in turn (none left: No).
+    std::deque<bool> YesNo;
+    std::vector<std::string> YesNoAsked;
+    bool AskYesNo(const std::string& question) override
+    {
+        YesNoAsked.push_back(question);
+        if (YesNo.empty())
+            return false;
+        const bool a = YesNo.front();
+        YesNo.pop_front();
+        return a;
+    }
     TSaveAnswer AskSaveChanges(const std::string& question) override
     {
         Questions.push_back(question);

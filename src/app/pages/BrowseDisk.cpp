@@ -136,7 +136,7 @@ void TBrowsePage::CheckLibrary()
     if (FImporting)
         return;
     const TDiskChanges changes = WalkWithProgress(QCoreApplication::translate("Zarlo", "Checking the library"), {});
-    Host.Dialogs().ShowMessage(DiskChangesText(changes, changes.Gone.size()));
+    Host.Dialogs().ShowMessage(DiskChangesText(changes, MissingSongCount(S.Library, S.Missing)));
 }
 
 void TBrowsePage::FindMovedSongs()
@@ -150,7 +150,7 @@ void TBrowsePage::FindMovedSongs()
         searchOnly.push_back(*folder);
     const TDiskChanges changes =
         WalkWithProgress(QCoreApplication::translate("Zarlo", "Looking for moved songs"), std::move(searchOnly));
-    const size_t left = S.Missing.Count();
+    const size_t left = MissingSongCount(S.Library, S.Missing);
     std::string text = FillIn(Tr("Zarlo", "%1 moved songs were found again."), {std::to_string(changes.Moved.size())});
     if (left == 0) {
         Host.Dialogs().ShowMessage(text);
@@ -165,7 +165,7 @@ void TBrowsePage::FindMovedSongs()
 
 void TBrowsePage::RemoveMissingSongs()
 {
-    if (S.Missing.Empty())
+    if (MissingSongCount(S.Library, S.Missing) == 0)
         return;
     std::vector<char> drop(static_cast<size_t>(S.Library.Count()), 0);
     for (int r = 0; r < S.Library.Count(); ++r)

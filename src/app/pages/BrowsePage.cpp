@@ -168,6 +168,12 @@ void TBrowsePage::AddList()
     });
     FList->QueueShown = [this] { return S.QueueShown; };
     FList->DetailsOf = [this](int row) { return RowDetails(row); };
+    FList->Delegate().RowIsMissing = [this](int row) {
+        if (S.Missing.Empty() || S.QueueShown)
+            return false;
+        const int r = ViewLibraryRow(S.Library, S.ViewRows, row);
+        return r >= 0 && IsSongMissing(S.Missing, S.Library.IdAt(r));
+    };
 }
 
 std::optional<QStringList> TBrowsePage::RowDetails(int row) const
