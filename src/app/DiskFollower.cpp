@@ -9,15 +9,18 @@
 namespace zarlo {
 
 size_t TDiskFollower::BatchSize = 200;
+int TDiskFollower::WalkEveryMs = 10 * 60 * 1000;
 
 TDiskFollower::TDiskFollower(TAppState& state, QObject* parent) : QObject(parent), S(state)
 {
     FBatches.setInterval(0);
     connect(&FBatches, &QTimer::timeout, this, &TDiskFollower::ApplyBatch);
+    connect(&FEvery, &QTimer::timeout, this, [this] { Walk(); });
 }
 
 TDiskFollower::~TDiskFollower()
 {
+    FWatch.reset(); // its thread calls back no more
     FStop = true;
     Join();
 }
@@ -36,6 +39,10 @@ TLibraryWalk TDiskFollower::WalkOfNow(std::vector<std::string> searchOnly) const
     walk.Types = S.SongTypes;
     walk.Tags = {S.Settings.ID3v2, S.Settings.TagCharset, S.Settings.Arrange};
     walk.LearnFacts = S.LibraryFileName.empty() || S.LibraryFormat == TLibraryFormat::Database;
+    // In the background only the music folders are followed; a library
+    // without them works as it always has. Check library and Find moved
+    // songs look up the other songs' files too.
+    walk.CheckOutside = false;
     return walk;
 }
 
@@ -46,8 +53,8 @@ void TDiskFollower::Walk(std::vector<std::string> searchOnly)
         FAgainSearchOnly = std::move(searchOnly);
         return;
     }
-    if (S.MusicFolders.empty() && searchOnly.empty() && S.Library.IsEmpty())
-        return;
+    if (S.MusicFolders.empty() && searchOnly.empty())
+        return; // nothing is followed
     FStop = false;
     const unsigned generation = FGeneration;
     // The snapshot is taken here, on this thread; the walk touches nothing else.
@@ -65,8 +72,32 @@ void TDiskFollower::Walk(std::vector<std::string> searchOnly)
     });
 }
 
+void TDiskFollower::Watch()
+{
+    FWatch.reset();
+    FEvery.stop();
+    if (S.MusicFolders.empty())
+        return;
+    TFolderWatch::TCallbacks callbacks;
+    // Both come on the watch's thread: the work is done on this one.
+    callbacks.Changed = [this] { QMetaObject::invokeMethod(this, [this] { Walk(); }, Qt::QueuedConnection); };
+    callbacks.CannotWatch = [this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                FEvery.start(WalkEveryMs);
+                if (CannotWatch)
+                    CannotWatch(text);
+            },
+            Qt::QueuedConnection);
+    };
+    FWatch = std::make_unique<TFolderWatch>(S.MusicFolders, std::move(callbacks));
+}
+
 void TDiskFollower::Forget()
 {
+    FWatch.reset();
+    FEvery.stop();
     FStop = true;
     Join();
     ++FGeneration;

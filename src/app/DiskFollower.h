@@ -8,6 +8,7 @@
 #pragma once
 
 #include "library/DiskChanges.h"
+#include "library/FolderWatch.h"
 #include "media/LibraryCheck.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
 
     // Changes committed a turn of the event loop at a time.
     static size_t BatchSize;
+    // Where watching cannot serve, the folders are walked this often.
+    static int WalkEveryMs;
 
     // Walks the music folders (and, with searchOnly, those folders for
     // moved songs) off this thread; the changes follow in batches.
@@ -37,6 +40,14 @@ public:
     // The walk is let go (New library, Load library): what it found is not
     // applied.
     void Forget();
+    // Watches the music folders as they are now (again after they changed):
+    // a change below them, once every file written is complete, starts a
+    // walk. Where watching cannot serve, CannotWatch is told once and the
+    // folders are walked every WalkEveryMs.
+    void Watch();
+    std::function<void(const std::string& text)> CannotWatch;
+    bool Watching() const noexcept { return FWatch != nullptr; }
+    const TFolderWatch* FolderWatch() const noexcept { return FWatch.get(); }
     bool Busy() const noexcept { return FThread.joinable() || FChanges != nullptr; }
 
     // After a batch was applied, with what it added; after the last one,
@@ -44,8 +55,8 @@ public:
     std::function<void()> BatchApplied;
     std::function<void(const TDiskChanges&)> WalkDone;
 
-    // The walk's parts, for tests and the manual check: what the walk is
-    // given now.
+    // What a walk in the background is given now (the music folders, the
+    // import's options; songs outside the folders are not looked up).
     TLibraryWalk WalkOfNow(std::vector<std::string> searchOnly) const;
 
 private:
@@ -58,6 +69,8 @@ private:
     std::vector<std::string> FAgainSearchOnly;
     unsigned FGeneration = 0; // a Forget makes older walks' results stale
     QTimer FBatches;
+    std::unique_ptr<TFolderWatch> FWatch;
+    QTimer FEvery;
 
     void Finished(unsigned generation, std::shared_ptr<TDiskChanges> changes);
     void ApplyBatch();

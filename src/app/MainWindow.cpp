@@ -12,6 +12,8 @@
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
+#include "app/pages/MusicFoldersPage.h"
+#include "app/DiskFollower.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/AtomicFile.h"
 #include "common/Charset.h"
@@ -105,6 +107,7 @@ TMainWindow::~TMainWindow()
     FAbout = nullptr;
     FConfig = nullptr;
     FExport = nullptr;
+    FMusicFolders = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -148,6 +151,15 @@ void TMainWindow::BuildWindow()
     FPages->addWidget(FAbout = new TAboutPage(FState, *this));
     FPages->addWidget(FConfig = new TConfigPage(FState, *this));
     FPages->addWidget(FExport = new TExportPage(FState, *this));
+    FPages->addWidget(FMusicFolders = new TMusicFoldersPage(FState, *this));
+    FMusicFolders->FoldersChanged = [this] {
+        FBrowse->Follower().Watch();
+        FBrowse->Follower().Walk();
+    };
+    FMusicFolders->FindMovedSongs = [this] {
+        ShowPage(pgBrowse);
+        RunGuarded([this] { FBrowse->FindMovedSongs(); }, [this](const std::string& text) { ReportError(text); });
+    };
     FPages->setCurrentIndex(pgBrowse);
     connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
 

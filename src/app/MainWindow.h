@@ -35,6 +35,7 @@ class TBrowsePage;
 class TConfigPage;
 class TDialogs;
 class TExportPage;
+class TMusicFoldersPage;
 class TImageButton;
 class TMediaKeys;
 class TOptionImage;
@@ -178,6 +179,7 @@ private:
     TAboutPage* FAbout = nullptr;
     TConfigPage* FConfig = nullptr;
     TExportPage* FExport = nullptr;
+    TMusicFoldersPage* FMusicFolders = nullptr;
 
     // The player panel offered to media keys and the desktop's sound menu;
     // gone before the panel is (see the destructor).

@@ -10,7 +10,7 @@ namespace zarlo {
 class TDialogs;
 
 // The pages of the Notebook, in their order.
-enum TNotebookPage { pgOpen = 0, pgBrowse, pgAdd, pgAbout, pgConfig, pgHtml, PageCount };
+enum TNotebookPage { pgOpen = 0, pgBrowse, pgAdd, pgAbout, pgConfig, pgHtml, pgMusicFolders, PageCount };
 
 class IPageHost {
 public:

@@ -159,11 +159,18 @@ private:
 
     // Songs not seen whose audio is at a new path are moved; the other new
     // files are added, the other songs not seen are gone.
+    // A song not seen whose file was looked for: inside the walked folders,
+    // or anywhere when songs outside are looked up; and one known missing.
+    bool LookedFor(size_t i) const
+    {
+        return FKnown[i].Missing || FWalk.CheckOutside || InMusicFolders(FWalk.Folders, FKnown[i].Path);
+    }
+
     void MatchMoved()
     {
         std::unordered_multimap<TIdentityKey, size_t, TIdentityHash> unseen;
         for (size_t i = 0; i < FKnown.size(); ++i)
-            if (!FSeen[i] && FKnown[i].AudioBytes > 0)
+            if (!FSeen[i] && FKnown[i].AudioBytes > 0 && LookedFor(i))
                 unseen.emplace(TIdentityKey{FKnown[i].AudioHash, FKnown[i].AudioBytes}, i);
         for (TNewFile& f : FNew) {
             const auto it = f.Identity.Known() ? unseen.find({f.Identity.Hash, f.Identity.Bytes}) : unseen.end();
@@ -175,7 +182,7 @@ private:
                 AddNew(f.File.Path);
         }
         for (size_t i = 0; i < FKnown.size(); ++i)
-            if (!FSeen[i] && !FKnown[i].Missing)
+            if (!FSeen[i] && !FKnown[i].Missing && LookedFor(i))
                 FOut.Gone.push_back(FKnown[i].Id);
     }
 

@@ -9,9 +9,11 @@
 #include "app/DiskFollower.h"
 #include "app/WindowTest.h"
 #include "app/pages/BrowsePage.h"
+#include "library/FolderWatch.h"
 #include "library/LibraryDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QStackedWidget>
 
 #include <filesystem>
@@ -194,4 +196,37 @@ TEST_F(FollowDiskTest, FindMovedSongsRelinksSongsOnAnotherMountAndTakesTheRestOu
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(static_cast<size_t>(Window->Library().Count()), count);
     EXPECT_EQ(MissingSongCount(Window->Library(), Window->MissingSongs()), 1u); // back, and still missing
+}
+
+TEST_F(FollowDiskTest, AnAlbumCopiedIntoAWatchedFolderIsShownWithinTwoSecondsOfItsLastWrite)
+{
+    Create();
+    Show();
+    AddFolder(M1);
+    ASSERT_EQ(Window->Library().Count(), 30);
+    for (int s = 0; s < 12; ++s)
+        WriteSong(M1 + "/Copied/Album/" + std::to_string(s) + ".mp3", Next++);
+    QElapsedTimer sinceLastWrite;
+    sinceLastWrite.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window->Library().Count() == 42; }, 5000));
+    EXPECT_LT(sinceLastWrite.elapsed(), 2000);
+    EXPECT_EQ(Window->History().StepCount(), 1u); // the Add folder; the disk's songs are no step
+}
+
+TEST_F(FollowDiskTest, AtTheWatchLimitOneMessageSaysSoAndTheWalksFindTheChanges)
+{
+    TFolderWatch::MaxWatchesForTests = 2; // the music folder and one below it
+    TDiskFollower::WalkEveryMs = 300;
+    Create();
+    Show();
+    Dialogs.Messages.clear();
+    AddFolder(M1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialogs.Messages.empty(); }, 2000));
+    EXPECT_EQ(std::count(Dialogs.Messages.begin(), Dialogs.Messages.end(), WatchLimitText(2)), 1);
+    // A song written where no watch is: the walk finds it.
+    WriteSong(M1 + "/Artist/Album 2/late.mp3", Next++);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window->Library().Count() == 31; }, 3000));
+    EXPECT_EQ(std::count(Dialogs.Messages.begin(), Dialogs.Messages.end(), WatchLimitText(2)), 1);
+    TFolderWatch::MaxWatchesForTests = 0;
+    TDiskFollower::WalkEveryMs = 10 * 60 * 1000;
 }

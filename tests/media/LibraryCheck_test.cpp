@@ -201,3 +201,21 @@ TEST(LibraryCheck, AStoppedWalkMarksNothingMissing)
     EXPECT_TRUE(stopped.Stopped);
     EXPECT_TRUE(stopped.Empty());
 }
+
+TEST(LibraryCheck, SongsOutsideTheFoldersAreLeftAloneUnlessTheirFilesAreLookedUp)
+{
+    TTempDir dir;
+    fs::create_directories(dir.File("m"));
+    fs::create_directories(dir.File("elsewhere"));
+    const std::string inside = dir.File("m/0.mp3"), outside = dir.File("elsewhere/1.mp3");
+    fs::copy_file(MediaFixture(Songs[0]), inside);
+    fs::copy_file(MediaFixture(Songs[1]), outside);
+    TLibrary lib;
+    Import(lib, {inside, outside, "/nowhere/2.mp3"});
+    fs::remove(outside);
+    TMissingSongs missing;
+    TLibraryWalk walk{{dir.File("m")}, {}, {}, {}, false};
+    EXPECT_TRUE(CheckAndApply(lib, missing, walk).Empty());
+    walk.CheckOutside = true;
+    EXPECT_EQ(CheckAndApply(lib, missing, walk).Gone, (std::vector<TSongId>{lib.IdAt(1), lib.IdAt(2)}));
+}

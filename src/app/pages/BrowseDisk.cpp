@@ -53,6 +53,7 @@ TDiskFollower& TBrowsePage::Follower()
             ShowDiskChanges();
             ShowLibraryChanged();
         };
+        FFollower->CannotWatch = [this](const std::string& text) { Host.Dialogs().ShowMessage(text); };
     }
     return *FFollower;
 }
@@ -62,9 +63,14 @@ void TBrowsePage::NoteMusicFolders(const std::vector<std::string>& items)
     // A .zlb library keeps no music folders and works as it always has.
     if (!S.LibraryFileName.empty() && S.LibraryFormat == TLibraryFormat::Records)
         return;
+    bool added = false;
     for (const std::string& item : items)
         if (IsFolderPath(item) && AddMusicFolder(S.MusicFolders, item))
-            S.ChangedBesideHistory = true;
+            added = true;
+    if (added) {
+        S.ChangedBesideHistory = true;
+        Follower().Watch();
+    }
 }
 
 void TBrowsePage::ForgetDisk()
@@ -78,7 +84,10 @@ void TBrowsePage::ForgetDisk()
 
 void TBrowsePage::WalkMusicFoldersSoon()
 {
-    QTimer::singleShot(0, this, [this] { Follower().Walk(); });
+    QTimer::singleShot(0, this, [this] {
+        Follower().Watch();
+        Follower().Walk();
+    });
 }
 
 void TBrowsePage::ShowDiskChanges()
@@ -105,7 +114,8 @@ TDiskChanges TBrowsePage::WalkWithProgress(const QString& caption, std::vector<s
     Follower().Forget();
     TWorkProgress progress(window(), caption, TWorkProgress::Uncounted, true);
     const std::vector<TKnownFile> known = KnownFilesOf(S.Library, S.Missing);
-    const TLibraryWalk walk = Follower().WalkOfNow(std::move(searchOnly));
+    TLibraryWalk walk = Follower().WalkOfNow(std::move(searchOnly));
+    walk.CheckOutside = true;
     std::atomic<size_t> seen{0};
     std::atomic<bool> stop{false};
     TDiskChanges changes;

@@ -69,7 +69,7 @@ public:
     // width; empty when it fits or the cell shows no text.
     QString CutText(const QModelIndex& index, const QFont& font, int cellWidth) const;
     // Set by the page: true for a song row whose file is missing, drawn
-    // apart (dim and slanted).
+    // apart (slanted and struck through).
     std::function<bool(int row)> RowIsMissing;
 
 private:
