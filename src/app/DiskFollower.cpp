@@ -98,6 +98,11 @@ void TDiskFollower::Forget()
 {
     FWatch.reset();
     FEvery.stop();
+    CancelWalk();
+}
+
+void TDiskFollower::CancelWalk()
+{
     FStop = true;
     Join();
     ++FGeneration;

@@ -37,8 +37,10 @@ public:
     // Walks the music folders (and, with searchOnly, those folders for
     // moved songs) off this thread; the changes follow in batches.
     void Walk(std::vector<std::string> searchOnly = {});
-    // The walk is let go (New library, Load library): what it found is not
-    // applied.
+    // The walk is let go: what it found is not applied (before a walk with
+    // the progress window, which sees all).
+    void CancelWalk();
+    // CancelWalk, and the watch ends too (New library, Load library).
     void Forget();
     // Watches the music folders as they are now (again after they changed):
     // a change below them, once every file written is complete, starts a

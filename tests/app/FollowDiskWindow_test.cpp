@@ -204,6 +204,7 @@ TEST_F(FollowDiskTest, AnAlbumCopiedIntoAWatchedFolderIsShownWithinTwoSecondsOfI
     Show();
     AddFolder(M1);
     ASSERT_EQ(Window->Library().Count(), 30);
+    QTest::keyClick(Window.get(), Qt::Key_F5); // a check now leaves the watch on
     for (int s = 0; s < 12; ++s)
         WriteSong(M1 + "/Copied/Album/" + std::to_string(s) + ".mp3", Next++);
     QElapsedTimer sinceLastWrite;

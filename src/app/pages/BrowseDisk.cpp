@@ -111,7 +111,7 @@ void TBrowsePage::ShowDiskChanges()
 TDiskChanges TBrowsePage::WalkWithProgress(const QString& caption, std::vector<std::string> searchOnly)
 {
     // A walk running in the background is let go: this one sees all.
-    Follower().Forget();
+    Follower().CancelWalk();
     TWorkProgress progress(window(), caption, TWorkProgress::Uncounted, true);
     const std::vector<TKnownFile> known = KnownFilesOf(S.Library, S.Missing);
     TLibraryWalk walk = Follower().WalkOfNow(std::move(searchOnly));
