@@ -4,7 +4,8 @@
 // as root, cold page cache); the user-interface thread's parts (the
 // snapshot before a walk, a batch of changes applied and the view rebuilt);
 // and how soon a new file is found by the watch and a walk (median of 20).
-// Usage: library_walk_bench [files (default 50000)] [rounds (default 3)].
+// Usage: library_walk_bench [files (default 50000)] [rounds (default 3)]
+// [copies of the fixture's frames in each file (default 1: 19.6 KB files)].
 // The tree is built under /tmp and removed at the end.
 #include "bench/media/BenchTimes.h"
 #include "library/DiskChanges.h"
@@ -51,7 +52,11 @@ int main(int argc, char** argv)
 {
     const int files = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-    const std::string base = ReadFile(std::string(ZARLO_TEST_DATA) + "/media/m1-l3-cbr128-js.mp3");
+    const int copies = argc > 3 ? std::atoi(argv[3]) : 1;
+    const std::string one = ReadFile(std::string(ZARLO_TEST_DATA) + "/media/m1-l3-cbr128-js.mp3");
+    std::string base;
+    for (int i = 0; i < copies; ++i)
+        base += one;
     const std::string root = fs::temp_directory_path().string() + "/zarlo-walk-bench";
     fs::remove_all(root);
     std::vector<std::string> paths;
@@ -64,6 +69,33 @@ int main(int argc, char** argv)
     }
     std::printf("tree: %d files of %zu bytes in %d folders\n", files, base.size(), files / 50);
 
+    // The import with the file facts (size, time, audio identity) and
+    // without, from a cold cache (as root; every page dropped before each
+    // pass) and from a warm one; each pass over the same files.
+    {
+        const size_t n = std::min<size_t>(paths.size(), 2000);
+        TTagOptions without;
+        without.FileFacts = false;
+        for (const bool cold : {true, false}) {
+            double us[2] = {0, 0};
+            if (!cold) // every byte either pass reads is in the cache
+                for (size_t i = 0; i < n; ++i)
+                    (void)SongFromFile(paths[i], TFolderPath{});
+            for (int pass = 0; pass < 2 * rounds; ++pass) {
+                if (cold && !DropPageCache())
+                    break;
+                const TTagOptions& tags = pass % 2 ? without : TTagOptions{};
+                const auto a = Clock::now();
+                for (size_t i = 0; i < n; ++i)
+                    (void)SongFromFile(paths[i], TFolderPath{}, tags);
+                us[pass % 2] += Seconds(a, Clock::now()) * 1e6 / n / rounds;
+            }
+            if (us[1] > 0)
+                std::printf("import per file (%s cache, one thread, %zu files, mean of %d): %.1f us with the file "
+                            "facts, %.1f us without: they add %.1f %%\n",
+                            cold ? "cold" : "warm", n, rounds, us[0], us[1], 100 * (us[0] - us[1]) / us[1]);
+        }
+    }
     // Import (warm): SongFromFile with the identity, and the identity alone.
     TLibrary lib;
     auto t0 = Clock::now();

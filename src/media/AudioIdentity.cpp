@@ -11,7 +11,55 @@ namespace zarlo {
 
 namespace {
 
-constexpr int64_t Window = 64 * 1024;
+constexpr int64_t Window = 16 * 1024;
+// The start and the end of a file are read once, in one block each: the
+// tags and headers are found there, and the first and last windows of the
+// data lie there too. A small file is one read.
+constexpr int64_t EndBlock = 16 * 1024;
+
+// The file's first and last EndBlock bytes, read once; other bytes are
+// read where they are.
+class TBlockReader {
+public:
+    explicit TBlockReader(const TFileReader& file) : FFile(file)
+    {
+        const int64_t size = file.Size();
+        FHead.resize(static_cast<size_t>(std::min(size, EndBlock)));
+        FHead.resize(file.ReadAt(0, FHead.data(), FHead.size()));
+        // The tail starts after the head at the earliest; none when the
+        // head holds the whole file.
+        FTailFrom = std::max<int64_t>(static_cast<int64_t>(FHead.size()), size - EndBlock);
+        if (FTailFrom < size) {
+            FTail.resize(static_cast<size_t>(size - FTailFrom));
+            FTail.resize(file.ReadAt(FTailFrom, FTail.data(), FTail.size()));
+        }
+    }
+    int64_t Size() const noexcept { return FFile.Size(); }
+    // Bytes [offset, offset + n), fewer at the file's end.
+    std::vector<unsigned char> Read(int64_t offset, size_t n) const
+    {
+        if (offset < 0)
+            return {};
+        const auto from = [&](const std::vector<unsigned char>& b, int64_t start) {
+            const size_t at = static_cast<size_t>(offset - start);
+            return std::vector<unsigned char>(b.begin() + static_cast<std::ptrdiff_t>(at),
+                                              b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), at + n)));
+        };
+        const int64_t end = offset + static_cast<int64_t>(n), head = static_cast<int64_t>(FHead.size());
+        if (end <= head || (FTail.empty() && offset <= head))
+            return from(FHead, 0);
+        if (!FTail.empty() && offset >= FTailFrom)
+            return from(FTail, FTailFrom);
+        std::vector<unsigned char> block(n);
+        block.resize(FFile.ReadAt(offset, block.data(), n));
+        return block;
+    }
+
+private:
+    const TFileReader& FFile;
+    std::vector<unsigned char> FHead, FTail;
+    int64_t FTailFrom = 0;
+};
 
 uint32_t BigEndian32(const unsigned char* p) noexcept
 {
@@ -22,16 +70,10 @@ uint32_t LittleEndian32(const unsigned char* p) noexcept
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
-// Bytes [offset, offset + n) of the file, fewer at its end.
-std::vector<unsigned char> ReadBlock(const TFileReader& file, int64_t offset, size_t n)
-{
-    std::vector<unsigned char> block(n);
-    block.resize(offset < 0 ? 0 : file.ReadAt(offset, block.data(), n));
-    return block;
-}
+std::vector<unsigned char> ReadBlock(const TBlockReader& file, int64_t offset, size_t n) { return file.Read(offset, n); }
 
 // The first byte after the ID3v2 tags at offset (a file may carry several).
-int64_t SkipID3v2(const TFileReader& file, int64_t offset)
+int64_t SkipID3v2(const TBlockReader& file, int64_t offset)
 {
     for (;;) {
         const auto h = ReadBlock(file, offset, 10);
@@ -44,7 +86,7 @@ int64_t SkipID3v2(const TFileReader& file, int64_t offset)
 
 // The end of the data before the tags at the end of a file: ID3v1,
 // Lyrics3 v2 and APEv2, in any order they were appended in.
-int64_t CutEndTags(const TFileReader& file, int64_t begin, int64_t end)
+int64_t CutEndTags(const TBlockReader& file, int64_t begin, int64_t end)
 {
     for (bool cut = true; cut && end > begin;) {
         cut = false;
@@ -78,7 +120,7 @@ int64_t CutEndTags(const TFileReader& file, int64_t begin, int64_t end)
 }
 
 // The first byte after a FLAC stream's metadata blocks at offset ("fLaC").
-int64_t SkipFlacMetadata(const TFileReader& file, int64_t offset)
+int64_t SkipFlacMetadata(const TBlockReader& file, int64_t offset)
 {
     offset += 4;
     for (;;) {
@@ -96,7 +138,7 @@ int64_t SkipFlacMetadata(const TFileReader& file, int64_t offset)
 // chunks (big-endian, padded to even) or MP4 boxes (big-endian sizes that
 // count their own header, 1: a 64-bit size follows, 0: to the end).
 enum class TChunks { Riff, Iff, Mp4 };
-TAudioSpan FindChunk(const TFileReader& file, int64_t offset, int64_t end, const char* name, TChunks kind)
+TAudioSpan FindChunk(const TBlockReader& file, int64_t offset, int64_t end, const char* name, TChunks kind)
 {
     while (offset + 8 <= end) {
         const auto h = ReadBlock(file, offset, 16);
@@ -123,8 +165,8 @@ TAudioSpan FindChunk(const TFileReader& file, int64_t offset, int64_t end, const
     return {};
 }
 
-// The first Ogg page after the header pages (granule position 0).
-TAudioSpan FindOggAudio(const TFileReader& file, int64_t end)
+// The first Ogg page after the header pages.
+TAudioSpan FindOggAudio(const TBlockReader& file, int64_t end)
 {
     int64_t offset = 0;
     while (offset + 27 <= end) {
@@ -137,7 +179,9 @@ TAudioSpan FindOggAudio(const TFileReader& file, int64_t end)
         uint64_t granule = 0;
         for (int i = 13; i >= 6; --i)
             granule = granule << 8 | h[i];
-        if (granule != 0)
+        // Header pages have granule position 0; a page within a header
+        // packet that goes on (a long comment) has none (all ones).
+        if (granule != 0 && granule != ~uint64_t{0})
             return {offset, end - offset, true};
         offset += 27 + h[26] + body;
     }
@@ -168,25 +212,46 @@ uint64_t HashOggPages(const std::vector<unsigned char>& block, uint64_t h)
 
 uint64_t HashBytes(std::string_view bytes, uint64_t seed) noexcept
 {
-    constexpr uint64_t K1 = 0x9E3779B97F4A7C15ull, K2 = 0xC2B2AE3D27D4EB4Full;
-    uint64_t h = seed ^ (bytes.size() * K1);
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    // Four lanes of 8 bytes each, independent of each other, so the
+    // processor works on them at once; then the rest 8 bytes and 1 byte at
+    // a time, and a final mix.
+    constexpr uint64_t K1 = 0x9E3779B185EBCA87ull, K2 = 0xC2B2AE3D27D4EB4Full, K3 = 0x165667B19E3779F9ull;
+    const auto rotl = [](uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+    const auto round = [&](uint64_t acc, uint64_t w) { return rotl(acc + w * K2, 31) * K1; };
+    const auto word = [&](size_t i) {
         uint64_t w;
         std::memcpy(&w, bytes.data() + i, 8);
-        w *= K2;
-        w = (w << 31) | (w >> 33);
-        h = ((h ^ (w * K1)) << 27 | (h ^ (w * K1)) >> 37) * K1 + 0x52DCE729;
-    }
-    for (; i < bytes.size(); ++i)
-        h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
+        return w;
+    };
+    const size_t n = bytes.size();
+    size_t i = 0;
+    uint64_t h;
+    if (n >= 32) {
+        uint64_t v[4] = {seed + K1 + K2, seed + K2, seed, seed - K1};
+        for (; i + 32 <= n; i += 32)
+            for (int l = 0; l < 4; ++l)
+                v[l] = round(v[l], word(i + 8 * static_cast<size_t>(l)));
+        h = rotl(v[0], 1) + rotl(v[1], 7) + rotl(v[2], 12) + rotl(v[3], 18);
+        for (const uint64_t x : v)
+            h = (h ^ round(0, x)) * K1 + K3;
+    } else
+        h = seed + K3;
+    h += n;
+    for (; i + 8 <= n; i += 8)
+        h = rotl(h ^ round(0, word(i)), 27) * K1 + K3;
+    for (; i < n; ++i)
+        h = rotl(h ^ (static_cast<unsigned char>(bytes[i]) * K3), 11) * K1;
     h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
+    h *= K2;
+    h ^= h >> 29;
+    h *= K3;
+    h ^= h >> 32;
     return h;
 }
 
-TAudioSpan FindAudioSpan(const TFileReader& file)
+namespace {
+
+TAudioSpan FindSpan(const TBlockReader& file)
 {
     const int64_t size = file.Size();
     const auto head = ReadBlock(file, 0, 12);
@@ -207,23 +272,28 @@ TAudioSpan FindAudioSpan(const TFileReader& file)
     return end > begin ? TAudioSpan{begin, end - begin, false} : TAudioSpan{};
 }
 
+} // namespace
+
+TAudioSpan FindAudioSpan(const TFileReader& file) { return FindSpan(TBlockReader(file)); }
+
 TAudioIdentity ReadAudioIdentity(const std::string& path)
 {
     TFileReader file;
     if (!file.OpenExisting(path))
         return {};
-    const TAudioSpan span = FindAudioSpan(file);
+    const TBlockReader blocks(file);
+    const TAudioSpan span = FindSpan(blocks);
     if (span.Length <= 0)
         return {};
-    // The start, the middle and the end of the data (all of it when short).
-    const int64_t starts[] = {0, (span.Length - Window) / 2, span.Length - Window};
+    // The start and the end of the data (all of it when short): the bytes
+    // an import has just read, so the identity costs no seek of its own.
     uint64_t h = HashBytes({}, static_cast<uint64_t>(span.Length));
-    for (int w = 0; w < 3; ++w) {
-        const int64_t from = span.Length <= 3 * Window ? w * Window : starts[w];
+    const int64_t starts[] = {0, std::max<int64_t>(Window, span.Length - Window)};
+    for (const int64_t from : starts) {
         const int64_t n = std::min(Window, span.Length - from);
         if (n <= 0)
             break;
-        const auto block = ReadBlock(file, span.Offset + from, static_cast<size_t>(n));
+        const auto block = blocks.Read(span.Offset + from, static_cast<size_t>(n));
         h = span.Ogg ? HashOggPages(block, h) : HashBytes({reinterpret_cast<const char*>(block.data()), block.size()}, h);
     }
     return {h, span.Length};

@@ -17,11 +17,11 @@
 //   MP4 (.m4a): the body of the first "mdat" box.
 //
 // The hash does not read all of the data: it covers the data's length and
-// three windows of 64 KiB (its start, middle and end; all of it when it is
-// shorter than three windows). Two recordings that differ only between the
-// windows and are of the same length in bytes would share an identity; no
-// encoder makes such files, and it keeps the identity's cost to three small
-// reads per file, whatever its size.
+// two windows of 16 KiB, its start and its end (all of it when shorter).
+// Two files of the same length in bytes whose audio differs only between
+// the windows would share an identity; no encoder makes such files from
+// different recordings, and it keeps the identity to the bytes an import
+// reads anyway (the tags and headers at both ends), whatever the file's size.
 #pragma once
 
 #include <cstdint>

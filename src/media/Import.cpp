@@ -83,7 +83,8 @@ TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, c
     // One reader a thread: it holds no song between calls.
     thread_local TID3v1Tag id3v1;
     TFileSong read = ReadSong(id3v1, path, folderPath, tags);
-    ReadFileFacts(read.Song); // so that the song is found again when its file moves
+    if (tags.FileFacts)
+        ReadFileFacts(read.Song); // so that the song is found again when its file moves
     return read;
 }
 

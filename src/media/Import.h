@@ -25,6 +25,9 @@ struct TTagOptions {
     bool ReadID3v2 = true;
     std::string Charset;
     bool Arrange = false;
+    // The song gets its file facts: size, time, audio identity and tag
+    // digest (media/LibraryCheck.h). Off only to measure what they cost.
+    bool FileFacts = true;
 };
 
 // Fills the page's fields for one file: the path as given; the title from
