@@ -47,6 +47,7 @@ long SystemWatchLimit()
 namespace {
 
 using TClock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds FreshQuiet{500};
 
 // File systems that send no inotify events for changes made elsewhere.
 bool SendsNoEvents(const std::string& folder)
@@ -86,8 +87,11 @@ struct TFolderWatch::TState {
         Told = true;
     }
 
-    // Watches folder and every folder below it.
-    void WatchTree(const std::string& folder)
+    // Watches folder and every folder below it. A folder that has just
+    // appeared may hold files written before its watch was in place: they
+    // count as being written until they are closed, or FreshQuiet passes
+    // without a change (a change makes it CompleteAfter again).
+    void WatchTree(const std::string& folder, bool fresh = false)
     {
         if (SendsNoEvents(folder)) {
             Tell(FillIn(Tr("Zarlo", "%1 lies on a file system that tells of no changes: it is looked at at start "
@@ -116,7 +120,9 @@ struct TFolderWatch::TState {
             const std::string path = folder + "/" + name;
             struct stat st;
             if (e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-                WatchTree(path);
+                WatchTree(path, fresh);
+            else if (fresh) // one that is being written changes again soon
+                Writing[path] = TClock::now() - CompleteAfter + std::min(CompleteAfter, FreshQuiet);
         }
         ::closedir(d);
     }
@@ -135,7 +141,7 @@ struct TFolderWatch::TState {
             return;
         const std::string path = it->second + "/" + (e.len ? e.name : "");
         if ((e.mask & IN_ISDIR) && (e.mask & (IN_CREATE | IN_MOVED_TO)))
-            WatchTree(path);
+            WatchTree(path, (e.mask & IN_CREATE) != 0);
         if (!(e.mask & IN_ISDIR)) {
             if (e.mask & (IN_CREATE | IN_MODIFY))
                 Writing[path] = TClock::now();

@@ -11,12 +11,14 @@
 #include "app/pages/BrowsePage.h"
 #include "library/FolderWatch.h"
 #include "library/LibraryDatabase.h"
+#include "decoder/RunProgram.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QStackedWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 using namespace zarlo;
@@ -230,4 +232,92 @@ TEST_F(FollowDiskTest, AtTheWatchLimitOneMessageSaysSoAndTheWalksFindTheChanges)
     EXPECT_EQ(std::count(Dialogs.Messages.begin(), Dialogs.Messages.end(), WatchLimitText(2)), 1);
     TFolderWatch::MaxWatchesForTests = 0;
     TDiskFollower::WalkEveryMs = 10 * 60 * 1000;
+}
+
+// The whole round with the program running and the watch alone telling of
+// the changes: a tree of 2,000 songs, an album of 12 copied in, 5 renamed,
+// a folder of 20 moved to the other music folder, 3 retagged by ffmpeg, 2
+// deleted.
+TEST_F(FollowDiskTest, ATreeOf2000SongsFollowsTheDiskWhileTheProgramRuns)
+{
+    for (int album = 0; album < 100; ++album)
+        for (int s = 0; s < 20; ++s)
+            WriteSong(M1 + "/Big/Album " + std::to_string(album) + "/" + std::to_string(s) + ".mp3", Next++);
+    Create();
+    Show();
+    AddFolder(M1);
+    AddFolder(M2);
+    const int songs = Window->Library().Count();
+    ASSERT_EQ(songs, 2031);
+    TLibrary& lib = Window->Library();
+    for (int r = 0; r < lib.Count(); ++r)
+        if (std::string(lib.Text(lcPath, r)).find("/Big/Album 7/") != std::string::npos)
+            lib.SetText(r, lcMark, MarkSelected);
+    const auto before = IdsByPath();
+
+    const std::string big = M1 + "/Big/Album ";
+    for (int s = 0; s < 12; ++s)
+        WriteSong(M1 + "/Copied/" + std::to_string(s) + ".mp3", Next++);
+    for (int s = 0; s < 5; ++s)
+        fs::rename(big + "3/" + std::to_string(s) + ".mp3", big + "3/renamed " + std::to_string(s) + ".mp3");
+    fs::rename(big + "7", M2 + "/Album 7");
+    for (int s = 0; s < 3; ++s) {
+        const std::string song = big + "5/" + std::to_string(s) + ".mp3", out = Path("retagged.mp3");
+        if (zarlo::dectest::RunProgram({"ffmpeg", "-v", "quiet", "-y", "-i", song, "-c", "copy", "-metadata",
+                                        "title=Retagged " + std::to_string(s), out}) != 0)
+            GTEST_SKIP() << "ffmpeg is not installed";
+        fs::rename(out, song);
+    }
+    fs::remove(big + "9/0.mp3");
+    fs::remove(big + "9/1.mp3");
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Window->Library().Count() == songs + 12 && Window->MissingSongs().Count() == 2; }, 10000));
+    const auto now = IdsByPath();
+    EXPECT_EQ(Window->Library().Count(), songs + 12);
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(now.at(big + "3/renamed " + std::to_string(s) + ".mp3"),
+                  before.at(big + "3/" + std::to_string(s) + ".mp3"));
+    for (int s = 0; s < 20; ++s) {
+        const std::string moved = M2 + "/Album 7/" + std::to_string(s) + ".mp3";
+        ASSERT_EQ(now.count(moved), 1u) << moved;
+        EXPECT_EQ(now.at(moved), before.at(big + "7/" + std::to_string(s) + ".mp3"));
+        EXPECT_EQ(lib.Text(lcMark, lib.IndexOf(now.at(moved))), MarkSelected);
+    }
+    for (int s = 0; s < 3; ++s) {
+        const TSongId id = before.at(big + "5/" + std::to_string(s) + ".mp3");
+        EXPECT_EQ(now.at(big + "5/" + std::to_string(s) + ".mp3"), id);
+        EXPECT_EQ(lib.Text(lcTitle, lib.IndexOf(id)), "Retagged " + std::to_string(s));
+    }
+    EXPECT_TRUE(Window->MissingSongs().Contains(before.at(big + "9/0.mp3")));
+    EXPECT_TRUE(Window->MissingSongs().Contains(before.at(big + "9/1.mp3")));
+    EXPECT_EQ(Window->History().StepCount(), 2u); // the two Add folder steps alone
+}
+
+TEST_F(FollowDiskTest, AFileWrittenSlowlyOverFiveSecondsIsImportedOnceWholeAfterItIsComplete)
+{
+    Create();
+    Show();
+    AddFolder(M1);
+    const int songs = Window->Library().Count();
+    const std::string path = M1 + "/Slow/song.mp3";
+    WriteSong(Path("whole.mp3"), Next++);
+    const std::string bytes = test::ReadBytes(Path("whole.mp3"));
+    fs::create_directories(M1 + "/Slow");
+    {
+        std::ofstream out(path, std::ios::binary);
+        const size_t piece = bytes.size() / 25 + 1;
+        for (size_t at = 0; at < bytes.size(); at += piece) {
+            out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(piece, bytes.size() - at)));
+            out.flush();
+            QTest::qWait(200); // the window runs meanwhile
+            EXPECT_EQ(Window->Library().Count(), songs) << "imported before it was complete";
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window->Library().Count() == songs + 1; }, 3000));
+    QTest::qWait(500);
+    ASSERT_EQ(Window->Library().Count(), songs + 1);
+    const int r = Window->Library().FindPath(path);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(Window->Library().SongAt(r).FileSize, static_cast<int64_t>(bytes.size()));
 }
