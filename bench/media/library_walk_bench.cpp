@@ -96,22 +96,14 @@ int main(int argc, char** argv)
                             cold ? "cold" : "warm", n, rounds, us[0], us[1], 100 * (us[0] - us[1]) / us[1]);
         }
     }
-    // Import (warm): SongFromFile with the identity, and the identity alone.
+    // The library of the whole tree, as Add folder makes it (one thread).
     TLibrary lib;
     auto t0 = Clock::now();
     for (const std::string& p : paths) {
         const TSong s = SongFromFile(p, TFolderPath{}).Song;
         lib.IsEmpty() ? lib.Update(0, s) : void(lib.Add(s));
     }
-    auto t1 = Clock::now();
-    uint64_t sink = 0;
-    for (const std::string& p : paths)
-        sink += ReadAudioIdentity(p).Hash;
-    auto t2 = Clock::now();
-    const double importUs = Seconds(t0, t1) * 1e6 / files, idUs = Seconds(t1, t2) * 1e6 / files;
-    std::printf("import per file (warm, one thread): %.1f us with the identity; identity alone %.1f us: "
-                "it adds %.1f %% to the import without it\n",
-                importUs, idUs, 100 * idUs / (importUs - idUs));
+    std::printf("library of the tree imported in %.2f s (one thread)\n", Seconds(t0, Clock::now()));
 
     // The walk of the unchanged tree.
     const TMissingSongs none;
@@ -177,6 +169,5 @@ int main(int argc, char** argv)
     }
     std::printf("new file found and in the library: median %.3f s of 20 (watch settle %lld ms)\n", Median(found),
                 static_cast<long long>(TFolderWatch::Settle.count()));
-    std::printf("(checksum %llu)\n", static_cast<unsigned long long>(sink % 10));
     fs::remove_all(root);
 }
