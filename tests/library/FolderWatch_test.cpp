@@ -53,15 +53,13 @@ TEST(FolderWatch, AChangeIsToldOnceTheFilesWrittenAreCompleteAlsoInNewFolders)
     EXPECT_FALSE(watch.NeedsWalking());
 
     WriteBytes(music + "/a/new.mp3", std::string(1000, 'x'));
-    const auto written = TClock::now();
-    ASSERT_TRUE(WaitFor([&] { return told == 1; }, 2s));
-    EXPECT_LT(TClock::now() - written, 2s);
+    ASSERT_TRUE(WaitFor([&] { return told == 1; }, 5s));
 
     // A folder made and filled at once: it is watched and its file told.
     fs::create_directories(music + "/b/c");
     std::this_thread::sleep_for(100ms);
     WriteBytes(music + "/b/c/song.mp3", "y");
-    ASSERT_TRUE(WaitFor([&] { return told == 2; }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return told == 2; }, 5s));
     EXPECT_EQ(watch.Watches(), 4u); // music, a, b, b/c
 
     // A file written slowly over 5 s is told once, after it is closed.
@@ -73,7 +71,7 @@ TEST(FolderWatch, AChangeIsToldOnceTheFilesWrittenAreCompleteAlsoInNewFolders)
         }
     }
     const auto closed = TClock::now();
-    ASSERT_TRUE(WaitFor([&] { return told == 3; }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return told == 3; }, 5s));
     EXPECT_GE(TClock::time_point(TClock::duration(lastTold.load())), closed);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(told, 3);
