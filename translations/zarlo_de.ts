@@ -1068,5 +1068,77 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>the file &quot;%1&quot; it names is missing.</source>
         <translation>die darin genannte Datei &quot;%1&quot; fehlt.</translation>
     </message>
+    <message>
+        <source>The library is as the disk is (%1 song files looked at).</source>
+        <translation>Die Bibliothek entspricht dem Datenträger (%1 Musikdateien angesehen).</translation>
+    </message>
+    <message>
+        <source>Library checked: %1 new, %2 moved, %3 changed, %4 missing.</source>
+        <translation>Bibliothek geprüft: %1 neu, %2 verschoben, %3 geändert, %4 fehlen.</translation>
+    </message>
+    <message>
+        <source>Checking the library</source>
+        <translation>Bibliothek wird geprüft</translation>
+    </message>
+    <message>
+        <source>Find moved songs: where else to look</source>
+        <translation>Verschobene Titel finden: wo noch suchen</translation>
+    </message>
+    <message>
+        <source>Looking for moved songs</source>
+        <translation>Verschobene Titel werden gesucht</translation>
+    </message>
+    <message>
+        <source>%1 moved songs were found again.</source>
+        <translation>%1 verschobene Titel wurden wiedergefunden.</translation>
+    </message>
+    <message>
+        <source>%1 songs are still missing. Take them out of the library? Undo brings them back.</source>
+        <translation>%1 Titel fehlen weiterhin. Aus der Bibliothek entfernen? Rückgängig holt sie zurück.</translation>
+    </message>
+    <message>
+        <source>Check library</source>
+        <translation>Bibliothek prüfen</translation>
+    </message>
+    <message>
+        <source>Music folders</source>
+        <translation>Musikordner</translation>
+    </message>
+    <message>
+        <source>Add a music folder</source>
+        <translation>Musikordner hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove the chosen music folder</source>
+        <translation>Gewählten Musikordner entfernen</translation>
+    </message>
+    <message>
+        <source>Find moved songs</source>
+        <translation>Verschobene Titel finden</translation>
+    </message>
+    <message>
+        <source>Back to the configuration</source>
+        <translation>Zurück zur Konfiguration</translation>
+    </message>
+    <message>
+        <source>A .zlb library keeps no music folders. Save the library as a Zarlo database (*.zdb) to have its folders followed.</source>
+        <translation>Eine .zlb-Bibliothek speichert keine Musikordner. Speichern Sie die Bibliothek als Zarlo-Datenbank (*.zdb), damit ihren Ordnern gefolgt wird.</translation>
+    </message>
+    <message>
+        <source>No music folders yet: the folders given to Add folder become music folders.</source>
+        <translation>Noch keine Musikordner: Ordner, die mit „Ordner hinzufügen“ aufgenommen werden, werden zu Musikordnern.</translation>
+    </message>
+    <message>
+        <source>New, changed, moved and deleted songs in these folders are found while Zarlo runs and at its start.</source>
+        <translation>Neue, geänderte, verschobene und gelöschte Titel in diesen Ordnern werden gefunden, während Zarlo läuft, und beim Start.</translation>
+    </message>
+    <message>
+        <source>Zarlo cannot watch all music folders: the system&apos;s limit of %1 watched folders (fs.inotify.max_user_watches) is reached. Changes are found at start and every 10 minutes instead. To raise the limit: sysctl fs.inotify.max_user_watches=524288 (as root; in /etc/sysctl.d to keep it).</source>
+        <translation>Zarlo kann nicht alle Musikordner überwachen: Die Systemgrenze von %1 überwachten Ordnern (fs.inotify.max_user_watches) ist erreicht. Änderungen werden stattdessen beim Start und alle 10 Minuten gefunden. Grenze erhöhen: sysctl fs.inotify.max_user_watches=524288 (als root; in /etc/sysctl.d, damit es bleibt).</translation>
+    </message>
+    <message>
+        <source>%1 lies on a file system that tells of no changes: it is looked at at start and every 10 minutes.</source>
+        <translation>%1 liegt auf einem Dateisystem, das keine Änderungen meldet: Es wird beim Start und alle 10 Minuten durchgesehen.</translation>
+    </message>
 </context>
 </TS>

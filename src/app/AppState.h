@@ -8,6 +8,7 @@
 #include "library/EntryPage.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFile.h"
+#include "library/MissingSongs.h"
 #include "library/FolderView.h"
 #include "library/UndoHistory.h"
 #include "media/SongFileTypes.h"
@@ -39,7 +40,7 @@ struct TAppState {
     // whether the library is as it was last loaded, saved or made new: the
     // window's "changed" state (the title's mark) follows it.
     TUndoHistory History;
-    bool LibraryChanged() const noexcept { return !History.IsAtSaved(); }
+    bool LibraryChanged() const noexcept { return !History.IsAtSaved() || ChangedBesideHistory; }
     TSettings Settings;
     // The Browse list shows the queue instead of the folder view.
     bool QueueShown = false;
@@ -64,6 +65,14 @@ struct TAppState {
     // The top level's view rows while the Browse list shows something
     // else: going back up takes them while the library is unchanged.
     TTopLevelRows TopLevelRows;
+
+    // The library's music folders (kept in a .zdb; a .zlb library has none)
+    // and the songs whose file was gone when the disk was last looked at.
+    TMusicFolderList MusicFolders;
+    TMissingSongs Missing;
+    // Changes that are no undo step (from the disk, to the music folders)
+    // since the library was last loaded, saved or made new.
+    bool ChangedBesideHistory = false;
 };
 
 } // namespace zarlo

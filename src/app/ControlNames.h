@@ -127,4 +127,15 @@ inline constexpr const char* TagSongCount = "lTagSongs";
 inline constexpr const char* CancelTags = "imTagsCancel";
 inline constexpr const char* ApplyTags = "imTagsOK";
 
+// The library and the disk: Check library on the Browse page; the music
+// folders page reached from the Config page.
+inline constexpr const char* CheckLibrary = "checkLibraryBT";
+inline constexpr const char* MusicFoldersPage = "MusicFolders";
+inline constexpr const char* ShowMusicFolders = "musicFoldersBT";
+inline constexpr const char* MusicFolderList = "musicFolderList";
+inline constexpr const char* AddMusicFolder = "addMusicFolderBT";
+inline constexpr const char* RemoveMusicFolder = "removeMusicFolderBT";
+inline constexpr const char* FindMovedSongs = "findMovedSongsBT";
+inline constexpr const char* CloseMusicFolders = "closeMusicFoldersBT";
+
 } // namespace zarlo::ctl

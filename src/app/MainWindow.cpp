@@ -12,6 +12,8 @@
 #include "app/pages/BrowsePage.h"
 #include "app/pages/ConfigPage.h"
 #include "app/pages/ExportPage.h"
+#include "app/pages/MusicFoldersPage.h"
+#include "app/DiskFollower.h"
 #include "app/pages/PlayerPanel.h"
 #include "app/pages/TagPage.h"
 #include "common/AtomicFile.h"
@@ -108,6 +110,7 @@ TMainWindow::~TMainWindow()
     FAbout = nullptr;
     FConfig = nullptr;
     FExport = nullptr;
+    FMusicFolders = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -152,6 +155,15 @@ void TMainWindow::BuildWindow()
     FPages->addWidget(FConfig = new TConfigPage(FState, *this));
     FPages->addWidget(FExport = new TExportPage(FState, *this));
     FPages->addWidget(new TTagPage(FState, *this));
+    FPages->addWidget(FMusicFolders = new TMusicFoldersPage(FState, *this));
+    FMusicFolders->FoldersChanged = [this] {
+        FBrowse->Follower().Watch();
+        FBrowse->Follower().Walk();
+    };
+    FMusicFolders->FindMovedSongs = [this] {
+        ShowPage(pgBrowse);
+        RunGuarded([this] { FBrowse->FindMovedSongs(); }, [this](const std::string& text) { ReportError(text); });
+    };
     FPages->setCurrentIndex(pgBrowse);
     connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
 
@@ -237,6 +249,8 @@ void TMainWindow::StartUp()
     RemoveLeftoverTemps();
     ApplySettingsToControls();
     RefreshView();
+    // What changed in the music folders while the program was closed.
+    FBrowse->WalkMusicFoldersSoon();
     FCreating = false;
 }
 
@@ -323,6 +337,7 @@ void TMainWindow::LoadSettingsAndLastLibrary()
             FState.Library = std::move(loaded.Songs);
             FState.LibraryFormat = loaded.Format;
             FState.LibraryFileName = s.LastLibrary;
+            FState.MusicFolders = std::move(loaded.MusicFolders);
         },
         [this](const std::string& text) { ReportError(text); });
     if (FState.LibraryFileName.empty())

@@ -35,6 +35,7 @@ class TBrowsePage;
 class TConfigPage;
 class TDialogs;
 class TExportPage;
+class TMusicFoldersPage;
 class TImageButton;
 class TMediaKeys;
 class TOptionImage;
@@ -78,6 +79,8 @@ public:
     TSettings CurrentSettings() const;
     std::string SettingsFile() const { return FState.SettingsFile(); }
     const std::string& AppDir() const noexcept { return FState.AppFolder; }
+    const TMusicFolderList& MusicFolders() const noexcept { return FState.MusicFolders; }
+    const TMissingSongs& MissingSongs() const noexcept { return FState.Missing; }
     bool SettingsUnreadable() const noexcept { return FSettingsUnreadable; }
     int HoverCol() const;
     int HoverRow() const;
@@ -179,6 +182,7 @@ private:
     TAboutPage* FAbout = nullptr;
     TConfigPage* FConfig = nullptr;
     TExportPage* FExport = nullptr;
+    TMusicFoldersPage* FMusicFolders = nullptr;
 
     // The player panel offered to media keys and the desktop's sound menu;
     // gone before the panel is (see the destructor).

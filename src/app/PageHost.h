@@ -11,7 +11,7 @@ namespace zarlo {
 class TDialogs;
 
 // The pages of the Notebook, in their order.
-enum TNotebookPage { pgOpen = 0, pgBrowse, pgAdd, pgAbout, pgConfig, pgHtml, pgTags, PageCount };
+enum TNotebookPage { pgOpen = 0, pgBrowse, pgAdd, pgAbout, pgConfig, pgHtml, pgTags, pgMusicFolders, PageCount };
 
 class IPageHost {
 public:

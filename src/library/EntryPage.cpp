@@ -150,11 +150,13 @@ void CommitNewTexts(std::string_view title, std::string_view author, std::string
 
 void CommitNewSong(const TSong& song, TLibrary& library, TTableChange* change)
 {
+    const int row = library.IsEmpty() ? 0 : library.Count();
     CommitNewTexts(song.Title, song.Author, song.Info, song.Path, song.Folder, library, change);
-    // The new entry is the last one (or the blank entry of an empty
-    // library, which is entry 0 and the last).
+    // The facts go with the song's row. (An undo takes an appended row out
+    // whole; the blank row of an empty library gets its texts back and
+    // keeps the facts, which no entry without a path uses.)
     if (!song.HasNoFacts())
-        library.UpdateFacts(library.Count() - 1, song);
+        library.UpdateFacts(row, song);
 }
 
 void CommitNewEntry(const TEntryPage& page, TLibrary& library, TTableChange* change)

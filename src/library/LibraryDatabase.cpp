@@ -71,6 +71,25 @@ constexpr TColumn ColumnsVersion2[] = {
     {"song_id", "INTEGER", true, false},
 };
 
+// Version 3: the columns of version 2, then who the song's audio is and
+// what its file's tags said when it was last read (Song.h). A 64-bit hash
+// is stored as the signed number of the same bits.
+constexpr TColumn ColumnsVersion3[] = {
+    {"position", "INTEGER", false, true},  {"title", "TEXT", true, false},       {"author", "TEXT", true, false},
+    {"info", "TEXT", true, false},         {"mark", "TEXT", true, false},        {"path", "TEXT", true, false},
+    {"folder1", "TEXT", true, false},      {"folder2", "TEXT", true, false},     {"folder3", "TEXT", true, false},
+    {"album", "TEXT", true, false},        {"album_artist", "TEXT", true, false}, {"track", "INTEGER", true, false},
+    {"disc", "INTEGER", true, false},      {"year", "INTEGER", true, false},     {"genre", "TEXT", true, false},
+    {"length_ms", "INTEGER", true, false}, {"codec", "TEXT", true, false},       {"bitrate", "INTEGER", true, false},
+    {"sample_rate", "INTEGER", true, false}, {"channels", "INTEGER", true, false}, {"bits", "INTEGER", true, false},
+    {"file_size", "INTEGER", true, false}, {"file_mtime", "INTEGER", true, false}, {"added", "INTEGER", true, false},
+    {"play_count", "INTEGER", true, false}, {"last_played", "INTEGER", true, false},
+    {"rating", "INTEGER", true, false},    {"gain_track", "REAL", true, false},  {"gain_album", "REAL", true, false},
+    {"song_id", "INTEGER", true, false},   {"audio_hash", "INTEGER", true, false},
+    {"audio_bytes", "INTEGER", true, false}, {"tag_digest", "INTEGER", true, false},
+    {"start_ms", "INTEGER", true, false},  {"end_ms", "INTEGER", true, false},
+};
+
 struct TTableLayout {
     int Version;
     std::span<const TColumn> Columns;
@@ -79,6 +98,7 @@ struct TTableLayout {
 constexpr TTableLayout TableLayouts[] = {
     {1, ColumnsVersion1},
     {2, ColumnsVersion2},
+    {3, ColumnsVersion3},
 };
 
 const TTableLayout* LayoutOfVersion(int64_t version) noexcept
@@ -121,8 +141,8 @@ constexpr int MaxRowBytes = [] {
 // a row. The rows left over go in one by one. Every row is written in the
 // layout of LibraryDatabaseVersion.
 constexpr int InsertBatch = 64;
-constexpr int InsertColumns = static_cast<int>(std::size(ColumnsVersion2));
-static_assert(LibraryDatabaseVersion == 2, "rows are written in the columns of version 2");
+constexpr int InsertColumns = static_cast<int>(std::size(ColumnsVersion3));
+static_assert(LibraryDatabaseVersion == 3, "rows are written in the columns of version 3");
 
 // The values of one row: all parameters, or (plain) parameters for the
 // position, the texts and the identity with the fields between them empty
@@ -136,7 +156,7 @@ std::string InsertRowSql(bool plain)
             sql += ",?";
         return sql + ")";
     }
-    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,?)";
+    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,?,0,0,0,0,0)";
 }
 
 std::string InsertSql(int rows, bool plain)
@@ -160,12 +180,16 @@ std::string SelectSql(const TTableLayout& layout, int count)
 }
 
 // The fields of a song beyond its eight texts in the order of the columns
-// of version 2 after folder3 (song_id comes last, from the library).
+// of version 3 after folder3, song_id left out (it comes from the library
+// and lies between fcGainAlbum and fcAudioHash).
 enum TFactColumn {
     fcAlbum = 0, fcAlbumArtist, fcTrack, fcDisc, fcYear, fcGenre, fcLengthMs, fcCodec, fcBitrate, fcSampleRate,
     fcChannels, fcBits, fcFileSize, fcFileMtime, fcAdded, fcPlayCount, fcLastPlayed, fcRating, fcGainTrack,
-    fcGainAlbum, FactColumnCount
+    fcGainAlbum, fcAudioHash, fcAudioBytes, fcTagDigest, fcStartMs, fcEndMs, FactColumnCount
 };
+// The column of a fact counted from the first after folder3: song_id
+// comes before the facts of version 3.
+constexpr int FactColumnOffset(int f) noexcept { return f + (f >= fcAudioHash ? 1 : 0); }
 static_assert(1 + LibraryFieldCount + FactColumnCount + 1 == InsertColumns);
 
 // The text of a text column of the facts, or null for a number column.
@@ -202,6 +226,11 @@ int64_t FactNumber(const TSong& s, int f) noexcept
     case fcPlayCount: return s.PlayCount;
     case fcLastPlayed: return s.LastPlayed;
     case fcRating: return s.Rating;
+    case fcAudioHash: return static_cast<int64_t>(s.AudioHash);
+    case fcAudioBytes: return s.AudioBytes;
+    case fcTagDigest: return static_cast<int64_t>(s.TagDigest);
+    case fcStartMs: return s.StartMs;
+    case fcEndMs: return s.EndMs;
     default: return 0;
     }
 }
@@ -224,6 +253,11 @@ void SetFactNumber(TSong& s, int f, int64_t v) noexcept
     case fcPlayCount: s.PlayCount = i32(); break;
     case fcLastPlayed: s.LastPlayed = v; break;
     case fcRating: s.Rating = i32(); break;
+    case fcAudioHash: s.AudioHash = static_cast<uint64_t>(v); break;
+    case fcAudioBytes: s.AudioBytes = v; break;
+    case fcTagDigest: s.TagDigest = static_cast<uint64_t>(v); break;
+    case fcStartMs: s.StartMs = std::max<int64_t>(v, 0); break;
+    case fcEndMs: s.EndMs = std::max<int64_t>(v, 0); break;
     default: break;
     }
 }
@@ -233,6 +267,11 @@ void SetFactNumber(TSong& s, int f, int64_t v) noexcept
 // and a bulk build no more. A small library keeps 4 KiB pages, so its file
 // stays a few KiB (a file holds at least two pages).
 int PageSizeFor(int rows) noexcept { return rows > 4096 ? 65536 : 4096; }
+
+// The table of the music folders, as it is created and must read back.
+constexpr const char* MusicFolderTableSql = "CREATE TABLE music_folder(path TEXT NOT NULL)";
+// More music folders than this make a file no library of ours.
+constexpr size_t MaxMusicFolders = 10000;
 
 [[noreturn]] void Refuse(const std::string& fileName, const std::string& why)
 {
@@ -426,12 +465,13 @@ std::string_view CellText(const TConnection& db, sqlite3_stmt* st, int col, cons
     return text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
 }
 
-// The fields beyond the eight texts of the current row of st (a version-2
-// row: they follow the texts); true when any of them is known.
-bool ReadFacts(const TConnection& db, sqlite3_stmt* st, int skip, TSong& song, const std::string& fileName)
+// The first count fields beyond the eight texts of the current row of st
+// (they follow the texts, in TFactColumn order); true when any is known.
+bool ReadFacts(const TConnection& db, sqlite3_stmt* st, int skip, int count, TSong& song,
+               const std::string& fileName)
 {
     song = TSong();
-    for (int f = 0; f < FactColumnCount; ++f) {
+    for (int f = 0; f < count; ++f) {
         const int col = skip + LibraryFieldCount + f;
         if (std::string* text = FactText(song, f))
             *text = CellText(db, st, col, fileName);
@@ -467,12 +507,18 @@ TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, co
                            size_t imageBytes)
 {
     std::string known;
-    for (size_t i = 1 + LibraryFieldCount; i + 1 < layout.Columns.size(); ++i)
+    int count = 0;
+    for (size_t i = 1 + LibraryFieldCount; i < layout.Columns.size(); ++i) {
+        if (std::strcmp(layout.Columns[i].Name, "song_id") == 0)
+            continue;
         known += std::string(known.empty() ? "" : " OR ") + layout.Columns[i].Name +
                  (std::strcmp(layout.Columns[i].Type, "TEXT") == 0 ? "<>''" : "<>0");
+        ++count;
+    }
     std::string sql = "SELECT position";
-    for (size_t i = 1; i + 1 < layout.Columns.size(); ++i)
-        sql += std::string(",") + layout.Columns[i].Name;
+    for (size_t i = 1; i < layout.Columns.size(); ++i)
+        if (std::strcmp(layout.Columns[i].Name, "song_id") != 0)
+            sql += std::string(",") + layout.Columns[i].Name;
     sql += " FROM library WHERE " + known + " ORDER BY position";
     TStatement st(db.Db(), sql.c_str());
     if (!st.Ok())
@@ -489,7 +535,7 @@ TKnownFacts ReadKnownFacts(const TConnection& db, const TTableLayout& layout, co
     int rc;
     while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
         const int64_t position = sqlite3_column_int64(st.Get(), 0);
-        if (ReadFacts(db, st.Get(), 1, song, fileName)) {
+        if (ReadFacts(db, st.Get(), 1, count, song, fileName)) {
             facts.Facts.Set(facts.Positions.size(), song);
             facts.Positions.push_back(position);
         }
@@ -563,7 +609,8 @@ int ReadRows(const TConnection& db, const TTableLayout& layout, TTextTable& tabl
 // it goes; Serialize gives its bytes without a copy.
 class TDatabaseBuilder {
 public:
-    TDatabaseBuilder(const TLibrary& library, const std::string& fileName) : FLibrary(library), FFileName(fileName)
+    TDatabaseBuilder(const TLibrary& library, const std::string& fileName, const TMusicFolderList& musicFolders)
+        : FLibrary(library), FFileName(fileName)
     {
         // A private database of SQLite's in-memory file system: its pages
         // lie in one block that Serialize hands out as the file's bytes.
@@ -581,6 +628,7 @@ public:
         if (sqlite3_exec(FDb.Db(), setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             RaiseSqliteFailure(FDb, fileName, false);
         InsertRows();
+        InsertMusicFolders(musicFolders);
         if (sqlite3_exec(FDb.Db(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             RaiseSqliteFailure(FDb, fileName, false);
         sqlite3_int64 size = 0;
@@ -621,6 +669,23 @@ private:
         }
     }
 
+    // The music folders in their table, which a library without any has
+    // not at all (so an older program's file stays as it was written).
+    void InsertMusicFolders(const TMusicFolderList& folders)
+    {
+        if (folders.empty())
+            return;
+        if (sqlite3_exec(FDb.Db(), MusicFolderTableSql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            RaiseSqliteFailure(FDb, FFileName, false);
+        TStatement st(FDb.Db(), "INSERT INTO music_folder VALUES(?)");
+        if (!st.Ok())
+            RaiseSqliteFailure(FDb, FFileName, false);
+        for (const std::string& folder : folders) {
+            BindText(st.Get(), 1, folder, 0);
+            Run(st.Get());
+        }
+    }
+
     void Run(sqlite3_stmt* st)
     {
         if (sqlite3_step(st) != SQLITE_DONE)
@@ -658,14 +723,15 @@ private:
         FLibrary.ReadFacts(r, known);
         const int from = first + 1 + LibraryFieldCount;
         for (int f = 0; f < FactColumnCount; ++f) {
+            const int param = from + FactColumnOffset(f);
             if (const std::string* text = FactText(known, f))
-                BindText(st, from + f, *text, r);
+                BindText(st, param, *text, r);
             else if (f == fcGainTrack || f == fcGainAlbum)
-                sqlite3_bind_double(st, from + f, f == fcGainTrack ? known.GainTrack : known.GainAlbum);
+                sqlite3_bind_double(st, param, f == fcGainTrack ? known.GainTrack : known.GainAlbum);
             else
-                sqlite3_bind_int64(st, from + f, FactNumber(known, f));
+                sqlite3_bind_int64(st, param, FactNumber(known, f));
         }
-        sqlite3_bind_int64(st, from + FactColumnCount, FLibrary.IdAt(r));
+        sqlite3_bind_int64(st, from + fcAudioHash, FLibrary.IdAt(r));
     }
 
     std::vector<TSong> FKnown = std::vector<TSong>(InsertBatch); // the fields of each slot's row
@@ -727,6 +793,40 @@ TKnownFacts ReadKnownFactsOfImage(std::string_view bytes, const TTableLayout& la
     return ReadKnownFacts(db, layout, fileName, bytes.size());
 }
 
+// The music folders of a checked file: none without the table; a table of
+// that name that is no plain table of one path column, or holds more
+// folders than any library has, makes the file no library of ours.
+TMusicFolderList ReadMusicFolderTable(const TConnection& db, const std::string& fileName)
+{
+    TMusicFolderList folders;
+    {
+        TStatement st(db.Db(), "SELECT type, rootpage, sql FROM sqlite_schema WHERE name = 'music_folder' COLLATE NOCASE");
+        if (!st.Ok())
+            RaiseSqliteFailure(db, fileName, true);
+        const int rc = sqlite3_step(st.Get());
+        if (rc == SQLITE_DONE)
+            return folders;
+        if (rc != SQLITE_ROW)
+            RaiseSqliteFailure(db, fileName, true);
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 2));
+        if (sqlite3_column_int64(st.Get(), 1) <= 0 || !sql || std::strcmp(sql, MusicFolderTableSql) != 0 ||
+            sqlite3_step(st.Get()) != SQLITE_DONE)
+            RefuseNotOurs(fileName);
+    }
+    TStatement st(db.Db(), "SELECT path FROM music_folder ORDER BY rowid");
+    if (!st.Ok())
+        RaiseSqliteFailure(db, fileName, true);
+    int rc;
+    while ((rc = sqlite3_step(st.Get())) == SQLITE_ROW) {
+        if (folders.size() == MaxMusicFolders)
+            RefuseNotOurs(fileName);
+        folders.emplace_back(CellText(db, st.Get(), 0, fileName));
+    }
+    if (rc != SQLITE_DONE)
+        RaiseSqliteFailure(db, fileName, true);
+    return folders;
+}
+
 // The schema's version and table, checked; the layout of that version.
 const TTableLayout& CheckSchema(const TConnection& db, const std::string& fileName)
 {
@@ -750,7 +850,8 @@ const TTableLayout& CheckSchema(const TConnection& db, const std::string& fileNa
 
 // Reads the bytes of a database in the rollback-journal mode (a file in WAL
 // mode has been laid over with its log and set back by then).
-void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::string& fileName)
+void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::string& fileName,
+                       TMusicFolderList* musicFolders)
 {
     if (!LooksLikeDatabase(bytes))
         Refuse(fileName, Tr("Library", "is not a Zarlo database: it is no SQLite file."));
@@ -759,6 +860,7 @@ void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::str
         TConnection db;
         OpenImage(db, bytes, fileName);
         const TTableLayout& layout = CheckSchema(db, fileName);
+        TMusicFolderList folders = ReadMusicFolderTable(db, fileName);
         const bool withFacts = layout.Columns.size() > 1 + LibraryFieldCount;
         std::future<TKnownFacts> later;
         if (withFacts && bytes.size() >= FactsThreadBytes) {
@@ -786,6 +888,8 @@ void ReadDatabaseImage(TLibrary& library, std::string_view bytes, const std::str
         facts.Facts.Renumber(to, static_cast<size_t>(rows));
         read.AdoptFacts(std::move(facts.Facts));
         library = std::move(read);
+        if (musicFolders)
+            *musicFolders = std::move(folders);
     } catch (const std::bad_alloc&) {
         RaiseNoMemory(fileName);
     } catch (const std::length_error&) {
@@ -807,7 +911,8 @@ void GiveBackFreedMemory() noexcept
 // Reads a database file that is open. A file that another program left in
 // WAL mode is read with the committed transactions of its "-wal" file, as
 // SQLite would read it; neither file is written, and no "-shm" file is made.
-void ReadDatabaseFile(TLibrary& library, const TFileReader& file, const std::string& fileName)
+void ReadDatabaseFile(TLibrary& library, const TFileReader& file, const std::string& fileName,
+                      TMusicFolderList* musicFolders)
 {
     std::string bytes = file.ReadAll();
     if (LooksLikeDatabase(bytes) && InWalMode(bytes)) {
@@ -821,50 +926,52 @@ void ReadDatabaseFile(TLibrary& library, const TFileReader& file, const std::str
         }
         ClearWalMode(bytes);
     }
-    ReadDatabaseImage(library, bytes, fileName);
+    ReadDatabaseImage(library, bytes, fileName, musicFolders);
     std::string().swap(bytes);
     GiveBackFreedMemory();
 }
 
 } // namespace
 
-void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName)
+void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName,
+                         TMusicFolderList* musicFolders)
 {
     if (!LooksLikeDatabase(bytes) || !InWalMode(bytes)) {
-        ReadDatabaseImage(library, bytes, fileName);
+        ReadDatabaseImage(library, bytes, fileName, musicFolders);
         return;
     }
     std::string image(bytes);
     ClearWalMode(image);
-    ReadDatabaseImage(library, image, fileName);
+    ReadDatabaseImage(library, image, fileName, musicFolders);
 }
 
-bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName)
+bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName, TMusicFolderList* musicFolders)
 {
     TFileReader file; // reading only: read-only files load
     if (!file.OpenExisting(fileName))
         return false;
-    ReadDatabaseFile(library, file, fileName);
+    ReadDatabaseFile(library, file, fileName, musicFolders);
     return true;
 }
 
-std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName)
+std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName,
+                                  const TMusicFolderList& musicFolders)
 {
     try {
-        const TDatabaseBuilder db(library, fileName);
+        const TDatabaseBuilder db(library, fileName, musicFolders);
         return std::string(db.Bytes());
     } catch (const std::bad_alloc&) {
         throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
     }
 }
 
-void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName)
+void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName, const TMusicFolderList& musicFolders)
 {
     // The temporary file beside the target is created first: a folder that
     // cannot take it fails before the database is built.
     TAtomicFile file(fileName);
     try {
-        const TDatabaseBuilder db(library, fileName);
+        const TDatabaseBuilder db(library, fileName, musicFolders);
         file.Write(db.Bytes());
     } catch (const std::bad_alloc&) {
         throw TFileError(FillIn(Tr("Library", "Not enough memory to save %1"), {fileName}), ENOMEM);
@@ -894,7 +1001,8 @@ TLibraryFormat LibraryFormatOfName(const std::string& fileName)
     return ext == ".zdb" ? TLibraryFormat::Database : TLibraryFormat::Records;
 }
 
-bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFormat* format)
+bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFormat* format,
+                     TMusicFolderList* musicFolders)
 {
     TFileReader file;
     if (!file.OpenExisting(fileName))
@@ -902,7 +1010,7 @@ bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFor
     char head[16];
     const size_t got = file.ReadAt(0, head, sizeof head);
     if (LooksLikeDatabase(std::string_view(head, got))) {
-        ReadDatabaseFile(library, file, fileName);
+        ReadDatabaseFile(library, file, fileName, musicFolders);
         if (format)
             *format = TLibraryFormat::Database;
         return true;
@@ -912,6 +1020,8 @@ bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFor
     const bool loaded = LoadLibrary(library, fileName);
     if (format && loaded)
         *format = TLibraryFormat::Records;
+    if (musicFolders && loaded)
+        musicFolders->clear(); // a .zlb library has none
     return loaded;
 }
 
@@ -928,11 +1038,12 @@ int CountShortenedEntries(const TLibrary& library)
     return count;
 }
 
-TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& fileName, TLibraryFormat format)
+TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& fileName, TLibraryFormat format,
+                                   const TMusicFolderList& musicFolders)
 {
     TLibrarySaveResult result;
     if (format == TLibraryFormat::Database) {
-        SaveLibraryDatabase(library, fileName);
+        SaveLibraryDatabase(library, fileName, musicFolders);
     } else {
         SaveLibrary(library, fileName);
         result.ShortenedEntries = CountShortenedEntries(library);

@@ -19,6 +19,18 @@
 // first nine columns alone; it is read (its songs know nothing more) and
 // written back as version 2.
 //
+// Version 3 adds, after song_id, audio_hash, audio_bytes, tag_digest,
+// start_ms and end_ms INTEGER NOT NULL (Song.h; a 64-bit hash as the signed
+// number of its bits; a track's start and end in its file in milliseconds,
+// 0 and 0 for a song that is its whole file).
+// Versions 1 and 2 are read (their songs know none of these) and written
+// back as version 3.
+//
+// The library's music folders (library/MusicFolders.h) are a table of their
+// own, music_folder(path TEXT NOT NULL), one row per folder in their order;
+// a file without it (every file of an older version) has none, and a library
+// without music folders is written without it.
+//
 // Texts are stored byte for byte as the table holds them (UTF-8). PRAGMA
 // user_version carries the layout's version (LibraryDatabaseVersion); PRAGMA
 // application_id marks the file as ours.
@@ -47,14 +59,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarlo {
 
 // The version of the database layout this program writes and reads. A file
 // of a higher version is refused.
-constexpr int LibraryDatabaseVersion = 2;
+constexpr int LibraryDatabaseVersion = 3;
 // PRAGMA application_id of our files ("ZRLO").
 constexpr int LibraryDatabaseApplicationId = 0x5A524C4F;
+
+// The library's music folders, in their order (library/MusicFolders.h).
+using TMusicFolderList = std::vector<std::string>;
 
 // The first 16 bytes of every SQLite file.
 inline constexpr std::string_view SqliteFileHeader{"SQLite format 3\0", 16};
@@ -74,19 +90,24 @@ bool LooksLikeDatabase(std::string_view bytes) noexcept;
 // library. Each row becomes a song of a new identity. A file in WAL
 // mode is read with its "-wal" file beside it (when there is one); a log
 // that does not fit the file makes it damaged.
-bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName);
+// Given musicFolders, they become the file's music folders (none without
+// the table), only when the load succeeds.
+bool LoadLibraryDatabase(TLibrary& library, const std::string& fileName, TMusicFolderList* musicFolders = nullptr);
 
 // The same for the bytes of a database file held in memory; fileName only
 // names the file in the messages. Bytes in WAL mode are read as they are,
 // without a log.
-void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName);
+void ReadLibraryDatabase(TLibrary& library, std::string_view bytes, const std::string& fileName,
+                         TMusicFolderList* musicFolders = nullptr);
 
 // The bytes of the database file for the library: every entry, its eight texts
 // whole. Throws TFileError("Not enough memory to save " + fileName, ENOMEM)
 // when they do not fit in memory, and TFileError("Cannot build the database
 // for <file>: entry N holds a text longer than 64 KiB, ...") for a text that
 // a load would refuse (N counts from 1).
-std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName = "the library");
+// The music folders given go into their table.
+std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fileName = "the library",
+                                  const TMusicFolderList& musicFolders = {});
 
 // Writes every entry of the library to the named database file, replacing any
 // file of that name as a whole (temporary file beside it, renamed over it;
@@ -94,7 +115,8 @@ std::string EncodeLibraryDatabase(const TLibrary& library, const std::string& fi
 // the system's text (or EncodeLibraryDatabase's) and leaves the old file whole. Changes nothing in memory.
 // The "-wal" and "-shm" files of the replaced file, when another program
 // left them, are removed after the save: they do not belong to the new file.
-void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName);
+void SaveLibraryDatabase(const TLibrary& library, const std::string& fileName,
+                         const TMusicFolderList& musicFolders = {});
 
 // ---- Entry points for the window's Load library and Save library ----------
 
@@ -121,7 +143,9 @@ TLibraryFormat LibraryFormatOfName(const std::string& fileName);
 // name exists; failures throw TFileError. After a load, *format (when
 // given) holds the kind the file was: Save library on the loaded library
 // writes that kind back.
-bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFormat* format = nullptr);
+// musicFolders (when given) gets the file's music folders: a .zlb has none.
+bool LoadLibraryFile(TLibrary& library, const std::string& fileName, TLibraryFormat* format = nullptr,
+                     TMusicFolderList* musicFolders = nullptr);
 
 // What a save did.
 struct TLibrarySaveResult {
@@ -137,7 +161,9 @@ struct TLibrarySaveResult {
 // Records, SaveLibraryDatabase for Database). Failures throw TFileError and
 // leave the old file whole. When ShortenedEntries is above 0 the window
 // tells the user (ShortenedEntriesMessage).
-TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& fileName, TLibraryFormat format);
+// A database keeps the music folders given; a .zlb cannot hold them.
+TLibrarySaveResult SaveLibraryFile(const TLibrary& library, const std::string& fileName, TLibraryFormat format,
+                                   const TMusicFolderList& musicFolders = {});
 
 // The number of rows that a .zlb record cannot hold whole: a row counts once
 // when any of its columns 0..7 is longer (in bytes) than its field's

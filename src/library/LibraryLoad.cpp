@@ -54,7 +54,7 @@ TLoadedLibrary ReadChecked(const std::string& fileName, const std::string& chars
     TLoadedLibrary loaded;
     // LoadLibraryFile reads either kind whole into the library it is given,
     // which is ours: it returns false only when the file has gone since.
-    if (!LoadLibraryFile(loaded.Songs, fileName, &loaded.Format))
+    if (!LoadLibraryFile(loaded.Songs, fileName, &loaded.Format, &loaded.MusicFolders))
         TFileError::Raise(ENOENT);
     if (loaded.Format == TLibraryFormat::Records)
         ConvertLibraryText(loaded.Songs, charset);
@@ -109,13 +109,14 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
     return {typedName, TLibraryFormat::Records};
 }
 
-TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format)
+TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format,
+                                   const TMusicFolderList& musicFolders)
 {
     // A save replaces the temporary file a killed save left; one that fails
     // before it gets that far (a write-protected file) removes it here.
     RemoveLeftoverTemp(fileName);
     try {
-        return SaveLibraryFile(library, fileName, format);
+        return SaveLibraryFile(library, fileName, format, musicFolders);
     } catch (const TFileError& e) {
         if (e.ErrorCode() == ENOMEM)
             throw TFileError(SaveFailureText(fileName, Tr("Library", "not enough memory to write it")), ENOMEM);

@@ -18,6 +18,8 @@ namespace zarlo {
 struct TLoadedLibrary {
     TLibrary Songs;
     TLibraryFormat Format = TLibraryFormat::Records;
+    // The music folders a database keeps; a .zlb has none.
+    TMusicFolderList MusicFolders;
 };
 
 // Reads the named library file whole: a file that starts with the SQLite
@@ -56,6 +58,7 @@ TLibrarySaveTarget LibrarySaveTarget(const std::string& typedName, const std::st
 // SaveLibraryFile, with a failure's text made SaveFailureText(fileName, ...).
 // A temporary file left by a killed save of fileName is gone afterwards, also
 // when this save fails.
-TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format);
+TLibrarySaveResult WriteAnyLibrary(const TLibrary& library, const std::string& fileName, TLibraryFormat format,
+                                   const TMusicFolderList& musicFolders = {});
 
 } // namespace zarlo

@@ -68,6 +68,16 @@ struct TSong {
     // the file's end. Both 0 for a song that is its whole file.
     int64_t StartMs = 0, EndMs = 0;
 
+    // Who the song's audio is, so that it is found again when its file moves
+    // or only its tags change (media/AudioIdentity.h): a hash of the audio
+    // data without the tags and that data's length in bytes; 0 when unknown.
+    uint64_t AudioHash = 0;
+    int64_t AudioBytes = 0;
+    // The title and the author as the file's own tags gave them when it was
+    // last read, as two 32-bit hashes (title high): a later read of the file
+    // tells from it which texts the tags changed (library/DiskChanges.h).
+    uint64_t TagDigest = 0;
+
     // Text number col (TLibraryColumn) of the eight.
     std::string& Text(int col) noexcept { return const_cast<std::string&>(std::as_const(*this).Text(col)); }
     const std::string& Text(int col) const noexcept
@@ -89,7 +99,8 @@ struct TSong {
         return Album.empty() && AlbumArtist.empty() && Genre.empty() && Codec.empty() && Track == 0 && Disc == 0 &&
                Year == 0 && LengthMs == 0 && Bitrate == 0 && SampleRate == 0 && Channels == 0 && Bits == 0 &&
                FileSize == 0 && FileMtime == 0 && Added == 0 && PlayCount == 0 && LastPlayed == 0 && Rating == 0 &&
-               GainTrack == 0 && GainAlbum == 0 && StartMs == 0 && EndMs == 0;
+               GainTrack == 0 && GainAlbum == 0 && StartMs == 0 && EndMs == 0 && AudioHash == 0 && AudioBytes == 0 &&
+               TagDigest == 0;
     }
 
     bool operator==(const TSong&) const = default;

@@ -12,7 +12,8 @@ namespace {
 enum TFact {
     fAlbum, fAlbumArtist, fGenre, fCodec, // shared texts, by number
     fTrack, fDisc, fYear, fBitrate, fSampleRate, fChannels, fBits, fPlayCount, fRating, // int32
-    fLengthMs, fFileSize, fFileMtime, fAdded, fLastPlayed, fStartMs, fEndMs, // int64
+    fLengthMs, fFileSize, fFileMtime, fAdded, fLastPlayed, fStartMs, fEndMs, fAudioBytes, // int64
+    fAudioHash, fTagDigest, // uint64, kept as the int64 of the same bits
     fGainTrack, fGainAlbum, // double
     FactCount
 };
@@ -41,8 +42,12 @@ auto Int32Of(TS& s, int f) -> decltype(&s.Track)
 template <class TS>
 auto Int64Of(TS& s, int f) -> decltype(&s.LengthMs)
 {
-    decltype(&s.LengthMs) const fields[] = {&s.LengthMs, &s.FileSize,   &s.FileMtime, &s.Added,
-                                            &s.LastPlayed, &s.StartMs, &s.EndMs};
+    // The 64-bit hashes are read and written as the signed numbers of the
+    // same bits (which the language lets one do through either type).
+    using TInt64 = decltype(&s.LengthMs);
+    TInt64 const fields[] = {&s.LengthMs, &s.FileSize, &s.FileMtime, &s.Added, &s.LastPlayed,
+                             &s.StartMs,  &s.EndMs,    &s.AudioBytes,
+                             reinterpret_cast<TInt64>(&s.AudioHash), reinterpret_cast<TInt64>(&s.TagDigest)};
     return fields[f - fLengthMs];
 }
 

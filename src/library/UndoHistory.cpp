@@ -154,8 +154,18 @@ void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vec
             part.Rows.clear();
             for (size_t i = 0; i < part.Count; ++i)
                 part.Rows.push_back(library.SongAt(part.First + static_cast<int>(i)));
-            library.Resize(part.First);
+            const int end = part.First + static_cast<int>(part.Count);
+            if (end == library.Count())
+                library.Resize(part.First);
+            else {
+                // Songs the disk added after these rows (no step of
+                // their own) stay in the library.
+                std::vector<char> drop(static_cast<size_t>(end), 0);
+                std::fill(drop.begin() + part.First, drop.end(), 1);
+                library.Remove(drop);
+            }
         } else {
+            part.First = library.Count(); // after any song the disk added meanwhile
             for (size_t i = 0; i < part.Count; ++i) {
                 library.Restore(library.AddBlank(), part.Rows[i]);
                 touched.push_back(part.First + static_cast<int>(i));

@@ -1,4 +1,5 @@
 #include "media/Import.h"
+#include "media/LibraryCheck.h"
 
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
@@ -201,7 +202,10 @@ TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, c
 {
     // One reader a thread: it holds no song between calls.
     thread_local TID3v1Tag id3v1;
-    return ReadSong(id3v1, path, folderPath, tags);
+    TFileSong read = ReadSong(id3v1, path, folderPath, tags);
+    if (tags.FileFacts)
+        ReadFileFacts(read.Song); // so that the song is found again when its file moves
+    return read;
 }
 
 void ShowSongOnPage(TEntryPage& page, const TSong& song)

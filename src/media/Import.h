@@ -28,6 +28,9 @@ struct TTagOptions {
     bool Arrange = false;
     // The 8-bit character set (an iconv name) of a CUE sheet not in UTF-8.
     std::string SheetCharset = "CP1252";
+    // The song gets its file facts: size, time, audio identity and tag
+    // digest (media/LibraryCheck.h). Off only to measure what they cost.
+    bool FileFacts = true;
 };
 
 // Fills the page's fields for one file: the path as given; the title, the

@@ -116,6 +116,11 @@ TSaveAnswer TQtDialogs::AskSaveChanges(const std::string& question)
 
 bool TQtDialogs::AskToGoOn(const std::string& question)
 {
+    return AskYesNo(question);
+}
+
+bool TQtDialogs::AskYesNo(const std::string& question)
+{
     QMessageBox box(QMessageBox::Question, QStringLiteral("Zarlo"), QString(), QMessageBox::Yes | QMessageBox::No,
                     FParent);
     box.setTextFormat(Qt::PlainText);

@@ -61,6 +61,9 @@ public:
         (void)question;
         return true;
     }
+    // Asks a question with the answers Yes and No; closing the box is No.
+    // Without an override the answer is No.
+    virtual bool AskYesNo(const std::string& /*question*/) { return false; }
 };
 
 // The real dialogs, owned by the given parent window.
@@ -75,6 +78,7 @@ public:
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     TSaveAnswer AskSaveChanges(const std::string& question) override;
+    bool AskYesNo(const std::string& question) override;
 
 private:
     QWidget* FParent;

@@ -79,6 +79,18 @@ public:
         GoOnAnswers.pop_front();
         return a;
     }
+    // Yes-or-no questions and their answers in turn (none left: No).
+    std::deque<bool> YesNo;
+    std::vector<std::string> YesNoAsked;
+    bool AskYesNo(const std::string& question) override
+    {
+        YesNoAsked.push_back(question);
+        if (YesNo.empty())
+            return false;
+        const bool a = YesNo.front();
+        YesNo.pop_front();
+        return a;
+    }
     TSaveAnswer AskSaveChanges(const std::string& question) override
     {
         Questions.push_back(question);

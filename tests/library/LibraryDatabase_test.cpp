@@ -171,7 +171,7 @@ TEST(LibraryDatabase, LibrariesOfEverySizeRoundTripInOrder)
 
 TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
 {
-    // What another tool sees: the eight texts whole, in order, version 2.
+    // What another tool sees: the eight texts whole, in order, version 3.
     TTempDir dir;
     const std::string f = dir.File("lib.zdb");
     SaveLibraryDatabase(MakeTable({Rich[2], Rich[6]}), f);
@@ -188,7 +188,7 @@ TEST(LibraryDatabase, FileHoldsOneRowPerEntryInLibraryOrderWithItsVersion)
             seen.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    EXPECT_EQ(seen, (std::vector<std::string>{"0", Cyrillic, "/m/ч.mp3", "2", "1", "Deep", Path600, "2"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", Cyrillic, "/m/ч.mp3", "3", "1", "Deep", Path600, "3"}));
 }
 
 TEST(LibraryDatabase, RecordsSaveCountsTheShortenedEntriesAndWritesTodaysBytes)
@@ -271,7 +271,7 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
     ASSERT_GT(bytes.size(), 3u * 65536);
 
     std::string newer = bytes;
-    newer[60 + 3] = 3; // user_version, big-endian at offset 60
+    newer[60 + 3] = LibraryDatabaseVersion + 1; // user_version, big-endian at offset 60
     RunSql(dir.File("other.zdb"), "CREATE TABLE songs(name TEXT); INSERT INTO songs VALUES('x');");
     RunSql(dir.File("no-version.zdb"), "CREATE TABLE library(position INTEGER PRIMARY KEY, title TEXT);");
     RunSql(dir.File("wrong-columns.zdb"),
@@ -290,7 +290,7 @@ TEST(LibraryDatabase, FilesThatAreNoLibraryOfOursAreRefusedAndTheTableStays)
         const char* Message;
     } cases[] = {
         {"newer.zdb", newer,
-         "was written by a newer version of Zarlo (database version 3; this version reads up to 2)."},
+         "was written by a newer version of Zarlo (database version 4; this version reads up to 3)."},
         {"other.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
         {"no-version.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
         {"wrong-columns.zdb", "", "is not a Zarlo database: it holds no Zarlo library table."},
@@ -485,7 +485,7 @@ std::vector<std::vector<std::string>> SqlRows(const std::string& fileName, const
 
 } // namespace
 
-TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackAsVersion2)
+TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackInTheCurrentLayout)
 {
     // version1.zdb was written by the program of database version 1: long
     // texts in several scripts, a foreign mark.
@@ -515,7 +515,7 @@ TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackAsVersion2)
     TTempDir dir;
     const std::string f = dir.File("again.zdb");
     SaveLibraryFile(lib, f, format);
-    EXPECT_EQ(SqlRows(f, "PRAGMA user_version"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(SqlRows(f, "PRAGMA user_version"), (std::vector<std::vector<std::string>>{{"3"}}));
     std::vector<std::string> columns;
     for (const auto& row : SqlRows(f, "SELECT name FROM pragma_table_info('library')"))
         columns.push_back(row[0]);
@@ -523,7 +523,8 @@ TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackAsVersion2)
                                                  "folder2", "folder3", "album", "album_artist", "track", "disc",
                                                  "year", "genre", "length_ms", "codec", "bitrate", "sample_rate",
                                                  "channels", "bits", "file_size", "file_mtime", "added", "play_count",
-                                                 "last_played", "rating", "gain_track", "gain_album", "song_id"}));
+                                                 "last_played", "rating", "gain_track", "gain_album", "song_id",
+                                                 "audio_hash", "audio_bytes", "tag_digest"}));
     // Nothing known beyond the texts: empty and 0; each song its identity.
     const auto facts = SqlRows(f, "SELECT album || genre || codec || album_artist, track + disc + year + length_ms + "
                                   "bitrate + sample_rate + channels + bits + file_size + file_mtime + added + "
@@ -563,6 +564,9 @@ TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
     s.Rating = 4;
     s.GainTrack = -7.25;
     s.GainAlbum = 1.5;
+    s.AudioHash = 0xF00DFACE12345678ull; // past the signed range of a column
+    s.AudioBytes = 4500000000LL;
+    s.TagDigest = 0x8000000000000001ull;
     lib.Update(1, s);
     TTempDir dir;
     const std::string f = dir.File("facts.zdb");
@@ -601,14 +605,14 @@ TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
     // Written by another tool: positions with gaps, in any order of rows;
     // the fields go with their row.
     const std::string gaps = dir.File("gaps.zdb");
-    std::string create = "PRAGMA user_version=2;";
+    std::string create = "PRAGMA user_version=3;";
     for (const auto& row : SqlRows(f, "SELECT sql FROM sqlite_schema WHERE name='library'"))
         create += row[0] + ";";
     RunSql(gaps, (create +
                      "INSERT INTO library VALUES(9,'b','','','n','/m/b.mp3','','','','Album B','',0,0,0,'',1234,'',"
-                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,7);"
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,7,0,0,0);"
                      "INSERT INTO library VALUES(5,'a','','','n','/m/a.mp3','','','','','',0,0,0,'',0,'',"
-                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,3);")
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,3,0,0,0);")
                      .c_str());
     TLibrary other;
     ASSERT_TRUE(LoadLibraryDatabase(other, gaps));

@@ -42,6 +42,9 @@ TSong EveryField(int i)
     s.GainAlbum = 0.1 + 0.2; // no number of hundredths
     s.StartMs = 1000 * i;
     s.EndMs = 1000 * i + 500;
+    s.AudioHash = 0xF00DFACE12345678ull * static_cast<uint64_t>(i);
+    s.AudioBytes = 4'000'000 + i;
+    s.TagDigest = ~0ull - static_cast<uint64_t>(i);
     return s;
 }
 

@@ -229,7 +229,11 @@ TEST(Import, FieldsOfOneFile)
         for (int f = 0; f < EntryFieldCount; ++f)
             EXPECT_EQ(page.Field[f], expected[f]) << f;
         // The same song made without the page, ready for the library.
+        // It also knows its file: size, time and audio identity, which
+        // find it again after a move (a folder or a missing file has none).
         const TFileSong made = SongFromFile(c.path, PathOf(c.folderPath));
+        EXPECT_EQ(made.Song.AudioBytes > 0, !c.info.empty());
+        EXPECT_EQ(made.Song.FileSize > 0, !c.info.empty());
         const TSong texts = SongOfTexts(c.title, c.author, c.info, MarkNotSelected, c.path, c.f1, c.f2, c.f3);
         for (int col = 0; col < LibraryFieldCount; ++col)
             EXPECT_EQ(made.Song.Text(col), texts.Text(col)) << col;

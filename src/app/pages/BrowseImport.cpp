@@ -179,6 +179,8 @@ void TBrowsePage::ImportFolders(const std::vector<std::string>& items)
             finish();
             return;
         }
+        // The folders walked become music folders, followed from now on.
+        NoteMusicFolders(items);
         const size_t total = static_cast<size_t>(
             std::count_if(files.begin(), files.end(), [](const std::string& f) { return !IsCueSheetName(f); }));
         files = PreferCueSheets(PathsNotInLibrary(S.Library, files), S.Settings.LibCharset, false);

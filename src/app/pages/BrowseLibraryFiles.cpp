@@ -30,6 +30,7 @@ void TBrowsePage::NewLibrary()
     S.LibraryFileName.clear();
     S.Library.Clear();
     S.History.Clear();
+    ForgetDisk();
     ShowLibraryChanged();
     ResetFolderPath(S.FolderPath);
     Host.RefreshView();
@@ -63,8 +64,11 @@ void TBrowsePage::ReadLibraryFile(const std::string& name)
     S.Settings.LibraryDialogFolder = ExtractFilePath(name);
     ResetFolderPath(S.FolderPath);
     S.History.Clear();
+    ForgetDisk();
+    S.MusicFolders = std::move(loaded.MusicFolders);
     ShowLibraryChanged();
     Host.RefreshView();
+    WalkMusicFoldersSoon();
 }
 
 void TBrowsePage::SaveLibraryClicked()
@@ -102,8 +106,9 @@ void TBrowsePage::SaveLibraryAs()
 
 void TBrowsePage::WriteLibrary(const std::string& fileName, TLibraryFormat format)
 {
-    const TLibrarySaveResult result = WriteAnyLibrary(S.Library, fileName, format);
+    const TLibrarySaveResult result = WriteAnyLibrary(S.Library, fileName, format, S.MusicFolders);
     S.History.MarkSaved();
+    S.ChangedBesideHistory = false;
     ShowLibraryChanged();
     if (const std::string message = SaveResultMessage(result); !message.empty())
         Host.Dialogs().ShowMessage(message);

@@ -78,6 +78,8 @@ constexpr TButtonDef<TBrowsePage> Buttons[] = {
      &TBrowsePage::ShowConfigPage},
     {ctl::ShowAboutPage, 409, 190, TPicture::About, QT_TRANSLATE_NOOP("Zarlo", "About"), &TBrowsePage::ShowAboutPage},
     {ctl::OpenSearch, 389, 168, TPicture::Magnifier, QT_TRANSLATE_NOOP("Zarlo", "Find"), &TBrowsePage::OpenSearch},
+    {ctl::CheckLibrary, 236, 190, TPicture::OpenBook, QT_TRANSLATE_NOOP("Zarlo", "Check library"),
+     &TBrowsePage::CheckLibrary},
 };
 
 // Written over the empty list of an empty library.
@@ -169,6 +171,12 @@ void TBrowsePage::AddList()
     });
     FList->QueueShown = [this] { return S.QueueShown; };
     FList->DetailsOf = [this](int row) { return RowDetails(row); };
+    FList->Delegate().RowIsMissing = [this](int row) {
+        if (S.Missing.Empty() || S.QueueShown)
+            return false;
+        const int r = ViewLibraryRow(S.Library, S.ViewRows, row);
+        return r >= 0 && IsSongMissing(S.Missing, S.Library.IdAt(r));
+    };
 }
 
 std::optional<QStringList> TBrowsePage::RowDetails(int row) const
@@ -276,6 +284,8 @@ void TBrowsePage::AddKeys()
     buttonKey(ctl::OpenSearch, QKeySequence(Qt::CTRL | Qt::Key_F), &TBrowsePage::OpenSearch);
     buttonKey(ctl::AddFiles, QKeySequence(Qt::CTRL | Qt::Key_O), &TBrowsePage::AddFiles);
     buttonKey(ctl::AddFolder, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TBrowsePage::AddFolder);
+    buttonKey(ctl::CheckLibrary, QKeySequence(Qt::Key_F5), &TBrowsePage::CheckLibrary);
+    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F5), &TBrowsePage::FindMovedSongs);
     // The list's own keys for the same commands, and Save library as.
     ShowKeysInToolTip(findChild<QWidget*>(QString::fromLatin1(ctl::FolderUp)),
                       KeyText(QKeySequence(Qt::CTRL | Qt::Key_Up)));

@@ -15,6 +15,8 @@
 namespace zarlo {
 
 class TBrowseList;
+class TDiskFollower;
+struct TDiskChanges;
 class TDropFiles;
 class TFindAsYouType;
 class TFolderPanel;
@@ -144,6 +146,20 @@ public:
     void ReadTagsOfSongsAgain();
     static QKeySequence ReadTagsAgainKey();
 
+    // The library and the disk (library/DiskChanges.h). Check library (F5):
+    // the music folders walked once now, with the progress window and
+    // Cancel, and what changed said at the end. Find moved songs (Shift+F5):
+    // the music folders and a folder the user picks (a drive mounted
+    // elsewhere) searched for the missing songs' files by audio identity;
+    // those still missing may then be taken out, as one undo step.
+    void CheckLibrary();
+    void FindMovedSongs();
+    void RemoveMissingSongs();
+    // A walk of the music folders in the background, its changes committed
+    // in small batches (at start and after a load).
+    void WalkMusicFoldersSoon();
+    TDiskFollower& Follower();
+
 protected:
     // The player panel's moves, shows and hides: the list ends above it.
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -170,6 +186,15 @@ private:
     // The names a file dialog handed over whole; the others are named in a
     // message and left out.
     std::vector<std::string> KeepNamesPassedWhole(const std::vector<std::string>& names);
+    // The folders among items become music folders (not for a .zlb library).
+    void NoteMusicFolders(const std::vector<std::string>& items);
+    // New library and Load library: no folders, nothing missing, no walk.
+    void ForgetDisk();
+    // The view after changes from the disk, kept where the user is.
+    void ShowDiskChanges();
+    // A walk with the progress window, its changes applied; none when
+    // cancelled.
+    TDiskChanges WalkWithProgress(const QString& caption, std::vector<std::string> searchOnly);
 
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;
@@ -179,6 +204,7 @@ private:
     TDropFiles* FDropTarget = nullptr;
     bool FImporting = false;
     TFindAsYouType* FFind = nullptr;
+    TDiskFollower* FFollower = nullptr;
 };
 
 } // namespace zarlo

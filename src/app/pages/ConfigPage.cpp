@@ -86,6 +86,8 @@ constexpr TButtonDef<TConfigPage> Buttons[] = {
     {ctl::BrowseForMusicFolder, 404, 141, TPicture::ChooseFile,
      QT_TRANSLATE_NOOP("Zarlo", "Browse for the music folder"), &TConfigPage::BrowseForMusicFolder},
 #endif
+    {ctl::ShowMusicFolders, 360, 190, TPicture::AddFolder, QT_TRANSLATE_NOOP("Zarlo", "Music folders"),
+     &TConfigPage::ShowMusicFolders},
     {ctl::CancelConfig, 390, 190, TPicture::Cancel, nullptr, &TConfigPage::BackToBrowse},
     {ctl::ApplyConfig, 410, 190, TPicture::Ok, nullptr, &TConfigPage::ApplyConfig},
 };

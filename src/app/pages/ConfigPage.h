@@ -18,6 +18,8 @@ public:
     void BrowseForOtherPlayer();
     // Picks the alternative music folder into its edit (not on Windows).
     void BrowseForMusicFolder();
+    // The page of the library's music folders.
+    void ShowMusicFolders() { Host.ShowPage(pgMusicFolders); }
     // OK: the options and edits become the settings; then Browse.
     void ApplyConfig();
 

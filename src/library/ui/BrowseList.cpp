@@ -140,10 +140,16 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->setClipRect(r);
     p->fillRect(r, current ? skin::CurrentRowColour : (row % 2 ? skin::PageColour : skin::LightRowColour));
     p->setPen(current ? Qt::white : Qt::black);
-    // The shown queue's song that plays stands out in bold.
+    // The shown queue's song that plays stands out in bold; a song whose
+    // file is missing is slanted and struck through (in the row's own text
+    // colour, which keeps its contrast).
     QFont font = option.font;
     if (FView.Cell(vcMark, row) == ViewMarkPlaying)
         font.setBold(true);
+    if (RowIsMissing && RowIsMissing(row)) {
+        font.setItalic(true);
+        font.setStrikeOut(true);
+    }
     p->setFont(font);
     const bool folder = IsFolderRow(FView, row);
     // The pixel ratio of what is really painted on (the screen, or an image

@@ -68,6 +68,9 @@ public:
     // The whole text of a cell that paint cuts short in that font and cell
     // width; empty when it fits or the cell shows no text.
     QString CutText(const QModelIndex& index, const QFont& font, int cellWidth) const;
+    // Set by the page: true for a song row whose file is missing, drawn
+    // apart (slanted and struck through).
+    std::function<bool(int row)> RowIsMissing;
 
 private:
     const TViewRows& FView;
@@ -103,6 +106,7 @@ public:
     // details. DetailsOf gives the details lines of a song row's file, or
     // nothing when the file gives none.
     std::function<bool()> QueueShown;
+    TBrowseDelegate& Delegate() const noexcept { return *FDelegate; }
     std::function<std::optional<QStringList>(int row)> DetailsOf;
     // Text typed on the list (letters, digits, signs): when this answers
     // true the page took it (for the search line); otherwise the list moves
