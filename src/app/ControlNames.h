@@ -109,4 +109,9 @@ inline constexpr const char* BrowseForListFile = "folderBT2";
 inline constexpr const char* CancelExport = "Image17";
 inline constexpr const char* SaveList = "imOKh";
 
+// Covers: the player panel's picture, and the Export page's option that
+// writes small pictures beside an HTML page.
+inline constexpr const char* PanelCover = "imCover";
+inline constexpr const char* ExportCovers = "ophCovers";
+
 } // namespace zarlo::ctl

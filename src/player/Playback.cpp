@@ -108,6 +108,7 @@ void TPlayback::StartSong(const std::string& path)
         // the queued ones the module opens after it.
         p.SetGainMode(static_cast<TGainMode>(D.Settings.ReplayGain));
         p.OpenInput();
+        Ui.ShowSongCover(path);
         p.InitStream();
         // The thumb of the song before may stand at its end: put it back
         // first, or a shorter new maximum would pull it to the new end and
@@ -527,6 +528,7 @@ void TPlayback::FollowJoin()
         FQueueIndex = row + 1;
     }
     p.SetInputName(ResolveStoredSongPath(std::string(D.Queue.Text(lcPath, row)), D.Settings, D.AppFolder));
+    Ui.ShowSongCover(p.InputName());
     ++FSongsStarted;
     MarkPlayingRow(row);
     TSliderValue& position = Ui.PositionValue();

@@ -1,0 +1,28 @@
+// A cover picture on a page: the image the loader made for this place, or
+// the placeholder. It takes no mouse or keyboard input.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace zarlo {
+
+class TCoverView : public QWidget {
+public:
+    explicit TCoverView(QWidget* parent);
+
+    // The picture to show (made at this place's size times the device
+    // pixel ratio); a null image shows the placeholder.
+    void SetImage(const QImage& image);
+    const QImage& Image() const noexcept { return FImage; }
+    // The device pixels a picture for this place should have.
+    QSize DeviceSize() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage FImage;
+};
+
+} // namespace zarlo

@@ -1,0 +1,106 @@
+// Covers in the real main window (fake decoder module, offscreen): the
+// player panel shows the cover of the song that plays, sharp at its
+// device pixel ratio, and the placeholder for a song without one; the
+// desktop is offered the cover as a file in the cover cache folder.
+#include "app/ControlNames.h"
+#include "app/MainWindow.h"
+#include "app/PlaybackWindow.h"
+#include "app/pages/PlayerPanel.h"
+#include "common/FileReader.h"
+#include "media/ui/CoverView.h"
+#include "player/ui/MediaKeys.h"
+#include "skin/Artwork.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace zarlo;
+using zarlo::test::Fixture;
+using zarlo::test::PlaybackWindowTest;
+
+namespace {
+
+void WritePicture(const std::string& path, QColor colour, int side = 300)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+}
+
+class CoversWindowTest : public PlaybackWindowTest {
+protected:
+    zarlo::test::TEnvVar Cache{"XDG_CACHE_HOME", Path("cache")};
+
+    // Two albums: one with a picture beside its song, one without.
+    std::pair<std::string, std::string> MakeAlbums()
+    {
+        std::filesystem::create_directories(Path("red"));
+        std::filesystem::create_directories(Path("bare"));
+        std::filesystem::copy_file(Fixture("decoder/tone2s.mp3"), Path("red/a.mp3"));
+        std::filesystem::copy_file(Fixture("decoder/tone2s.mp3"), Path("bare/b.mp3"));
+        WritePicture(Path("red/Cover.PNG"), Qt::red);
+        return {Path("red/a.mp3"), Path("bare/b.mp3")};
+    }
+    // The panel's picture as the screen shows it, in device pixels.
+    QImage ShownCover() const
+    {
+        TCoverView* view = Panel().CoverView();
+        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(CoversWindowTest, ThePanelShowsTheCoverOfTheSongThatPlaysAndThePlaceholderWithout)
+{
+    UseFakeModule();
+    const auto [a, b] = MakeAlbums();
+    TMainWindow& w = Start({{"Red", a}, {"Bare", b, "y"}});
+    TPlayerPanel& panel = Panel();
+    TCoverView* view = panel.CoverView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->objectName(), QString::fromLatin1(ctl::PanelCover));
+    EXPECT_EQ(view->geometry(), art::PanelCoverRect);
+    const qreal dpr = view->devicePixelRatioF();
+
+    DoubleClickRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Image().isNull(); }, 5000));
+    // Made for the place's device pixels: one picture pixel per screen pixel.
+    EXPECT_EQ(view->Image().size(), art::PanelCoverRect.size() * dpr);
+    const QImage shown = ShownCover();
+    EXPECT_EQ(shown.size(), art::PanelCoverRect.size() * dpr);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), qRgb(255, 0, 0));
+    // The controls beside it keep clear of it.
+    for (const char* name : {ctl::VolumeSlider, ctl::PositionSlider, ctl::FoldPanel, ctl::NowPlaying})
+        EXPECT_FALSE(panel.findChild<QWidget*>(QString::fromLatin1(name))->geometry().intersects(view->geometry()))
+            << name;
+    // The desktop's sound menu gets the picture as a file.
+    S->results["ESGetPlayerMode"] = esModePlaying;
+    const std::string file = w.PanelControls().CoverFile();
+    EXPECT_TRUE(file.starts_with(Path("cache/zarlo/covers/"))) << file;
+    EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(Path("red/Cover.PNG")));
+    EXPECT_EQ(w.MediaKeys().Metadata().value(QStringLiteral("mpris:artUrl")).toString().toStdString(),
+              "file://" + file);
+
+    // The next song has no cover: the placeholder, and no picture offered.
+    panel.NextSong();
+    ASSERT_EQ(Played().back(), b);
+    QTest::qWait(200);
+    EXPECT_TRUE(view->Image().isNull());
+    const QImage placeholder =
+        art::CoverPlaceholder(art::PanelCoverRect.width(), dpr).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ShownCover(), placeholder);
+    EXPECT_EQ(w.PanelControls().CoverFile(), "");
+    EXPECT_FALSE(w.MediaKeys().Metadata().contains(QStringLiteral("mpris:artUrl")));
+
+    // Back to the first: its cover from the cache, before any paint.
+    panel.Stop();
+    const int reads = panel.Covers().Reads();
+    DoubleClickRow(0);
+    EXPECT_FALSE(view->Image().isNull());
+    EXPECT_EQ(panel.Covers().Reads(), reads);
+}
+
+} // namespace
