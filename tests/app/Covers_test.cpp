@@ -7,6 +7,8 @@
 #include "app/PlaybackWindow.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/FileReader.h"
+#include "library/ui/BrowseList.h"
+#include "library/ui/SongDetailsBox.h"
 #include "media/ui/CoverView.h"
 #include "player/ui/MediaKeys.h"
 #include "skin/Artwork.h"
@@ -64,7 +66,8 @@ TEST_F(CoversWindowTest, ThePanelShowsTheCoverOfTheSongThatPlaysAndThePlaceholde
     EXPECT_EQ(view->geometry(), art::PanelCoverRect);
     const qreal dpr = view->devicePixelRatioF();
 
-    DoubleClickRow(0);
+    ClickButton(ctl::PlaySelection); // the current row, the first, then the selected one
+    ASSERT_EQ(Played(), std::vector<std::string>{a});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Image().isNull(); }, 5000));
     // Made for the place's device pixels: one picture pixel per screen pixel.
     EXPECT_EQ(view->Image().size(), art::PanelCoverRect.size() * dpr);
@@ -98,9 +101,51 @@ TEST_F(CoversWindowTest, ThePanelShowsTheCoverOfTheSongThatPlaysAndThePlaceholde
     // Back to the first: its cover from the cache, before any paint.
     panel.Stop();
     const int reads = panel.Covers().Reads();
-    DoubleClickRow(0);
+    panel.Play();
+    ASSERT_EQ(Played().back(), a);
     EXPECT_FALSE(view->Image().isNull());
     EXPECT_EQ(panel.Covers().Reads(), reads);
+}
+
+TEST_F(CoversWindowTest, TheSongDetailsBoxHasTheSongsCoverBesideIt)
+{
+    const auto [a, b] = MakeAlbums();
+    TMainWindow& w = Start({{"Red", a}, {"Bare", b}});
+    TBrowseList* list = w.List();
+    auto rest = [&](int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        for (const int x : {12, 8}) { // onto the icon from its right side
+            QTest::mouseMove(w.windowHandle(), list->viewport()->mapTo(&w, QPoint(x, cell.center().y())));
+            QCoreApplication::processEvents();
+        }
+    };
+    rest(0);
+    ASSERT_TRUE(list->DetailsBox() && list->DetailsBox()->isVisible());
+    TCoverView* cover = list->DetailsCover();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->isVisible());
+    // Beside the box, at its top, as high as the box is designed.
+    const QRect box = list->DetailsBox()->geometry();
+    EXPECT_EQ(cover->geometry(), QRect(box.right() + 1 + TBrowseList::DetailsCoverGap, box.top(),
+                                       TBrowseList::DetailsCoverSize, TBrowseList::DetailsCoverSize));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cover->Image().isNull(); }, 5000));
+    const QImage shown = cover->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = cover->devicePixelRatioF();
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0)) << "the box's border";
+    EXPECT_EQ(shown.pixel(qRound(2 * dpr), qRound(2 * dpr)), qRgb(255, 0, 0));
+    EXPECT_EQ(cover->Image().size(), QSize(55, 55) * dpr);
+
+    // The next song has none: the placeholder at once, and it stays.
+    rest(1);
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_TRUE(cover->Image().isNull());
+    QTest::qWait(200);
+    EXPECT_TRUE(cover->Image().isNull());
+    // Away from the icons: the box and the cover go together.
+    QTest::mouseMove(w.windowHandle(), list->viewport()->mapTo(&w, QPoint(200, 5)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->DetailsBox()->isVisible());
+    EXPECT_FALSE(cover->isVisible());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/ControlNames.h"
 
 #include "app/ErrorGuard.h"
+#include "app/pages/DetailsCover.h"
 #include "app/pages/FindAsYouType.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/AtomicFile.h"
@@ -166,6 +167,7 @@ void TBrowsePage::AddList()
     });
     FList->QueueShown = [this] { return S.QueueShown; };
     FList->DetailsOf = [this](int row) { return RowDetails(row); };
+    FDetailsCover = new TDetailsCover(S, FList, this);
 }
 
 std::optional<QStringList> TBrowsePage::RowDetails(int row) const

@@ -15,6 +15,7 @@
 namespace zarlo {
 
 class TBrowseList;
+class TDetailsCover;
 class TDropFiles;
 class TFindAsYouType;
 class TFolderPanel;
@@ -110,6 +111,8 @@ public:
     void OpenSearch();
     void CloseSearch();
     TFindAsYouType* Search() const noexcept { return FFind; }
+    // The cover beside the song details box.
+    TDetailsCover* DetailsCover() const noexcept { return FDetailsCover; }
     // Add folder: every MP3 file below the folder picked in the folder
     // dialog, imported by ImportFolders.
     void AddFolder();
@@ -165,6 +168,7 @@ private:
     TDropFiles* FDropTarget = nullptr;
     bool FImporting = false;
     TFindAsYouType* FFind = nullptr;
+    TDetailsCover* FDetailsCover = nullptr;
 };
 
 } // namespace zarlo

@@ -20,16 +20,29 @@ void TCoverView::SetImage(const QImage& image)
     update();
 }
 
+void TCoverView::SetFramed(bool framed)
+{
+    FFramed = framed;
+    update();
+}
+
+QRect TCoverView::PictureRect() const { return FFramed ? rect().adjusted(1, 1, -1, -1) : rect(); }
+
 QSize TCoverView::DeviceSize() const
 {
     const qreal dpr = devicePixelRatioF();
-    return QSize(qRound(width() * dpr), qRound(height() * dpr));
+    const QRect r = PictureRect();
+    return QSize(qRound(r.width() * dpr), qRound(r.height() * dpr));
 }
 
 void TCoverView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    PaintCover(p, rect(), FImage, devicePixelRatioF());
+    if (FFramed) {
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    PaintCover(p, PictureRect(), FImage, devicePixelRatioF());
 }
 
 } // namespace zarlo

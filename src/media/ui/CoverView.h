@@ -17,12 +17,18 @@ public:
     const QImage& Image() const noexcept { return FImage; }
     // The device pixels a picture for this place should have.
     QSize DeviceSize() const;
+    // Framed: a one-pixel black border around the picture, as the song
+    // details box has.
+    void SetFramed(bool framed);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QRect PictureRect() const;
+
     QImage FImage;
+    bool FFramed = false;
 };
 
 } // namespace zarlo
