@@ -804,5 +804,9 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>Music files</source>
         <translation>Musikdateien</translation>
     </message>
+    <message>
+        <source>With cover pictures</source>
+        <translation>Mit Coverbildern</translation>
+    </message>
 </context>
 </TS>

@@ -7,14 +7,32 @@
 
 namespace zarlo {
 
-void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format)
+namespace {
+
+void WriteHtmlPage(const std::string& fileName, const TExportSource& source, const TMakeHtmlPictures& pictures)
+{
+    const THtmlRows rows = HtmlScratchTable(source);
+    THtmlPictures shown;
+    if (pictures) {
+        std::vector<std::string> songFiles;
+        for (const THtmlRow& row : rows)
+            songFiles.push_back(row[3]);
+        shown = pictures(songFiles);
+    }
+    WriteHtmlList(fileName, rows, shown);
+}
+
+} // namespace
+
+void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format,
+                  const TMakeHtmlPictures& pictures)
 {
     const bool playlist = format == TListFormat::Playlist;
     try {
         if (playlist)
             WritePlaylist(fileName, source);
         else
-            WriteHtmlList(fileName, HtmlScratchTable(source));
+            WriteHtmlPage(fileName, source, pictures);
     } catch (const TFileError& e) {
         // The system's text alone does not say which save failed, nor where.
         throw TFileError(FillIn(playlist ? Tr("Export", "Could not save the playlist to %1: %2")

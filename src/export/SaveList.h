@@ -3,8 +3,11 @@
 #pragma once
 
 #include "export/ExportSource.h"
+#include "export/HtmlList.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace zarlo {
 
@@ -14,6 +17,11 @@ enum class TListFormat { Playlist, Html };
 // (replacing a file of that name as a whole). A failure throws TFileError
 // "Could not save the playlist to <file>: <system's text>" (or "the HTML
 // file"), with the system's error code, and leaves an old file whole.
-void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format);
+// Given pictures, an HTML page gets its rows' small cover pictures
+// (HtmlListText): pictures is handed the song files of the rows, in their
+// order, writes the pictures and gives them; its failures are the page's.
+using TMakeHtmlPictures = std::function<THtmlPictures(const std::vector<std::string>& songFiles)>;
+void SaveSongList(const std::string& fileName, const TExportSource& source, TListFormat format,
+                  const TMakeHtmlPictures& pictures = {});
 
 } // namespace zarlo

@@ -12,8 +12,10 @@
 #include "media/ui/CoverView.h"
 #include "player/ui/MediaKeys.h"
 #include "skin/Artwork.h"
+#include "skin/ImageButton.h"
 
 #include <QBuffer>
+#include <QLineEdit>
 #include <QImageReader>
 #include <QTest>
 #include <filesystem>
@@ -146,6 +148,55 @@ TEST_F(CoversWindowTest, TheSongDetailsBoxHasTheSongsCoverBesideIt)
     QCoreApplication::processEvents();
     EXPECT_FALSE(list->DetailsBox()->isVisible());
     EXPECT_FALSE(cover->isVisible());
+}
+
+TEST_F(CoversWindowTest, AnHtmlPageGetsSmallCoverPicturesBesideItWhenTicked)
+{
+    const auto [a, b] = MakeAlbums();
+    std::filesystem::copy_file(a, Path("red/a2.mp3")); // the same album: the same picture
+    std::filesystem::create_directories(Path("cut"));
+    std::filesystem::copy_file(a, Path("cut/c.mp3"));
+    const std::string jpeg = ReadWholeFile(Path("red/Cover.PNG"));
+    zarlo::test::WriteBytes(Path("cut/folder.png"), jpeg.substr(0, jpeg.size() / 2));
+    TMainWindow& w = Start({{"Red", a}, {"Bare", b}, {"Red too", Path("red/a2.mp3")}, {"Cut", Path("cut/c.mp3")}});
+    const size_t errorsAtStart = Dialogs.Errors.size(); // no player module here
+    auto save = [&](const std::string& page, bool covers) {
+        ClickButton(ctl::ShowExportPage);
+        TWindowTest::Click(w.Option(QString::fromLatin1(ctl::ExportAsHtml)));
+        TOptionImage* tick = w.Option(QString::fromLatin1(ctl::ExportCovers));
+        ASSERT_NE(tick, nullptr);
+        if (tick->Checked() != covers)
+            TWindowTest::Click(tick);
+        w.Edit(QString::fromLatin1(ctl::ExportFileName))->setText(QString::fromStdString(page));
+        ClickButton(ctl::SaveList);
+        ASSERT_TRUE(FileExists(page));
+    };
+    // Off at first: the page as before, no folder beside it.
+    EXPECT_FALSE(w.Option(QString::fromLatin1(ctl::ExportCovers))->Checked());
+    save(Path("plain.html"), false);
+    EXPECT_EQ(ReadWholeFile(Path("plain.html")).find("<IMG"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Path("plain_covers")));
+
+    save(Path("my list.html"), true);
+    ASSERT_TRUE(std::filesystem::is_directory(Path("my list_covers")));
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(Path("my list_covers")))
+        files.push_back(e.path().filename().string());
+    ASSERT_EQ(files.size(), 1u) << "one picture for the album, none for the cut one";
+    const QImage small(QString::fromStdString(Path("my list_covers/" + files[0])));
+    EXPECT_EQ(small.size(), QSize(96, 96));
+    EXPECT_NEAR(qRed(small.pixel(48, 48)), 255, 8);
+    EXPECT_LT(std::filesystem::file_size(Path("my list_covers/" + files[0])), 20000u);
+    // Each row begins with its picture, or with an empty cell.
+    const std::string picture = "<TD><IMG SRC=\"my%20list_covers/" + files[0] + "\" WIDTH=48 HEIGHT=48 ALT=\"\"></TD>";
+    const std::string html = ReadWholeFile(Path("my list.html"));
+    std::vector<std::string> firstCells;
+    for (size_t at = 0; (at = html.find("<TR>\r\n", at)) != std::string::npos;) {
+        at += 6;
+        firstCells.push_back(html.substr(at, html.find("\r\n", at) - at));
+    }
+    EXPECT_EQ(firstCells, (std::vector<std::string>{picture, "<TD></TD>", picture, "<TD></TD>"}));
+    EXPECT_EQ(Dialogs.Errors.size(), errorsAtStart);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/pages/ExportPage.h"
 #include "app/ControlNames.h"
+#include "app/pages/ExportCovers.h"
 
 #include "common/AtomicFile.h"
 #include "common/FileReader.h"
@@ -26,6 +27,9 @@ constexpr TOptionDef Options[5] = {
     {ctl::ExportAsPlaylist, QT_TRANSLATE_NOOP("Zarlo", "Save as Playlist"), 17, 57, 160, 55},
     {ctl::ExportAsHtml, QT_TRANSLATE_NOOP("Zarlo", "Save as HTML file"), 17, 75, 160, 73},
 };
+
+// Small cover pictures beside an HTML page: off until ticked.
+constexpr TOptionDef CoversOption{ctl::ExportCovers, QT_TRANSLATE_NOOP("Zarlo", "With cover pictures"), 17, 93, 160, 91};
 
 constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Save list as Playlist/HTML file"), 130, 6, true};
 constexpr TLabelDef SaveToLabel{QT_TRANSLATE_NOOP("Zarlo", "Save to"), 17, 147};
@@ -55,6 +59,9 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ChooseOption(op); }); });
         FExportOptions[i] = op;
     }
+    QLabel* coversLabel = AddLabel(this, {CoversOption.Label, CoversOption.LabelX, CoversOption.LabelY});
+    FCovers = AddOption(this, CoversOption.Name, CoversOption.X, CoversOption.Y, TOptionLook::TickBox, false,
+                        [this] { FCovers->SetChecked(!FCovers->Checked()); });
     QLabel* saveTo = AddLabel(this, SaveToLabel);
     FFileName = AddEdit(this, {ctl::ExportFileName, 64, 144, 321});
     AddButtons<TExportPage>(this, Buttons);
@@ -63,7 +70,8 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
     const TLabelledControl rows[] = {{optionLabels[0], FExportOptions[0]},
                                      {optionLabels[1], FExportOptions[1]},
                                      {optionLabels[2], FExportOptions[2]}};
-    const TLabelledControl kinds[] = {{optionLabels[3], FExportOptions[3]}, {optionLabels[4], FExportOptions[4]}};
+    const TLabelledControl kinds[] = {
+        {optionLabels[3], FExportOptions[3]}, {optionLabels[4], FExportOptions[4]}, {coversLabel, FCovers}};
     const TLabelledControl name[] = {{saveTo, FFileName, true}};
     KeepClearOfLabels(rows);
     KeepClearOfLabels(kinds);
@@ -133,7 +141,10 @@ void TExportPage::SaveList()
     // from the name's extension.
     const std::string fileName = ToLocal(FFileName->text());
     const TExportSource source{S.Library.Texts(), S.Queue.Texts(), rows, S.Settings.AbsPath, S.Settings.AltDrive, S.AppFolder};
-    SaveSongList(fileName, source, playlist ? TListFormat::Playlist : TListFormat::Html);
+    TMakeHtmlPictures pictures;
+    if (html && FCovers->Checked())
+        pictures = [&fileName](const std::vector<std::string>& songFiles) { return WriteHtmlCovers(songFiles, fileName); };
+    SaveSongList(fileName, source, playlist ? TListFormat::Playlist : TListFormat::Html, pictures);
     // Only a written file moves the dialog's starting folder and leaves the
     // page; a failure has been reported by the guard and the page stays.
     S.Settings.ListDialogFolder = ExtractFilePath(fileName);

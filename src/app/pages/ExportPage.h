@@ -35,6 +35,7 @@ private:
 
     TOptionImage* FExportOptions[5] = {}; // in the order of the Options table
     QLineEdit* FFileName = nullptr;
+    TOptionImage* FCovers = nullptr; // small cover pictures beside an HTML page
 };
 
 } // namespace zarlo
