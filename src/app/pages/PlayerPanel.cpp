@@ -287,6 +287,15 @@ TSliderValue& TPlayerPanel::VolumeValue() { return FVolumeSlider->Model(); }
 
 void TPlayerPanel::SetNowPlaying(const std::string& line) { FNowPlaying->setText(FromLocal(line)); }
 
+void TPlayerPanel::HidePlayerPanel()
+{
+    hide();
+    // The next song's slide shows no cover of this one.
+    FCoverSong.clear();
+    FCoverShown = {};
+    FCover->SetImage({});
+}
+
 void TPlayerPanel::ShowSongCover(const std::string& path)
 {
     // The placeholder at once, so the song before's cover never shows with

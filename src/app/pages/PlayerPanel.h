@@ -109,7 +109,7 @@ private:
     void ShowControls(bool shown);
 
     // IPlaybackUi
-    void HidePlayerPanel() override { hide(); }
+    void HidePlayerPanel() override;
     void SetPositionTickRunning(bool enabled) override;
     TSliderValue& PositionValue() override;
     TSliderValue& VolumeValue() override;

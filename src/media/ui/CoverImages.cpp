@@ -101,7 +101,7 @@ TCoverLoader::TStamp TCoverLoader::StampOf(const std::string& path)
     return {static_cast<int64_t>(st.st_size), int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-TCoverLoader::TEntry TCoverLoader::Read(const std::string& songPath, QSize box, bool withCacheFile)
+TCoverLoader::TEntry TCoverLoader::Read(const std::string& songPath, QSize box, std::string* pictureBytes)
 {
     TEntry e;
     e.Cover.SongPath = songPath;
@@ -109,7 +109,7 @@ TCoverLoader::TEntry TCoverLoader::Read(const std::string& songPath, QSize box, 
     // The stamps before the reading: a change meanwhile makes the entry stale.
     e.Song = StampOf(songPath);
     e.Folder = StampOf(ExtractFilePath(songPath));
-    const TCoverPicture picture = FindCover(songPath);
+    TCoverPicture picture = FindCover(songPath);
     if (picture.Source == TCoverSource::Beside) {
         e.BesideFile = picture.File;
         e.Beside = StampOf(picture.File);
@@ -118,16 +118,22 @@ TCoverLoader::TEntry TCoverLoader::Read(const std::string& songPath, QSize box, 
         return e;
     e.Cover.Image = DecodeCoverPicture(
         QByteArray::fromRawData(picture.Bytes.data(), static_cast<qsizetype>(picture.Bytes.size())), box);
-    if (e.Cover.Image.isNull() || !withCacheFile)
-        return e;
-    if (const std::string folder = CoverCacheFolder(); !folder.empty()) {
-        try {
-            e.Cover.CacheFile = StoreCoverPicture(picture.Bytes, folder);
-        } catch (const TFileError&) {
-            // No file for other programs; the window still shows the cover.
-        }
-    }
+    if (!e.Cover.Image.isNull() && pictureBytes)
+        *pictureBytes = std::move(picture.Bytes);
     return e;
+}
+
+std::string TCoverLoader::Store(const std::string& pictureBytes)
+{
+    const std::string folder = CoverCacheFolder();
+    if (pictureBytes.empty() || folder.empty())
+        return {};
+    try {
+        return StoreCoverPicture(pictureBytes, folder);
+    } catch (const TFileError&) {
+        // No file for other programs; the window still shows the cover.
+        return {};
+    }
 }
 
 bool TCoverLoader::StillTrue(const TEntry& e) const
@@ -169,8 +175,9 @@ void TCoverLoader::Start(const std::string& songPath, QSize box)
     FBusy = true;
     FPool.start([this, songPath, box, withCacheFile = FWithCacheFile] {
         std::optional<TEntry> e;
+        std::string bytes;
         try {
-            e = Read(songPath, box, withCacheFile);
+            e = Read(songPath, box, withCacheFile ? &bytes : nullptr);
         } catch (const std::exception&) {
             // Out of memory: no cover this time, and nothing kept.
         }
@@ -178,7 +185,23 @@ void TCoverLoader::Start(const std::string& songPath, QSize box)
         QMetaObject::invokeMethod(
             this, [this, songPath, box, e = std::move(e)]() mutable { Finished(songPath, box, std::move(e)); },
             Qt::QueuedConnection);
+        // The file for other programs after the picture is shown: writing
+        // it safely takes a flush to the disk.
+        if (const std::string file = Store(bytes); !file.empty())
+            QMetaObject::invokeMethod(
+                this, [this, songPath, box, file] { Stored(songPath, box, file); }, Qt::QueuedConnection);
     });
+}
+
+void TCoverLoader::Stored(const std::string& songPath, QSize box, const std::string& file)
+{
+    const auto e = std::find_if(FCache.begin(), FCache.end(), [&](const TEntry& c) {
+        return c.Cover.SongPath == songPath && c.Cover.Box == box;
+    });
+    if (e == FCache.end())
+        return;
+    e->Cover.CacheFile = file;
+    emit Ready(e->Cover);
 }
 
 void TCoverLoader::Finished(const std::string& songPath, QSize box, std::optional<TEntry> entry)

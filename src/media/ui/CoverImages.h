@@ -55,8 +55,9 @@ public:
 
     // Asks for the cover of a song file at box device pixels. From the
     // cache, Ready comes before Request returns; else from the worker,
-    // later, on this object's thread. One request is read at a time; a
-    // newer one replaces one that waits.
+    // later, on this object's thread: with withCacheFile, a second time
+    // once the picture's file is stored (CacheFile set). One request is
+    // read at a time; a newer one replaces one that waits.
     void Request(const std::string& songPath, QSize box);
     // The answer the cache holds, when it is still true of the files.
     std::optional<TCoverImage> Cached(const std::string& songPath, QSize box);
@@ -80,10 +81,14 @@ private:
         uint64_t LastUse = 0;
     };
     static TStamp StampOf(const std::string& path);
-    static TEntry Read(const std::string& songPath, QSize box, bool withCacheFile);
+    // The entry of a song's cover, and the picture's bytes where asked and
+    // shown; Store puts them into the cover cache folder ("" on failure).
+    static TEntry Read(const std::string& songPath, QSize box, std::string* pictureBytes);
+    static std::string Store(const std::string& pictureBytes);
     bool StillTrue(const TEntry& e) const;
     void Start(const std::string& songPath, QSize box);
     void Finished(const std::string& songPath, QSize box, std::optional<TEntry> entry);
+    void Stored(const std::string& songPath, QSize box, const std::string& file);
 
     const bool FWithCacheFile;
     QThreadPool FPool;

@@ -255,25 +255,37 @@ TEST_F(CoverLoader, StoresEachPictureOnceInTheCacheFolderForOtherPrograms)
     Write(album + "Folder.PNG", picture);
     const std::string damaged = Folder("damaged");
     Write(damaged + "cover.png", picture.left(picture.size() / 2));
-    const std::string songs[] = {album + "1.flac", album + "2.flac", damaged + "3.flac"};
-    for (const std::string& s : songs) {
-        const size_t before = Answers.size();
-        Ask(loader, s);
-        ASSERT_TRUE(Answered(before + 1));
-    }
-    const std::string stored = Answers[0].CacheFile;
-    EXPECT_TRUE(stored.starts_with(Dir.File("cache/zarlo/covers/"))) << stored;
-    EXPECT_TRUE(stored.ends_with(".png"));
-    EXPECT_EQ(ReadWholeFile(stored), picture.toStdString());
-    EXPECT_EQ(Answers[1].CacheFile, stored) << "one file for the album";
-    EXPECT_EQ(Answers[2].CacheFile, "") << "no file for a picture that cannot be shown";
+    // The picture first, then its file once stored.
+    auto stored = [&](const std::string& song) {
+        Answers.clear();
+        Ask(loader, song);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Answers.size() == 2; }, 10000)) << song;
+        EXPECT_FALSE(Answers.front().Image.isNull());
+        EXPECT_EQ(Answers.front().CacheFile, "") << "the picture waited for its file";
+        return Answers.back().CacheFile;
+    };
+    const std::string file = stored(album + "1.flac");
+    EXPECT_TRUE(file.starts_with(Dir.File("cache/zarlo/covers/"))) << file;
+    EXPECT_TRUE(file.ends_with(".png"));
+    EXPECT_EQ(ReadWholeFile(file), picture.toStdString());
+    EXPECT_EQ(stored(album + "2.flac"), file) << "one file for the album";
+    // From the cache: at once, with its file.
+    Answers.clear();
+    Ask(loader, album + "1.flac");
+    ASSERT_EQ(AnsweredInRequest, 1);
+    EXPECT_EQ(Answers.back().CacheFile, file);
+    // No file for a picture that cannot be shown.
+    Answers.clear();
+    Ask(loader, damaged + "3.flac");
+    ASSERT_TRUE(Answered(1));
+    QTest::qWait(100);
+    EXPECT_EQ(Answers.size(), 1u);
+    EXPECT_EQ(Answers.back().CacheFile, "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.File("cache/zarlo/covers")),
                             std::filesystem::directory_iterator()),
               1);
     // The stored file removed (the cache cleaned): stored again when asked.
-    std::filesystem::remove(stored);
-    Ask(loader, songs[0]);
-    ASSERT_TRUE(Answered(4));
-    EXPECT_EQ(Answers[3].CacheFile, stored);
-    EXPECT_TRUE(FileExists(stored));
+    std::filesystem::remove(file);
+    EXPECT_EQ(stored(album + "1.flac"), file);
+    EXPECT_TRUE(FileExists(file));
 }
