@@ -19,6 +19,7 @@ that holds it; it may include its own layer and any lower one.
   src/settings     the settings file
   src/export       playlist and HTML writers
   src/player       the player engine, playback control, queue
+  src/media/ui     cover pictures decoded on a worker thread, painted (Qt)
   src/library/ui   the Browse list widget, the details box (Qt)
   src/player/ui    slider, gauge, media keys (Qt)
   src/app          the program, the main window and its pages (app/pages use
@@ -46,6 +47,7 @@ LAYERS = [
     "src/settings",
     "src/export",
     "src/player",
+    "src/media/ui",
     "src/library/ui",
     "src/player/ui",
     "src/app",
@@ -54,7 +56,7 @@ LAYERS = [
     "decoder/worker",
     "decoder",
 ]
-QT_LAYERS = {"src/skin", "src/platform", "src/library/ui", "src/player/ui", "src/app"}
+QT_LAYERS = {"src/skin", "src/platform", "src/media/ui", "src/library/ui", "src/player/ui", "src/app"}
 RANK = {layer: rank for rank, layer in enumerate(LAYERS)}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

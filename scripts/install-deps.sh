@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev
   # the program's translations (lupdate, lrelease) and Qt's own
   qt6-l10n-tools qt6-translations-l10n
+  # covers kept as WebP pictures (Qt's WebP reader)
+  qt6-image-formats-plugins
   libmpg123-dev mpg123 libpulse-dev
   libflac-dev libvorbis-dev libopusfile-dev libsndfile1-dev libwavpack-dev
   libavformat-dev libavcodec-dev libswresample-dev

@@ -1140,5 +1140,9 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>%1 lies on a file system that tells of no changes: it is looked at at start and every 10 minutes.</source>
         <translation>%1 liegt auf einem Dateisystem, das keine Änderungen meldet: Es wird beim Start und alle 10 Minuten durchgesehen.</translation>
     </message>
+    <message>
+        <source>With cover pictures</source>
+        <translation>Mit Coverbildern</translation>
+    </message>
 </context>
 </TS>

@@ -138,4 +138,9 @@ inline constexpr const char* RemoveMusicFolder = "removeMusicFolderBT";
 inline constexpr const char* FindMovedSongs = "findMovedSongsBT";
 inline constexpr const char* CloseMusicFolders = "closeMusicFoldersBT";
 
+// Covers: the player panel's picture, and the Export page's option that
+// writes small pictures beside an HTML page.
+inline constexpr const char* PanelCover = "imCover";
+inline constexpr const char* ExportCovers = "ophCovers";
+
 } // namespace zarlo::ctl

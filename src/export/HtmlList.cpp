@@ -82,7 +82,19 @@ std::string HtmlEscape(std::string_view text)
     return out;
 }
 
-std::string HtmlListText(const THtmlRows& scratch)
+namespace {
+
+std::string PictureCell(const THtmlPicture& picture)
+{
+    if (picture.Address.empty())
+        return "<TD></TD>";
+    return "<TD><IMG SRC=\"" + HtmlEscape(picture.Address) + "\" WIDTH=" + std::to_string(picture.Width) +
+           " HEIGHT=" + std::to_string(picture.Height) + " ALT=\"\"></TD>";
+}
+
+} // namespace
+
+std::string HtmlListText(const THtmlRows& scratch, const THtmlPictures& pictures)
 {
     std::string text(Utf8ByteOrderMark);
     auto line = [&text](std::string_view l) {
@@ -92,11 +104,16 @@ std::string HtmlListText(const THtmlRows& scratch)
     for (const char* l : HeadLines)
         line(l);
     line("<TR>");
+    if (!pictures.empty())
+        line("<TH></TH>"); // over the pictures
     for (const char* h : HeaderCells)
         line("<TH>" + HtmlEscape(Tr("Export", h)) + "</TH>");
     line("</TR>");
-    for (const THtmlRow& row : scratch) {
+    for (size_t r = 0; r < scratch.size(); ++r) {
+        const THtmlRow& row = scratch[r];
         line("<TR>");
+        if (r < pictures.size())
+            line(PictureCell(pictures[r]));
         for (const std::string& cell : row)
             line("<TD>" + HtmlEscape(cell) + "</TD>");
         line("</TR>");
@@ -106,9 +123,9 @@ std::string HtmlListText(const THtmlRows& scratch)
     return text;
 }
 
-void WriteHtmlList(const std::string& fileName, const THtmlRows& scratch)
+void WriteHtmlList(const std::string& fileName, const THtmlRows& scratch, const THtmlPictures& pictures)
 {
-    WriteFileAtomic(fileName, HtmlListText(scratch));
+    WriteFileAtomic(fileName, HtmlListText(scratch, pictures));
 }
 
 } // namespace zarlo

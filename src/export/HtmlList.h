@@ -28,15 +28,27 @@ THtmlRows HtmlScratchTable(const TExportSource& source);
 // "&lt;", "&gt;" and "&quot;".
 std::string HtmlEscape(std::string_view text);
 
+// A small cover picture of a row: its address relative to the page
+// (already escaped for a URL) and its size on the page in CSS pixels. An
+// empty address: the row's song has none.
+struct THtmlPicture {
+    std::string Address;
+    int Width = 0, Height = 0;
+};
+// One per scratch row; none at all: the page has no picture column.
+using THtmlPictures = std::vector<THtmlPicture>;
+
 // The bytes of the page: the byte-order mark, the sixteen head lines, the
 // header row (eight lines), eight lines per scratch row (its six cells
 // escaped), the three tail lines.
-std::string HtmlListText(const THtmlRows& scratch);
+// With pictures, each row (and the header row) starts with one more cell:
+// its picture, or none.
+std::string HtmlListText(const THtmlRows& scratch, const THtmlPictures& pictures = {});
 
 // Writes the page for the scratch table to fileName, replacing a file of
 // that name as a whole (temporary file beside it, renamed over it). A
 // failure throws TFileError with the system's text and leaves an old file
 // whole.
-void WriteHtmlList(const std::string& fileName, const THtmlRows& scratch);
+void WriteHtmlList(const std::string& fileName, const THtmlRows& scratch, const THtmlPictures& pictures = {});
 
 } // namespace zarlo

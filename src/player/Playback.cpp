@@ -160,6 +160,7 @@ void TPlayback::StartSong(const std::string& path, TSpan span)
         p.SetStartPos(static_cast<std::int32_t>(span.StartMs));
         p.SetEndPos(static_cast<std::int32_t>(span.EndMs));
         p.OpenInput();
+        Ui.ShowSongCover(path);
         p.InitStream();
         FSpan = span;
         if (FRunNext >= 0)
@@ -612,6 +613,7 @@ void TPlayback::FollowJoin()
     FSpan = {};
     FRunNext = FRunLast = -1;
     p.SetInputName(ResolveStoredSongPath(std::string(D.Queue.Text(lcPath, row)), D.Settings, D.AppFolder));
+    Ui.ShowSongCover(p.InputName());
     ++FSongsStarted;
     MarkPlayingRow(row);
     TSliderValue& position = Ui.PositionValue();

@@ -52,6 +52,9 @@ public:
                               const std::string& workingFolder) = 0;
     // Tells the user of a failure (a song file that is not there).
     virtual void ReportError(const std::string& text) = 0;
+    // The file the built-in player now plays (a song opened, or the module
+    // gone on to the queued song), for the panel to show its cover.
+    virtual void ShowSongCover(const std::string& path) { (void)path; }
 
 protected:
     ~IPlaybackUi() = default;

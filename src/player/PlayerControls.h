@@ -56,6 +56,10 @@ public:
     // has returned: the question before unsaved changes go holds no caller.
     virtual void Quit() = 0;
 
+    // The cover of the song open, as a picture file in the cover cache
+    // folder; "" while there is none (or it is still being read).
+    virtual std::string CoverFile() { return {}; }
+
 protected:
     ~IPlayerControls() = default;
 };

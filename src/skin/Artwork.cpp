@@ -12,6 +12,7 @@
 #include <QRadialGradient>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -342,6 +343,44 @@ void DrawPlayerPanel(QPainter& p)
     p.drawRoundedRect(QRectF(116.5, 0.5, 142, 8), 2, 2);
     p.setPen(QPen(QColor(190, 206, 188), 1.0));
     p.drawLine(QPointF(118, 8.5), QPointF(257, 8.5));
+    // sunk well around the cover: dark above and left, light below and right
+    const QRectF well = QRectF(PanelCoverRect).adjusted(-1, -1, 1, 1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(36, 48, 36));
+    p.drawRect(well);
+    p.setPen(QPen(QColor(40, 52, 40), 1.0));
+    p.drawLine(QPointF(well.left() + 0.5, well.top() + 0.5), QPointF(well.right() - 0.5, well.top() + 0.5));
+    p.drawLine(QPointF(well.left() + 0.5, well.top() + 0.5), QPointF(well.left() + 0.5, well.bottom() - 0.5));
+    p.setPen(QPen(QColor(196, 212, 194), 1.0));
+    p.drawLine(QPointF(well.left() + 1, well.bottom() - 0.5), QPointF(well.right(), well.bottom() - 0.5));
+    p.drawLine(QPointF(well.right() - 0.5, well.top() + 1), QPointF(well.right() - 0.5, well.bottom()));
+}
+
+// A record seen from above on the panel's green: grooves, a pale label and
+// a glint, drawn in a square of side s.
+void DrawCoverPlaceholder(QPainter& p, qreal s)
+{
+    QLinearGradient ground(0, 0, s, s);
+    ground.setColorAt(0, kWindowLight);
+    ground.setColorAt(1, kWindowDark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ground);
+    p.drawRect(QRectF(0, 0, s, s));
+    const QPointF c(s / 2, s / 2);
+    const qreal r = s * 0.42;
+    p.setBrush(QColor(28, 34, 28));
+    p.drawEllipse(c, r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(62, 74, 62), std::max(0.5, s / 64)));
+    for (qreal f : {0.86, 0.72, 0.58})
+        p.drawEllipse(c, r * f, r * f);
+    p.setPen(QPen(QColor(150, 170, 150, 150), std::max(0.75, s / 40), Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(c.x() - r * 0.8, c.y() - r * 0.8, r * 1.6, r * 1.6), 100 * 16, 50 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLcd);
+    p.drawEllipse(c, r * 0.36, r * 0.36);
+    p.setBrush(kInk);
+    p.drawEllipse(c, std::max(0.6, r * 0.07), std::max(0.6, r * 0.07));
 }
 
 void DrawMiniButton(QPainter& p, bool maximize)
@@ -523,6 +562,13 @@ QPixmap Banner(TBanner banner, qreal dpr)
 }
 
 QPixmap PlayerPanelBackground(qreal dpr) { return Render(384, 35, dpr, DrawPlayerPanel); }
+
+QPixmap CoverPlaceholder(int size, qreal dpr)
+{
+    if (size < 1 || size > 1024)
+        return {};
+    return Render(size, size, dpr, [size](QPainter& p) { DrawCoverPlaceholder(p, size); });
+}
 
 QPixmap MiniButton(bool maximize, qreal dpr)
 {

@@ -110,7 +110,7 @@ QPixmap SymbolPicture(TSymbol symbol, qreal dpr);
 QPixmap Banner(TBanner banner, qreal dpr);
 
 // Background of the player panel, 384 x 35, with a sunk slot behind the
-// level gauges (x 116..259, y 0..9).
+// level gauges (x 116..259, y 0..9) and a sunk well around PanelCoverRect.
 QPixmap PlayerPanelBackground(qreal dpr);
 
 // The 9 x 9 fold buttons of the player panel: false "Minimize" (a bar at
@@ -125,5 +125,14 @@ QImage AppIcon(int size);
 // The same drawing onto any paint device (an SVG file, for instance), in the
 // square (0, 0, size, size) of the painter's coordinates.
 void PaintAppIcon(QPainter& p, qreal size);
+
+// The cover picture's place on the player panel, in panel coordinates:
+// inside a sunk well that PlayerPanelBackground draws one pixel around it.
+constexpr QRect PanelCoverRect{341, 2, 31, 31};
+
+// The picture shown in place of a cover (a song without one, or one whose
+// picture cannot be read): a record on the panel's green, size x size
+// logical pixels (1..1024; else a null pixmap).
+QPixmap CoverPlaceholder(int size, qreal dpr);
 
 } // namespace zarlo::art

@@ -123,6 +123,7 @@ void DrawAll(TSheet& s, qreal dpr)
     s.Place(Physical(MiniButton(false, dpr)), QStringLiteral("min"));
     s.Place(Physical(MiniButton(true, dpr)), QStringLiteral("max"));
     s.Place(Physical(PlayerPanelBackground(dpr)), QStringLiteral("player panel"));
+    s.Place(Physical(CoverPlaceholder(48, dpr)), QStringLiteral("no cover"));
 }
 
 // Mean time of one call of `draw` over `rounds` calls, in milliseconds.

@@ -113,6 +113,7 @@ TEST_F(ArtworkTest, EveryPictureHasItsLogicalSizeAtEveryRatio)
         {"PlayerPanel", PlayerPanelBackground, {384, 35}},
         {"MiniMin", [](qreal d) { return MiniButton(false, d); }, {9, 9}},
         {"MiniMax", [](qreal d) { return MiniButton(true, d); }, {9, 9}},
+        {"CoverPlaceholder", [](qreal d) { return CoverPlaceholder(PanelCoverRect.width(), d); }, {31, 31}},
     };
     for (int i = 0; i < PictureCount; ++i)
         for (const bool pressed : {false, true})
@@ -151,7 +152,8 @@ TEST_F(ArtworkTest, HighRatioPicturesAreTheSameDrawingWithMoreDetail)
     std::vector<std::pair<QPixmap, QPixmap>> pairs = {{Background(1), Background(2)},
                                                       {Banner(TBanner::Name, 1), Banner(TBanner::Name, 2)},
                                                       {Banner(TBanner::Music, 1), Banner(TBanner::Music, 2)},
-                                                      {PlayerPanelBackground(1), PlayerPanelBackground(2)}};
+                                                      {PlayerPanelBackground(1), PlayerPanelBackground(2)},
+                                                      {CoverPlaceholder(48, 1), CoverPlaceholder(48, 2)}};
     for (int i = 0; i < PictureCount; ++i)
         for (const bool pressed : {false, true})
             pairs.push_back({ButtonPicture(TPicture(i), pressed, 1), ButtonPicture(TPicture(i), pressed, 2)});

@@ -2,6 +2,7 @@
 #include "app/ControlNames.h"
 
 #include "app/ErrorGuard.h"
+#include "app/pages/DetailsCover.h"
 #include "app/pages/FindAsYouType.h"
 #include "app/pages/PlayerPanel.h"
 #include "common/AtomicFile.h"
@@ -177,6 +178,7 @@ void TBrowsePage::AddList()
         const int r = ViewLibraryRow(S.Library, S.ViewRows, row);
         return r >= 0 && IsSongMissing(S.Missing, S.Library.IdAt(r));
     };
+    FDetailsCover = new TDetailsCover(S, FList, this);
 }
 
 std::optional<QStringList> TBrowsePage::RowDetails(int row) const

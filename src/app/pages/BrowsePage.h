@@ -17,6 +17,7 @@ namespace zarlo {
 class TBrowseList;
 class TDiskFollower;
 struct TDiskChanges;
+class TDetailsCover;
 class TDropFiles;
 class TFindAsYouType;
 class TFolderPanel;
@@ -116,6 +117,8 @@ public:
     void OpenSearch();
     void CloseSearch();
     TFindAsYouType* Search() const noexcept { return FFind; }
+    // The cover beside the song details box.
+    TDetailsCover* DetailsCover() const noexcept { return FDetailsCover; }
     // Add folder: every MP3 file below the folder picked in the folder
     // dialog, imported by ImportFolders.
     void AddFolder();
@@ -205,6 +208,7 @@ private:
     bool FImporting = false;
     TFindAsYouType* FFind = nullptr;
     TDiskFollower* FFollower = nullptr;
+    TDetailsCover* FDetailsCover = nullptr;
 };
 
 } // namespace zarlo

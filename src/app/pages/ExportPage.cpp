@@ -1,5 +1,6 @@
 #include "app/pages/ExportPage.h"
 #include "app/ControlNames.h"
+#include "app/pages/ExportCovers.h"
 
 #include "common/AtomicFile.h"
 #include "common/FileReader.h"
@@ -30,7 +31,11 @@ constexpr TOptionDef Options[7] = {
 };
 // M3U8 and XSPF lists: paths relative to the list's folder.
 constexpr TOptionDef RelativeOption{ctl::ExportRelativePaths, QT_TRANSLATE_NOOP("Zarlo", "Relative paths"), 233,
-                                    117, 384, 115};
+                                    111, 384, 109};
+
+// Small cover pictures beside an HTML page: off until ticked.
+constexpr TOptionDef CoversOption{ctl::ExportCovers, QT_TRANSLATE_NOOP("Zarlo", "With cover pictures"), 233, 129, 384,
+                                  127};
 
 constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Save list as Playlist/HTML file"), 130, 6, true};
 constexpr TLabelDef SaveToLabel{QT_TRANSLATE_NOOP("Zarlo", "Save to"), 17, 147};
@@ -67,6 +72,9 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
                                false, {});
     connect(FRelativePaths, &TOptionImage::clicked, this,
             [this] { Guard([this] { FRelativePaths->SetChecked(!FRelativePaths->Checked()); }); });
+    QLabel* coversLabel = AddLabel(this, {CoversOption.Label, CoversOption.LabelX, CoversOption.LabelY});
+    FCovers = AddOption(this, CoversOption.Name, CoversOption.X, CoversOption.Y, TOptionLook::TickBox, false,
+                        [this] { FCovers->SetChecked(!FCovers->Checked()); });
     QLabel* saveTo = AddLabel(this, SaveToLabel);
     FFileName = AddEdit(this, {ctl::ExportFileName, 64, 144, 321});
     AddButtons<TExportPage>(this, Buttons);
@@ -75,7 +83,8 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
     const TLabelledControl rows[] = {{optionLabels[0], FExportOptions[0]},
                                      {optionLabels[1], FExportOptions[1]},
                                      {optionLabels[2], FExportOptions[2]},
-                                     {relativeLabel, FRelativePaths}};
+                                     {relativeLabel, FRelativePaths},
+                                     {coversLabel, FCovers}};
     const TLabelledControl kinds[] = {{optionLabels[3], FExportOptions[3]},
                                       {optionLabels[4], FExportOptions[4]},
                                       {optionLabels[5], FExportOptions[5]},
@@ -173,7 +182,11 @@ void TExportPage::SaveList()
         const int index = rows == erQueue ? S.Library.IndexOf(S.Queue.Id(row)) : row;
         return index >= 0 ? S.Library.FactsAt(index) : std::nullopt;
     };
-    SaveSongList(fileName, source, *format, FRelativePaths->Checked() ? TListPaths::Relative : TListPaths::Absolute);
+    TMakeHtmlPictures pictures;
+    if (*format == TListFormat::Html && FCovers->Checked())
+        pictures = [&fileName](const std::vector<std::string>& songFiles) { return WriteHtmlCovers(songFiles, fileName); };
+    SaveSongList(fileName, source, *format, FRelativePaths->Checked() ? TListPaths::Relative : TListPaths::Absolute,
+                 pictures);
     // Only a written file moves the dialog's starting folder and leaves the
     // page; a failure has been reported by the guard and the page stays.
     S.Settings.ListDialogFolder = ExtractFilePath(fileName);

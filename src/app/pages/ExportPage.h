@@ -43,6 +43,7 @@ private:
     TOptionImage* FExportOptions[7] = {}; // in the order of the Options table
     TOptionImage* FRelativePaths = nullptr; // M3U8 and XSPF paths relative to the list
     QLineEdit* FFileName = nullptr;
+    TOptionImage* FCovers = nullptr; // small cover pictures beside an HTML page
 };
 
 } // namespace zarlo

@@ -4,6 +4,7 @@
 #include "app/ErrorGuard.h"
 #include "app/PageHost.h"
 
+#include "media/ui/CoverView.h"
 #include "platform/Fonts.h"
 #include "platform/ShellOpen.h"
 #include "player/PlayerEngine.h"
@@ -72,6 +73,10 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     AddButtons<TPlayerPanel>(this, Buttons);
     ShowButtonKeysInToolTips();
     AddSliders();
+    FCover = new TCoverView(this);
+    FCover->setObjectName(QString::fromLatin1(ctl::PanelCover));
+    FCover->setGeometry(art::PanelCoverRect);
+    connect(&FCovers, &TCoverLoader::Ready, this, [this](const TCoverImage& c) { TakeCover(c); });
 
     auto* line = new QFrame(this); // Shape6
     line->setGeometry(2, 37, 380, 1);
@@ -122,14 +127,14 @@ void TPlayerPanel::AddSliders()
 {
     FPositionSlider = new TSlider(this, 0, 300, 1, 0);
     FPositionSlider->setObjectName(QString::fromLatin1(ctl::PositionSlider));
-    FPositionSlider->setGeometry(86, 21, 200, 14);
+    FPositionSlider->setGeometry(86, 21, 164, 14);
     FPositionSlider->setToolTip(QCoreApplication::translate("Zarlo", "Position"));
     FPositionSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Position"));
     FPositionSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnPositionMoved(); }); };
     FPositionSlider->Model().OnStopTracking = [this] { Guard([this] { FPlayback.OnPositionReleased(); }); };
     FVolumeSlider = new TSlider(this, 0, 65535, 100, 65535);
     FVolumeSlider->setObjectName(QString::fromLatin1(ctl::VolumeSlider));
-    FVolumeSlider->setGeometry(296, 21, 86, 14);
+    FVolumeSlider->setGeometry(256, 21, 80, 14);
     FVolumeSlider->setToolTip(QCoreApplication::translate("Zarlo", "Volume"));
     FVolumeSlider->setAccessibleName(QCoreApplication::translate("Zarlo", "Volume"));
     FVolumeSlider->Model().OnChange = [this] { Guard([this] { FPlayback.OnVolumeMoved(); }); };
@@ -282,6 +287,39 @@ TSliderValue& TPlayerPanel::VolumeValue() { return FVolumeSlider->Model(); }
 
 void TPlayerPanel::SetNowPlaying(const std::string& line) { FNowPlaying->setText(FromLocal(line)); }
 
+void TPlayerPanel::HidePlayerPanel()
+{
+    hide();
+    // The next song's slide shows no cover of this one.
+    FCoverSong.clear();
+    FCoverShown = {};
+    FCover->SetImage({});
+}
+
+void TPlayerPanel::ShowSongCover(const std::string& path)
+{
+    // The placeholder at once, so the song before's cover never shows with
+    // this song; a cover the cache holds replaces it before any paint.
+    FCoverSong = path;
+    FCoverShown = {};
+    FCover->SetImage({});
+    FCovers.Request(path, FCover->DeviceSize());
+}
+
+void TPlayerPanel::TakeCover(const TCoverImage& cover)
+{
+    // An answer for a song before, or for another ratio of pixels, is late.
+    if (cover.SongPath != FCoverSong || cover.Box != FCover->DeviceSize())
+        return;
+    FCoverShown = cover;
+    FCover->SetImage(cover.Image);
+}
+
+std::string TPlayerPanel::CoverFileOf(const std::string& path) const
+{
+    return FCoverShown.SongPath == path ? FCoverShown.CacheFile : std::string();
+}
+
 void TPlayerPanel::ShowQueuePanel(bool shown, const std::string& caption)
 {
     FQueuePanel->setText(FromLocal(caption));
@@ -386,6 +424,8 @@ TSongShown TPanelControls::Song()
     }
     return s;
 }
+
+std::string TPanelControls::CoverFile() { return HasPlayer() ? FPanel.CoverFileOf(FPlayer->InputName()) : std::string(); }
 
 std::int64_t TPanelControls::PositionMs()
 {

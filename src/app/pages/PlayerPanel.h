@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/pages/Page.h"
+#include "media/ui/CoverImages.h"
 #include "player/LevelMeter.h"
 #include "player/Playback.h"
 #include "player/PlayerControls.h"
@@ -26,6 +27,7 @@
 namespace zarlo {
 
 class TClickArea;
+class TCoverView;
 class TElPlayer;
 class TGauge;
 class TSlider;
@@ -89,6 +91,15 @@ public:
     QTimer& PositionTick() noexcept { return FPositionTick; }
     QTimer& MoveOnTick() noexcept { return FMoveOnTick; }
 
+    // The cover of the song that plays, beside the volume slider: read on
+    // the loader's thread as the song opens; the placeholder until then and
+    // where there is none.
+    TCoverView* CoverView() const noexcept { return FCover; }
+    TCoverLoader& Covers() noexcept { return FCovers; }
+    // The cover's file in the cover cache folder when the cover shown is
+    // that of the song file path; "" otherwise.
+    std::string CoverFileOf(const std::string& path) const;
+
 protected:
     bool event(QEvent* e) override;
 
@@ -100,7 +111,7 @@ private:
     void ShowControls(bool shown);
 
     // IPlaybackUi
-    void HidePlayerPanel() override { hide(); }
+    void HidePlayerPanel() override;
     void SetPositionTickRunning(bool enabled) override;
     TSliderValue& PositionValue() override;
     TSliderValue& VolumeValue() override;
@@ -113,6 +124,8 @@ private:
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override;
     void ReportError(const std::string& text) override { Host.ReportError(text); }
+    void ShowSongCover(const std::string& path) override;
+    void TakeCover(const TCoverImage& cover);
 
     TPlayback FPlayback;
     TLevelMeter FMeter;
@@ -127,6 +140,10 @@ private:
     TLineLabel* FNowPlaying = nullptr;
     QLabel* FQueuePanel = nullptr; // on the Browse page, over the list
     int FSlideSteps = 0;
+    TCoverView* FCover = nullptr;
+    TCoverLoader FCovers{true};
+    std::string FCoverSong; // the song whose cover is asked for
+    TCoverImage FCoverShown;
 };
 
 // The player panel's controls for the media keys and the desktop's sound
@@ -152,6 +169,7 @@ public:
     void SetVolume(int value) override;
     void Raise() override;
     void Quit() override;
+    std::string CoverFile() override;
 
 private:
     void Guard(const std::function<void()>& action);

@@ -6,6 +6,7 @@
 #include "library/LibrarySearch.h"
 #include "library/ui/BrowsePlacement.h"
 #include "library/ui/SongDetailsBox.h"
+#include "media/ui/CoverView.h"
 #include "skin/Artwork.h"
 #include "skin/Skin.h"
 
@@ -417,6 +418,8 @@ void TBrowseList::ForgetHoverCell()
     FHoverRow = -1;
     if (FDetails)
         FDetails->hide();
+    if (FDetailsCover)
+        FDetailsCover->hide();
 }
 
 void TBrowseList::Hover(const QPoint& at)
@@ -435,10 +438,14 @@ void TBrowseList::Hover(const QPoint& at)
         return;
     const QRect r = visualRect(cell);
     const std::optional<QStringList> lines = DetailsOf ? DetailsOf(cell.row()) : std::nullopt;
-    if (lines)
+    if (lines) {
         ShowDetails(r.top() + r.height() + DetailsBelowRow, *lines);
-    else if (FDetails)
+        if (DetailsShown)
+            DetailsShown(cell.row());
+    } else if (FDetails) {
         FDetails->hide();
+        FDetailsCover->hide();
+    }
     // Remembered after a failed analysis too, so the file is not read again
     // while the pointer stays on the icon.
     FHoverCol = cell.column();
@@ -456,6 +463,17 @@ void TBrowseList::ShowDetails(int top, const QStringList& lines)
     FDetails->move(viewport()->mapTo(host, QPoint(DetailsLeft, top)));
     FDetails->show();
     FDetails->raise();
+    if (!FDetailsCover || FDetailsCover->parentWidget() != host) {
+        delete FDetailsCover;
+        FDetailsCover = new TCoverView(host);
+        FDetailsCover->setObjectName(QStringLiteral("mInfoCover"));
+        FDetailsCover->SetFramed(true);
+    }
+    FDetailsCover->setGeometry(FDetails->geometry().right() + 1 + DetailsCoverGap, FDetails->y(), DetailsCoverSize,
+                               DetailsCoverSize);
+    FDetailsCover->SetImage({});
+    FDetailsCover->show();
+    FDetailsCover->raise();
 }
 
 } // namespace zarlo

@@ -19,6 +19,7 @@
 
 namespace zarlo {
 
+class TCoverView;
 class TSongDetailsBox;
 namespace art {
 enum class TSymbol;
@@ -101,6 +102,11 @@ public:
     void ForgetHoverCell();
     // The details box (mInfo); null until it was first needed.
     TSongDetailsBox* DetailsBox() const noexcept { return FDetails; }
+    // The song's cover beside the details box, at its top right, shown and
+    // hidden with it: the placeholder until the page gives the picture.
+    // Null until the box was first needed.
+    TCoverView* DetailsCover() const noexcept { return FDetailsCover; }
+    static constexpr int DetailsCoverSize = 57, DetailsCoverGap = 2;
 
     // Set by the page. While QueueShown answers true the pointer shows no
     // details. DetailsOf gives the details lines of a song row's file, or
@@ -108,6 +114,8 @@ public:
     std::function<bool()> QueueShown;
     TBrowseDelegate& Delegate() const noexcept { return *FDelegate; }
     std::function<std::optional<QStringList>(int row)> DetailsOf;
+    // Told when the details box comes up for a song row, to ask for its cover.
+    std::function<void(int row)> DetailsShown;
     // Text typed on the list (letters, digits, signs): when this answers
     // true the page took it (for the search line); otherwise the list moves
     // to the next row starting with what was typed since the last pause.
@@ -151,6 +159,7 @@ private:
     TBrowseModel* FModel;
     TBrowseDelegate* FDelegate;
     TSongDetailsBox* FDetails = nullptr;
+    TCoverView* FDetailsCover = nullptr;
     int FHoverCol = -1, FHoverRow = -1;
     // What was typed for type-ahead and when the last key came.
     QString FTyped;

@@ -108,6 +108,9 @@ QVariantMap TMediaKeys::Metadata() const
     if (!song.Path.empty())
         m.insert(QStringLiteral("xesam:url"),
                  QString::fromLatin1(QUrl::fromLocalFile(QString::fromLocal8Bit(song.Path)).toEncoded()));
+    if (const std::string cover = Controls.CoverFile(); !cover.empty())
+        m.insert(QStringLiteral("mpris:artUrl"),
+                 QString::fromLatin1(QUrl::fromLocalFile(QString::fromLocal8Bit(cover)).toEncoded()));
     return m;
 }
 
