@@ -65,6 +65,7 @@ constexpr TColumn ColumnsVersion2[] = {
     {"file_size", "INTEGER", true, false}, {"file_mtime", "INTEGER", true, false}, {"added", "INTEGER", true, false},
     {"play_count", "INTEGER", true, false}, {"last_played", "INTEGER", true, false},
     {"rating", "INTEGER", true, false},    {"gain_track", "REAL", true, false},  {"gain_album", "REAL", true, false},
+    {"skip_count", "INTEGER", true, false},
     {"song_id", "INTEGER", true, false},
 };
 
@@ -133,7 +134,7 @@ std::string InsertRowSql(bool plain)
             sql += ",?";
         return sql + ")";
     }
-    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,?)";
+    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,0,?)";
 }
 
 std::string InsertSql(int rows, bool plain)
@@ -161,7 +162,7 @@ std::string SelectSql(const TTableLayout& layout, int count)
 enum TFactColumn {
     fcAlbum = 0, fcAlbumArtist, fcTrack, fcDisc, fcYear, fcGenre, fcLengthMs, fcCodec, fcBitrate, fcSampleRate,
     fcChannels, fcBits, fcFileSize, fcFileMtime, fcAdded, fcPlayCount, fcLastPlayed, fcRating, fcGainTrack,
-    fcGainAlbum, FactColumnCount
+    fcGainAlbum, fcSkipCount, FactColumnCount
 };
 static_assert(1 + LibraryFieldCount + FactColumnCount + 1 == InsertColumns);
 
@@ -199,6 +200,7 @@ int64_t FactNumber(const TSong& s, int f) noexcept
     case fcPlayCount: return s.PlayCount;
     case fcLastPlayed: return s.LastPlayed;
     case fcRating: return s.Rating;
+    case fcSkipCount: return s.SkipCount;
     default: return 0;
     }
 }
@@ -221,6 +223,7 @@ void SetFactNumber(TSong& s, int f, int64_t v) noexcept
     case fcPlayCount: s.PlayCount = i32(); break;
     case fcLastPlayed: s.LastPlayed = v; break;
     case fcRating: s.Rating = i32(); break;
+    case fcSkipCount: s.SkipCount = i32(); break;
     default: break;
     }
 }

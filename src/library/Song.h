@@ -62,6 +62,7 @@ struct TSong {
     int64_t LastPlayed = 0; // seconds since 1970 (UTC)
     int32_t Rating = 0;     // 0 none, else 1..5
     double GainTrack = 0, GainAlbum = 0; // dB
+    int32_t SkipCount = 0; // songs left early (before half and before 30 s)
 
     // Text number col (TLibraryColumn) of the eight.
     std::string& Text(int col) noexcept { return const_cast<std::string&>(std::as_const(*this).Text(col)); }
@@ -84,7 +85,7 @@ struct TSong {
         return Album.empty() && AlbumArtist.empty() && Genre.empty() && Codec.empty() && Track == 0 && Disc == 0 &&
                Year == 0 && LengthMs == 0 && Bitrate == 0 && SampleRate == 0 && Channels == 0 && Bits == 0 &&
                FileSize == 0 && FileMtime == 0 && Added == 0 && PlayCount == 0 && LastPlayed == 0 && Rating == 0 &&
-               GainTrack == 0 && GainAlbum == 0;
+               GainTrack == 0 && GainAlbum == 0 && SkipCount == 0;
     }
 
     bool operator==(const TSong&) const = default;

@@ -523,11 +523,12 @@ TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackAsVersion2)
                                                  "folder2", "folder3", "album", "album_artist", "track", "disc",
                                                  "year", "genre", "length_ms", "codec", "bitrate", "sample_rate",
                                                  "channels", "bits", "file_size", "file_mtime", "added", "play_count",
-                                                 "last_played", "rating", "gain_track", "gain_album", "song_id"}));
+                                                 "last_played", "rating", "gain_track", "gain_album", "skip_count",
+                                                 "song_id"}));
     // Nothing known beyond the texts: empty and 0; each song its identity.
     const auto facts = SqlRows(f, "SELECT album || genre || codec || album_artist, track + disc + year + length_ms + "
                                   "bitrate + sample_rate + channels + bits + file_size + file_mtime + added + "
-                                  "play_count + last_played + rating, gain_track + gain_album, song_id "
+                                  "play_count + last_played + rating + skip_count, gain_track + gain_album, song_id "
                                   "FROM library ORDER BY position");
     ASSERT_EQ(facts.size(), 4u);
     for (int r = 0; r < 4; ++r)
@@ -563,6 +564,7 @@ TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
     s.Rating = 4;
     s.GainTrack = -7.25;
     s.GainAlbum = 1.5;
+    s.SkipCount = 3;
     lib.Update(1, s);
     TTempDir dir;
     const std::string f = dir.File("facts.zdb");
@@ -586,9 +588,9 @@ TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
         create += row[0] + ";";
     RunSql(gaps, (create +
                      "INSERT INTO library VALUES(9,'b','','','n','/m/b.mp3','','','','Album B','',0,0,0,'',1234,'',"
-                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,7);"
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,0,7);"
                      "INSERT INTO library VALUES(5,'a','','','n','/m/a.mp3','','','','','',0,0,0,'',0,'',"
-                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,3);")
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,0,3);")
                      .c_str());
     TLibrary other;
     ASSERT_TRUE(LoadLibraryDatabase(other, gaps));
