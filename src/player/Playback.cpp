@@ -48,17 +48,23 @@ bool TPlayback::ListShown() const { return ViewShowsRows(D.ViewRows); }
 // ---------------------------------------------------------------------------
 // Starting a song
 
-void TPlayback::PlaySong(const TPlayQueue& queue, int place) { PlayStoredPath(std::string(queue.Text(lcPath, place))); }
+void TPlayback::PlaySong(const TPlayQueue& queue, int place)
+{
+    PlayStoredPath(std::string(queue.Text(lcPath, place)), queue.Id(place));
+}
 
-void TPlayback::PlaySong(const TLibrary& library, int row) { PlayStoredPath(library.Text(lcPath, row)); }
+void TPlayback::PlaySong(const TLibrary& library, int row) { PlayStoredPath(library.Text(lcPath, row), library.IdAt(row)); }
 
-void TPlayback::PlayStoredPath(const std::string& stored)
+void TPlayback::PlayStoredPath(const std::string& stored, TSongId id)
 {
     if (!ListShown())
         return;
     const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
+        const int started = FSongsStarted;
         StartSong(path);
+        if (FSongsStarted != started)
+            StartListening(id);
     } catch (const TElSException& e) {
         const bool continuous = FContinuous != TContinuousPlay::Off;
         // Continuous play moves on; asked before a box comes up, as the loop
@@ -97,6 +103,7 @@ void TPlayback::StartSong(const std::string& path)
         TElPlayer& p = Player();
         Ui.UnfoldPlayerPanel(true);
         if (p.PlayerMode() != esModeClosed) {
+            FinishListening(false);
             Ui.SetPositionTickRunning(false);
             position.SetEnabled(false);
             p.CloseInput();
@@ -234,6 +241,7 @@ void TPlayback::PreviousSong()
     }
     p.SetPosition(0);
     Ui.PositionValue().SetValue(0);
+    FListen.Seeked(0);
 }
 
 void TPlayback::Stop()
@@ -247,6 +255,8 @@ void TPlayback::Stop()
     const int mode = HasDecoder() ? Player().PlayerMode() : esModeClosed;
     if (mode == esModePlaying || mode == esModePaused) {
         TElPlayer& p = Player();
+        FListen.Heard(p.Position());
+        FinishListening(false);
         p.Stop();
         if (mode == esModePlaying)
             p.InitStream();
@@ -286,7 +296,9 @@ void TPlayback::OnPositionTick()
     }
     if (mode != esModePlaying && mode != esModePaused)
         return;
-    position.SetValue(p.Position() / 1000);
+    const int32_t at = p.Position();
+    FListen.Heard(at);
+    position.SetValue(at / 1000);
     Ui.VolumeValue().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
     if (FLineHeldTicks > 0) {
         --FLineHeldTicks;
@@ -299,6 +311,7 @@ void TPlayback::OnPositionTick()
 
 void TPlayback::EndOfSong()
 {
+    FinishListening(true);
     TSliderValue& position = Ui.PositionValue();
     position.SetValue(0);
     Ui.SetPositionTickRunning(false);
@@ -341,8 +354,11 @@ void TPlayback::OnPositionReleased()
         FAdvanceRequested = true;
         return;
     }
+    FListen.Heard(p.Position());
     p.SetPosition(position.Value() * 1000);
-    position.SetValue(p.Position() / 1000);
+    const int32_t at = p.Position();
+    FListen.Seeked(at);
+    position.SetValue(at / 1000);
 }
 
 void TPlayback::OnVolumeMoved()
@@ -527,12 +543,27 @@ void TPlayback::FollowJoin()
         FQueueIndex = row + 1;
     }
     p.SetInputName(ResolveStoredSongPath(std::string(D.Queue.Text(lcPath, row)), D.Settings, D.AppFolder));
+    FinishListening(true);
     ++FSongsStarted;
+    StartListening(D.Queue.Id(row));
     MarkPlayingRow(row);
     TSliderValue& position = Ui.PositionValue();
     position.SetValue(0);
     position.SetMax(p.StreamSize() / 1000);
     QueueFollowingSong();
+}
+
+void TPlayback::StartListening(TSongId id)
+{
+    // Asked of the player once per song, not per tick: a song's start pays
+    // for one call more.
+    FListen.Start(id, HasDecoder() ? Player().StreamSize() : 0);
+}
+
+void TPlayback::FinishListening(bool reachedEnd)
+{
+    const TListenTracker::TResult heard = FListen.Finish(reachedEnd);
+    CountListen(D.Library, heard.Song, heard.Outcome, UnixTimeNow());
 }
 
 void TPlayback::ToggleQueueView()

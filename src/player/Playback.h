@@ -13,6 +13,7 @@
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "player/ListeningCounts.h"
 #include "player/PlayQueue.h"
 #include "player/SliderValue.h"
 #include "settings/Settings.h"
@@ -153,6 +154,12 @@ public:
     // Songs the built-in player has started so far: a new number for each
     // start, also of the same song again.
     int SongsStarted() const noexcept { return FSongsStarted; }
+    // The song the built-in player has open (playing or paused) as its
+    // listening is followed; NoSongId when none.
+    TSongId ListenedSong() const noexcept { return FListen.Song(); }
+    // The song open is left as it stands (the window closing): its listening
+    // counts as far as it was heard.
+    void LeaveSong() { FinishListening(false); }
 
 private:
     TElPlayer& Player() const; // code 11 when the window has no player yet
@@ -164,7 +171,11 @@ private:
     void StartSong(const std::string& path);
     void TakeNowPlaying(const TPlayQueue& queue, int place);
     void TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored);
-    void PlayStoredPath(const std::string& stored);
+    void PlayStoredPath(const std::string& stored, TSongId id);
+    // The song followed so far is over (ran to its end, or was left): its
+    // play or skip is counted in the library.
+    void FinishListening(bool reachedEnd);
+    void StartListening(TSongId id);
     // A song that cannot be played: on the line when skipped, else in a box.
     void ReportUnplayableSong(const std::string& text, bool skipped);
     // The queue holds the one song that plays: nothing to skip to.
@@ -205,6 +216,7 @@ private:
     std::string FNowPlayingAuthor;
     int FNowPlayingDuration = 0;
     int FSongsStarted = 0;
+    TListenTracker FListen;
     // Position ticks that leave the "Now playing" line alone (a skipped song shown).
     static constexpr int SkipShownTicks = 4;
     int FLineHeldTicks = 0;
