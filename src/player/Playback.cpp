@@ -563,7 +563,8 @@ void TPlayback::StartListening(TSongId id)
 void TPlayback::FinishListening(bool reachedEnd)
 {
     const TListenTracker::TResult heard = FListen.Finish(reachedEnd);
-    CountListen(D.Library, heard.Song, heard.Outcome, UnixTimeNow());
+    if (CountListen(D.Library, heard.Song, heard.Outcome, UnixTimeNow()))
+        Ui.LibraryLearned();
 }
 
 void TPlayback::ToggleQueueView()

@@ -51,6 +51,8 @@ public:
     virtual bool OpenWithDefaultPlayer(const std::string& path) = 0;
     virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& workingFolder) = 0;
+    // Listening changed what the library knows of a song (its counts).
+    virtual void LibraryLearned() {}
     // Tells the user of a failure (a song file that is not there).
     virtual void ReportError(const std::string& text) = 0;
 
@@ -157,9 +159,6 @@ public:
     // The song the built-in player has open (playing or paused) as its
     // listening is followed; NoSongId when none.
     TSongId ListenedSong() const noexcept { return FListen.Song(); }
-    // The song open is left as it stands (the window closing): its listening
-    // counts as far as it was heard.
-    void LeaveSong() { FinishListening(false); }
 
 private:
     TElPlayer& Player() const; // code 11 when the window has no player yet

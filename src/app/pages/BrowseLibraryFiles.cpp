@@ -30,6 +30,7 @@ void TBrowsePage::NewLibrary()
     S.LibraryFileName.clear();
     S.Library.Clear();
     S.History.Clear();
+    S.Learned = false;
     ShowLibraryChanged();
     ResetFolderPath(S.FolderPath);
     Host.RefreshView();
@@ -63,6 +64,7 @@ void TBrowsePage::ReadLibraryFile(const std::string& name)
     S.Settings.LibraryDialogFolder = ExtractFilePath(name);
     ResetFolderPath(S.FolderPath);
     S.History.Clear();
+    S.Learned = false;
     ShowLibraryChanged();
     Host.RefreshView();
 }
@@ -104,6 +106,7 @@ void TBrowsePage::WriteLibrary(const std::string& fileName, TLibraryFormat forma
 {
     const TLibrarySaveResult result = WriteAnyLibrary(S.Library, fileName, format);
     S.History.MarkSaved();
+    S.Learned = false;
     ShowLibraryChanged();
     if (result.ShortenedEntries > 0)
         Host.Dialogs().ShowMessage(ShortenedEntriesMessage(result.ShortenedEntries));

@@ -441,4 +441,14 @@ void TPanelControls::Quit()
     QTimer::singleShot(0, FPanel.window(), [w = FPanel.window()] { w->close(); });
 }
 
+void TPlayerPanel::LibraryLearned()
+{
+    // Only a database file keeps counts: a library of records is not made
+    // to ask for a save it could not keep.
+    if (S.LibraryFormat != TLibraryFormat::Database)
+        return;
+    S.Learned = true;
+    ShowLibraryChanged();
+}
+
 } // namespace zarlo

@@ -111,6 +111,7 @@ private:
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override;
     void ReportError(const std::string& text) override { Host.ReportError(text); }
+    void LibraryLearned() override;
 
     TPlayback FPlayback;
     TLevelMeter FMeter;
