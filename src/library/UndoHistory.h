@@ -62,6 +62,9 @@ public:
     // the places they held. With no row left the table is one blank row.
     // Returns the count taken out.
     size_t RemoveRows(TLibrary& library, const std::vector<char>& drop);
+    // Sets the fields beyond the eight texts of a song (its rating, say),
+    // keeping the ones it held; fields equal to the song's are no change.
+    void SetFacts(TLibrary& library, int row, const TSong& facts);
 
     // True when nothing was changed.
     bool Empty() const noexcept { return FParts.empty(); }
@@ -77,7 +80,7 @@ public:
     std::vector<int> Redo(TLibrary& library);
 
 private:
-    enum class TPartKind : uint8_t { Cells, Appended, Removed };
+    enum class TPartKind : uint8_t { Cells, Appended, Removed, Facts };
     // A text of a song, found again by the song's identity (so a step
     // names songs, not places).
     struct TCell {
@@ -97,7 +100,8 @@ private:
         std::vector<TCell> Cells;
         // The songs out of the library, each with its identity: the added
         // ones after an undo, the removed ones after a redo (or the change
-        // itself).
+        // itself). Facts: the fields the songs do not hold now, each with
+        // the song's identity (texts empty).
         std::vector<TSong> Rows;
         size_t Count = 0;       // rows added or removed
         bool InTable = false;   // Appended/Removed: the rows are in the table
@@ -125,7 +129,7 @@ inline int AddTableRow(TLibrary& library, TTableChange* change)
 }
 
 // The kind of command a step undoes; the window may show it in a menu.
-enum class TUndoKind : uint8_t { Add, Import, Edit, Move, Rename, Delete, ClearSelection, ToggleMark };
+enum class TUndoKind : uint8_t { Add, Import, Edit, Move, Rename, Delete, ClearSelection, ToggleMark, Rate };
 
 // The result of an undo or a redo, for the window to show: the folder path
 // that was current when the change was made and the table rows it touched as

@@ -1,0 +1,43 @@
+#include "library/Ratings.h"
+
+#include "library/UndoHistory.h"
+
+#include <algorithm>
+
+namespace zarlo {
+
+std::vector<int> RatingTargets(const TLibrary& library, const TViewRows& view, int currentViewRow, bool queueShown)
+{
+    std::vector<int> rows;
+    for (int r = 0; r < library.Count(); ++r)
+        if (IsMarked(library.Text(lcMark, r)))
+            rows.push_back(r);
+    if (!rows.empty() || queueShown || currentViewRow < 0 || currentViewRow >= view.RowCount() ||
+        IsFolderRow(view, currentViewRow))
+        return rows;
+    const int current = ViewLibraryRow(library, view, currentViewRow);
+    if (current >= 0 && current < library.Count())
+        rows.push_back(current);
+    return rows;
+}
+
+std::vector<int> SetRating(TLibrary& library, const std::vector<int>& rows, int stars, TTableChange* change)
+{
+    stars = std::clamp(stars, 0, MaxRating);
+    std::vector<int> changed;
+    for (int r : rows) {
+        const TSong* known = library.FactsAt(r);
+        if ((known ? known->Rating : 0) == stars)
+            continue;
+        TSong facts = known ? *known : TSong();
+        facts.Rating = stars;
+        if (change)
+            change->SetFacts(library, r, facts);
+        else
+            library.UpdateFacts(r, facts);
+        changed.push_back(r);
+    }
+    return changed;
+}
+
+} // namespace zarlo
