@@ -1,5 +1,6 @@
 #include "library/Ratings.h"
 
+#include "common/Translate.h"
 #include "library/UndoHistory.h"
 
 #include <algorithm>
@@ -38,6 +39,24 @@ std::vector<int> SetRating(TLibrary& library, const std::vector<int>& rows, int 
         changed.push_back(r);
     }
     return changed;
+}
+
+std::vector<std::string> ListeningLines(const TLibrary& library, int row)
+{
+    std::vector<std::string> lines;
+    const TSong* facts = row >= 0 && row < library.Count() ? library.FactsAt(row) : nullptr;
+    if (!facts)
+        return lines;
+    if (facts->Rating > 0) {
+        std::string stars;
+        for (int i = 0; i < MaxRating; ++i)
+            stars += i < facts->Rating ? "\u2605" : "\u2606";
+        lines.push_back(FillIn(Tr("Library", "Rating: %1"), {stars}));
+    }
+    if (facts->PlayCount > 0 || facts->SkipCount > 0)
+        lines.push_back(FillIn(Tr("Library", "Plays: %1, skips: %2"),
+                               {std::to_string(facts->PlayCount), std::to_string(facts->SkipCount)}));
+    return lines;
 }
 
 } // namespace zarlo

@@ -5,6 +5,7 @@
 #include "library/FolderView.h"
 #include "library/Library.h"
 
+#include <string>
 #include <vector>
 
 namespace zarlo {
@@ -22,5 +23,10 @@ std::vector<int> RatingTargets(const TLibrary& library, const TViewRows& view, i
 // change when there is one (one undo step). Returns the rows whose rating
 // changed.
 std::vector<int> SetRating(TLibrary& library, const std::vector<int>& rows, int stars, TTableChange* change);
+
+// The lines of the song details box about listening to the library entry at
+// row: its rating as five stars, filled ones first ("Rating: ★★★☆☆"), and
+// its plays and skips; only what is known, none for a row of -1.
+std::vector<std::string> ListeningLines(const TLibrary& library, int row);
 
 } // namespace zarlo

@@ -11,6 +11,7 @@
 #include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/ListEditing.h"
+#include "library/Ratings.h"
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
@@ -166,6 +167,11 @@ void TBrowsePage::AddList()
     });
     FList->QueueShown = [this] { return S.QueueShown; };
     FList->DetailsOf = [this](int row) { return RowDetails(row); };
+    FList->SetRatingOf([this](int row) {
+        const int r = S.QueueShown ? -1 : ViewLibraryRow(S.Library, S.ViewRows, row);
+        const TSong* facts = r >= 0 ? S.Library.FactsAt(r) : nullptr;
+        return facts ? facts->Rating : 0;
+    });
 }
 
 std::optional<QStringList> TBrowsePage::RowDetails(int row) const
@@ -180,6 +186,8 @@ std::optional<QStringList> TBrowsePage::RowDetails(int row) const
         return std::nullopt;
     QStringList out;
     for (const std::string& l : lines.value_or(std::vector<std::string>{}))
+        out << FromLocal(l);
+    for (const std::string& l : ListeningLines(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row)))
         out << FromLocal(l);
     if (found) {
         const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row));
@@ -255,6 +263,11 @@ void TBrowsePage::AddKeys()
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &TBrowsePage::UndoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TBrowsePage::RedoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &TBrowsePage::RedoChange);
+    for (int stars = 0; stars <= MaxRating; ++stars) {
+        auto* rate = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_0 + stars)), this);
+        rate->setContext(Qt::WindowShortcut);
+        connect(rate, &QShortcut::activated, this, [this, stars] { Guard([this, stars] { RateSongs(stars); }); });
+    }
     FPlayerPanel->AddPlayerKeys(this);
     // Keys of the buttons: each does what its button does, and the button's
     // tool tip shows it. (An edit with the focus keeps Delete and Backspace.)
@@ -447,6 +460,17 @@ void TBrowsePage::ClearSelection()
                   [&](TTableChange* change) { changed = zarlo::ClearSelection(S.Library, S.QueueShown, change); });
     if (changed)
         Host.RefreshView();
+}
+
+void TBrowsePage::RateSongs(int stars)
+{
+    if (FImporting)
+        return;
+    const std::vector<int> targets = RatingTargets(S.Library, S.ViewRows, FList->CurrentRow(), S.QueueShown);
+    std::vector<int> changed;
+    ChangeLibrary(TUndoKind::Rate, [&](TTableChange* change) { changed = SetRating(S.Library, targets, stars, change); });
+    if (!changed.empty())
+        FList->viewport()->update();
 }
 
 void TBrowsePage::DeleteItem()

@@ -86,6 +86,9 @@ public:
     void ToggleCurrentMark();
     void ClearSelection();
     void DeleteItem();
+    // Ctrl+0 .. Ctrl+5: the selected songs, or the current one, get that
+    // many stars (one undo step).
+    void RateSongs(int stars);
     // The list's current row one up or down.
     void SelectRowAbove();
     void SelectRowBelow();

@@ -68,6 +68,11 @@ public:
     // The whole text of a cell that paint cuts short in that font and cell
     // width; empty when it fits or the cell shows no text.
     QString CutText(const QModelIndex& index, const QFont& font, int cellWidth) const;
+    // The stars (0..5) of a view row's song; unset: no stars are drawn.
+    std::function<int(int row)> RatingOf;
+    // Small stars at the right end of a song row's author cell, where its
+    // text leaves room for them.
+    static constexpr int StarSize = 6, StarGap = 1, MaxStars = 5;
 
 private:
     const TViewRows& FView;
@@ -77,6 +82,8 @@ private:
     mutable QPixmap FIcons[3];
     mutable qreal FIconDpr = 0;
     const QPixmap& Icon(art::TSymbol symbol, qreal dpr) const;
+    void PaintStars(QPainter* p, const QRect& cell, const QFont& font, const std::string& author, int stars,
+                    bool current) const;
 };
 
 class TBrowseList : public QTableView {
@@ -104,6 +111,8 @@ public:
     // nothing when the file gives none.
     std::function<bool()> QueueShown;
     std::function<std::optional<QStringList>(int row)> DetailsOf;
+    // The stars (0..5) of a view row's song, drawn small in its row.
+    void SetRatingOf(std::function<int(int row)> ratingOf);
     // Text typed on the list (letters, digits, signs): when this answers
     // true the page took it (for the search line); otherwise the list moves
     // to the next row starting with what was typed since the last pause.
