@@ -8,6 +8,7 @@
 #include "common/TextTable.h"
 #include "common/Translate.h"
 #include "media/ID3v2Tag.h"
+#include "media/RatingTags.h"
 #include "media/MpegAnalysis.h"
 #include "media/OtherSongFile.h"
 #include "media/TagText.h"
@@ -52,6 +53,8 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
         song.Author = TagTextToUtf8(id3v1.Artist(), tags.Charset);
         album = TagTextToUtf8(id3v1.Album(), tags.Charset);
     }
+
+    song.Rating = ReadRatingTag(path);
 
     TMPEGData data;
     const int result = other ? 0 : AnalyzeMPEGFile(data, path);

@@ -108,6 +108,7 @@ TEST_F(RatingKeysTest, SmallStarsShowInARatedRowAtBothPixelRatios)
         for (qreal dpr : {1.0, 2.0}) {
             QImage img(w.size() * dpr, QImage::Format_ARGB32);
             img.setDevicePixelRatio(dpr);
+            img.fill(Qt::white);
             w.render(&img);
             img.save(QString::fromLocal8Bit(shots) + QStringLiteral("/ratings-%1.png").arg(dpr));
         }
