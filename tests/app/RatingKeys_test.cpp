@@ -31,6 +31,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         return *Window;
     }
+    // The list's row of song i (a database library lists its views first).
+    int SongRow(int i) const
+    {
+        for (int r = 0; r < Window->ViewRows().RowCount(); ++r)
+            if (Window->ViewRows().Name(r) == "Song " + std::to_string(i))
+                return r;
+        return -1;
+    }
+    void Current(int song) { Window->List()->SetCurrentRow(SongRow(song)); }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
     {
         QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : Window.get();
@@ -63,7 +72,7 @@ protected:
 TEST_F(RatingKeysTest, KeysRateTheCurrentSongOrTheSelectedOnesAndUndoTakesItBack)
 {
     TMainWindow& w = Start("nnn");
-    w.List()->SetCurrentRow(1);
+    Current(1);
     for (int stars = 0; stars <= MaxRating; ++stars) {
         Key(Qt::Key_0 + stars);
         EXPECT_EQ(Ratings(), (std::vector<int>{0, stars, 0}));
@@ -74,9 +83,9 @@ TEST_F(RatingKeysTest, KeysRateTheCurrentSongOrTheSelectedOnesAndUndoTakesItBack
 
     // Space marks the current song and the one below; Ctrl+2 rates both.
     Key(Qt::Key_Space, Qt::NoModifier);
-    w.List()->SetCurrentRow(2);
+    Current(2);
     Key(Qt::Key_Space, Qt::NoModifier);
-    w.List()->SetCurrentRow(0);
+    Current(0);
     Key(Qt::Key_2);
     EXPECT_EQ(Ratings(), (std::vector<int>{0, 2, 2}));
     Key(Qt::Key_Z);
@@ -92,15 +101,15 @@ TEST_F(RatingKeysTest, KeysRateTheCurrentSongOrTheSelectedOnesAndUndoTakesItBack
 TEST_F(RatingKeysTest, SmallStarsShowInARatedRowAtBothPixelRatios)
 {
     TMainWindow& w = Start("nnn");
-    w.List()->SetCurrentRow(2);
+    Current(2);
     Key(Qt::Key_1);
-    w.List()->SetCurrentRow(0);
+    Current(0);
     Key(Qt::Key_5);
-    w.List()->SetCurrentRow(1);
+    Current(1);
     for (qreal dpr : {1.0, 2.0}) {
         SCOPED_TRACE(dpr);
-        EXPECT_EQ(StarPixels(1, dpr), 0) << "the current row draws its stars light, this one has none";
-        const int one = StarPixels(2, dpr), five = StarPixels(0, dpr);
+        EXPECT_EQ(StarPixels(SongRow(1), dpr), 0) << "the current row draws its stars light, this one has none";
+        const int one = StarPixels(SongRow(2), dpr), five = StarPixels(SongRow(0), dpr);
         EXPECT_GT(one, 0);
         EXPECT_GT(five, 3 * one) << "five stars against one";
     }

@@ -11,6 +11,7 @@
 #include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/ListEditing.h"
+#include "library/ListeningViews.h"
 #include "library/Ratings.h"
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
@@ -202,7 +203,12 @@ void TBrowsePage::AddSearch()
     FFind = new TFindAsYouType(S, FList, this, SearchLineRect);
     FFind->ResultShown = [this] { ShowSearchResult(); };
     FFind->FolderViewWanted = [this] {
+        if (ListeningViewOpen()) {
+            ShowListeningView(false);
+            return;
+        }
         BuildView(S.Library, S.FolderPath, S.ViewRows);
+        AddListeningViews();
         FList->Model().Reset();
         FList->SetCurrentRow(FFind->SavedRow());
         FList->verticalScrollBar()->setValue(FFind->SavedTop());
@@ -224,7 +230,21 @@ void TBrowsePage::AddSearch()
     connect(FList, &TBrowseList::escapePressed, this, [this] {
         if (FFind->IsOpen())
             Guard([this] { CloseSearch(); });
+        else if (ListeningViewOpen())
+            Guard([this] { CloseListeningView(); });
     });
+    // A listening view, like a search result, is put into the list a part
+    // at a time.
+    TBrowseModel& model = FList->Model();
+    model.RowsToFetch = [this, find = model.RowsToFetch] {
+        return ListeningViewOpen() && !FFind->ShowsResult() ? ListeningRowsToFetch() : find();
+    };
+    model.Fetch = [this, find = model.Fetch] {
+        if (ListeningViewOpen() && !FFind->ShowsResult())
+            FetchListeningRows();
+        else
+            find();
+    };
 }
 
 void TBrowsePage::AddPlayerPanel()
@@ -298,6 +318,11 @@ int TBrowsePage::HoverRow() const { return FList->HoverRow(); }
 
 void TBrowsePage::RefreshView()
 {
+    // An open listening view follows the library.
+    if (ListeningViewOpen() && !S.QueueShown) {
+        ShowListeningView(true);
+        return;
+    }
     BuildView(S.Library, S.FolderPath, S.ViewRows);
     ShowView();
 }
@@ -307,6 +332,8 @@ void TBrowsePage::ShowView()
     // The folder view's rows replace a search result: the search is over.
     if (FFind)
         FFind->Close();
+    FOpenView = -1;
+    AddListeningViews();
     FList->Model().Reset();
     FList->SetCurrentRow(0);
     FList->scrollToTop();
@@ -331,7 +358,8 @@ void TBrowsePage::ShowRowInfo(int row) { FInfoLine->setText(FromLocal(RowInfoTex
 void TBrowsePage::ArrangeBrowseList()
 {
     // A search result is a flat list from the top, as the queue's rows.
-    const int level = FFind && FFind->ShowsResult() ? 0 : S.FolderPath.Level;
+    // A listening view stands where a folder's songs would, under its name.
+    const int level = FFind && FFind->ShowsResult() ? 0 : ListeningViewOpen() ? 1 : S.FolderPath.Level;
     TListPlacement place = zarlo::ArrangeBrowseList(S.ViewRows, level, S.QueueShown);
     // The open player panel covers the list's lower rows: the list ends above it.
     if (FPlayerPanel && !FPlayerPanel->isHidden())
@@ -391,6 +419,10 @@ void TBrowsePage::ShowSearchResult()
 void TBrowsePage::OpenCurrentRow()
 {
     const int row = FList->CurrentRow();
+    if (const int view = S.QueueShown ? -1 : ListeningViewOfRow(S.ViewRows, row); view >= 0) {
+        OpenListeningView(view);
+        return;
+    }
     if (!IsFolderRow(S.ViewRows, row)) {
         // Opening a song always goes through the queue.
         PlaySelection();
@@ -410,6 +442,10 @@ void TBrowsePage::FolderUpKey()
 
 void TBrowsePage::GoUpOneFolder()
 {
+    if (ListeningViewOpen()) {
+        CloseListeningView();
+        return;
+    }
     FolderUp(S.FolderPath);
     Host.RefreshView();
     FList->ForgetHoverCell();
@@ -469,7 +505,11 @@ void TBrowsePage::RateSongs(int stars)
     const std::vector<int> targets = RatingTargets(S.Library, S.ViewRows, FList->CurrentRow(), S.QueueShown);
     std::vector<int> changed;
     ChangeLibrary(TUndoKind::Rate, [&](TTableChange* change) { changed = SetRating(S.Library, targets, stars, change); });
-    if (!changed.empty())
+    if (changed.empty())
+        return;
+    if (ListeningViewOpen())
+        ShowListeningView(true); // a rating may take a song into or out of the view
+    else
         FList->viewport()->update();
 }
 

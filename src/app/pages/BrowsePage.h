@@ -159,6 +159,16 @@ private:
     // The names a file dialog handed over whole; the others are named in a
     // message and left out.
     std::vector<std::string> KeepNamesPassedWhole(const std::vector<std::string>& names);
+    // The flat lists of listened songs at the top level (BrowseViews.cpp):
+    // the view v opened (its rows built anew, the current row kept when it
+    // still lists the same song), closed, and its next part fetched.
+    bool ListeningViewOpen() const noexcept { return FOpenView >= 0; }
+    void OpenListeningView(int v);
+    void ShowListeningView(bool keepCurrent);
+    void CloseListeningView();
+    void AddListeningViews();
+    int ListeningRowsToFetch() const;
+    void FetchListeningRows();
 
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;
@@ -168,6 +178,8 @@ private:
     TDropFiles* FDropTarget = nullptr;
     bool FImporting = false;
     TFindAsYouType* FFind = nullptr;
+    int FOpenView = -1;             // the listening view shown, -1 for none
+    std::vector<int> FListedRows;   // its library rows, in its order
 };
 
 } // namespace zarlo

@@ -148,7 +148,8 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     if (FView.Cell(vcMark, row) == ViewMarkPlaying)
         font.setBold(true);
     p->setFont(font);
-    const bool folder = IsFolderRow(FView, row);
+    // A row that opens a list of songs looks like a folder.
+    const bool folder = IsFolderRow(FView, row) || FView.Kind(row) == TViewRowKind::View;
     // The pixel ratio of what is really painted on (the screen, or an image
     // the list is rendered into).
     const QPaintDevice* target = p->paintEngine() ? p->paintEngine()->paintDevice() : nullptr;
