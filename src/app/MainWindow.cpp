@@ -233,6 +233,7 @@ void TMainWindow::StartUp()
     RemoveLeftoverTemps();
     ApplySettingsToControls();
     RefreshView();
+    FBrowse->ResumeLastSong();
     FCreating = false;
 }
 
@@ -413,6 +414,7 @@ void TMainWindow::closeEvent(QCloseEvent* e)
         }
         FClosed = true;
         FAbout->SetActive(false);
+        FBrowse->PlayerPanel()->NoteResumePoint();
         FPlayer.UnloadModule();
         // A settings file that cannot be written is said before the window
         // goes, with the place the settings were meant for; the old file

@@ -553,6 +553,40 @@ void TPlayback::FollowJoin()
     QueueFollowingSong();
 }
 
+bool TPlayback::OpenPausedAt(int row, int positionMs)
+{
+    if (!BuiltInPlays() || !ListShown() || row < 0 || row >= D.Library.Count())
+        return false;
+    TElPlayer& p = Player();
+    // Silent until paused: the moment between the start and the pause is
+    // not heard.
+    const std::uint16_t left = p.VolumeLeft(), right = p.VolumeRight();
+    p.SetVolumeLeft(0);
+    p.SetVolumeRight(0);
+    try {
+        TakeNowPlaying(D.Library.Text(lcTitle, row), D.Library.Text(lcAuthor, row), D.Library.Text(lcPath, row));
+        StartSong(ResolveStoredSongPath(D.Library.Text(lcPath, row), D.Settings, D.AppFolder));
+        p.Pause();
+        p.SetPosition(positionMs);
+    } catch (const TElSException&) {
+        p.SetVolumeLeft(left);
+        p.SetVolumeRight(right);
+        if (p.PlayerMode() != esModeClosed)
+            p.CloseInput();
+        Ui.SetPositionTickRunning(false);
+        Ui.FoldPlayerPanel();
+        Ui.HidePlayerPanel();
+        return false;
+    }
+    p.SetVolumeLeft(left);
+    p.SetVolumeRight(right);
+    StartListening(D.Library.IdAt(row));
+    FListen.Seeked(positionMs);
+    Ui.PositionValue().SetValue(positionMs / 1000);
+    OnPositionTick();
+    return true;
+}
+
 void TPlayback::StartListening(TSongId id)
 {
     // Asked of the player once per song, not per tick: a song's start pays

@@ -156,6 +156,11 @@ public:
     // Songs the built-in player has started so far: a new number for each
     // start, also of the same song again.
     int SongsStarted() const noexcept { return FSongsStarted; }
+    // Opens the library entry's song with the built-in player paused at
+    // positionMs (Play goes on from there), as the start-up does to go on
+    // where the last run stopped. Without the built-in player, or for a song
+    // that cannot be opened, nothing is opened and nothing is said; false.
+    bool OpenPausedAt(int row, int positionMs);
     // The song the built-in player has open (playing or paused) as its
     // listening is followed; NoSongId when none.
     TSongId ListenedSong() const noexcept { return FListen.Song(); }

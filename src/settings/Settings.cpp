@@ -1,4 +1,4 @@
-// Loading and storing the twenty-three settings of the settings file.
+// Loading and storing the twenty-six settings of the settings file.
 #include "settings/Settings.h"
 
 #include "common/AtomicFile.h"
@@ -114,7 +114,7 @@ const char* const ReplayGainWords[] = {"Off", "Track", "Album"};
 using TMember =
     std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag, TKeptText, TWordChoice>;
 
-// The twenty-three keys in the order they are written and read, each with the
+// The twenty-six keys in the order they are written and read, each with the
 // value it stands for.
 struct TField {
     const char* Key;
@@ -145,8 +145,11 @@ const TField Fields[] = {
     {"LIBCHARSET", TKeptText{&TSettings::LibCharset}},
     {"ARRANGE", &TSettings::Arrange},
     {"REPLAYGAIN", TWordChoice{&TSettings::ReplayGain, ReplayGainWords, 3}},
+    {"RESUME", TKeptFlag{&TSettings::Resume}},
+    {"RESUMESONG", &TSettings::ResumeSong},
+    {"RESUMEPOS", TNumber{&TSettings::ResumePosition, 0}},
 };
-static_assert(std::size(Fields) == 23);
+static_assert(std::size(Fields) == 26);
 
 bool IsKnownKey(std::string_view key)
 {

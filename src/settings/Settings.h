@@ -11,7 +11,7 @@
 
 namespace zarlo {
 
-// The twenty-three stored values, named by their key in the file.
+// The twenty-six stored values, named by their key in the file.
 struct TSettings {
     std::string SongDialogFolder, LibraryDialogFolder,
         ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
@@ -38,6 +38,12 @@ struct TSettings {
     // written "Off", "Track" or "Album".
     enum TReplayGain { ReplayGainOff = 0, ReplayGainTrack = 1, ReplayGainAlbum = 2 };
     int ReplayGain = ReplayGainOff;
+    // RESUME: closing while a song plays or is paused keeps the song
+    // (RESUMESONG: its stored path in the library) and its position
+    // (RESUMEPOS, milliseconds); the next start shows it there, paused.
+    bool Resume = true;
+    std::string ResumeSong;
+    int ResumePosition = 0;
     // "KEY=value" lines of keys this version does not know (written by a
     // newer one), in the file's order: written back after the known keys,
     // so going back to an older version loses nothing.
@@ -92,7 +98,7 @@ bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::st
 // with its section line.
 std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty-three "KEY=value" lines, in order, then s.NewerKeys. A text value
+// The twenty-six "KEY=value" lines, in order, then s.NewerKeys. A text value
 // that holds CR or LF cannot be stored in a line and is written empty.
 // SAVETYPE or SAVEGRID with no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);

@@ -127,18 +127,22 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 24u);
+    ASSERT_EQ(lines.size(), 27u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[23] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",   "AUTOLOAD",
+    const char* keys[26] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",   "AUTOLOAD",
                             "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE",  "LASTX",
                             "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID",  "SAVENAME",
-                            "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE",       "REPLAYGAIN"};
-    for (int i = 0; i < 23; ++i)
+                            "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE",       "REPLAYGAIN",
+                            "RESUME",     "RESUMESONG", "RESUMEPOS"};
+    for (int i = 0; i < 26; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");
     EXPECT_EQ(lines[15], "VOLUME=65535");
     EXPECT_EQ(lines[23], "REPLAYGAIN=Off");
+    EXPECT_EQ(lines[24], "RESUME=True");
+    EXPECT_EQ(lines[25], "RESUMESONG=");
+    EXPECT_EQ(lines[26], "RESUMEPOS=0");
 }
 
 TEST_F(MainWindowTest, StartupMessageIsShownOnceAfterTheWindowAppears)

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-three settings.
+// Loading and storing the twenty-six settings.
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
@@ -55,6 +55,9 @@ TSettings Sample()
     s.LibCharset = "CP1250";
     s.Arrange = true;
     s.ReplayGain = TSettings::ReplayGainAlbum;
+    s.Resume = false;
+    s.ResumeSong = "/m/\xc3\xa9t\xc3\xa9.mp3";
+    s.ResumePosition = 12300;
     return s;
 }
 
@@ -208,9 +211,9 @@ TEST(Settings, ADamagedFileNamesItsMissingKeysAndReadsNoCutLine)
         size_t Reset; // how many keys are named
         bool InternalPlayer;
     } cases[] = {
-        {"random bytes", random, 23, true},
-        {"empty", "", 23, true},
-        {"cut inside OWNER", whole.substr(0, owner + 8), 10, true},
+        {"random bytes", random, 26, true},
+        {"empty", "", 26, true},
+        {"cut inside OWNER", whole.substr(0, owner + 8), 13, true},
         // Cut at a line end, it looks like an older version's file: the keys
         // after OWNER keep their defaults without a word.
         {"cut after OWNER's line", whole.substr(0, owner + 13), 0, false},
@@ -281,7 +284,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 23u);
+    EXPECT_EQ(SettingsLines(s).size(), 26u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)

@@ -36,6 +36,11 @@ public:
     // from the top with the folder panels of the path; the list takes the
     // keyboard focus.
     void RefreshView();
+    // At start-up with RESUME: the song open when the program last closed,
+    // found by its stored path, is shown current in its folder and opened
+    // paused at its position. A song no longer in the library is passed over
+    // without a word.
+    void ResumeLastSong();
     // Shows the view rows as they stand (RefreshView without the rebuild).
     void ShowView();
     // The info line shows the file name of the song in that view row.

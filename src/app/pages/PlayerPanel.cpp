@@ -140,7 +140,27 @@ void TPlayerPanel::LoadFromSettings(const TSettings& s)
     FVolumeSlider->Model().SetValue(std::clamp(s.Volume, 0, 65535));
 }
 
-void TPlayerPanel::StoreToSettings(TSettings& s) const { s.Volume = FVolumeSlider->value(); }
+void TPlayerPanel::StoreToSettings(TSettings& s) const
+{
+    s.Volume = FVolumeSlider->value();
+    s.ResumeSong = FResumeSong;
+    s.ResumePosition = FResumePosition;
+}
+
+void TPlayerPanel::NoteResumePoint()
+{
+    FResumeSong.clear();
+    FResumePosition = 0;
+    TElPlayer* p = S.Player;
+    if (!S.Settings.Resume || !p || !p->Initialized())
+        return;
+    const int mode = p->PlayerMode();
+    const int row = S.Library.IndexOf(FPlayback.ListenedSong());
+    if ((mode != esModePlaying && mode != esModePaused) || row < 0)
+        return;
+    FResumeSong = S.Library.Text(lcPath, row);
+    FResumePosition = std::max(0, static_cast<int>(p->Position()));
+}
 
 // ---------------------------------------------------------------------------
 // The player's keys
