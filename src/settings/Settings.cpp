@@ -146,8 +146,8 @@ const TField Fields[] = {
     {"ARRANGE", &TSettings::Arrange},
     {"REPLAYGAIN", TWordChoice{&TSettings::ReplayGain, ReplayGainWords, 3}},
     {"RESUME", TKeptFlag{&TSettings::Resume}},
-    {"RESUMESONG", &TSettings::ResumeSong},
-    {"RESUMEPOS", TNumber{&TSettings::ResumePosition, 0}},
+    {"LASTSONG", &TSettings::ResumeSong},
+    {"LASTPOS", TNumber{&TSettings::ResumePosition, 0}},
 };
 static_assert(std::size(Fields) == 26);
 

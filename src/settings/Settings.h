@@ -39,8 +39,10 @@ struct TSettings {
     enum TReplayGain { ReplayGainOff = 0, ReplayGainTrack = 1, ReplayGainAlbum = 2 };
     int ReplayGain = ReplayGainOff;
     // RESUME: closing while a song plays or is paused keeps the song
-    // (RESUMESONG: its stored path in the library) and its position
-    // (RESUMEPOS, milliseconds); the next start shows it there, paused.
+    // (LASTSONG: its stored path in the library) and its position
+    // (LASTPOS, milliseconds); the next start shows it there, paused. (No
+    // key may begin with another key's name: a key is found by the start of
+    // its line.)
     bool Resume = true;
     std::string ResumeSong;
     int ResumePosition = 0;

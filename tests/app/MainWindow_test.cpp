@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
                             "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE",  "LASTX",
                             "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID",  "SAVENAME",
                             "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE",       "REPLAYGAIN",
-                            "RESUME",     "RESUMESONG", "RESUMEPOS"};
+                            "RESUME",     "LASTSONG", "LASTPOS"};
     for (int i = 0; i < 26; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
@@ -141,8 +141,8 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_EQ(lines[15], "VOLUME=65535");
     EXPECT_EQ(lines[23], "REPLAYGAIN=Off");
     EXPECT_EQ(lines[24], "RESUME=True");
-    EXPECT_EQ(lines[25], "RESUMESONG=");
-    EXPECT_EQ(lines[26], "RESUMEPOS=0");
+    EXPECT_EQ(lines[25], "LASTSONG=");
+    EXPECT_EQ(lines[26], "LASTPOS=0");
 }
 
 TEST_F(MainWindowTest, StartupMessageIsShownOnceAfterTheWindowAppears)

@@ -111,7 +111,10 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "TAGCHARSET=\r\n"
               "LIBCHARSET=CP1250\r\n"
               "ARRANGE=True\r\n"
-              "REPLAYGAIN=Album\r\n");
+              "REPLAYGAIN=Album\r\n"
+              "RESUME=False\r\n"
+              "LASTSONG=/m/\xc3\xa9t\xc3\xa9.mp3\r\n"
+              "LASTPOS=12300\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -363,4 +366,26 @@ TEST(Settings, CharsetKeysKeepTheirDefaultsInOlderFilesAndRoundTrip)
         EXPECT_EQ(back.TagCharset, c.Charset);
         EXPECT_EQ(back.LibCharset, c.LibCharset);
     }
+}
+
+TEST(Settings, NoKeyBeginsWithTheNameOfAnother)
+{
+    // A key is found by the start of its line: RESUME must not read the
+    // line of a key that begins with it.
+    std::vector<std::string> keys;
+    for (const std::string& l : SettingsLines(DefaultSettings("/opt/zarlo/")))
+        keys.push_back(l.substr(0, l.find('=')));
+    for (const std::string& a : keys)
+        for (const std::string& b : keys)
+            EXPECT_TRUE(a == b || b.rfind(a, 0) != 0) << b << " begins with " << a;
+    TSettings s = DefaultSettings("/opt/zarlo/");
+    s.Resume = false;
+    s.ResumeSong = "/m/a.mp3";
+    std::string text = "[ZARLO]\r\n";
+    for (const std::string& l : SettingsLines(s))
+        text += l + "\r\n";
+    TSettings back = DefaultSettings("/opt/zarlo/");
+    EXPECT_TRUE(ApplySettingsText(text, back).empty());
+    EXPECT_FALSE(back.Resume);
+    EXPECT_EQ(back.ResumeSong, "/m/a.mp3");
 }
