@@ -1,6 +1,10 @@
 #include "media/RatingTags.h"
 
+#include "common/FileReader.h"
+#include "media/ID3v2Tag.h"
+
 #include <taglib/fileref.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/popularimeterframe.h>
@@ -46,6 +50,41 @@ std::string FirstValue(const TagLib::PropertyMap& map, const char* key)
     return it == map.end() || it->second.isEmpty() ? std::string() : it->second.front().to8Bit(true);
 }
 
+// The stars of the POPM frame of the ID3v2 tag at the start of a file, read
+// from the tag's own bytes (TagLib would look through a whole MP3 file for
+// its first frame); -1 when the file begins with no ID3v2 tag.
+int StarsOfHeadTag(const std::string& path)
+{
+    TFileReader file;
+    if (!file.OpenExisting(path))
+        return -1;
+    unsigned char header[10];
+    size_t size = ID3v2TagSize(header, file.ReadAt(0, header, sizeof header));
+    if (size == 0)
+        return -1;
+    if (static_cast<int64_t>(size) > file.Size())
+        size = static_cast<size_t>(file.Size());
+    std::string bytes(size, '\0');
+    bytes.resize(file.ReadAt(0, bytes.data(), size));
+    TagLib::ByteVector data(bytes.data(), static_cast<unsigned>(bytes.size()));
+    TagLib::ByteVectorStream stream(data);
+    TagLib::MPEG::File tagOnly(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    TagLib::ID3v2::Tag* tag = tagOnly.isValid() ? tagOnly.ID3v2Tag(false) : nullptr;
+    const TagLib::ID3v2::PopularimeterFrame* popm = tag ? FirstPopm(*tag) : nullptr;
+    return popm ? StarsOfPopmByte(popm->rating()) : 0;
+}
+
+bool NamedMp3(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.size() - dot != 4)
+        return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == "mp3" || ext == "mp2" || ext == "mpa";
+}
+
 } // namespace
 
 int StarsOfPopmByte(int byte) noexcept
@@ -82,14 +121,17 @@ int StarsOfRatingField(std::string_view text) noexcept
 
 int ReadRatingTag(const std::string& path)
 {
+    // An ID3v2 tag at the start: its POPM frame (any kind of file may carry
+    // one). Another MP3 file has no rating.
+    if (const int stars = StarsOfHeadTag(path); stars >= 0)
+        return stars;
+    if (NamedMp3(path))
+        return 0;
     TagLib::FileRef ref(path.c_str(), false);
     if (ref.isNull())
         return 0;
-    if (auto* mp3 = dynamic_cast<TagLib::MPEG::File*>(ref.file())) {
-        TagLib::ID3v2::Tag* tag = mp3->ID3v2Tag(false);
-        const TagLib::ID3v2::PopularimeterFrame* popm = tag ? FirstPopm(*tag) : nullptr;
-        return popm ? StarsOfPopmByte(popm->rating()) : 0;
-    }
+    if (dynamic_cast<TagLib::MPEG::File*>(ref.file()))
+        return 0;
     const TagLib::PropertyMap map = ref.file()->properties();
     if (const std::string fmps = FirstValue(map, "FMPS_RATING"); !fmps.empty())
         return StarsOfFmpsRating(fmps);
