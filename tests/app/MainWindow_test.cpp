@@ -172,7 +172,8 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
                                    "SAVEGRID=3",        "SAVENAME=/out/list.html",
                                    "ID3V2=False",       "TAGCHARSET=CP1251",
                                    "LIBCHARSET=CP1252", "ARRANGE=True",
-                                   "REPLAYGAIN=Track"}));
+                                   "REPLAYGAIN=Track",  "RESUME=True",
+                                   "LASTSONG=",         "LASTPOS=0"}));
     TMainWindow& w = Start();
     EXPECT_TRUE(w.Settings().Arrange);
     EXPECT_EQ(w.Settings().ReplayGain, TSettings::ReplayGainTrack);
