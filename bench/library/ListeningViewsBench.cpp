@@ -34,7 +34,7 @@ const TLibrary& Listened(int n)
                 s.LastPlayed = Now - r;
             }
             if (r % 20 == 0)
-                s.Rating = 1 + r % 5;
+                s.Rating = 1 + (r / 20) % 5;
             l.UpdateFacts(r, s);
         }
         return l;

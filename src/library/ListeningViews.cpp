@@ -3,7 +3,9 @@
 #include "common/Translate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -28,33 +30,56 @@ const TSong& FactsOf(const TLibrary& library, int r) noexcept
     return facts ? *facts : NoFacts;
 }
 
-// Whether the song at r belongs to a view that looks only at its facts.
-bool InView(const TSong& s, TListeningView view, int64_t since) noexcept
+// A listed song: its row and the key its view sorts it by, highest first
+// (0 for a view in library order).
+struct TListed {
+    uint64_t Key;
+    int Row;
+};
+
+// The key of a song in a view that looks only at its facts, or nothing when
+// the song is not in it.
+std::optional<uint64_t> ViewKey(const TSong& s, TListeningView view, int64_t since) noexcept
 {
+    const auto u32 = [](int64_t v) { return static_cast<uint64_t>(std::clamp<int64_t>(v, 0, UINT32_MAX)); };
     switch (view) {
-    case TListeningView::RecentlyAdded: return s.Added > 0 && s.Added >= since;
-    case TListeningView::MostPlayed: return s.PlayCount > 0;
-    case TListeningView::NeverPlayed: return s.PlayCount == 0;
-    case TListeningView::TopRated: return s.Rating >= TopRating;
-    case TListeningView::MissingSongs: return false;
+    case TListeningView::RecentlyAdded:
+        if (s.Added > 0 && s.Added >= since)
+            return u32(s.Added);
+        break;
+    case TListeningView::MostPlayed:
+        if (s.PlayCount > 0)
+            return u32(s.PlayCount) << 32 | u32(s.LastPlayed);
+        break;
+    case TListeningView::NeverPlayed:
+        if (s.PlayCount == 0)
+            return 0;
+        break;
+    case TListeningView::TopRated:
+        if (s.Rating >= TopRating)
+            return u32(s.Rating);
+        break;
+    case TListeningView::MissingSongs: break;
     }
-    return false;
+    return std::nullopt;
 }
 
 // The blank entry of an empty library, or any entry without a path, is no song.
 bool IsSong(const TLibrary& library, int r) noexcept { return !library.Text(lcPath, r).empty(); }
 
-void ScanRange(const TLibrary& library, TListeningView view, int64_t since, int from, int to, std::vector<int>& out)
+void ScanRange(const TLibrary& library, TListeningView view, int64_t since, int from, int to,
+               std::vector<TListed>& out)
 {
+    out.reserve(static_cast<size_t>(to - from) / 2);
     for (int r = from; r < to; ++r)
-        if (InView(FactsOf(library, r), view, since) && IsSong(library, r))
-            out.push_back(r);
+        if (const std::optional<uint64_t> key = ViewKey(FactsOf(library, r), view, since); key && IsSong(library, r))
+            out.push_back({*key, r});
 }
 
-std::vector<int> ScanFacts(const TLibrary& library, TListeningView view, int64_t since)
+std::vector<TListed> ScanFacts(const TLibrary& library, TListeningView view, int64_t since)
 {
     const int n = library.Count();
-    std::vector<int> first, second;
+    std::vector<TListed> first, second;
     if (n < SplitScanFrom) {
         ScanRange(library, view, since, 0, n, first);
         return first;
@@ -73,12 +98,25 @@ std::vector<int> ScanFacts(const TLibrary& library, TListeningView view, int64_t
     return first;
 }
 
-// Sorts rows by a key, the highest first, equal keys in library order.
-template <typename TKey>
-void SortDescending(const TLibrary& library, std::vector<int>& rows, TKey key)
+// Sorts by key, the highest first, equal keys keeping their order (library
+// order): a stable radix sort by 16 bits at a time, passing over the digits
+// every key shares. Linear in the songs: a view of a million sorts in a few
+// milliseconds.
+void SortByKeyDescending(std::vector<TListed>& items)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](int a, int b) { return key(FactsOf(library, a)) > key(FactsOf(library, b)); });
+    std::vector<TListed> other(items.size());
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::vector<size_t> count(65537, 0);
+        for (const TListed& t : items)
+            ++count[((~t.Key >> shift) & 0xFFFF) + 1];
+        if (std::any_of(count.begin(), count.end(), [&](size_t c) { return c == items.size(); }))
+            continue; // one digit for all: nothing to order
+        for (size_t d = 1; d < count.size(); ++d)
+            count[d] += count[d - 1];
+        for (const TListed& t : items)
+            other[count[(~t.Key >> shift) & 0xFFFF]++] = t;
+        items.swap(other);
+    }
 }
 
 } // namespace
@@ -95,15 +133,12 @@ std::vector<int> ListeningViewRows(const TLibrary& library, TListeningView view,
                 rows.push_back(r);
         return rows;
     }
-    std::vector<int> rows = ScanFacts(library, view, now - RecentDays * 24 * 3600);
-    switch (view) {
-    case TListeningView::RecentlyAdded: SortDescending(library, rows, [](const TSong& s) { return s.Added; }); break;
-    case TListeningView::MostPlayed:
-        SortDescending(library, rows, [](const TSong& s) { return std::pair(s.PlayCount, s.LastPlayed); });
-        break;
-    case TListeningView::TopRated: SortDescending(library, rows, [](const TSong& s) { return s.Rating; }); break;
-    default: break;
-    }
+    std::vector<TListed> listed = ScanFacts(library, view, now - RecentDays * 24 * 3600);
+    if (view != TListeningView::NeverPlayed)
+        SortByKeyDescending(listed);
+    std::vector<int> rows(listed.size());
+    for (size_t i = 0; i < listed.size(); ++i)
+        rows[i] = listed[i].Row;
     return rows;
 }
 
