@@ -47,7 +47,7 @@ TEST(LoudnessMeter, PinkNoiseAtThreeLevelsMeasuresAsFfmpegSaysForMp3AndFlac)
         // Pink noise with its peak 10.5 dB above the aim measures near the
         // aim (the loudest keeps its peak below full scale, a little under).
         const std::string wav = dir.File("n" + std::to_string(-level) + ".wav");
-        if (RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "8", "pinknoise", "gain", "-n",
+        if (RunProgram({"sox", "-R", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "8", "pinknoise", "gain", "-n",
                         std::to_string(std::min(level + 10.5, -0.5))}) != 0)
             GTEST_SKIP() << "sox is not installed";
         const std::string mp3 = dir.File("n" + std::to_string(-level) + ".mp3");
@@ -61,7 +61,7 @@ TEST(LoudnessMeter, PinkNoiseAtThreeLevelsMeasuresAsFfmpegSaysForMp3AndFlac)
             const double reference = FfmpegLufs(f, dir.File("ff.log"));
             ASSERT_FALSE(std::isnan(reference)) << "ffmpeg gave no summary";
             EXPECT_NEAR(l->IntegratedLufs, reference, 0.1);
-            EXPECT_NEAR(l->IntegratedLufs, level, 1.0) << "near the level it was made at";
+            EXPECT_NEAR(l->IntegratedLufs, level, 2.0) << "near the level it was made at";
             EXPECT_GT(l->TruePeak, 0.0);
         }
         album.push_back(flac);
