@@ -16,6 +16,8 @@ PACKAGES=(
   libflac-dev libvorbis-dev libopusfile-dev libsndfile1-dev libwavpack-dev
   libavformat-dev libavcodec-dev libswresample-dev
   libsqlite3-dev sqlite3 libtag1-dev
+  # loudness measuring (EBU R128)
+  libebur128-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind

@@ -303,6 +303,34 @@
         <source>%1 entries know their album, track, year or stream facts, which the .zlb format does not keep. A Zarlo database (*.zdb) keeps them.</source>
         <translation>%1 Einträge kennen Album, Titelnummer, Jahr oder Angaben zum Datenstrom, die das .zlb-Format nicht speichert. Eine Zarlo-Datenbank (*.zdb) speichert sie.</translation>
     </message>
+    <message>
+        <source>Recently added</source>
+        <translation>Kürzlich hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Most played</source>
+        <translation>Am häufigsten gespielt</translation>
+    </message>
+    <message>
+        <source>Never played</source>
+        <translation>Nie gespielt</translation>
+    </message>
+    <message>
+        <source>Top rated</source>
+        <translation>Am besten bewertet</translation>
+    </message>
+    <message>
+        <source>Missing songs</source>
+        <translation>Fehlende Titel</translation>
+    </message>
+    <message>
+        <source>Rating: %1</source>
+        <translation>Bewertung: %1</translation>
+    </message>
+    <message>
+        <source>Plays: %1, skips: %2</source>
+        <translation>Gespielt: %1, übersprungen: %2</translation>
+    </message>
 </context>
 <context>
     <name>Media</name>

@@ -40,7 +40,11 @@ struct TAppState {
     // whether the library is as it was last loaded, saved or made new: the
     // window's "changed" state (the title's mark) follows it.
     TUndoHistory History;
-    bool LibraryChanged() const noexcept { return !History.IsAtSaved() || ChangedBesideHistory; }
+    bool LibraryChanged() const noexcept { return !History.IsAtSaved() || ChangedBesideHistory || Learned; }
+    // Listening changed a song's counts since the library was last loaded,
+    // saved or made new (no undo step: only a save keeps them, and only a
+    // .zdb file holds them).
+    bool Learned = false;
     TSettings Settings;
     // The Browse list shows the queue instead of the folder view.
     bool QueueShown = false;

@@ -251,6 +251,7 @@ void TMainWindow::StartUp()
     RefreshView();
     // What changed in the music folders while the program was closed.
     FBrowse->WalkMusicFoldersSoon();
+    FBrowse->ResumeLastSong();
     FCreating = false;
 }
 
@@ -435,6 +436,7 @@ void TMainWindow::closeEvent(QCloseEvent* e)
         }
         FClosed = true;
         FAbout->SetActive(false);
+        FBrowse->PlayerPanel()->NoteResumePoint();
         FPlayer.UnloadModule();
         // A settings file that cannot be written is said before the window
         // goes, with the place the settings were meant for; the old file

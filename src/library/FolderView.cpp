@@ -299,6 +299,12 @@ void TViewRows::SetFolderRow(int row, std::string_view name)
     FSongs[static_cast<size_t>(row)] = NoSongId;
 }
 
+void TViewRows::SetViewRow(int row, std::string_view name)
+{
+    SetFolderRow(row, name);
+    FKinds[static_cast<size_t>(row)] = TViewRowKind::View;
+}
+
 void TViewRows::SetSongRow(int row, std::string_view title, std::string_view author, std::string_view info,
                            std::string_view mark, TSongId song)
 {

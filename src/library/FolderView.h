@@ -48,6 +48,7 @@ enum class TViewRowKind : uint8_t {
     Folder, // a folder below the current one; its name in vcTitle
     Song,   // a song of the library (its identity)
     QueuedSong, // a song of the shown queue (its identity in the queue)
+    View,   // a flat list of songs at the top level (library/ListeningViews.h); its name in vcTitle
 };
 
 // The rows the Browse list shows: each of a kind, the song identity of a
@@ -96,6 +97,8 @@ public:
     void BlankRow(int row);
     // A folder row: name, no author or info, mark "n".
     void SetFolderRow(int row, std::string_view name);
+    // A row that opens a flat list of songs: name, no author or info, mark "n".
+    void SetViewRow(int row, std::string_view name);
     // A song row with its texts and the library song it stands for
     // (NoSongId for a song of the shown queue). A song whose author is
     // exactly SongAsFolderAuthor shows and is handled as a folder row

@@ -68,6 +68,7 @@ constexpr TColumn ColumnsVersion2[] = {
     {"file_size", "INTEGER", true, false}, {"file_mtime", "INTEGER", true, false}, {"added", "INTEGER", true, false},
     {"play_count", "INTEGER", true, false}, {"last_played", "INTEGER", true, false},
     {"rating", "INTEGER", true, false},    {"gain_track", "REAL", true, false},  {"gain_album", "REAL", true, false},
+    {"skip_count", "INTEGER", true, false},
     {"song_id", "INTEGER", true, false},
 };
 
@@ -87,7 +88,7 @@ constexpr TColumn ColumnsVersion3[] = {
     {"rating", "INTEGER", true, false},    {"gain_track", "REAL", true, false},  {"gain_album", "REAL", true, false},
     {"song_id", "INTEGER", true, false},   {"audio_hash", "INTEGER", true, false},
     {"audio_bytes", "INTEGER", true, false}, {"tag_digest", "INTEGER", true, false},
-    {"start_ms", "INTEGER", true, false},  {"end_ms", "INTEGER", true, false},
+    {"start_ms", "INTEGER", true, false},  {"end_ms", "INTEGER", true, false}, {"skip_count", "INTEGER", true, false},
 };
 
 struct TTableLayout {
@@ -156,7 +157,7 @@ std::string InsertRowSql(bool plain)
             sql += ",?";
         return sql + ")";
     }
-    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,?,0,0,0,0,0)";
+    return "(?,?,?,?,?,?,?,?,?,'','',0,0,0,'',0,'',0,0,0,0,0,0,0,0,0,0,0.0,0.0,?,0,0,0,0,0,0)";
 }
 
 std::string InsertSql(int rows, bool plain)
@@ -185,7 +186,7 @@ std::string SelectSql(const TTableLayout& layout, int count)
 enum TFactColumn {
     fcAlbum = 0, fcAlbumArtist, fcTrack, fcDisc, fcYear, fcGenre, fcLengthMs, fcCodec, fcBitrate, fcSampleRate,
     fcChannels, fcBits, fcFileSize, fcFileMtime, fcAdded, fcPlayCount, fcLastPlayed, fcRating, fcGainTrack,
-    fcGainAlbum, fcAudioHash, fcAudioBytes, fcTagDigest, fcStartMs, fcEndMs, FactColumnCount
+    fcGainAlbum, fcAudioHash, fcAudioBytes, fcTagDigest, fcStartMs, fcEndMs, fcSkipCount, FactColumnCount
 };
 // The column of a fact counted from the first after folder3: song_id
 // comes before the facts of version 3.
@@ -231,6 +232,7 @@ int64_t FactNumber(const TSong& s, int f) noexcept
     case fcTagDigest: return static_cast<int64_t>(s.TagDigest);
     case fcStartMs: return s.StartMs;
     case fcEndMs: return s.EndMs;
+    case fcSkipCount: return s.SkipCount;
     default: return 0;
     }
 }
@@ -258,6 +260,7 @@ void SetFactNumber(TSong& s, int f, int64_t v) noexcept
     case fcTagDigest: s.TagDigest = static_cast<uint64_t>(v); break;
     case fcStartMs: s.StartMs = std::max<int64_t>(v, 0); break;
     case fcEndMs: s.EndMs = std::max<int64_t>(v, 0); break;
+    case fcSkipCount: s.SkipCount = i32(); break;
     default: break;
     }
 }

@@ -20,7 +20,7 @@
 // written back as version 2.
 //
 // Version 3 adds, after song_id, audio_hash, audio_bytes, tag_digest,
-// start_ms and end_ms INTEGER NOT NULL (Song.h; a 64-bit hash as the signed
+// start_ms, end_ms and skip_count INTEGER NOT NULL (Song.h; a 64-bit hash as the signed
 // number of its bits; a track's start and end in its file in milliseconds,
 // 0 and 0 for a song that is its whole file).
 // Versions 1 and 2 are read (their songs know none of these) and written

@@ -62,6 +62,7 @@ struct TSong {
     int64_t LastPlayed = 0; // seconds since 1970 (UTC)
     int32_t Rating = 0;     // 0 none, else 1..5
     double GainTrack = 0, GainAlbum = 0; // dB
+    int32_t SkipCount = 0; // songs left early (before half and before 30 s)
 
     // A track of a file that holds several (a CUE sheet's): where it starts
     // and ends in the file, milliseconds from the file's start; EndMs 0 is
@@ -100,7 +101,7 @@ struct TSong {
                Year == 0 && LengthMs == 0 && Bitrate == 0 && SampleRate == 0 && Channels == 0 && Bits == 0 &&
                FileSize == 0 && FileMtime == 0 && Added == 0 && PlayCount == 0 && LastPlayed == 0 && Rating == 0 &&
                GainTrack == 0 && GainAlbum == 0 && StartMs == 0 && EndMs == 0 && AudioHash == 0 && AudioBytes == 0 &&
-               TagDigest == 0;
+               TagDigest == 0 && SkipCount == 0;
     }
 
     bool operator==(const TSong&) const = default;

@@ -11,7 +11,7 @@ namespace {
 // record's mask says field f follows.
 enum TFact {
     fAlbum, fAlbumArtist, fGenre, fCodec, // shared texts, by number
-    fTrack, fDisc, fYear, fBitrate, fSampleRate, fChannels, fBits, fPlayCount, fRating, // int32
+    fTrack, fDisc, fYear, fBitrate, fSampleRate, fChannels, fBits, fPlayCount, fRating, fSkipCount, // int32
     fLengthMs, fFileSize, fFileMtime, fAdded, fLastPlayed, fStartMs, fEndMs, fAudioBytes, // int64
     fAudioHash, fTagDigest, // uint64, kept as the int64 of the same bits
     fGainTrack, fGainAlbum, // double
@@ -35,7 +35,7 @@ template <class TS>
 auto Int32Of(TS& s, int f) -> decltype(&s.Track)
 {
     decltype(&s.Track) const fields[] = {&s.Track,    &s.Disc, &s.Year,      &s.Bitrate, &s.SampleRate,
-                                         &s.Channels, &s.Bits, &s.PlayCount, &s.Rating};
+                                         &s.Channels, &s.Bits, &s.PlayCount, &s.Rating,  &s.SkipCount};
     return fields[f - fTrack];
 }
 

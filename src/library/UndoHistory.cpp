@@ -125,9 +125,56 @@ size_t TTableChange::RemoveRows(TLibrary& library, const std::vector<char>& drop
     return count;
 }
 
+namespace {
+
+// The fields beyond the eight texts of the entry at row, without identity.
+TSong FactsOf(const TLibrary& library, int row)
+{
+    TSong facts = library.FactsAt(row).value_or(TSong());
+    facts.Id = NoSongId;
+    return facts;
+}
+
+} // namespace
+
+void TTableChange::SetFacts(TLibrary& library, int row, const TSong& facts)
+{
+    TSong wanted = facts;
+    wanted.Id = NoSongId;
+    for (int c = 0; c < LibraryFieldCount; ++c)
+        wanted.Text(c).clear();
+    TSong before = FactsOf(library, row);
+    if (before == wanted)
+        return;
+    library.UpdateFacts(row, wanted);
+    if (FAddedFrom >= 0 && row >= FAddedFrom)
+        return;
+    if (FParts.empty() || FParts.back().Kind != TPartKind::Facts)
+        FParts.push_back(TPart(TPartKind::Facts));
+    before.Id = library.IdAt(row);
+    FParts.back().Rows.push_back(std::move(before));
+}
+
 void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vector<int>& touched)
 {
     switch (part.Kind) {
+    case TPartKind::Facts: {
+        const auto swapFacts = [&](TSong& held) {
+            const int row = library.IndexOf(held.Id);
+            if (row < 0)
+                return; // cannot happen: the steps after this one are undone
+            TSong now = FactsOf(library, row);
+            library.UpdateFacts(row, held);
+            now.Id = held.Id;
+            held = std::move(now);
+            touched.push_back(row);
+        };
+        if (backwards)
+            std::for_each(part.Rows.rbegin(), part.Rows.rend(), swapFacts);
+        else
+            std::for_each(part.Rows.begin(), part.Rows.end(), swapFacts);
+        break;
+    }
     case TPartKind::Edited: {
         // A song edited twice in one part (not right after) is kept twice:
         // taken in reverse order backwards, the first kept is put back last.

@@ -81,6 +81,9 @@ public:
     // the places they held. With no row left the table is one blank row.
     // Returns the count taken out.
     size_t RemoveRows(TLibrary& library, const std::vector<char>& drop);
+    // Sets the fields beyond the eight texts of a song (its rating, say),
+    // keeping the ones it held; fields equal to the song's are no change.
+    void SetFacts(TLibrary& library, int row, const TSong& facts);
 
     // Joins what the change did outside the library to it (one per change;
     // a second replaces the first).
@@ -102,7 +105,7 @@ public:
     std::vector<int> Redo(TLibrary& library);
 
 private:
-    enum class TPartKind : uint8_t { Edited, Appended, Removed };
+    enum class TPartKind : uint8_t { Edited, Appended, Removed, Facts };
     // A song as it was before an edit, whole, with its identity, and the
     // texts the edit gave it (the others left empty in After: they are
     // Before's).
@@ -124,7 +127,8 @@ private:
         std::vector<TEdit> Edited;
         // The songs out of the library, each with its identity: the added
         // ones after an undo, the removed ones after a redo (or the change
-        // itself).
+        // itself). Facts: the fields the songs do not hold now, each with
+        // the song's identity (texts empty).
         std::vector<TSong> Rows;
         size_t Count = 0;       // rows added or removed
         bool InTable = false;   // Appended/Removed: the rows are in the table
@@ -154,7 +158,7 @@ inline int AddTableRow(TLibrary& library, TTableChange* change)
 }
 
 // The kind of command a step undoes; the window may show it in a menu.
-enum class TUndoKind : uint8_t { Add, Import, Edit, Move, Rename, Delete, ClearSelection, ToggleMark };
+enum class TUndoKind : uint8_t { Add, Import, Edit, Move, Rename, Delete, ClearSelection, ToggleMark, Rate };
 
 // The result of an undo or a redo, for the window to show: the folder path
 // that was current when the change was made and the table rows it touched as

@@ -9,6 +9,7 @@
 #include "common/TextTable.h"
 #include "common/Translate.h"
 #include "media/ID3v2Tag.h"
+#include "media/RatingTags.h"
 #include "media/MpegAnalysis.h"
 #include "media/OtherSongFile.h"
 #include "media/SongKind.h"
@@ -184,6 +185,7 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
     }
     if (result > 0) // the file became unreadable after its tag was read
         TFileError::Raise(result);
+    song.Rating = ReadRatingTag(path);
     const int seconds = other ? static_cast<int>(other->LengthMs / 1000) : data.Duration;
     song.Info = result == 0 ? FormatDurationColon(seconds) : std::string();
     out.Stream = result == 0 && (other || data.FileLength > 0);

@@ -51,13 +51,13 @@ bool TPlayback::ListShown() const { return ViewShowsRows(D.ViewRows); }
 void TPlayback::PlaySong(const TPlayQueue& queue, int place)
 {
     FRunNext = FRunLast = -1;
-    PlayStoredPath(std::string(queue.Text(lcPath, place)), SpanOf(queue.Id(place)));
+    PlayStoredPath(std::string(queue.Text(lcPath, place)), queue.Id(place), SpanOf(queue.Id(place)));
 }
 
 void TPlayback::PlaySong(const TLibrary& library, int row)
 {
     FRunNext = FRunLast = -1;
-    PlayStoredPath(library.Text(lcPath, row), SpanOf(library.IdAt(row)));
+    PlayStoredPath(library.Text(lcPath, row), library.IdAt(row), SpanOf(library.IdAt(row)));
 }
 
 TPlayback::TSpan TPlayback::SpanOf(TSongId id) const
@@ -86,9 +86,11 @@ void TPlayback::FollowTrackStart()
     const TSpan next = SpanOf(D.Queue.Id(FRunNext));
     if (Player().Position() < next.StartMs)
         return;
+    FinishListening(true);
     TakeNowPlaying(D.Queue, FRunNext);
     MarkPlayingRow(FRunNext);
     ++FSongsStarted;
+    StartListening(D.Queue.Id(FRunNext));
     FSpan = next;
     FQueueIndex = FRunNext + 1;
     FRunNext = FRunNext < FRunLast ? FRunNext + 1 : -1;
@@ -98,13 +100,16 @@ void TPlayback::FollowTrackStart()
     FNowPlayingDuration = position.Max();
 }
 
-void TPlayback::PlayStoredPath(const std::string& stored, TSpan span)
+void TPlayback::PlayStoredPath(const std::string& stored, TSongId id, TSpan span)
 {
     if (!ListShown())
         return;
     const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
+        const int started = FSongsStarted;
         StartSong(path, span);
+        if (FSongsStarted != started)
+            StartListening(id);
     } catch (const TElSException& e) {
         const bool continuous = FContinuous != TContinuousPlay::Off;
         // Continuous play moves on; asked before a box comes up, as the loop
@@ -143,6 +148,7 @@ void TPlayback::StartSong(const std::string& path, TSpan span)
         TElPlayer& p = Player();
         Ui.UnfoldPlayerPanel(true);
         if (p.PlayerMode() != esModeClosed) {
+            FinishListening(false);
             Ui.SetPositionTickRunning(false);
             position.SetEnabled(false);
             p.CloseInput();
@@ -294,6 +300,7 @@ void TPlayback::PreviousSong()
     }
     p.SetPosition(static_cast<std::int32_t>(FSpan.StartMs));
     Ui.PositionValue().SetValue(0);
+    FListen.Seeked(0);
 }
 
 void TPlayback::Stop()
@@ -307,6 +314,8 @@ void TPlayback::Stop()
     const int mode = HasDecoder() ? Player().PlayerMode() : esModeClosed;
     if (mode == esModePlaying || mode == esModePaused) {
         TElPlayer& p = Player();
+        FListen.Heard(p.Position());
+        FinishListening(false);
         p.Stop();
         if (mode == esModePlaying)
             p.InitStream();
@@ -348,7 +357,9 @@ void TPlayback::OnPositionTick()
     if (mode != esModePlaying && mode != esModePaused)
         return;
     FollowTrackStart();
-    position.SetValue(static_cast<int>(std::max<int64_t>(0, p.Position() - FSpan.StartMs) / 1000));
+    const int32_t at = p.Position();
+    FListen.Heard(at);
+    position.SetValue(static_cast<int>(std::max<int64_t>(0, at - FSpan.StartMs) / 1000));
     Ui.VolumeValue().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
     if (FLineHeldTicks > 0) {
         --FLineHeldTicks;
@@ -361,6 +372,7 @@ void TPlayback::OnPositionTick()
 
 void TPlayback::EndOfSong()
 {
+    FinishListening(true);
     // A run of tracks ends at its last track's end, whether or not a tick
     // saw each track start (a fast output may play it between two ticks).
     if (FRunLast >= 0)
@@ -408,8 +420,11 @@ void TPlayback::OnPositionReleased()
         FAdvanceRequested = true;
         return;
     }
+    FListen.Heard(p.Position());
     p.SetPosition(static_cast<std::int32_t>(position.Value() * 1000 + FSpan.StartMs));
-    position.SetValue(static_cast<int>(std::max<int64_t>(0, p.Position() - FSpan.StartMs) / 1000));
+    const int32_t at = p.Position();
+    FListen.Seeked(at);
+    position.SetValue(static_cast<int>(std::max<int64_t>(0, at - FSpan.StartMs) / 1000));
 }
 
 void TPlayback::OnVolumeMoved()
@@ -501,7 +516,7 @@ void TPlayback::MoveOn()
             FRunLast = last;
             TSpan run = SpanOf(D.Queue.Id(i));
             run.EndMs = SpanOf(D.Queue.Id(last)).EndMs;
-            PlayStoredPath(std::string(D.Queue.Text(lcPath, i)), run);
+            PlayStoredPath(std::string(D.Queue.Text(lcPath, i)), D.Queue.Id(i), run);
         } else {
             PlaySong(D.Queue, i);
         }
@@ -614,12 +629,62 @@ void TPlayback::FollowJoin()
     FRunNext = FRunLast = -1;
     p.SetInputName(ResolveStoredSongPath(std::string(D.Queue.Text(lcPath, row)), D.Settings, D.AppFolder));
     Ui.ShowSongCover(p.InputName());
+    FinishListening(true);
     ++FSongsStarted;
+    StartListening(D.Queue.Id(row));
     MarkPlayingRow(row);
     TSliderValue& position = Ui.PositionValue();
     position.SetValue(0);
     position.SetMax(p.StreamSize() / 1000);
     QueueFollowingSong();
+}
+
+bool TPlayback::OpenPausedAt(int row, int positionMs)
+{
+    if (!BuiltInPlays() || !ListShown() || row < 0 || row >= D.Library.Count())
+        return false;
+    TElPlayer& p = Player();
+    // Silent until paused: the moment between the start and the pause is
+    // not heard.
+    const std::uint16_t left = p.VolumeLeft(), right = p.VolumeRight();
+    p.SetVolumeLeft(0);
+    p.SetVolumeRight(0);
+    try {
+        TakeNowPlaying(D.Library.Text(lcTitle, row), D.Library.Text(lcAuthor, row), D.Library.Text(lcPath, row));
+        StartSong(ResolveStoredSongPath(D.Library.Text(lcPath, row), D.Settings, D.AppFolder));
+        p.Pause();
+        p.SetPosition(positionMs);
+    } catch (const TElSException&) {
+        p.SetVolumeLeft(left);
+        p.SetVolumeRight(right);
+        if (p.PlayerMode() != esModeClosed)
+            p.CloseInput();
+        Ui.SetPositionTickRunning(false);
+        Ui.FoldPlayerPanel();
+        Ui.HidePlayerPanel();
+        return false;
+    }
+    p.SetVolumeLeft(left);
+    p.SetVolumeRight(right);
+    StartListening(D.Library.IdAt(row));
+    FListen.Seeked(positionMs);
+    Ui.PositionValue().SetValue(positionMs / 1000);
+    OnPositionTick();
+    return true;
+}
+
+void TPlayback::StartListening(TSongId id)
+{
+    // Asked of the player once per song, not per tick: a song's start pays
+    // for one call more.
+    FListen.Start(id, HasDecoder() ? Player().StreamSize() : 0);
+}
+
+void TPlayback::FinishListening(bool reachedEnd)
+{
+    const TListenTracker::TResult heard = FListen.Finish(reachedEnd);
+    if (CountListen(D.Library, heard.Song, heard.Outcome, UnixTimeNow()))
+        Ui.LibraryLearned();
 }
 
 void TPlayback::ToggleQueueView()

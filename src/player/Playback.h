@@ -13,6 +13,7 @@
 #include "common/TextTable.h"
 #include "library/FolderView.h"
 #include "library/LibraryFile.h"
+#include "player/ListeningCounts.h"
 #include "player/PlayQueue.h"
 #include "player/SliderValue.h"
 #include "settings/Settings.h"
@@ -50,6 +51,8 @@ public:
     virtual bool OpenWithDefaultPlayer(const std::string& path) = 0;
     virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& workingFolder) = 0;
+    // Listening changed what the library knows of a song (its counts).
+    virtual void LibraryLearned() {}
     // Tells the user of a failure (a song file that is not there).
     virtual void ReportError(const std::string& text) = 0;
     // The file the built-in player now plays (a song opened, or the module
@@ -164,6 +167,14 @@ public:
     // Songs the built-in player has started so far: a new number for each
     // start, also of the same song again.
     int SongsStarted() const noexcept { return FSongsStarted; }
+    // Opens the library entry's song with the built-in player paused at
+    // positionMs (Play goes on from there), as the start-up does to go on
+    // where the last run stopped. Without the built-in player, or for a song
+    // that cannot be opened, nothing is opened and nothing is said; false.
+    bool OpenPausedAt(int row, int positionMs);
+    // The song the built-in player has open (playing or paused) as its
+    // listening is followed; NoSongId when none.
+    TSongId ListenedSong() const noexcept { return FListen.Song(); }
 
 private:
     TElPlayer& Player() const; // code 11 when the window has no player yet
@@ -185,7 +196,11 @@ private:
     void StartSong(const std::string& path, TSpan span = {});
     void TakeNowPlaying(const TPlayQueue& queue, int place);
     void TakeNowPlaying(std::string_view title, std::string_view author, std::string_view stored);
-    void PlayStoredPath(const std::string& stored, TSpan span = {});
+    void PlayStoredPath(const std::string& stored, TSongId id, TSpan span = {});
+    // The song followed so far is over (ran to its end, or was left): its
+    // play or skip is counted in the library.
+    void FinishListening(bool reachedEnd);
+    void StartListening(TSongId id);
     // A song that cannot be played: on the line when skipped, else in a box.
     void ReportUnplayableSong(const std::string& text, bool skipped);
     // The queue holds the one song that plays: nothing to skip to.
@@ -227,6 +242,7 @@ private:
     int FNowPlayingDuration = 0;
     std::string FNowPlayingStored;
     int FSongsStarted = 0;
+    TListenTracker FListen;
     // Position ticks that leave the "Now playing" line alone (a skipped song shown).
     static constexpr int SkipShownTicks = 4;
     int FLineHeldTicks = 0;

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-five settings of the settings file.
+// Loading and storing the twenty-eight settings of the settings file.
 #include "settings/Settings.h"
 
 #include "common/AtomicFile.h"
@@ -114,7 +114,7 @@ const char* const ReplayGainWords[] = {"Off", "Track", "Album"};
 using TMember =
     std::variant<std::string TSettings::*, bool TSettings::*, TNumber, TChoice, TKeptFlag, TKeptText, TWordChoice>;
 
-// The twenty-five keys in the order they are written and read, each with the
+// The twenty-eight keys in the order they are written and read, each with the
 // value it stands for.
 struct TField {
     const char* Key;
@@ -147,8 +147,11 @@ const TField Fields[] = {
     {"REPLAYGAIN", TWordChoice{&TSettings::ReplayGain, ReplayGainWords, 3}},
     {"WRITETAGS", &TSettings::WriteTags},
     {"SAVERELATIVE", &TSettings::ExportRelativePaths},
+    {"RESUME", TKeptFlag{&TSettings::Resume}},
+    {"LASTSONG", &TSettings::ResumeSong},
+    {"LASTPOS", TNumber{&TSettings::ResumePosition, 0}},
 };
-static_assert(std::size(Fields) == 25);
+static_assert(std::size(Fields) == 28);
 
 bool IsKnownKey(std::string_view key)
 {

@@ -11,7 +11,7 @@
 
 namespace zarlo {
 
-// The twenty-five stored values, named by their key in the file.
+// The twenty-eight stored values, named by their key in the file.
 struct TSettings {
     std::string SongDialogFolder, LibraryDialogFolder,
         ListDialogFolder; // MP3LASTDIR, S/LLASTDIR, PLSLASTDIR: dialog start folders, trailing '/'
@@ -41,6 +41,14 @@ struct TSettings {
     // WRITETAGS: committing an edited entry also writes its tags into the
     // song's file.
     bool WriteTags = false;
+    // RESUME: closing while a song plays or is paused keeps the song
+    // (LASTSONG: its stored path in the library) and its position
+    // (LASTPOS, milliseconds); the next start shows it there, paused. (No
+    // key may begin with another key's name: a key is found by the start of
+    // its line.)
+    bool Resume = true;
+    std::string ResumeSong;
+    int ResumePosition = 0;
     // "KEY=value" lines of keys this version does not know (written by a
     // newer one), in the file's order: written back after the known keys,
     // so going back to an older version loses nothing.
@@ -98,7 +106,7 @@ bool LoadSettings(const std::string& fileName, TSettings& s, std::vector<std::st
 // with its section line.
 std::vector<std::string> ApplySettingsText(std::string_view text, TSettings& s);
 
-// The twenty-five "KEY=value" lines, in order, then s.NewerKeys. A text value
+// The twenty-eight "KEY=value" lines, in order, then s.NewerKeys. A text value
 // that holds CR or LF cannot be stored in a line and is written empty.
 // SAVETYPE or SAVEGRID with no choice (0, or out of range) is written as "1".
 std::vector<std::string> SettingsLines(const TSettings& s);

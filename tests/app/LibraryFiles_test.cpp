@@ -151,7 +151,11 @@ TEST_F(LibraryFilesTest, AFailedLoadChangesNothingAndNamesTheFile)
     ASSERT_EQ(::mkfifo(Path("fifo.zlb").c_str(), 0600), 0);
     std::filesystem::create_directory(Path("folder.zlb"));
     TMainWindow& w = StartWithLibrary();
-    w.List()->SetCurrentRow(1);
+    // The second song row (a database library lists its views first).
+    int second = 0;
+    for (int songs = 0; second < w.ViewRows().RowCount() && songs < 2; ++second)
+        songs += w.ViewRows().Song(second) != NoSongId;
+    w.List()->SetCurrentRow(second - 1);
     QTest::keyClick(w.List(), Qt::Key_Space); // a change since the load
     const auto rows = Rows(w.Library());
     const TViewRows view = w.ViewRows();

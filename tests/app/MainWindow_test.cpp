@@ -127,14 +127,14 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_FALSE(FileExists(Ini()));
     w.close();
     const std::vector<std::string> lines = Lines(ReadWholeFile(Ini()));
-    ASSERT_EQ(lines.size(), 26u);
+    ASSERT_EQ(lines.size(), 29u);
     EXPECT_EQ(lines[0], "[ZARLO]");
-    const char* keys[25] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",   "AUTOLOAD",
+    const char* keys[28] = {"MP3LASTDIR", "S/LLASTDIR", "PLSLASTDIR", "DEFAULTPLAYER", "ABSPATH",   "AUTOLOAD",
                             "AUTOCLOSE",  "APPATH",     "APLINE",     "LASTLIB",       "ALTDRIVE",  "LASTX",
                             "LASTY",      "OWNER",      "VOLUME",     "SAVETYPE",      "SAVEGRID",  "SAVENAME",
                             "ID3V2",      "TAGCHARSET", "LIBCHARSET", "ARRANGE",       "REPLAYGAIN", "WRITETAGS",
-                            "SAVERELATIVE"};
-    for (int i = 0; i < 25; ++i)
+                            "SAVERELATIVE", "RESUME",   "LASTSONG",   "LASTPOS"};
+    for (int i = 0; i < 28; ++i)
         EXPECT_EQ(lines[i + 1].rfind(std::string(keys[i]) + "=", 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[1], "MP3LASTDIR=" + Folder());
     EXPECT_EQ(lines[12], "LASTX=145");
@@ -142,6 +142,9 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderUsesTheDesignedValuesAndClosingW
     EXPECT_EQ(lines[23], "REPLAYGAIN=Off");
     EXPECT_EQ(lines[24], "WRITETAGS=False");
     EXPECT_EQ(lines[25], "SAVERELATIVE=False");
+    EXPECT_EQ(lines[26], "RESUME=True");
+    EXPECT_EQ(lines[27], "LASTSONG=");
+    EXPECT_EQ(lines[28], "LASTPOS=0");
 }
 
 TEST_F(MainWindowTest, StartupMessageIsShownOnceAfterTheWindowAppears)
@@ -171,7 +174,8 @@ TEST_F(MainWindowTest, StartupReadsTheSettingsAndLoadsTheLastLibraryBeforeTheFir
                                    "SAVEGRID=3",        "SAVENAME=/out/list.html",
                                    "ID3V2=False",       "TAGCHARSET=CP1251",
                                    "LIBCHARSET=CP1252", "ARRANGE=True",
-                                   "REPLAYGAIN=Track", "WRITETAGS=False", "SAVERELATIVE=False"}));
+                                   "REPLAYGAIN=Track", "WRITETAGS=False", "SAVERELATIVE=False",
+                                   "RESUME=True",       "LASTSONG=",         "LASTPOS=0"}));
     TMainWindow& w = Start();
     EXPECT_TRUE(w.Settings().Arrange);
     EXPECT_EQ(w.Settings().ReplayGain, TSettings::ReplayGainTrack);

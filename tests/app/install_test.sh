@@ -101,7 +101,7 @@ ini=$work/xdg/zarlo/zarlo.ini
 # First start: defaults, written to $XDG_CONFIG_HOME/zarlo at shutdown.
 XDG_CONFIG_HOME=$work/xdg run_once
 [ -f "$ini" ] || { echo "FAIL: no $ini"; ls -laR "$work/xdg" "$prefix/lib/zarlo"; exit 1; }
-[ "$(grep -c "=" "$ini")" -eq 25 ] || { echo "FAIL: not twenty-five keys"; cat "$ini"; exit 1; }
+[ "$(grep -c "=" "$ini")" -eq 28 ] || { echo "FAIL: not twenty-eight keys"; cat "$ini"; exit 1; }
 # Second start: a stored position comes back and is stored again.
 sed -i 's/^LASTX=.*/LASTX=200\r/; s/^LASTY=.*/LASTY=150\r/' "$ini"
 out=$(XDG_CONFIG_HOME=$work/xdg run_once)

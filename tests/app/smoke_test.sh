@@ -66,6 +66,6 @@ for key in MP3LASTDIR S/LLASTDIR PLSLASTDIR DEFAULTPLAYER ABSPATH AUTOLOAD AUTOC
            LASTLIB ALTDRIVE LASTX LASTY OWNER VOLUME SAVETYPE SAVEGRID SAVENAME; do
   grep -q "^$key=" "$ini" || { echo "FAIL: key $key missing"; cat "$ini"; exit 1; }
 done
-[ "$(grep -c '=' "$ini")" -eq 25 ] || { echo "FAIL: not twenty-five keys"; cat "$ini"; exit 1; }
+[ "$(grep -c '=' "$ini")" -eq 28 ] || { echo "FAIL: not twenty-eight keys"; cat "$ini"; exit 1; }
 grep -q $'^LASTX=145\r$' "$ini" || { echo "FAIL: LASTX"; cat "$ini"; exit 1; }
-echo "PASS: window 550x380 at 145,97, shaped; zarlo.ini holds all twenty-five keys"
+echo "PASS: window 550x380 at 145,97, shaped; zarlo.ini holds all twenty-eight keys"

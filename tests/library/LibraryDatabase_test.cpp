@@ -524,11 +524,11 @@ TEST(LibraryDatabase, AVersion1FileLoadsWholeAndIsWrittenBackInTheCurrentLayout)
                                                  "year", "genre", "length_ms", "codec", "bitrate", "sample_rate",
                                                  "channels", "bits", "file_size", "file_mtime", "added", "play_count",
                                                  "last_played", "rating", "gain_track", "gain_album", "song_id",
-                                                 "audio_hash", "audio_bytes", "tag_digest"}));
+                                                 "audio_hash", "audio_bytes", "tag_digest", "start_ms", "end_ms", "skip_count"}));
     // Nothing known beyond the texts: empty and 0; each song its identity.
     const auto facts = SqlRows(f, "SELECT album || genre || codec || album_artist, track + disc + year + length_ms + "
                                   "bitrate + sample_rate + channels + bits + file_size + file_mtime + added + "
-                                  "play_count + last_played + rating, gain_track + gain_album, song_id "
+                                  "play_count + last_played + rating + skip_count, gain_track + gain_album, song_id "
                                   "FROM library ORDER BY position");
     ASSERT_EQ(facts.size(), 4u);
     for (int r = 0; r < 4; ++r)
@@ -567,6 +567,7 @@ TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
     s.AudioHash = 0xF00DFACE12345678ull; // past the signed range of a column
     s.AudioBytes = 4500000000LL;
     s.TagDigest = 0x8000000000000001ull;
+    s.SkipCount = 3;
     lib.Update(1, s);
     TTempDir dir;
     const std::string f = dir.File("facts.zdb");
@@ -610,9 +611,9 @@ TEST(LibraryDatabase, EveryFieldOfASongSurvivesASaveAndALoad)
         create += row[0] + ";";
     RunSql(gaps, (create +
                      "INSERT INTO library VALUES(9,'b','','','n','/m/b.mp3','','','','Album B','',0,0,0,'',1234,'',"
-                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,7,0,0,0);"
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,7,0,0,0,0,0,0);"
                      "INSERT INTO library VALUES(5,'a','','','n','/m/a.mp3','','','','','',0,0,0,'',0,'',"
-                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,3,0,0,0);")
+                     "0,0,0,0,0,0,0,0,0,0,0.0,0.0,3,0,0,0,0,0,0);")
                      .c_str());
     TLibrary other;
     ASSERT_TRUE(LoadLibraryDatabase(other, gaps));

@@ -38,6 +38,7 @@ TSong EveryField(int i)
     s.PlayCount = 7;
     s.LastPlayed = 1'700'009'999;
     s.Rating = 4;
+    s.SkipCount = 3;
     s.GainTrack = -6.54;
     s.GainAlbum = 0.1 + 0.2; // no number of hundredths
     s.StartMs = 1000 * i;

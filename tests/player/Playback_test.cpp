@@ -740,6 +740,73 @@ TEST_F(PlaybackTest, PauseResumeAndStopFollowThePlayersMode)
     EXPECT_EQ(S->CallsOf("ESOpen").size(), 1u);
 }
 
+TEST_F(PlaybackTest, ASongPlayedThroughCountsOnceOneLeftEarlyCountsASkip)
+{
+    S->results["ESGetSize"] = 10000;
+    Library({{"A", "/m/a.mp3"}, {"B", "/m/b.mp3"}});
+    const auto song = [this](int row) { return Songs.SongAt(row); };
+    // Played through: once, with the time of its play.
+    Play.Play(0);
+    Mode(esModePlaying);
+    for (int ms = 500; ms <= 9500; ms += 500) {
+        S->results["ESGetPos"] = ms;
+        Play.OnPositionTick();
+    }
+    Mode(esModeEnded);
+    Play.OnPositionTick();
+    Play.OnPositionTick();
+    EXPECT_EQ(song(0).PlayCount, 1);
+    EXPECT_GT(song(0).LastPlayed, 1700000000);
+    EXPECT_EQ(song(0).SkipCount, 0);
+    // Left at 3 s by Stop, and by starting another song: skips.
+    for (int leave = 0; leave < 2; ++leave) {
+        Mode(esModeClosed);
+        Play.Play(1);
+        Mode(esModePlaying);
+        for (int ms = 500; ms <= 3000; ms += 500) {
+            S->results["ESGetPos"] = ms;
+            Play.OnPositionTick();
+        }
+        if (leave == 0)
+            Play.Stop();
+        else
+            Play.Play(0); // B is closed as A starts
+    }
+    EXPECT_EQ(song(1).PlayCount, 0);
+    EXPECT_EQ(song(1).SkipCount, 2);
+    EXPECT_EQ(song(0).PlayCount, 1) << "A has only started";
+}
+
+TEST_F(PlaybackTest, AQueueOfThreeSongsPlayedThroughCountsEachOnce)
+{
+    S->results["ESGetSize"] = 10000;
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}, {"C", "/m/c.mp3", "y"}});
+    Play.RequestQueuePlay(-1);
+    for (int song = 0; song < 3; ++song) {
+        Tick();
+        for (int ms = 500; ms <= 9500; ms += 500) {
+            S->results["ESGetPos"] = ms;
+            Play.OnPositionTick();
+        }
+        Mode(esModeEnded);
+        Play.OnPositionTick();
+        S->results["ESGetPos"] = 0;
+    }
+    Play.MoveOnIfRequested();
+    EXPECT_FALSE(Play.PlayingQueue());
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(Songs.SongAt(r).PlayCount, 1) << r;
+        EXPECT_EQ(Songs.SongAt(r).SkipCount, 0) << r;
+    }
+    // Another program plays a song: nothing counts.
+    Settings.UseInternalPlayer = false;
+    Mode(esModeClosed);
+    Play.Play(0);
+    Play.Stop();
+    EXPECT_EQ(Songs.SongAt(0).PlayCount, 1);
+    EXPECT_EQ(Songs.SongAt(0).SkipCount, 0);
+}
+
 TEST_F(PlaybackTest, TheLineSaysPausedAndPlayOrPauseFollowsTheSongOpen)
 {
     Library({{"Intro", "/m/a.mp3"}});

@@ -1,4 +1,4 @@
-// Loading and storing the twenty-five settings.
+// Loading and storing the twenty-eight settings.
 #include "common/AtomicFile.h"
 #include "common/FileError.h"
 #include "common/FileReader.h"
@@ -57,6 +57,9 @@ TSettings Sample()
     s.ReplayGain = TSettings::ReplayGainAlbum;
     s.WriteTags = true;
     s.ExportRelativePaths = true;
+    s.Resume = false;
+    s.ResumeSong = "/m/\xc3\xa9t\xc3\xa9.mp3";
+    s.ResumePosition = 12300;
     return s;
 }
 
@@ -112,7 +115,10 @@ TEST(Settings, StoredFileHoldsEveryKeyInOrderAndReadsBackExactly)
               "ARRANGE=True\r\n"
               "REPLAYGAIN=Album\r\n"
               "WRITETAGS=True\r\n"
-              "SAVERELATIVE=True\r\n");
+              "SAVERELATIVE=True\r\n"
+              "RESUME=False\r\n"
+              "LASTSONG=/m/\xc3\xa9t\xc3\xa9.mp3\r\n"
+              "LASTPOS=12300\r\n");
     TSettings back = DefaultSettings("/elsewhere/");
     ASSERT_TRUE(LoadSettings(f, back));
     EXPECT_EQ(Dump(back), Dump(s));
@@ -285,7 +291,7 @@ TEST(Settings, ValueWithALineBreakCannotPlantAKey)
     EXPECT_EQ(back.OtherPlayerPath, "/usr/bin/player");
     EXPECT_EQ(back.SongDialogFolder, "");
     EXPECT_EQ(back.ExportFileName, "");
-    EXPECT_EQ(SettingsLines(s).size(), 25u);
+    EXPECT_EQ(SettingsLines(s).size(), 28u);
 }
 
 TEST(Settings, UnreadableFileThrowsAndLeavesTheValuesAlone)
@@ -364,4 +370,26 @@ TEST(Settings, CharsetKeysKeepTheirDefaultsInOlderFilesAndRoundTrip)
         EXPECT_EQ(back.TagCharset, c.Charset);
         EXPECT_EQ(back.LibCharset, c.LibCharset);
     }
+}
+
+TEST(Settings, NoKeyBeginsWithTheNameOfAnother)
+{
+    // A key is found by the start of its line: RESUME must not read the
+    // line of a key that begins with it.
+    std::vector<std::string> keys;
+    for (const std::string& l : SettingsLines(DefaultSettings("/opt/zarlo/")))
+        keys.push_back(l.substr(0, l.find('=')));
+    for (const std::string& a : keys)
+        for (const std::string& b : keys)
+            EXPECT_TRUE(a == b || b.rfind(a, 0) != 0) << b << " begins with " << a;
+    TSettings s = DefaultSettings("/opt/zarlo/");
+    s.Resume = false;
+    s.ResumeSong = "/m/a.mp3";
+    std::string text = "[ZARLO]\r\n";
+    for (const std::string& l : SettingsLines(s))
+        text += l + "\r\n";
+    TSettings back = DefaultSettings("/opt/zarlo/");
+    EXPECT_TRUE(ApplySettingsText(text, back).empty());
+    EXPECT_FALSE(back.Resume);
+    EXPECT_EQ(back.ResumeSong, "/m/a.mp3");
 }

@@ -31,6 +31,7 @@ void TBrowsePage::NewLibrary()
     S.Library.Clear();
     S.History.Clear();
     ForgetDisk();
+    S.Learned = false;
     ShowLibraryChanged();
     ResetFolderPath(S.FolderPath);
     Host.RefreshView();
@@ -66,6 +67,7 @@ void TBrowsePage::ReadLibraryFile(const std::string& name)
     S.History.Clear();
     ForgetDisk();
     S.MusicFolders = std::move(loaded.MusicFolders);
+    S.Learned = false;
     ShowLibraryChanged();
     Host.RefreshView();
     WalkMusicFoldersSoon();
@@ -109,6 +111,7 @@ void TBrowsePage::WriteLibrary(const std::string& fileName, TLibraryFormat forma
     const TLibrarySaveResult result = WriteAnyLibrary(S.Library, fileName, format, S.MusicFolders);
     S.History.MarkSaved();
     S.ChangedBesideHistory = false;
+    S.Learned = false;
     ShowLibraryChanged();
     if (const std::string message = SaveResultMessage(result); !message.empty())
         Host.Dialogs().ShowMessage(message);

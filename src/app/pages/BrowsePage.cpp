@@ -12,6 +12,8 @@
 #include "common/Translate.h"
 #include "library/LibraryCharset.h"
 #include "library/ListEditing.h"
+#include "library/ListeningViews.h"
+#include "library/Ratings.h"
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
@@ -179,6 +181,11 @@ void TBrowsePage::AddList()
         return r >= 0 && IsSongMissing(S.Missing, S.Library.IdAt(r));
     };
     FDetailsCover = new TDetailsCover(S, FList, this);
+    FList->SetRatingOf([this](int row) {
+        const int r = S.QueueShown ? -1 : ViewLibraryRow(S.Library, S.ViewRows, row);
+        const std::optional<TSong> facts = r >= 0 ? S.Library.FactsAt(r) : std::nullopt;
+        return facts ? facts->Rating : 0;
+    });
 }
 
 std::optional<QStringList> TBrowsePage::RowDetails(int row) const
@@ -200,6 +207,8 @@ std::optional<QStringList> TBrowsePage::RowDetails(int row) const
         out << FromLocal(l);
     for (const std::string& l : tagLines)
         out << FromLocal(l);
+    for (const std::string& l : ListeningLines(S.Library, libraryRow))
+        out << FromLocal(l);
     if (found) {
         const std::string folder = EntryFolderText(S.Library, ViewLibraryRow(S.Library, S.ViewRows, row));
         out << QCoreApplication::translate("Zarlo", "Folder: %1")
@@ -213,7 +222,12 @@ void TBrowsePage::AddSearch()
     FFind = new TFindAsYouType(S, FList, this, SearchLineRect);
     FFind->ResultShown = [this] { ShowSearchResult(); };
     FFind->FolderViewWanted = [this] {
+        if (ListeningViewOpen()) {
+            ShowListeningView(false);
+            return;
+        }
         BuildView(S.Library, S.FolderPath, S.ViewRows, S.TopLevelRows);
+        AddListeningViews();
         FList->Model().Reset();
         FList->SetCurrentRow(FFind->SavedRow());
         FList->verticalScrollBar()->setValue(FFind->SavedTop());
@@ -235,7 +249,21 @@ void TBrowsePage::AddSearch()
     connect(FList, &TBrowseList::escapePressed, this, [this] {
         if (FFind->IsOpen())
             Guard([this] { CloseSearch(); });
+        else if (ListeningViewOpen())
+            Guard([this] { CloseListeningView(); });
     });
+    // A listening view, like a search result, is put into the list a part
+    // at a time.
+    TBrowseModel& model = FList->Model();
+    model.RowsToFetch = [this, find = model.RowsToFetch] {
+        return ListeningViewOpen() && !FFind->ShowsResult() ? ListeningRowsToFetch() : find();
+    };
+    model.Fetch = [this, find = model.Fetch] {
+        if (ListeningViewOpen() && !FFind->ShowsResult())
+            FetchListeningRows();
+        else
+            find();
+    };
 }
 
 void TBrowsePage::AddPlayerPanel()
@@ -274,6 +302,11 @@ void TBrowsePage::AddKeys()
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &TBrowsePage::UndoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TBrowsePage::RedoChange);
     addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &TBrowsePage::RedoChange);
+    for (int stars = 0; stars <= MaxRating; ++stars) {
+        auto* rate = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_0 + stars)), this);
+        rate->setContext(Qt::WindowShortcut);
+        connect(rate, &QShortcut::activated, this, [this, stars] { Guard([this, stars] { RateSongs(stars); }); });
+    }
     FPlayerPanel->AddPlayerKeys(this);
     // Keys of the buttons: each does what its button does, and the button's
     // tool tip shows it. (An edit with the focus keeps Delete and Backspace.)
@@ -310,6 +343,11 @@ int TBrowsePage::HoverRow() const { return FList->HoverRow(); }
 
 void TBrowsePage::RefreshView()
 {
+    // An open listening view follows the library.
+    if (ListeningViewOpen() && !S.QueueShown) {
+        ShowListeningView(true);
+        return;
+    }
     BuildView(S.Library, S.FolderPath, S.ViewRows, S.TopLevelRows);
     ShowView();
 }
@@ -319,6 +357,8 @@ void TBrowsePage::ShowView()
     // The folder view's rows replace a search result: the search is over.
     if (FFind)
         FFind->Close();
+    FOpenView = -1;
+    AddListeningViews();
     FList->Model().Reset();
     FList->SetCurrentRow(0);
     FList->scrollToTop();
@@ -343,7 +383,8 @@ void TBrowsePage::ShowRowInfo(int row) { FInfoLine->setText(FromLocal(RowInfoTex
 void TBrowsePage::ArrangeBrowseList()
 {
     // A search result is a flat list from the top, as the queue's rows.
-    const int level = FFind && FFind->ShowsResult() ? 0 : S.FolderPath.Level;
+    // A listening view stands where a folder's songs would, under its name.
+    const int level = FFind && FFind->ShowsResult() ? 0 : ListeningViewOpen() ? 1 : S.FolderPath.Level;
     TListPlacement place = zarlo::ArrangeBrowseList(S.ViewRows, level, S.QueueShown);
     // The open player panel covers the list's lower rows: the list ends above it.
     if (FPlayerPanel && !FPlayerPanel->isHidden())
@@ -403,6 +444,10 @@ void TBrowsePage::ShowSearchResult()
 void TBrowsePage::OpenCurrentRow()
 {
     const int row = FList->CurrentRow();
+    if (const int view = S.QueueShown ? -1 : ListeningViewOfRow(S.ViewRows, row); view >= 0) {
+        OpenListeningView(view);
+        return;
+    }
     if (!IsFolderRow(S.ViewRows, row)) {
         // Opening a song always goes through the queue.
         PlaySelection();
@@ -422,6 +467,10 @@ void TBrowsePage::FolderUpKey()
 
 void TBrowsePage::GoUpOneFolder()
 {
+    if (ListeningViewOpen()) {
+        CloseListeningView();
+        return;
+    }
     FolderUp(S.FolderPath);
     Host.RefreshView();
     FList->ForgetHoverCell();
@@ -475,6 +524,21 @@ void TBrowsePage::ClearSelection()
                   [&](TTableChange* change) { changed = zarlo::ClearSelection(S.Library, S.QueueShown, change); });
     if (changed)
         Host.RefreshView();
+}
+
+void TBrowsePage::RateSongs(int stars)
+{
+    if (FImporting)
+        return;
+    const std::vector<int> targets = RatingTargets(S.Library, S.ViewRows, FList->CurrentRow(), S.QueueShown);
+    std::vector<int> changed;
+    ChangeLibrary(TUndoKind::Rate, [&](TTableChange* change) { changed = SetRating(S.Library, targets, stars, change); });
+    if (changed.empty())
+        return;
+    if (ListeningViewOpen())
+        ShowListeningView(true); // a rating may take a song into or out of the view
+    else
+        FList->viewport()->update();
 }
 
 void TBrowsePage::DeleteItem()

@@ -39,6 +39,11 @@ public:
     // from the top with the folder panels of the path; the list takes the
     // keyboard focus.
     void RefreshView();
+    // At start-up with RESUME: the song open when the program last closed,
+    // found by its stored path, is shown current in its folder and opened
+    // paused at its position. A song no longer in the library is passed over
+    // without a word.
+    void ResumeLastSong();
     // Shows the view rows as they stand (RefreshView without the rebuild).
     void ShowView();
     // The info line shows the file name of the song in that view row.
@@ -89,6 +94,9 @@ public:
     void ToggleCurrentMark();
     void ClearSelection();
     void DeleteItem();
+    // Ctrl+0 .. Ctrl+5: the selected songs, or the current one, get that
+    // many stars (one undo step).
+    void RateSongs(int stars);
     // The list's current row one up or down.
     void SelectRowAbove();
     void SelectRowBelow();
@@ -198,6 +206,16 @@ private:
     // A walk with the progress window, its changes applied; none when
     // cancelled.
     TDiskChanges WalkWithProgress(const QString& caption, std::vector<std::string> searchOnly);
+    // The flat lists of listened songs at the top level (BrowseViews.cpp):
+    // the view v opened (its rows built anew, the current row kept when it
+    // still lists the same song), closed, and its next part fetched.
+    bool ListeningViewOpen() const noexcept { return FOpenView >= 0; }
+    void OpenListeningView(int v);
+    void ShowListeningView(bool keepCurrent);
+    void CloseListeningView();
+    void AddListeningViews();
+    int ListeningRowsToFetch() const;
+    void FetchListeningRows();
 
     TBrowseList* FList = nullptr;
     TStripes* FStripes = nullptr;
@@ -209,6 +227,8 @@ private:
     TFindAsYouType* FFind = nullptr;
     TDiskFollower* FFollower = nullptr;
     TDetailsCover* FDetailsCover = nullptr;
+    int FOpenView = -1;             // the listening view shown, -1 for none
+    std::vector<int> FListedRows;   // its library rows, in its order
 };
 
 } // namespace zarlo

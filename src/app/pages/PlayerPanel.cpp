@@ -145,7 +145,27 @@ void TPlayerPanel::LoadFromSettings(const TSettings& s)
     FVolumeSlider->Model().SetValue(std::clamp(s.Volume, 0, 65535));
 }
 
-void TPlayerPanel::StoreToSettings(TSettings& s) const { s.Volume = FVolumeSlider->value(); }
+void TPlayerPanel::StoreToSettings(TSettings& s) const
+{
+    s.Volume = FVolumeSlider->value();
+    s.ResumeSong = FResumeSong;
+    s.ResumePosition = FResumePosition;
+}
+
+void TPlayerPanel::NoteResumePoint()
+{
+    FResumeSong.clear();
+    FResumePosition = 0;
+    TElPlayer* p = S.Player;
+    if (!S.Settings.Resume || !p || !p->Initialized())
+        return;
+    const int mode = p->PlayerMode();
+    const int row = S.Library.IndexOf(FPlayback.ListenedSong());
+    if ((mode != esModePlaying && mode != esModePaused) || row < 0)
+        return;
+    FResumeSong = S.Library.Text(lcPath, row);
+    FResumePosition = std::max(0, static_cast<int>(p->Position()));
+}
 
 // ---------------------------------------------------------------------------
 // The player's keys
@@ -497,6 +517,16 @@ void TPanelControls::Quit()
     // From the event loop, after the caller had its answer: a question
     // before unsaved changes go waits for the user, not for the caller.
     QTimer::singleShot(0, FPanel.window(), [w = FPanel.window()] { w->close(); });
+}
+
+void TPlayerPanel::LibraryLearned()
+{
+    // Only a database file keeps counts: a library of records is not made
+    // to ask for a save it could not keep.
+    if (S.LibraryFormat != TLibraryFormat::Database)
+        return;
+    S.Learned = true;
+    ShowLibraryChanged();
 }
 
 } // namespace zarlo

@@ -43,6 +43,10 @@ public:
 
     void LoadFromSettings(const TSettings& s);
     void StoreToSettings(TSettings& s) const;
+    // Notes the song open and its position for the next start (RESUME), while
+    // the module is still loaded (the window closing); StoreToSettings
+    // writes what was noted: nothing when no song was open.
+    void NoteResumePoint();
 
     // Sets the player's three output handlers: they feed the level meter on
     // the module's thread and post UM_LEVELS to the panel. The window
@@ -126,8 +130,11 @@ private:
     void ReportError(const std::string& text) override { Host.ReportError(text); }
     void ShowSongCover(const std::string& path) override;
     void TakeCover(const TCoverImage& cover);
+    void LibraryLearned() override;
 
     TPlayback FPlayback;
+    std::string FResumeSong; // stored path of the song open at closing
+    int FResumePosition = 0; // its position, milliseconds
     TLevelMeter FMeter;
     QTimer FPositionTick;
     QTimer FMoveOnTick;

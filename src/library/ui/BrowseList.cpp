@@ -10,7 +10,10 @@
 #include "skin/Artwork.h"
 #include "skin/Skin.h"
 
+#include <cmath>
+
 #include <QApplication>
+#include <QPolygonF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -152,7 +155,8 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         font.setStrikeOut(true);
     }
     p->setFont(font);
-    const bool folder = IsFolderRow(FView, row);
+    // A row that opens a list of songs looks like a folder.
+    const bool folder = IsFolderRow(FView, row) || FView.Kind(row) == TViewRowKind::View;
     // The pixel ratio of what is really painted on (the screen, or an image
     // the list is rendered into).
     const QPaintDevice* target = p->paintEngine() ? p->paintEngine()->paintDevice() : nullptr;
@@ -178,6 +182,8 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     case vcInfo:
         if (!folder)
             text(TextLeft, FView.Cell(col, row));
+        if (!folder && col == vcAuthor && RatingOf)
+            PaintStars(p, r, font, FView.Cell(vcAuthor, row), RatingOf(row), current);
         break;
     case vcMark:
         if (IsMarked(FView.Cell(vcMark, row)))
@@ -185,6 +191,46 @@ void TBrowseDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         break;
     default: break;
     }
+    p->restore();
+}
+
+namespace {
+
+// A five-pointed star of the given size with its top left corner at 0, 0.
+QPolygonF StarShape(qreal size)
+{
+    QPolygonF star;
+    const qreal outer = size / 2, inner = outer * 0.45;
+    for (int i = 0; i < 10; ++i) {
+        const qreal angle = -M_PI / 2 + i * M_PI / 5;
+        const qreal radius = i % 2 ? inner : outer;
+        star << QPointF(outer + radius * std::cos(angle), outer + radius * std::sin(angle));
+    }
+    return star;
+}
+
+} // namespace
+
+void TBrowseDelegate::PaintStars(QPainter* p, const QRect& cell, const QFont& font, const std::string& author,
+                                 int stars, bool current) const
+{
+    if (stars <= 0)
+        return;
+    // The stars of every row begin at one place: room for five is kept.
+    const int width = MaxStars * (StarSize + StarGap);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(QString::fromLocal8Bit(author));
+    if (TextLeft + textWidth + TextGap + width > cell.width())
+        return; // no room beside the author
+    // Drawn as the skin draws its marks: flat, in its text colours, with no
+    // outline; the current row's light text colour on its dark ground.
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(current ? QColor(Qt::white) : skin::DimTextColour);
+    const QPolygonF star = StarShape(StarSize);
+    const int top = cell.top() + (cell.height() - StarSize) / 2;
+    for (int i = 0; i < stars; ++i)
+        p->drawPolygon(star.translated(cell.right() - width + 1 + i * (StarSize + StarGap), top));
     p->restore();
 }
 
@@ -410,6 +456,12 @@ void TBrowseList::leaveEvent(QEvent* e)
     // page around the list), the details go.
     ForgetHoverCell();
     QTableView::leaveEvent(e);
+}
+
+void TBrowseList::SetRatingOf(std::function<int(int row)> ratingOf)
+{
+    FDelegate->RatingOf = std::move(ratingOf);
+    viewport()->update();
 }
 
 void TBrowseList::ForgetHoverCell()

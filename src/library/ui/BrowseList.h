@@ -72,6 +72,11 @@ public:
     // Set by the page: true for a song row whose file is missing, drawn
     // apart (slanted and struck through).
     std::function<bool(int row)> RowIsMissing;
+    // The stars (0..5) of a view row's song; unset: no stars are drawn.
+    std::function<int(int row)> RatingOf;
+    // Small stars at the right end of a song row's author cell, where its
+    // text leaves room for them.
+    static constexpr int StarSize = 6, StarGap = 1, MaxStars = 5;
 
 private:
     const TViewRows& FView;
@@ -81,6 +86,8 @@ private:
     mutable QPixmap FIcons[3];
     mutable qreal FIconDpr = 0;
     const QPixmap& Icon(art::TSymbol symbol, qreal dpr) const;
+    void PaintStars(QPainter* p, const QRect& cell, const QFont& font, const std::string& author, int stars,
+                    bool current) const;
 };
 
 class TBrowseList : public QTableView {
@@ -116,6 +123,8 @@ public:
     std::function<std::optional<QStringList>(int row)> DetailsOf;
     // Told when the details box comes up for a song row, to ask for its cover.
     std::function<void(int row)> DetailsShown;
+    // The stars (0..5) of a view row's song, drawn small in its row.
+    void SetRatingOf(std::function<int(int row)> ratingOf);
     // Text typed on the list (letters, digits, signs): when this answers
     // true the page took it (for the search line); otherwise the list moves
     // to the next row starting with what was typed since the last pause.
