@@ -218,9 +218,9 @@ TEST(Settings, ADamagedFileNamesItsMissingKeysAndReadsNoCutLine)
         size_t Reset; // how many keys are named
         bool InternalPlayer;
     } cases[] = {
-        {"random bytes", random, 24, true},
-        {"empty", "", 24, true},
-        {"cut inside OWNER", whole.substr(0, owner + 8), 11, true},
+        {"random bytes", random, 28, true},
+        {"empty", "", 28, true},
+        {"cut inside OWNER", whole.substr(0, owner + 8), 15, true},
         // Cut at a line end, it looks like an older version's file: the keys
         // after OWNER keep their defaults without a word.
         {"cut after OWNER's line", whole.substr(0, owner + 13), 0, false},
