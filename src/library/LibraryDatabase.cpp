@@ -68,7 +68,6 @@ constexpr TColumn ColumnsVersion2[] = {
     {"file_size", "INTEGER", true, false}, {"file_mtime", "INTEGER", true, false}, {"added", "INTEGER", true, false},
     {"play_count", "INTEGER", true, false}, {"last_played", "INTEGER", true, false},
     {"rating", "INTEGER", true, false},    {"gain_track", "REAL", true, false},  {"gain_album", "REAL", true, false},
-    {"skip_count", "INTEGER", true, false},
     {"song_id", "INTEGER", true, false},
 };
 

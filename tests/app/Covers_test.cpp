@@ -187,7 +187,8 @@ TEST_F(CoversWindowTest, AnHtmlPageGetsSmallCoverPicturesBesideItWhenTicked)
     EXPECT_EQ(small.size(), QSize(96, 96));
     EXPECT_NEAR(qRed(small.pixel(48, 48)), 255, 8);
     EXPECT_LT(std::filesystem::file_size(Path("my list_covers/" + files[0])), 20000u);
-    // Each row begins with its picture, or with an empty cell.
+    // Each row begins with its picture, or with an empty cell; the header
+    // row with an empty heading over them.
     const std::string picture = "<TD><IMG SRC=\"my%20list_covers/" + files[0] + "\" WIDTH=48 HEIGHT=48 ALT=\"\"></TD>";
     const std::string html = ReadWholeFile(Path("my list.html"));
     std::vector<std::string> firstCells;
@@ -195,7 +196,7 @@ TEST_F(CoversWindowTest, AnHtmlPageGetsSmallCoverPicturesBesideItWhenTicked)
         at += 6;
         firstCells.push_back(html.substr(at, html.find("\r\n", at) - at));
     }
-    EXPECT_EQ(firstCells, (std::vector<std::string>{picture, "<TD></TD>", picture, "<TD></TD>"}));
+    EXPECT_EQ(firstCells, (std::vector<std::string>{"<TH></TH>", picture, "<TD></TD>", picture, "<TD></TD>"}));
     EXPECT_EQ(Dialogs.Errors.size(), errorsAtStart);
 }
 
