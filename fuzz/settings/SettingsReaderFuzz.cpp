@@ -23,7 +23,8 @@ static bool Same(const TSettings& a, const TSettings& b)
            a.CloseAfterHandOff == b.CloseAfterHandOff && a.OtherPlayerPath == b.OtherPlayerPath && a.OtherPlayerArguments == b.OtherPlayerArguments && a.LastLibrary == b.LastLibrary &&
            a.AltDrive == b.AltDrive && a.WindowLeft == b.WindowLeft && a.WindowTop == b.WindowTop && a.UseInternalPlayer == b.UseInternalPlayer &&
            a.Volume == b.Volume && a.ExportFormat == b.ExportFormat && a.ExportSongs == b.ExportSongs && a.ExportFileName == b.ExportFileName &&
-           a.LibCharset == b.LibCharset;
+           a.LibCharset == b.LibCharset && a.WriteTags == b.WriteTags && a.ExportRelativePaths == b.ExportRelativePaths &&
+           a.Resume == b.Resume && a.ResumeSong == b.ResumeSong && a.ResumePosition == b.ResumePosition;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TSettings s = DefaultSettings("/opt/zarlo/");
     ApplySettingsText(text, s);
     Check(s.Volume >= 0 && s.Volume <= 65535);
-    Check(s.ExportFormat >= 0 && s.ExportFormat <= 2);
+    Check(s.ExportFormat >= 0 && s.ExportFormat <= 4);
     Check(s.ExportSongs >= 0 && s.ExportSongs <= 3);
 
     // Written and read back, every value stays (a choice that was none comes
