@@ -14,8 +14,10 @@ namespace {
 constexpr int64_t Window = 16 * 1024;
 // The start and the end of a file are read once, in one block each: the
 // tags and headers are found there, and the first and last windows of the
-// data lie there too. A small file is one read.
-constexpr int64_t EndBlock = 16 * 1024;
+// data lie there too, after a tag of up to 4 KiB at the start and tags of
+// up to 4 KiB at the end (larger ones cost one read more). A file of up to
+// twice a block is read whole, in one read.
+constexpr int64_t EndBlock = Window + 4 * 1024;
 
 // The file's first and last EndBlock bytes, read once; other bytes are
 // read where they are.
@@ -24,7 +26,7 @@ public:
     explicit TBlockReader(const TFileReader& file) : FFile(file)
     {
         const int64_t size = file.Size();
-        FHead.resize(static_cast<size_t>(std::min(size, EndBlock)));
+        FHead.resize(static_cast<size_t>(size <= 2 * EndBlock ? size : EndBlock));
         FHead.resize(file.ReadAt(0, FHead.data(), FHead.size()));
         // The tail starts after the head at the earliest; none when the
         // head holds the whole file.
@@ -281,6 +283,11 @@ TAudioIdentity ReadAudioIdentity(const std::string& path)
     TFileReader file;
     if (!file.OpenExisting(path))
         return {};
+    return AudioIdentityOf(file);
+}
+
+TAudioIdentity AudioIdentityOf(const TFileReader& file)
+{
     const TBlockReader blocks(file);
     const TAudioSpan span = FindSpan(blocks);
     if (span.Length <= 0)

@@ -54,6 +54,10 @@ TAudioSpan FindAudioSpan(const TFileReader& file);
 // cannot be read throws TFileError with the system's text.
 TAudioIdentity ReadAudioIdentity(const std::string& path);
 
+// The identity of an open file's audio, as ReadAudioIdentity gives it:
+// for an import that has the file open already.
+TAudioIdentity AudioIdentityOf(const TFileReader& file);
+
 // A 64-bit hash of bytes, continuing from seed.
 uint64_t HashBytes(std::string_view bytes, uint64_t seed = 0) noexcept;
 

@@ -8,6 +8,8 @@
 #include "common/Text.h"
 #include "common/TextTable.h"
 #include "common/Translate.h"
+#include "library/DiskChanges.h"
+#include "media/AudioIdentity.h"
 #include "media/ID3v2Tag.h"
 #include "media/RatingTags.h"
 #include "media/MpegAnalysis.h"
@@ -106,11 +108,25 @@ void PlaceSong(TSong& song, const TFolderPath& folderPath, const TTagOptions& ta
     }
 }
 
+// The facts that find a song again when its file moves (see ReadFileFacts),
+// its tags read, from the file the import has open: no second open, and the identity's
+// reads are of the bytes the import has just read.
+void TakeFileFacts(TSong& song, const TFileReader& file)
+{
+    const TAudioIdentity id = AudioIdentityOf(file);
+    song.FileSize = file.Size();
+    song.FileMtime = file.ModificationTime();
+    song.AudioHash = id.Hash;
+    song.AudioBytes = id.Bytes;
+    song.TagDigest = TagDigestOf(song.Title, song.Author);
+}
+
 // An MP3 file (or any file that is no other kind of song): its tags and
-// its stream analysed, the file opened once for all of it. Returns the
+// its stream analysed, the file opened once for all of it (and for the
+// file facts when facts is set). Returns the
 // analysis' result (AnalyzeMPEGFile); throws TFileError for a file that
 // exists but cannot be read.
-int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptions& tags)
+int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptions& tags, bool facts)
 {
     TFileReader file;
     const int opened = file.Open(song.Path);
@@ -130,6 +146,8 @@ int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptio
     const int result = AnalyzeMPEGFile(data, file);
     song.FileSize = file.Size();
     song.FileMtime = file.ModificationTime();
+    if (facts)
+        TakeFileFacts(song, file);
     return result;
 }
 
@@ -162,8 +180,10 @@ std::string RefusalReason(const std::string& path, const std::optional<TOtherSon
     return {};
 }
 
-// The song of one file read with the ID3v1 reader given (see SongFromFile).
-TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
+// The song of one file read with the ID3v1 reader given (see SongFromFile),
+// with its file facts when facts is set.
+TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags,
+                   bool facts)
 {
     TFileSong out;
     TSong& song = out.Song;
@@ -179,9 +199,11 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
         if (file.Open(path) == 0) {
             song.FileSize = file.Size();
             song.FileMtime = file.ModificationTime();
+            if (facts)
+                TakeFileFacts(song, file);
         }
     } else {
-        result = ReadMpegSong(song, data, id3v1, tags);
+        result = ReadMpegSong(song, data, id3v1, tags, facts);
     }
     if (result > 0) // the file became unreadable after its tag was read
         TFileError::Raise(result);
@@ -204,10 +226,8 @@ TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, c
 {
     // One reader a thread: it holds no song between calls.
     thread_local TID3v1Tag id3v1;
-    TFileSong read = ReadSong(id3v1, path, folderPath, tags);
-    if (tags.FileFacts)
-        ReadFileFacts(read.Song); // so that the song is found again when its file moves
-    return read;
+    // The file facts find the song again when its file moves.
+    return ReadSong(id3v1, path, folderPath, tags, tags.FileFacts);
 }
 
 void ShowSongOnPage(TEntryPage& page, const TSong& song)
@@ -227,7 +247,7 @@ bool FillEntryFromFile(TEntryPage& page, TID3v1Tag& mp3, const std::string& path
     page.Field[efFolder2].clear();
     page.Field[efFolder3].clear();
     page.Field[efFilePath] = path;
-    TFileSong read = ReadSong(mp3, path, folderPath, tags);
+    TFileSong read = ReadSong(mp3, path, folderPath, tags, false);
     TSong& song = read.Song;
     page.Field[efTitle] = std::move(song.Title);
     page.Field[efAuthor] = std::move(song.Author);
