@@ -186,8 +186,8 @@ TEST_F(FollowDiskTest, FindMovedSongsRelinksSongsOnAnotherMountAndTakesTheRestOu
     Dialogs.YesNo.push_back(true);
     QTest::keyClick(Window.get(), Qt::Key_F5, Qt::ShiftModifier);
     ASSERT_EQ(Dialogs.YesNoAsked.size(), 1u);
-    EXPECT_EQ(Dialogs.YesNoAsked[0], "29 moved songs were found again.\n1 songs are still missing. Take them out "
-                                     "of the library? Undo brings them back.");
+    EXPECT_EQ(Dialogs.YesNoAsked[0], "29 moved songs were found again.\n1 song is still missing. Take it out "
+                                     "of the library? Undo brings it back.");
     EXPECT_EQ(static_cast<size_t>(Window->Library().Count()), count - 1);
     EXPECT_EQ(MissingSongCount(Window->Library(), Window->MissingSongs()), 0u);
     const TLibrary& l = Window->Library();
