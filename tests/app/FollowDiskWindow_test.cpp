@@ -318,3 +318,28 @@ TEST_F(FollowDiskTest, AFileWrittenSlowlyOverFiveSecondsIsImportedOnceWholeAfter
     ASSERT_GE(r, 0);
     EXPECT_EQ(Window->Library().SongAt(r).FileSize, static_cast<int64_t>(bytes.size()));
 }
+
+TEST_F(FollowDiskTest, ALibraryChangedWhileItsSnapshotIsTakenInSlicesIsWalkedAsItIsNow)
+{
+    Create();
+    Show();
+    AddFolder(M1);
+    ASSERT_EQ(Window->Library().Count(), 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Browse()->Follower().Busy(); }, 10000));
+    // A slice of 7 rows a turn; the first song taken out after the first
+    // slice, so every later row moves up one. Its file is still in the
+    // music folder: the walk adds it again, and no other song twice.
+    const int rows = TDiskFollower::SnapshotRows;
+    TDiskFollower::SnapshotRows = 7;
+    Browse()->Follower().Walk();
+    EXPECT_TRUE(Browse()->Follower().Busy());
+    const std::string first(Window->Library().Text(lcPath, 0));
+    Window->Library().RemoveAt(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Browse()->Follower().Busy(); }, 10000));
+    TDiskFollower::SnapshotRows = rows;
+    const TLibrary& lib = Window->Library();
+    EXPECT_EQ(lib.Count(), 30);
+    EXPECT_EQ(IdsByPath().size(), 30u) << "a song's path came twice";
+    EXPECT_GE(lib.FindPath(first), 0);
+    EXPECT_EQ(Window->MissingSongs().Count(), 0u);
+}
