@@ -1172,5 +1172,17 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>With cover pictures</source>
         <translation>Mit Coverbildern</translation>
     </message>
+    <message>
+        <source>The library is as the disk is (1 song file looked at).</source>
+        <translation>Die Bibliothek entspricht dem Datenträger (1 Musikdatei angesehen).</translation>
+    </message>
+    <message>
+        <source>1 moved song was found again.</source>
+        <translation>1 verschobener Titel wurde wiedergefunden.</translation>
+    </message>
+    <message>
+        <source>1 song is still missing. Take it out of the library? Undo brings it back.</source>
+        <translation>1 Titel fehlt weiterhin. Aus der Bibliothek entfernen? Rückgängig holt ihn zurück.</translation>
+    </message>
 </context>
 </TS>

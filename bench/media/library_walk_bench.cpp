@@ -3,11 +3,14 @@
 // and without the audio identity; the walk of the unchanged tree (warm and,
 // as root, cold page cache); the user-interface thread's parts (the
 // snapshot before a walk, a batch of changes applied and the view rebuilt);
-// and how soon a new file is found by the watch and a walk (median of 20).
+// how soon a new file is found by the watch and a walk (median of 20); and,
+// where mpd and mpc are installed, the music daemon's update of the same
+// unchanged tree.
 // Usage: library_walk_bench [files (default 50000)] [rounds (default 3)]
 // [copies of the fixture's frames in each file (default 1: 19.6 KB files)].
 // The tree is built under /tmp and removed at the end.
 #include "bench/media/BenchTimes.h"
+#include "decoder/RunProgram.h"
 #include "library/DiskChanges.h"
 #include "library/FolderView.h"
 #include "library/FolderWatch.h"
@@ -19,10 +22,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace zarlo;
 using namespace zarlo::bench;
@@ -45,6 +51,48 @@ void WriteSong(const std::string& base, const std::string& path, uint32_t n)
 }
 
 double Ms(Clock::time_point a, Clock::time_point b) { return Seconds(a, b) * 1000; }
+
+bool Run(const std::vector<std::string>& args) { return dectest::RunProgram(args) == 0; }
+
+// The music daemon's update of the same unchanged tree, where mpd and mpc
+// are installed: the daemon runs as this process's child with a private
+// configuration, port and database under work; its database is made once,
+// then each `mpc --wait update` of the unchanged tree is timed (after every
+// page is dropped for the cold figure).
+void MusicDaemonUpdates(const fs::path& work, const fs::path& tree, int rounds)
+{
+    const fs::path conf = work / "mpd.conf";
+    {
+        std::ofstream out(conf);
+        out << "music_directory \"" << tree.string() << "\"\ndb_file \"" << (work / "mpd.db").string() << "\"\n"
+            << "pid_file \"" << (work / "mpd.pid").string() << "\"\nlog_file \"" << (work / "mpd.log").string()
+            << "\"\nbind_to_address \"127.0.0.1\"\nport \"6697\"\nauto_update \"no\"\n"
+            << "audio_output {\n  type \"null\"\n  name \"null\"\n}\n";
+    }
+    const std::vector<std::string> update = {"mpc", "-q", "-h", "127.0.0.1", "-p", "6697", "--wait", "update"};
+    if (!Run({"mpd", conf.string()})) {
+        std::printf("(mpd and mpc are not installed or mpd did not start: no comparison with the music daemon)\n");
+        return;
+    }
+    for (int t = 0; t < 100 && !Run({"mpc", "-q", "-h", "127.0.0.1", "-p", "6697", "status"}); ++t)
+        usleep(50000);
+    Run(update); // the database of the whole tree
+    for (const bool cold : {false, true}) {
+        std::vector<double> times;
+        for (int r = 0; r < rounds; ++r) {
+            if (cold && !DropPageCache())
+                break;
+            const auto a = Clock::now();
+            Run(update);
+            times.push_back(Seconds(a, Clock::now()));
+        }
+        if (!times.empty())
+            std::printf("music daemon's update of the unchanged tree (mpc --wait update, %s cache): median %.3f s of "
+                        "%zu rounds\n",
+                        cold ? "cold" : "warm", Median(times), times.size());
+    }
+    Run({"mpd", "--kill", conf.string()});
+}
 
 } // namespace
 
@@ -69,31 +117,41 @@ int main(int argc, char** argv)
     }
     std::printf("tree: %d files of %zu bytes in %d folders\n", files, base.size(), files / 50);
 
-    // The import with the file facts (size, time, audio identity) and
-    // without, from a cold cache (as root; every page dropped before each
-    // pass) and from a warm one; each pass over the same files.
+    // The import with the file facts (size, time, audio identity) read on
+    // the import's open file, with them read by a second open afterwards
+    // (ReadFileFacts, as a walk does for a file it finds changed), and
+    // without them; from a cold cache (as root; every page dropped before
+    // each pass) and from a warm one; each pass over the same files.
     {
         const size_t n = std::min<size_t>(paths.size(), 2000);
         TTagOptions without;
         without.FileFacts = false;
+        const auto importWith = [&](size_t i) { (void)SongFromFile(paths[i], TFolderPath{}); };
+        const auto importThenFacts = [&](size_t i) {
+            TSong s = SongFromFile(paths[i], TFolderPath{}, without).Song;
+            ReadFileFacts(s);
+        };
+        const auto importWithout = [&](size_t i) { (void)SongFromFile(paths[i], TFolderPath{}, without); };
+        const std::function<void(size_t)> ways[3] = {importWith, importThenFacts, importWithout};
         for (const bool cold : {true, false}) {
-            double us[2] = {0, 0};
-            if (!cold) // every byte either pass reads is in the cache
+            double us[3] = {0, 0, 0};
+            if (!cold) // every byte any pass reads is in the cache
                 for (size_t i = 0; i < n; ++i)
-                    (void)SongFromFile(paths[i], TFolderPath{});
-            for (int pass = 0; pass < 2 * rounds; ++pass) {
+                    importWith(i);
+            for (int pass = 0; pass < 3 * rounds; ++pass) {
                 if (cold && !DropPageCache())
                     break;
-                const TTagOptions& tags = pass % 2 ? without : TTagOptions{};
                 const auto a = Clock::now();
                 for (size_t i = 0; i < n; ++i)
-                    (void)SongFromFile(paths[i], TFolderPath{}, tags);
-                us[pass % 2] += Seconds(a, Clock::now()) * 1e6 / n / rounds;
+                    ways[pass % 3](i);
+                us[pass % 3] += Seconds(a, Clock::now()) * 1e6 / n / rounds;
             }
-            if (us[1] > 0)
-                std::printf("import per file (%s cache, one thread, %zu files, mean of %d): %.1f us with the file "
-                            "facts, %.1f us without: they add %.1f %%\n",
-                            cold ? "cold" : "warm", n, rounds, us[0], us[1], 100 * (us[0] - us[1]) / us[1]);
+            if (us[2] > 0)
+                std::printf("import per file (%s cache, one thread, %zu files, mean of %d): %.1f us without the file "
+                            "facts; %.1f us with them on the import's open file (+%.1f %%); %.1f us with them read "
+                            "by a second open (+%.1f %%)\n",
+                            cold ? "cold" : "warm", n, rounds, us[2], us[0], 100 * (us[0] - us[2]) / us[2], us[1],
+                            100 * (us[1] - us[2]) / us[2]);
         }
     }
     // The library of the whole tree, as Add folder makes it (one thread).
@@ -129,6 +187,11 @@ int main(int argc, char** argv)
             std::printf("walk (cold cache): needs root to drop the page cache\n");
     }
     std::printf("user-interface thread: snapshot before a walk %.2f ms\n", Ms(s0, s1));
+    {
+        const fs::path work = root + "/daemon";
+        fs::create_directories(work);
+        MusicDaemonUpdates(work, root + "/music", rounds);
+    }
 
     // A burst of 1,000 new files: the batches applied and the view rebuilt.
     const std::string burst = root + "/music/burst";

@@ -10,12 +10,15 @@ namespace zarlo {
 
 size_t TDiskFollower::BatchSize = 200;
 int TDiskFollower::WalkEveryMs = 10 * 60 * 1000;
+int TDiskFollower::SnapshotRows = 10000;
 
 TDiskFollower::TDiskFollower(TAppState& state, QObject* parent) : QObject(parent), S(state)
 {
     FBatches.setInterval(0);
     connect(&FBatches, &QTimer::timeout, this, &TDiskFollower::ApplyBatch);
     connect(&FEvery, &QTimer::timeout, this, [this] { Walk(); });
+    FSlices.setInterval(0);
+    connect(&FSlices, &QTimer::timeout, this, &TDiskFollower::TakeSlice);
 }
 
 TDiskFollower::~TDiskFollower()
@@ -55,10 +58,52 @@ void TDiskFollower::Walk(std::vector<std::string> searchOnly)
     }
     if (S.MusicFolders.empty() && searchOnly.empty())
         return; // nothing is followed
+    FSnapshotSearchOnly = std::move(searchOnly);
+    FSnapshotRestarts = 0;
+    StartSnapshot();
+    TakeSlice(); // a small library's snapshot is taken at once
+}
+
+void TDiskFollower::StartSnapshot()
+{
+    FSnapshot = std::make_shared<std::vector<TKnownFile>>();
+    FSnapshot->reserve(static_cast<size_t>(S.Library.Count()));
+    FSnapshotRow = 0;
+    FSnapshotVersion = S.Library.Version();
+    FSnapshotMissing = S.Missing.Count();
+}
+
+void TDiskFollower::TakeSlice()
+{
+    if (!FSnapshot) {
+        FSlices.stop();
+        return;
+    }
+    // The library changed between slices: the rows taken may have moved.
+    // After a few such starts the rest is taken at once, so that a library
+    // that keeps changing is walked all the same.
+    if (S.Library.Version() != FSnapshotVersion || S.Missing.Count() != FSnapshotMissing) {
+        ++FSnapshotRestarts;
+        StartSnapshot();
+    }
+    const int count = S.Library.Count();
+    const int to = FSnapshotRestarts >= 3 ? count : std::min(count, FSnapshotRow + std::max(1, SnapshotRows));
+    AppendKnownFiles(S.Library, S.Missing, FSnapshotRow, to, *FSnapshot);
+    FSnapshotRow = to;
+    if (FSnapshotRow < count) {
+        if (!FSlices.isActive())
+            FSlices.start();
+        return;
+    }
+    FSlices.stop();
+    StartThread(std::move(FSnapshot), std::move(FSnapshotSearchOnly));
+}
+
+void TDiskFollower::StartThread(std::shared_ptr<std::vector<TKnownFile>> known, std::vector<std::string> searchOnly)
+{
     FStop = false;
     const unsigned generation = FGeneration;
-    // The snapshot is taken here, on this thread; the walk touches nothing else.
-    auto known = std::make_shared<std::vector<TKnownFile>>(KnownFilesOf(S.Library, S.Missing));
+    // The snapshot was taken on this thread; the walk touches nothing else.
     auto walk = std::make_shared<TLibraryWalk>(WalkOfNow(std::move(searchOnly)));
     FThread = std::thread([this, generation, known, walk] {
         auto changes = std::make_shared<TDiskChanges>();
@@ -106,6 +151,8 @@ void TDiskFollower::CancelWalk()
     FStop = true;
     Join();
     ++FGeneration;
+    FSnapshot.reset();
+    FSlices.stop();
     FChanges.reset();
     FBatches.stop();
     FWalkAgain = false;

@@ -33,6 +33,9 @@ public:
     static size_t BatchSize;
     // Where watching cannot serve, the folders are walked this often.
     static int WalkEveryMs;
+    // The snapshot before a walk is taken this many rows a turn of the
+    // event loop (a large library's would hold the window up otherwise).
+    static int SnapshotRows;
 
     // Walks the music folders (and, with searchOnly, those folders for
     // moved songs) off this thread; the changes follow in batches.
@@ -50,7 +53,7 @@ public:
     std::function<void(const std::string& text)> CannotWatch;
     bool Watching() const noexcept { return FWatch != nullptr; }
     const TFolderWatch* FolderWatch() const noexcept { return FWatch.get(); }
-    bool Busy() const noexcept { return FThread.joinable() || FChanges != nullptr; }
+    bool Busy() const noexcept { return FSnapshot != nullptr || FThread.joinable() || FChanges != nullptr; }
 
     // After a batch was applied, with what it added; after the last one,
     // with the whole of the changes (for the window to show them).
@@ -73,7 +76,19 @@ private:
     QTimer FBatches;
     std::unique_ptr<TFolderWatch> FWatch;
     QTimer FEvery;
+    // The snapshot being taken: the rows before FSnapshotRow are in it, of
+    // the library as it was at FSnapshotVersion (a change starts it again).
+    std::shared_ptr<std::vector<TKnownFile>> FSnapshot;
+    int FSnapshotRow = 0;
+    uint64_t FSnapshotVersion = 0;
+    size_t FSnapshotMissing = 0;
+    int FSnapshotRestarts = 0;
+    std::vector<std::string> FSnapshotSearchOnly;
+    QTimer FSlices;
 
+    void StartSnapshot();
+    void TakeSlice();
+    void StartThread(std::shared_ptr<std::vector<TKnownFile>> known, std::vector<std::string> searchOnly);
     void Finished(unsigned generation, std::shared_ptr<TDiskChanges> changes);
     void ApplyBatch();
     void Join();

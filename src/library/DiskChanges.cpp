@@ -30,23 +30,33 @@ std::vector<TKnownFile> KnownFilesOf(const TLibrary& library, const TMissingSong
 {
     std::vector<TKnownFile> known;
     known.reserve(static_cast<size_t>(library.Count()));
-    for (int r = 0; r < library.Count(); ++r) {
+    AppendKnownFiles(library, missing, 0, library.Count(), known);
+    return known;
+}
+
+void AppendKnownFiles(const TLibrary& library, const TMissingSongs& missing, int from, int to,
+                      std::vector<TKnownFile>& known)
+{
+    // One song reused for every row's facts: its texts keep their room, so
+    // the pass allocates only the paths (it runs on the user-interface
+    // thread before each walk).
+    TSong facts;
+    for (int r = std::max(from, 0); r < std::min(to, library.Count()); ++r) {
         const TCellText path = library.Text(lcPath, r);
         if (path.empty())
             continue;
         TKnownFile k;
         k.Id = library.IdAt(r);
         k.Path = std::string(path);
-        if (const std::optional<TSong> facts = library.FactsAt(r)) {
-            k.Size = facts->FileSize;
-            k.Mtime = facts->FileMtime;
-            k.AudioHash = facts->AudioHash;
-            k.AudioBytes = facts->AudioBytes;
+        if (library.ReadFacts(r, facts)) {
+            k.Size = facts.FileSize;
+            k.Mtime = facts.FileMtime;
+            k.AudioHash = facts.AudioHash;
+            k.AudioBytes = facts.AudioBytes;
         }
         k.Missing = missing.Contains(k.Id);
         known.push_back(std::move(k));
     }
-    return known;
 }
 
 bool TDiskChanges::ChangeTheLibrary() const noexcept

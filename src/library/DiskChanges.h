@@ -48,6 +48,10 @@ size_t MissingSongCount(const TLibrary& library, const TMissingSongs& missing);
 
 // Every song of the library with a path, in library order.
 std::vector<TKnownFile> KnownFilesOf(const TLibrary& library, const TMissingSongs& missing);
+// The same for the rows [from, to), appended to known: a snapshot taken a
+// slice at a time.
+void AppendKnownFiles(const TLibrary& library, const TMissingSongs& missing, int from, int to,
+                      std::vector<TKnownFile>& known);
 
 // A file's facts as the disk shows them now.
 struct TFileFacts {

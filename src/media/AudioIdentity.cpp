@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zarlo {
@@ -14,52 +15,12 @@ namespace {
 constexpr int64_t Window = 16 * 1024;
 // The start and the end of a file are read once, in one block each: the
 // tags and headers are found there, and the first and last windows of the
-// data lie there too. A small file is one read.
-constexpr int64_t EndBlock = 16 * 1024;
+// data lie there too, after a tag of up to 4 KiB at the start and tags of
+// up to 4 KiB at the end (larger ones cost one read more). A file of up to
+// twice a block is read whole, in one read.
+constexpr int64_t EndBlock = Window + 4 * 1024;
 
-// The file's first and last EndBlock bytes, read once; other bytes are
-// read where they are.
-class TBlockReader {
-public:
-    explicit TBlockReader(const TFileReader& file) : FFile(file)
-    {
-        const int64_t size = file.Size();
-        FHead.resize(static_cast<size_t>(std::min(size, EndBlock)));
-        FHead.resize(file.ReadAt(0, FHead.data(), FHead.size()));
-        // The tail starts after the head at the earliest; none when the
-        // head holds the whole file.
-        FTailFrom = std::max<int64_t>(static_cast<int64_t>(FHead.size()), size - EndBlock);
-        if (FTailFrom < size) {
-            FTail.resize(static_cast<size_t>(size - FTailFrom));
-            FTail.resize(file.ReadAt(FTailFrom, FTail.data(), FTail.size()));
-        }
-    }
-    int64_t Size() const noexcept { return FFile.Size(); }
-    // Bytes [offset, offset + n), fewer at the file's end.
-    std::vector<unsigned char> Read(int64_t offset, size_t n) const
-    {
-        if (offset < 0)
-            return {};
-        const auto from = [&](const std::vector<unsigned char>& b, int64_t start) {
-            const size_t at = static_cast<size_t>(offset - start);
-            return std::vector<unsigned char>(b.begin() + static_cast<std::ptrdiff_t>(at),
-                                              b.begin() + static_cast<std::ptrdiff_t>(std::min(b.size(), at + n)));
-        };
-        const int64_t end = offset + static_cast<int64_t>(n), head = static_cast<int64_t>(FHead.size());
-        if (end <= head || (FTail.empty() && offset <= head))
-            return from(FHead, 0);
-        if (!FTail.empty() && offset >= FTailFrom)
-            return from(FTail, FTailFrom);
-        std::vector<unsigned char> block(n);
-        block.resize(FFile.ReadAt(offset, block.data(), n));
-        return block;
-    }
-
-private:
-    const TFileReader& FFile;
-    std::vector<unsigned char> FHead, FTail;
-    int64_t FTailFrom = 0;
-};
+using TBlockReader = TFileBlocks;
 
 uint32_t BigEndian32(const unsigned char* p) noexcept
 {
@@ -70,7 +31,14 @@ uint32_t LittleEndian32(const unsigned char* p) noexcept
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
-std::vector<unsigned char> ReadBlock(const TBlockReader& file, int64_t offset, size_t n) { return file.Read(offset, n); }
+std::vector<unsigned char> ReadBlock(const TBlockReader& file, int64_t offset, size_t n)
+{
+    if (offset < 0)
+        return {};
+    std::vector<unsigned char> block(n);
+    block.resize(file.ReadAt(offset, block.data(), n));
+    return block;
+}
 
 // The first byte after the ID3v2 tags at offset (a file may carry several).
 int64_t SkipID3v2(const TBlockReader& file, int64_t offset)
@@ -190,25 +158,70 @@ TAudioSpan FindOggAudio(const TBlockReader& file, int64_t end)
 
 // Hashes the packet bytes of the whole Ogg pages that start in block (from
 // the first capture pattern on): the page headers are left out.
-uint64_t HashOggPages(const std::vector<unsigned char>& block, uint64_t h)
+uint64_t HashOggPages(std::string_view bytes, uint64_t h)
 {
-    static constexpr unsigned char Capture[] = {'O', 'g', 'g', 'S'};
-    auto at = std::search(block.begin(), block.end(), std::begin(Capture), std::end(Capture));
-    size_t p = static_cast<size_t>(at - block.begin());
-    while (p + 27 <= block.size() && std::memcmp(&block[p], "OggS", 4) == 0 && p + 27 + block[p + 26] <= block.size()) {
+    static constexpr char Capture[] = {'O', 'g', 'g', 'S'};
+    const auto* block = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t p = static_cast<size_t>(std::search(bytes.begin(), bytes.end(), std::begin(Capture), std::end(Capture)) -
+                                   bytes.begin());
+    while (p + 27 <= size && std::memcmp(&block[p], "OggS", 4) == 0 && p + 27 + block[p + 26] <= size) {
         const size_t segments = block[p + 26];
         size_t body = 0;
         for (size_t i = 0; i < segments; ++i)
             body += block[p + 27 + i];
         const size_t from = p + 27 + segments;
-        const size_t n = std::min(body, block.size() - from);
-        h = HashBytes({reinterpret_cast<const char*>(&block[from]), n}, h);
+        const size_t n = std::min(body, size - from);
+        h = HashBytes(bytes.substr(from, n), h);
         p = from + body;
     }
     return h;
 }
 
 } // namespace
+
+TFileBlocks::TFileBlocks(const TFileReader& file) : FFile(file), FSize(file.Size())
+{
+    const int64_t size = file.Size();
+    // Read without filling first: the read overwrites every byte it counts.
+    FHeadSize = static_cast<size_t>(size <= 2 * EndBlock ? size : EndBlock);
+    FHead = std::make_unique_for_overwrite<unsigned char[]>(FHeadSize);
+    FHeadSize = file.ReadAt(0, FHead.get(), FHeadSize);
+    // The tail starts after the head at the earliest; none when the head
+    // holds the whole file.
+    FTailFrom = std::max<int64_t>(static_cast<int64_t>(FHeadSize), size - EndBlock);
+    if (FTailFrom < size) {
+        FTailSize = static_cast<size_t>(size - FTailFrom);
+        FTail = std::make_unique_for_overwrite<unsigned char[]>(FTailSize);
+        FTailSize = file.ReadAt(FTailFrom, FTail.get(), FTailSize);
+    }
+}
+
+std::string_view TFileBlocks::Held(int64_t offset, size_t n) const noexcept
+{
+    if (offset < 0)
+        return {};
+    const int64_t end = std::min(offset + static_cast<int64_t>(n), Size());
+    const auto view = [&](const unsigned char* b, int64_t start) {
+        return std::string_view(reinterpret_cast<const char*>(b) + (offset - start), static_cast<size_t>(end - offset));
+    };
+    if (end <= static_cast<int64_t>(FHeadSize) && offset <= end)
+        return view(FHead.get(), 0);
+    if (FTailSize > 0 && offset >= FTailFrom && end <= FTailFrom + static_cast<int64_t>(FTailSize) && offset <= end)
+        return view(FTail.get(), FTailFrom);
+    return {};
+}
+
+size_t TFileBlocks::ReadAt(int64_t offset, void* buf, size_t n) const
+{
+    if (offset >= Size())
+        return 0;
+    const std::string_view held = Held(offset, n);
+    if (held.empty())
+        return FFile.ReadAt(offset, buf, n);
+    std::memcpy(buf, held.data(), held.size());
+    return held.size();
+}
 
 uint64_t HashBytes(std::string_view bytes, uint64_t seed) noexcept
 {
@@ -274,27 +287,38 @@ TAudioSpan FindSpan(const TBlockReader& file)
 
 } // namespace
 
-TAudioSpan FindAudioSpan(const TFileReader& file) { return FindSpan(TBlockReader(file)); }
+TAudioSpan FindAudioSpan(const TFileReader& file) { return FindSpan(TFileBlocks(file)); }
 
 TAudioIdentity ReadAudioIdentity(const std::string& path)
 {
     TFileReader file;
     if (!file.OpenExisting(path))
         return {};
-    const TBlockReader blocks(file);
+    return AudioIdentityOf(file);
+}
+
+TAudioIdentity AudioIdentityOf(const TFileReader& file) { return AudioIdentityOf(TFileBlocks(file)); }
+
+TAudioIdentity AudioIdentityOf(const TFileBlocks& blocks)
+{
     const TAudioSpan span = FindSpan(blocks);
     if (span.Length <= 0)
         return {};
     // The start and the end of the data (all of it when short): the bytes
-    // an import has just read, so the identity costs no seek of its own.
+    // an import has just read, hashed where the blocks hold them.
     uint64_t h = HashBytes({}, static_cast<uint64_t>(span.Length));
     const int64_t starts[] = {0, std::max<int64_t>(Window, span.Length - Window)};
     for (const int64_t from : starts) {
         const int64_t n = std::min(Window, span.Length - from);
         if (n <= 0)
             break;
-        const auto block = blocks.Read(span.Offset + from, static_cast<size_t>(n));
-        h = span.Ogg ? HashOggPages(block, h) : HashBytes({reinterpret_cast<const char*>(block.data()), block.size()}, h);
+        std::string_view bytes = blocks.Held(span.Offset + from, static_cast<size_t>(n));
+        std::vector<unsigned char> read;
+        if (bytes.size() != static_cast<size_t>(n)) {
+            read = ReadBlock(blocks, span.Offset + from, static_cast<size_t>(n));
+            bytes = {reinterpret_cast<const char*>(read.data()), read.size()};
+        }
+        h = span.Ogg ? HashOggPages(bytes, h) : HashBytes(bytes, h);
     }
     return {h, span.Length};
 }

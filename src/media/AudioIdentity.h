@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,29 @@ struct TAudioSpan {
 
 class TFileReader;
 
+// The first and the last bytes of an open file, each read once (the whole
+// file in one read when it is small): the tags and headers lie there, and
+// the windows the identity hashes. Other readers of the same file's ends
+// read them here instead of from the file again. Bytes elsewhere are read
+// from the file. The file must stay open while this is used.
+class TFileBlocks {
+public:
+    explicit TFileBlocks(const TFileReader& file);
+    int64_t Size() const noexcept { return FSize; }
+    // As TFileReader::ReadAt: up to n bytes at offset, fewer at the end.
+    size_t ReadAt(int64_t offset, void* buf, size_t n) const;
+    // The bytes [offset, offset + n) (fewer at the end) when one block
+    // holds them all; else none.
+    std::string_view Held(int64_t offset, size_t n) const noexcept;
+
+private:
+    const TFileReader& FFile;
+    int64_t FSize = 0;
+    std::unique_ptr<unsigned char[]> FHead, FTail;
+    size_t FHeadSize = 0, FTailSize = 0;
+    int64_t FTailFrom = 0;
+};
+
 // The audio data of an open file, found as described above.
 TAudioSpan FindAudioSpan(const TFileReader& file);
 
@@ -53,6 +77,11 @@ TAudioSpan FindAudioSpan(const TFileReader& file);
 // regular file of that name exists or it holds no audio data. A file that
 // cannot be read throws TFileError with the system's text.
 TAudioIdentity ReadAudioIdentity(const std::string& path);
+
+// The identity of an open file's audio, as ReadAudioIdentity gives it:
+// for an import that has the file open already, or its blocks read.
+TAudioIdentity AudioIdentityOf(const TFileReader& file);
+TAudioIdentity AudioIdentityOf(const TFileBlocks& blocks);
 
 // A 64-bit hash of bytes, continuing from seed.
 uint64_t HashBytes(std::string_view bytes, uint64_t seed = 0) noexcept;

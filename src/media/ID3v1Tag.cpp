@@ -298,6 +298,12 @@ void TID3v1Tag::Read(const TFileReader& file)
     ReadTail(file);
 }
 
+void TID3v1Tag::Read(const std::string& fileName, const unsigned char* tail, size_t n)
+{
+    FFilename = fileName;
+    ApplyFileTail(tail, n);
+}
+
 void TID3v1Tag::ReadTail(const TFileReader& file)
 {
     unsigned char block[kTagSize];

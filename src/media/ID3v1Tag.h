@@ -27,6 +27,9 @@ public:
     // The same for a file already open (its name stored as Filename): a
     // read failure throws TFileError, the fields then as they were.
     void Read(const TFileReader& file);
+    // The same with the file's last bytes read already (as ApplyFileTail
+    // takes them), the name stored as Filename.
+    void Read(const std::string& fileName, const unsigned char* tail, size_t n);
 
     // The tag's texts as read: up to the first zero byte of their place,
     // trailing blanks removed (at most 30 bytes; Year 4).

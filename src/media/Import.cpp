@@ -8,13 +8,17 @@
 #include "common/Text.h"
 #include "common/TextTable.h"
 #include "common/Translate.h"
+#include "library/DiskChanges.h"
+#include "media/AudioIdentity.h"
 #include "media/ID3v2Tag.h"
 #include "media/RatingTags.h"
+#include "media/FrameSearch.h"
 #include "media/MpegAnalysis.h"
 #include "media/OtherSongFile.h"
 #include "media/SongKind.h"
 #include "media/TagText.h"
 
+#include <cerrno>
 #include <ctime>
 #include <optional>
 
@@ -106,11 +110,72 @@ void PlaceSong(TSong& song, const TFolderPath& folderPath, const TTagOptions& ta
     }
 }
 
+// The facts that find a song again when its file moves (see ReadFileFacts),
+// its tags read, from the file the import has open: no second open, and the
+// identity hashes the bytes of blocks the import reads anyway.
+void TakeFileFacts(TSong& song, const TFileReader& file, const TFileBlocks& blocks)
+{
+    const TAudioIdentity id = AudioIdentityOf(blocks);
+    song.FileSize = file.Size();
+    song.FileMtime = file.ModificationTime();
+    song.AudioHash = id.Hash;
+    song.AudioBytes = id.Bytes;
+    song.TagDigest = TagDigestOf(song.Title, song.Author);
+}
+
+// The MPEG analysis reading the file's ends from blocks read once.
+class TBlocksSource final : public TMPEGSource {
+public:
+    explicit TBlocksSource(const TFileBlocks& blocks) : FBlocks(blocks) {}
+    int64_t Size() const override { return FBlocks.Size(); }
+    size_t ReadAt(int64_t offset, void* buf, size_t n) const override { return FBlocks.ReadAt(offset, buf, n); }
+
+private:
+    const TFileBlocks& FBlocks;
+};
+
+// AnalyzeMPEGFile on the file's blocks: a read that fails gives its error
+// number, as there.
+int AnalyzeBlocks(TMPEGData& data, const TFileBlocks& blocks)
+{
+    try {
+        return AnalyzeMPEGSource(data, TBlocksSource(blocks));
+    } catch (const TFileError& e) {
+        ResetMPEGData(data);
+        return e.ErrorCode() > 0 ? e.ErrorCode() : EIO;
+    }
+}
+
+// The ID3v1 tag in the blocks' last 128 bytes; read from the file where
+// they do not hold them (it shrank since it was opened: the read throws).
+void ReadID3v1(TID3v1Tag& id3v1, const TFileReader& file, const TFileBlocks& blocks)
+{
+    constexpr size_t n = 128;
+    const int64_t size = blocks.Size();
+    const std::string_view tail = size >= int64_t{n} ? blocks.Held(size - int64_t{n}, n) : blocks.Held(0, n);
+    if (tail.size() != std::min<size_t>(n, static_cast<size_t>(size)))
+        return id3v1.Read(file);
+    id3v1.Read(file.FileName(), reinterpret_cast<const unsigned char*>(tail.data()), tail.size());
+}
+
+// The ID3v2 tag at the start, from the blocks where they hold all of it.
+std::optional<TID3v2Fields> ReadID3v2(const TFileReader& file, const TFileBlocks& blocks)
+{
+    const std::string_view head = blocks.Held(0, 10);
+    size_t size = ID3v2TagSize(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+    if (size == 0)
+        return std::nullopt;
+    size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), blocks.Size()));
+    const std::string_view tag = blocks.Held(0, size);
+    return tag.size() == size ? ParseID3v2Fields(tag) : ReadID3v2Fields(file);
+}
+
 // An MP3 file (or any file that is no other kind of song): its tags and
-// its stream analysed, the file opened once for all of it. Returns the
+// its stream analysed, the file opened once for all of it (and for the
+// file facts when facts is set). Returns the
 // analysis' result (AnalyzeMPEGFile); throws TFileError for a file that
 // exists but cannot be read.
-int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptions& tags)
+int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptions& tags, bool facts)
 {
     TFileReader file;
     const int opened = file.Open(song.Path);
@@ -122,14 +187,23 @@ int ReadMpegSong(TSong& song, TMPEGData& data, TID3v1Tag& id3v1, const TTagOptio
         ResetMPEGData(data);
         return -1;
     }
-    id3v1.Read(file);
-    std::optional<TID3v2Fields> v2;
-    if (tags.ReadID3v2)
-        v2 = ReadID3v2Fields(file);
-    TakeMpegTags(song, id3v1, v2, tags.Charset);
-    const int result = AnalyzeMPEGFile(data, file);
-    song.FileSize = file.Size();
-    song.FileMtime = file.ModificationTime();
+    if (!facts) {
+        id3v1.Read(file);
+        std::optional<TID3v2Fields> v2;
+        if (tags.ReadID3v2)
+            v2 = ReadID3v2Fields(file);
+        TakeMpegTags(song, id3v1, v2, tags.Charset);
+        const int result = AnalyzeMPEGFile(data, file);
+        song.FileSize = file.Size();
+        song.FileMtime = file.ModificationTime();
+        return result;
+    }
+    // The tags, the analysis and the identity read the file's ends once.
+    const TFileBlocks blocks(file);
+    ReadID3v1(id3v1, file, blocks);
+    TakeMpegTags(song, id3v1, tags.ReadID3v2 ? ReadID3v2(file, blocks) : std::nullopt, tags.Charset);
+    const int result = AnalyzeBlocks(data, blocks);
+    TakeFileFacts(song, file, blocks);
     return result;
 }
 
@@ -162,8 +236,10 @@ std::string RefusalReason(const std::string& path, const std::optional<TOtherSon
     return {};
 }
 
-// The song of one file read with the ID3v1 reader given (see SongFromFile).
-TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags)
+// The song of one file read with the ID3v1 reader given (see SongFromFile),
+// with its file facts when facts is set.
+TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath& folderPath, const TTagOptions& tags,
+                   bool facts)
 {
     TFileSong out;
     TSong& song = out.Song;
@@ -179,9 +255,11 @@ TFileSong ReadSong(TID3v1Tag& id3v1, const std::string& path, const TFolderPath&
         if (file.Open(path) == 0) {
             song.FileSize = file.Size();
             song.FileMtime = file.ModificationTime();
+            if (facts)
+                TakeFileFacts(song, file, TFileBlocks(file));
         }
     } else {
-        result = ReadMpegSong(song, data, id3v1, tags);
+        result = ReadMpegSong(song, data, id3v1, tags, facts);
     }
     if (result > 0) // the file became unreadable after its tag was read
         TFileError::Raise(result);
@@ -204,10 +282,8 @@ TFileSong SongFromFile(const std::string& path, const TFolderPath& folderPath, c
 {
     // One reader a thread: it holds no song between calls.
     thread_local TID3v1Tag id3v1;
-    TFileSong read = ReadSong(id3v1, path, folderPath, tags);
-    if (tags.FileFacts)
-        ReadFileFacts(read.Song); // so that the song is found again when its file moves
-    return read;
+    // The file facts find the song again when its file moves.
+    return ReadSong(id3v1, path, folderPath, tags, tags.FileFacts);
 }
 
 void ShowSongOnPage(TEntryPage& page, const TSong& song)
@@ -227,7 +303,7 @@ bool FillEntryFromFile(TEntryPage& page, TID3v1Tag& mp3, const std::string& path
     page.Field[efFolder2].clear();
     page.Field[efFolder3].clear();
     page.Field[efFilePath] = path;
-    TFileSong read = ReadSong(mp3, path, folderPath, tags);
+    TFileSong read = ReadSong(mp3, path, folderPath, tags, false);
     TSong& song = read.Song;
     page.Field[efTitle] = std::move(song.Title);
     page.Field[efAuthor] = std::move(song.Author);

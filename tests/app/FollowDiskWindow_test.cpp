@@ -186,8 +186,8 @@ TEST_F(FollowDiskTest, FindMovedSongsRelinksSongsOnAnotherMountAndTakesTheRestOu
     Dialogs.YesNo.push_back(true);
     QTest::keyClick(Window.get(), Qt::Key_F5, Qt::ShiftModifier);
     ASSERT_EQ(Dialogs.YesNoAsked.size(), 1u);
-    EXPECT_EQ(Dialogs.YesNoAsked[0], "29 moved songs were found again.\n1 songs are still missing. Take them out "
-                                     "of the library? Undo brings them back.");
+    EXPECT_EQ(Dialogs.YesNoAsked[0], "29 moved songs were found again.\n1 song is still missing. Take it out "
+                                     "of the library? Undo brings it back.");
     EXPECT_EQ(static_cast<size_t>(Window->Library().Count()), count - 1);
     EXPECT_EQ(MissingSongCount(Window->Library(), Window->MissingSongs()), 0u);
     const TLibrary& l = Window->Library();
@@ -317,4 +317,29 @@ TEST_F(FollowDiskTest, AFileWrittenSlowlyOverFiveSecondsIsImportedOnceWholeAfter
     const int r = Window->Library().FindPath(path);
     ASSERT_GE(r, 0);
     EXPECT_EQ(Window->Library().SongAt(r).FileSize, static_cast<int64_t>(bytes.size()));
+}
+
+TEST_F(FollowDiskTest, ALibraryChangedWhileItsSnapshotIsTakenInSlicesIsWalkedAsItIsNow)
+{
+    Create();
+    Show();
+    AddFolder(M1);
+    ASSERT_EQ(Window->Library().Count(), 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Browse()->Follower().Busy(); }, 10000));
+    // A slice of 7 rows a turn; the first song taken out after the first
+    // slice, so every later row moves up one. Its file is still in the
+    // music folder: the walk adds it again, and no other song twice.
+    const int rows = TDiskFollower::SnapshotRows;
+    TDiskFollower::SnapshotRows = 7;
+    Browse()->Follower().Walk();
+    EXPECT_TRUE(Browse()->Follower().Busy());
+    const std::string first(Window->Library().Text(lcPath, 0));
+    Window->Library().RemoveAt(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Browse()->Follower().Busy(); }, 10000));
+    TDiskFollower::SnapshotRows = rows;
+    const TLibrary& lib = Window->Library();
+    EXPECT_EQ(lib.Count(), 30);
+    EXPECT_EQ(IdsByPath().size(), 30u) << "a song's path came twice";
+    EXPECT_GE(lib.FindPath(first), 0);
+    EXPECT_EQ(Window->MissingSongs().Count(), 0u);
 }

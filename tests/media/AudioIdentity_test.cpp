@@ -73,6 +73,9 @@ TEST(AudioIdentity, AnMp3KeepsItsIdentityUnderEveryTagAndLosesItWithItsAudio)
         ID3v2With("A much longer title than before") + ID3v2With("x") + audio + ID3v1With("Two"),
         audio + ApeWith("Three") + ID3v1With("Three"),
         ID3v2With("Four") + audio + ApeWith("Four"),
+        // A tag larger than the bytes read at the start: the data's first
+        // window lies past them.
+        ID3v2With(std::string(9000, 'x')) + audio + ID3v1With("Five"),
     };
     for (const std::string& bytes : tagged) {
         const std::string f = dir.File("tagged.mp3");

@@ -5,6 +5,7 @@
 
 #include "common/FileError.h"
 #include "decoder/RunProgram.h"
+#include "media/AudioIdentity.h"
 #include "media/FolderImport.h"
 #include "media/MpegAnalysis.h"
 #include "media/TestFiles.h"
@@ -340,4 +341,73 @@ TEST(Import, ASongImportedKeepsItsFactsInTheLibraryAndAnUndoneOneLeavesNoneBehin
     CommitNewEntry(page, lib);
     EXPECT_EQ(lib.Text(lcTitle, 0), "Typed");
     EXPECT_FALSE(lib.FactsAt(0).has_value());
+}
+
+namespace {
+
+// An ID3v2.3 tag with a title and an artist frame, padded to at least pad
+// bytes (a large tag pushes the audio past the bytes read at the start).
+std::string ID3v2Tag(const std::string& title, const std::string& artist, size_t pad)
+{
+    const auto frame = [](const char* id, const std::string& text) {
+        const size_t n = text.size() + 1;
+        return std::string(id) + char(n >> 24) + char((n >> 16) & 0xFF) + char((n >> 8) & 0xFF) + char(n & 0xFF) +
+               std::string(2, '\0') + '\0' + text;
+    };
+    std::string body = frame("TIT2", title) + frame("TPE1", artist);
+    body.resize(std::max(body.size(), pad), '\0');
+    const size_t n = body.size();
+    return std::string("ID3\x03\0\0", 6) + char((n >> 21) & 0x7F) + char((n >> 14) & 0x7F) + char((n >> 7) & 0x7F) +
+           char(n & 0x7F) + body;
+}
+
+std::string ID3v1Tag(const std::string& title)
+{
+    std::string tag = "TAG" + title;
+    tag.resize(128, '\0');
+    return tag;
+}
+
+} // namespace
+
+// The import reads the tags, the stream and the audio identity from blocks
+// of the file read once; they must be what the plain reads find, for files
+// that fit one read, files whose tags reach past the blocks, and files
+// shorter than a tag.
+TEST(Import, TheSharedReadsGiveTheSameSongAsThePlainReadsAndTheFilesOwnIdentity)
+{
+    TTempDir dir;
+    const std::string audio = ReadBytes<std::string>(MediaFixture("m1-l3-cbr128-js.mp3"));
+    const std::string three = audio + audio + audio;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"small", audio},
+        {"small-tagged", ID3v2Tag("Title", "Artist", 200) + audio + ID3v1Tag("Old")},
+        {"large-tag", ID3v2Tag("Big", "Cover", 9000) + three + ID3v1Tag("V1")},
+        {"huge-tag", ID3v2Tag("Huge", "Picture", 70000) + three},
+        {"v1-only", three + ID3v1Tag("Only v1")},
+        {"tiny", std::string(60, 'x')},
+    };
+    TTagOptions without;
+    without.FileFacts = false;
+    for (const auto& c : cases) {
+        const std::string path = dir.File(std::string(c.Name) + ".mp3");
+        WriteBytes(path, c.Bytes);
+        const TFileSong with = SongFromFile(path, TFolderPath{});
+        const TFileSong plain = SongFromFile(path, TFolderPath{}, without);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(with.Song.Title, plain.Song.Title);
+        EXPECT_EQ(with.Song.Author, plain.Song.Author);
+        EXPECT_EQ(with.Song.Info, plain.Song.Info);
+        EXPECT_EQ(with.Song.LengthMs, plain.Song.LengthMs);
+        EXPECT_EQ(with.Song.Bitrate, plain.Song.Bitrate);
+        EXPECT_EQ(with.Stream, plain.Stream);
+        const TAudioIdentity id = ReadAudioIdentity(path);
+        EXPECT_EQ(with.Song.AudioHash, id.Hash);
+        EXPECT_EQ(with.Song.AudioBytes, id.Bytes);
+        EXPECT_EQ(with.Song.FileSize, static_cast<int64_t>(c.Bytes.size()));
+        EXPECT_NE(with.Song.TagDigest, 0u);
+    }
 }

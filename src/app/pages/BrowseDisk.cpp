@@ -35,8 +35,9 @@ bool IsFolderPath(const std::string& path)
 std::string DiskChangesText(const TDiskChanges& c, size_t missing)
 {
     if (c.Empty())
-        return FillIn(Tr("Zarlo", "The library is as the disk is (%1 song files looked at)."),
-                      {std::to_string(c.Seen)});
+        return c.Seen == 1 ? Tr("Zarlo", "The library is as the disk is (1 song file looked at).")
+                           : FillIn(Tr("Zarlo", "The library is as the disk is (%1 song files looked at)."),
+                                    {std::to_string(c.Seen)});
     return FillIn(Tr("Zarlo", "Library checked: %1 new, %2 moved, %3 changed, %4 missing."),
                   {std::to_string(c.Added.size()), std::to_string(c.Moved.size()), std::to_string(c.Changed.size()),
                    std::to_string(missing)});
@@ -161,14 +162,18 @@ void TBrowsePage::FindMovedSongs()
     const TDiskChanges changes =
         WalkWithProgress(QCoreApplication::translate("Zarlo", "Looking for moved songs"), std::move(searchOnly));
     const size_t left = MissingSongCount(S.Library, S.Missing);
-    std::string text = FillIn(Tr("Zarlo", "%1 moved songs were found again."), {std::to_string(changes.Moved.size())});
+    const size_t found = changes.Moved.size();
+    std::string text = found == 1 ? Tr("Zarlo", "1 moved song was found again.")
+                                  : FillIn(Tr("Zarlo", "%1 moved songs were found again."), {std::to_string(found)});
     if (left == 0) {
         Host.Dialogs().ShowMessage(text);
         return;
     }
-    text += "\n" + FillIn(Tr("Zarlo", "%1 songs are still missing. Take them out of the library? Undo brings them "
-                                      "back."),
-                          {std::to_string(left)});
+    text += "\n" + (left == 1 ? Tr("Zarlo", "1 song is still missing. Take it out of the library? Undo brings it "
+                                            "back.")
+                              : FillIn(Tr("Zarlo", "%1 songs are still missing. Take them out of the library? Undo "
+                                                   "brings them back."),
+                                       {std::to_string(left)}));
     if (Host.Dialogs().AskYesNo(text))
         RemoveMissingSongs();
 }
