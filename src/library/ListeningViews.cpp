@@ -22,13 +22,13 @@ constexpr const char* ViewNames[ListeningViewCount] = {
 // Libraries past this many entries are scanned in two halves at once.
 constexpr int SplitScanFrom = 65536;
 
-// The facts of entry r, read into one song kept per scanning thread (a
-// scan looks at each song once and keeps nothing of it).
+// What listening taught of entry r (the only fields a view's key looks
+// at), read into one song kept per scanning thread (a scan looks at each
+// song once and keeps nothing of it).
 const TSong& FactsOf(const TLibrary& library, int r)
 {
     thread_local TSong facts;
-    if (!library.ReadFacts(r, facts))
-        facts = TSong();
+    library.ReadListeningFacts(r, facts);
     return facts;
 }
 
