@@ -13,7 +13,8 @@
 // system's temporary folder. Figures in milliseconds and megabytes.
 //
 // With --facts, every song also knows every field beyond its texts (album,
-// album artist, genre, codec, numbers, times, loudness), and the library
+// album artist, genre, codec, numbers, times, loudness, skips, track
+// bounds, the audio's hash and length, the tags' digest), and the library
 // is a .zdb file, the kind that keeps them.
 #include "app/ControlNames.h"
 #include "app/FakeDialogs.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +101,14 @@ void FillFacts(TLibrary& t)
         s.Rating = i % 6;
         s.GainTrack = -(i % 1200) / 100.0;
         s.GainAlbum = -(i % 900) / 100.0;
+        s.SkipCount = i % 7;
+        // One song in eight is a track of a CUE sheet's file.
+        s.StartMs = i % 8 == 0 ? (i % 12) * 240'000 : 0;
+        s.EndMs = i % 8 == 0 ? s.StartMs + 240'000 : 0;
+        // Hashes take every bit: no two songs share one.
+        s.AudioHash = (static_cast<uint64_t>(i) + 1) * 0x9E3779B97F4A7C15ull;
+        s.AudioBytes = s.FileSize - 4096 - i % 60'000;
+        s.TagDigest = (static_cast<uint64_t>(i) + 7) * 0xC2B2AE3D27D4EB4Full;
         t.UpdateFacts(i, s);
     }
 }

@@ -93,6 +93,17 @@ public:
     // touched): a pass over many songs that reuses one. False when it has
     // none.
     bool ReadFacts(int index, TSong& song) const { return FFacts.Read(IdAt(index) - FFirstId, song); }
+    // Some of the fields of the song at index into song, cheaper than
+    // ReadFacts for a pass over many songs that looks at those only: the
+    // album, album artist, genre and codec; or the date added, play count,
+    // last play, rating and skip count. Those fields are set (empty or 0
+    // where it has none), song's others are left as they are. False when it
+    // has no field beyond its texts.
+    bool ReadFactTexts(int index, TSong& song) const { return FFacts.ReadTexts(IdAt(index) - FFirstId, song); }
+    bool ReadListeningFacts(int index, TSong& song) const
+    {
+        return FFacts.ReadListening(IdAt(index) - FFirstId, song);
+    }
     // The first entry whose stored path is exactly path, -1 when none.
     int FindPath(std::string_view path) const noexcept;
     // True when the eight texts of entry 0 are all blank.

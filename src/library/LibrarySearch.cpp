@@ -185,18 +185,31 @@ std::vector<int> Joined(std::vector<std::vector<int>>& found)
     return all;
 }
 
+// The texts of a row that the search looks at: the searched columns, then
+// the album and album artist of a song that knows them.
+constexpr size_t SearchedFieldCount = std::size(SearchedColumns) + 2;
+void SearchedFields(const TCellText* row, const TSong* facts, std::string_view* fields)
+{
+    size_t n = 0;
+    for (int col : SearchedColumns)
+        fields[n++] = row[static_cast<size_t>(col)];
+    fields[n++] = facts ? std::string_view(facts->Album) : std::string_view();
+    fields[n++] = facts ? std::string_view(facts->AlbumArtist) : std::string_view();
+}
+
 // Appends the folded texts of a row's searched fields, each followed by a
 // line break. An empty field, or one that folds to the same text as a field
-// before it in the row (a first folder named as the author, say), is left
-// out: a row holds a word exactly when one of its fields does, so no answer
-// changes, and a large library's text is a sixth smaller.
-void AppendRowText(std::string& text, const TCellText* row)
+// before it in the row (a first folder named as the author, an album named
+// as the second folder, say), is left out: a row holds a word exactly when
+// one of its fields does, so no answer changes, and a large library's text
+// is a good part smaller.
+void AppendRowText(std::string& text, const std::string_view* fields)
 {
-    std::pair<size_t, size_t> kept[std::size(SearchedColumns)]; // offset and size
+    std::pair<size_t, size_t> kept[SearchedFieldCount]; // offset and size
     size_t keptCount = 0;
-    for (int col : SearchedColumns) {
+    for (size_t f = 0; f < SearchedFieldCount; ++f) {
         const size_t from = text.size();
-        AppendFolded(text, row[static_cast<size_t>(col)]);
+        AppendFolded(text, fields[f]);
         const size_t size = text.size() - from;
         bool again = size == 0;
         for (size_t k = 0; k < keptCount && !again; ++k)
@@ -206,20 +219,6 @@ void AppendRowText(std::string& text, const TCellText* row)
             continue;
         }
         kept[keptCount++] = {from, size};
-        text += '\n';
-    }
-}
-
-// Appends the folded album and album artist of a song that has facts, each
-// followed by a line break (an empty one is left out).
-void AppendFactsText(std::string& text, const TSong* facts)
-{
-    if (!facts)
-        return;
-    for (const std::string* field : {&facts->Album, &facts->AlbumArtist}) {
-        if (field->empty())
-            continue;
-        AppendFolded(text, *field);
         text += '\n';
     }
 }
@@ -244,22 +243,26 @@ void TSearchText::Build(const TLibrary& library)
         const int last = std::min(rows, b.First + FBlockRows);
         TCellText row[LibraryFieldCount];
         TSong facts;
+        std::string_view fields[SearchedFieldCount];
+        const auto readRow = [&](int r) {
+            library.ReadTexts(r, row);
+            SearchedFields(row, library.ReadFactTexts(r, facts) ? &facts : nullptr, fields);
+        };
+        // Room for every field, as if none were left out: folding mostly
+        // keeps the length, and a block whose text outgrows its room takes
+        // twice the room.
         size_t bytes = 0;
         for (int r = b.First; r < last; ++r) {
-            library.ReadTexts(r, row);
-            for (int col : SearchedColumns)
-                bytes += row[static_cast<size_t>(col)].size() + 1;
+            readRow(r);
+            for (const std::string_view field : fields)
+                bytes += field.empty() ? 0 : field.size() + 1;
         }
-        // Folding mostly keeps the length; a text that grows only makes the
-        // block grow once.
         b.Text.reserve(bytes);
         b.Start.reserve(static_cast<size_t>(last - b.First) + 1);
         for (int r = b.First; r < last; ++r) {
             b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
-            library.ReadTexts(r, row);
-            AppendRowText(b.Text, row);
-            if (library.ReadFacts(r, facts))
-                AppendFactsText(b.Text, &facts);
+            readRow(r);
+            AppendRowText(b.Text, fields);
         }
         b.Start.push_back(static_cast<uint32_t>(b.Text.size()));
     });

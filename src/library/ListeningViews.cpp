@@ -22,13 +22,13 @@ constexpr const char* ViewNames[ListeningViewCount] = {
 // Libraries past this many entries are scanned in two halves at once.
 constexpr int SplitScanFrom = 65536;
 
-// The facts of entry r, read into one song kept per scanning thread (a
-// scan looks at each song once and keeps nothing of it).
+// What listening taught of entry r (the only fields a view's key looks
+// at), read into one song kept per scanning thread (a scan looks at each
+// song once and keeps nothing of it).
 const TSong& FactsOf(const TLibrary& library, int r)
 {
     thread_local TSong facts;
-    if (!library.ReadFacts(r, facts))
-        facts = TSong();
+    library.ReadListeningFacts(r, facts);
     return facts;
 }
 
@@ -153,6 +153,9 @@ void AddListeningViewRows(const TLibrary& library, TViewRows& view)
         ++folders;
     if (view.Kind(folders) == TViewRowKind::View)
         return; // they are there already
+    // The rows stay the top level BuildView made, views and all, so that
+    // they are kept aside and taken back as such (TTopLevelRows).
+    const uint64_t topLevelOf = view.TopLevelOf();
     // A blank row stands only for an empty view: the views take its place.
     const bool blank = view.RowCount() == 1 && view.Kind(0) == TViewRowKind::Blank;
     const int before = blank ? 0 : view.RowCount();
@@ -165,6 +168,15 @@ void AddListeningViewRows(const TLibrary& library, TViewRows& view)
     }
     for (int v = 0; v < ListeningViewCount; ++v)
         view.SetViewRow(folders + v, ListeningViewName(static_cast<TListeningView>(v)));
+    view.SetTopLevelOf(topLevelOf);
+}
+
+bool HasListeningViewRows(const TViewRows& view)
+{
+    for (int r = 0; r < view.RowCount(); ++r)
+        if (view.Kind(r) == TViewRowKind::View)
+            return true;
+    return false;
 }
 
 int ListeningViewOfRow(const TViewRows& view, int row)

@@ -44,8 +44,12 @@ std::vector<int> ListeningViewRows(const TLibrary& library, TListeningView view,
                                    const TSongFileExists& exists);
 
 // Puts a row for each view after the folder rows of a top-level view (an
-// empty library has none: its list stays hidden).
+// empty library has none: its list stays hidden). A top level that
+// BuildView made stays one (TViewRows::TopLevelOf), so it is kept aside and
+// taken back with its view rows.
 void AddListeningViewRows(const TLibrary& library, TViewRows& view);
+// True when the view holds a row that opens a listening view.
+bool HasListeningViewRows(const TViewRows& view);
 // The view a row of the top-level view opens, or -1 for any other row.
 int ListeningViewOfRow(const TViewRows& view, int row);
 

@@ -2,59 +2,70 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace zarlo {
 
 namespace {
 
 // The fields of a record, in the order they are written; bit f of a
-// record's mask says field f follows.
+// record's mask says field f follows. What the listening views sort by
+// comes first and the shared texts next, so that a pass over many songs
+// that wants only those stops early in each record.
 enum TFact {
+    fAdded, fPlayCount, fLastPlayed, fRating, fSkipCount, // listening
     fAlbum, fAlbumArtist, fGenre, fCodec, // shared texts, by number
-    fTrack, fDisc, fYear, fBitrate, fSampleRate, fChannels, fBits, fPlayCount, fRating, fSkipCount, // int32
-    fLengthMs, fFileSize, fFileMtime, fAdded, fLastPlayed, fStartMs, fEndMs, fAudioBytes, // int64
-    fAudioHash, fTagDigest, // uint64, kept as the int64 of the same bits
+    fTrack, fDisc, fYear, fBitrate, fSampleRate, fChannels, fBits, // int32
+    fLengthMs, fFileSize, fFileMtime, fStartMs, fEndMs, fAudioBytes, // int64
+    fAudioHash, fTagDigest, // 64-bit hashes, their 8 bytes as they are
     fGainTrack, fGainAlbum, // double
     FactCount
 };
+constexpr int LastListeningFact = fSkipCount;
+constexpr int LastTextFact = fCodec;
 
-// The field f of a song, for a song that can be written and one that
-// cannot alike.
-template <class TS>
-auto TextOf(TS& s, int f) -> decltype(&s.Album)
+// Calls fn with field f of a song, for a song that can be written and one
+// that cannot alike; the field's type tells how it is kept.
+template <class TS, class TFn>
+void WithField(TS& s, int f, TFn&& fn)
 {
     switch (f) {
-    case fAlbum: return &s.Album;
-    case fAlbumArtist: return &s.AlbumArtist;
-    case fGenre: return &s.Genre;
-    default: return &s.Codec;
+    case fAdded: fn(s.Added); break;
+    case fPlayCount: fn(s.PlayCount); break;
+    case fLastPlayed: fn(s.LastPlayed); break;
+    case fRating: fn(s.Rating); break;
+    case fSkipCount: fn(s.SkipCount); break;
+    case fAlbum: fn(s.Album); break;
+    case fAlbumArtist: fn(s.AlbumArtist); break;
+    case fGenre: fn(s.Genre); break;
+    case fCodec: fn(s.Codec); break;
+    case fTrack: fn(s.Track); break;
+    case fDisc: fn(s.Disc); break;
+    case fYear: fn(s.Year); break;
+    case fBitrate: fn(s.Bitrate); break;
+    case fSampleRate: fn(s.SampleRate); break;
+    case fChannels: fn(s.Channels); break;
+    case fBits: fn(s.Bits); break;
+    case fLengthMs: fn(s.LengthMs); break;
+    case fFileSize: fn(s.FileSize); break;
+    case fFileMtime: fn(s.FileMtime); break;
+    case fStartMs: fn(s.StartMs); break;
+    case fEndMs: fn(s.EndMs); break;
+    case fAudioBytes: fn(s.AudioBytes); break;
+    case fAudioHash: fn(s.AudioHash); break;
+    case fTagDigest: fn(s.TagDigest); break;
+    case fGainTrack: fn(s.GainTrack); break;
+    default: fn(s.GainAlbum); break;
     }
 }
 
-template <class TS>
-auto Int32Of(TS& s, int f) -> decltype(&s.Track)
+enum class TKind : uint8_t { Number, Text, Hash, Gain };
+constexpr TKind KindOf(int f) noexcept
 {
-    decltype(&s.Track) const fields[] = {&s.Track,    &s.Disc, &s.Year,      &s.Bitrate, &s.SampleRate,
-                                         &s.Channels, &s.Bits, &s.PlayCount, &s.Rating,  &s.SkipCount};
-    return fields[f - fTrack];
-}
-
-template <class TS>
-auto Int64Of(TS& s, int f) -> decltype(&s.LengthMs)
-{
-    // The 64-bit hashes are read and written as the signed numbers of the
-    // same bits (which the language lets one do through either type).
-    using TInt64 = decltype(&s.LengthMs);
-    TInt64 const fields[] = {&s.LengthMs, &s.FileSize, &s.FileMtime, &s.Added, &s.LastPlayed,
-                             &s.StartMs,  &s.EndMs,    &s.AudioBytes,
-                             reinterpret_cast<TInt64>(&s.AudioHash), reinterpret_cast<TInt64>(&s.TagDigest)};
-    return fields[f - fLengthMs];
-}
-
-template <class TS>
-auto DoubleOf(TS& s, int f) -> decltype(&s.GainTrack)
-{
-    return f == fGainTrack ? &s.GainTrack : &s.GainAlbum;
+    return f >= fGainTrack                         ? TKind::Gain
+           : f >= fAudioHash                       ? TKind::Hash
+           : f >= fAlbum && f <= LastTextFact      ? TKind::Text
+                                                   : TKind::Number;
 }
 
 // Numbers are written 7 bits a byte, low bits first, the top bit set on
@@ -108,13 +119,49 @@ double GetGain(const char*& in) noexcept
 
 bool IsSet(const TSong& s, int f)
 {
-    if (f <= fCodec)
-        return !TextOf(s, f)->empty();
-    if (f < fLengthMs)
-        return *Int32Of(s, f) != 0;
-    if (f < fGainTrack)
-        return *Int64Of(s, f) != 0;
-    return *DoubleOf(s, f) != 0;
+    bool set = false;
+    WithField(s, f, [&](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+            set = !v.empty();
+        else
+            set = v != 0;
+    });
+    return set;
+}
+
+// a - b as 64-bit numbers that wrap around (so that it gives b back from
+// a and the difference, whatever the two are): the audio's length is kept
+// as what the rest of its file takes, a few kilobytes mostly.
+int64_t Difference(int64_t a, int64_t b) noexcept
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
+// A hash is kept as its 8 bytes: it takes every bit, so as a number of 7
+// bits a byte it would take 10.
+void PutHash(std::string& out, uint64_t v)
+{
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    out.append(bytes, sizeof v);
+}
+uint64_t GetHash(const char*& in) noexcept
+{
+    uint64_t v;
+    std::memcpy(&v, in, sizeof v);
+    in += sizeof v;
+    return v;
+}
+
+// Skips one field of kind k at in.
+void SkipField(const char*& in, TKind k) noexcept
+{
+    if (k == TKind::Gain)
+        GetGain(in);
+    else if (k == TKind::Hash)
+        in += sizeof(uint64_t);
+    else
+        GetNumber(in);
 }
 
 // The size in bytes of the record at rec.
@@ -125,10 +172,7 @@ size_t RecordSize(const char* rec) noexcept
     for (int f = 0; f < FactCount; ++f) {
         if (!(mask & (uint64_t(1) << f)))
             continue;
-        if (f >= fGainTrack)
-            GetGain(in);
-        else
-            GetNumber(in);
+        SkipField(in, KindOf(f));
     }
     return static_cast<size_t>(in - rec);
 }
@@ -167,33 +211,34 @@ uint32_t TSongFacts::TextNumber(const std::string& text)
     return n;
 }
 
-bool TSongFacts::Read(size_t slot, TSong& song) const
+bool TSongFacts::Read(size_t slot, TSong& song) const { return ReadUpTo(slot, song, FactCount - 1); }
+bool TSongFacts::ReadTexts(size_t slot, TSong& song) const { return ReadUpTo(slot, song, LastTextFact); }
+bool TSongFacts::ReadListening(size_t slot, TSong& song) const { return ReadUpTo(slot, song, LastListeningFact); }
+
+bool TSongFacts::ReadUpTo(size_t slot, TSong& song, int last) const
 {
-    for (int f = 0; f < FactCount; ++f) {
-        if (f <= fCodec)
-            TextOf(song, f)->clear();
-        else if (f < fLengthMs)
-            *Int32Of(song, f) = 0;
-        else if (f < fGainTrack)
-            *Int64Of(song, f) = 0;
-        else
-            *DoubleOf(song, f) = 0;
-    }
+    for (int f = 0; f <= last; ++f)
+        WithField(song, f, [](auto& v) { v = {}; });
     if (!Has(slot))
         return false;
     const char* in = FRecords.data() + (FAt[slot] - 1);
     const uint64_t mask = GetNumber(in);
-    for (int f = 0; f < FactCount; ++f) {
+    for (int f = 0; f <= last; ++f) {
         if (!(mask & (uint64_t(1) << f)))
             continue;
-        if (f <= fCodec)
-            *TextOf(song, f) = *FTexts[GetNumber(in)];
-        else if (f < fLengthMs)
-            *Int32Of(song, f) = static_cast<int32_t>(Unfolded(GetNumber(in)));
-        else if (f < fGainTrack)
-            *Int64Of(song, f) = Unfolded(GetNumber(in));
-        else
-            *DoubleOf(song, f) = GetGain(in);
+        WithField(song, f, [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                v = *FTexts[GetNumber(in)];
+            else if constexpr (std::is_same_v<T, uint64_t>)
+                v = GetHash(in);
+            else if constexpr (std::is_same_v<T, double>)
+                v = GetGain(in);
+            else
+                v = static_cast<T>(Unfolded(GetNumber(in)));
+        });
+        if (f == fAudioBytes && (mask & (uint64_t(1) << fFileSize)))
+            song.AudioBytes = Difference(song.FileSize, song.AudioBytes);
     }
     return true;
 }
@@ -212,14 +257,21 @@ void TSongFacts::Set(size_t slot, const TSong& song)
     for (int f = 0; f < FactCount; ++f) {
         if (!(mask & (uint64_t(1) << f)))
             continue;
-        if (f <= fCodec)
-            PutNumber(FRecords, TextNumber(*TextOf(song, f)));
-        else if (f < fLengthMs)
-            PutNumber(FRecords, Folded(*Int32Of(song, f)));
-        else if (f < fGainTrack)
-            PutNumber(FRecords, Folded(*Int64Of(song, f)));
-        else
-            PutGain(FRecords, *DoubleOf(song, f));
+        if (f == fAudioBytes && (mask & (uint64_t(1) << fFileSize))) {
+            PutNumber(FRecords, Folded(Difference(song.FileSize, song.AudioBytes)));
+            continue;
+        }
+        WithField(song, f, [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                PutNumber(FRecords, TextNumber(v));
+            else if constexpr (std::is_same_v<T, uint64_t>)
+                PutHash(FRecords, v);
+            else if constexpr (std::is_same_v<T, double>)
+                PutGain(FRecords, v);
+            else
+                PutNumber(FRecords, Folded(v));
+        });
     }
     if (slot >= FAt.size())
         FAt.resize(slot + 1, 0);

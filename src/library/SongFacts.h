@@ -4,7 +4,7 @@
 //
 // Each song that has any such field gets one record of bytes: which fields
 // it has (a mask), then those fields only, each number in as few bytes as
-// it needs. The texts that songs share (album, album artist, genre, codec)
+// it needs (a hash in its 8 bytes). The texts that songs share (album, album artist, genre, codec)
 // are kept once each and named by their number. A song with none of the
 // fields has no record; a store of such songs only holds nothing.
 #pragma once
@@ -38,6 +38,13 @@ public:
     // 0 where it has none); its texts and identity are not touched. False
     // when the song has none.
     bool Read(size_t slot, TSong& song) const;
+    // Only some fields of slot's song into song, cheaper than Read for a
+    // pass over many songs (song's other fields are left as they are;
+    // false when the song has no fields): the shared texts (album, album
+    // artist, genre, codec), or what listening teaches (date added, play
+    // count, last played, rating, skip count).
+    bool ReadTexts(size_t slot, TSong& song) const;
+    bool ReadListening(size_t slot, TSong& song) const;
     // Keeps the fields beyond the eight texts of song for slot (none kept
     // when it has none).
     void Set(size_t slot, const TSong& song);
@@ -67,6 +74,7 @@ private:
     std::unordered_map<std::string_view, uint32_t> FTextNumbers;
 
     uint32_t TextNumber(const std::string& text);
+    bool ReadUpTo(size_t slot, TSong& song, int lastField) const;
     void CompactIfWasteful();
 };
 

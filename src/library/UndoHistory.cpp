@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace zarlo {
@@ -30,6 +31,57 @@ constexpr uint64_t NeverSaved = std::numeric_limits<uint64_t>::max();
 
 } // namespace
 
+namespace {
+
+// The texts an edit changed of one song, as TEdit keeps them: text col
+// before and after, for each col changed.
+struct TEditedTexts {
+    int Count = 0;
+    int Col[LibraryFieldCount];
+    std::string_view Before[LibraryFieldCount], After[LibraryFieldCount];
+};
+
+void PutText(std::string& out, std::string_view text)
+{
+    for (size_t n = text.size(); ; n >>= 7) {
+        out += static_cast<char>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0));
+        if (n < 0x80)
+            break;
+    }
+    out.append(text);
+}
+std::string_view GetText(const char*& in) noexcept
+{
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = static_cast<unsigned char>(*in++);
+        n |= static_cast<size_t>(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            break;
+    }
+    const std::string_view text(in, n);
+    in += n;
+    return text;
+}
+
+// The texts kept from at for the columns of changed (views into texts).
+TEditedTexts ReadEdited(const std::string& texts, uint32_t at, uint8_t changed)
+{
+    TEditedTexts e;
+    const char* in = texts.data() + at;
+    for (int c = 0; c < LibraryFieldCount; ++c) {
+        if (!(changed & (1u << c)))
+            continue;
+        e.Col[e.Count] = c;
+        e.Before[e.Count] = GetText(in);
+        e.After[e.Count] = GetText(in);
+        ++e.Count;
+    }
+    return e;
+}
+
+} // namespace
+
 void TTableChange::SetCell(TLibrary& library, int row, int col, std::string text)
 {
     if (library.Text(col, row) == text)
@@ -41,15 +93,29 @@ void TTableChange::SetCell(TLibrary& library, int row, int col, std::string text
     if (FParts.empty() || FParts.back().Kind != TPartKind::Edited)
         FParts.push_back(TPart(TPartKind::Edited));
     // A song edited again right after (the fields of one entry) is kept
-    // once, as it was before the first edit.
-    std::vector<TEdit>& edited = FParts.back().Edited;
-    if (edited.empty() || edited.back().Before.Id != library.IdAt(row)) {
-        edited.push_back(TEdit{library.SongAt(row), {}, 0});
-        edited.back().After.Id = edited.back().Before.Id;
+    // once, with each text as it was before the first edit: its texts are
+    // the last ones kept, written anew with the one edited now.
+    TPart& part = FParts.back();
+    if (part.Edited.empty() || part.Edited.back().Song != library.IdAt(row))
+        part.Edited.push_back(TEdit{library.IdAt(row), 0, static_cast<uint32_t>(part.Texts.size())});
+    TEdit& e = part.Edited.back();
+    const std::string kept = part.Texts.substr(e.At);
+    const TEditedTexts was = ReadEdited(kept, 0, e.Changed);
+    const std::string before(library.Text(col, row));
+    part.Texts.resize(e.At);
+    for (int c = 0, k = 0; c < LibraryFieldCount; ++c) {
+        const bool had = k < was.Count && was.Col[k] == c;
+        if (c == col) {
+            PutText(part.Texts, had ? was.Before[k] : std::string_view(before));
+            PutText(part.Texts, text);
+        } else if (had) {
+            PutText(part.Texts, was.Before[k]);
+            PutText(part.Texts, was.After[k]);
+        }
+        k += had ? 1 : 0;
     }
+    e.Changed |= static_cast<uint8_t>(1u << col);
     library.SetText(row, col, text);
-    edited.back().After.Text(col) = std::move(text);
-    edited.back().Changed |= static_cast<uint8_t>(1u << col);
 }
 
 int TTableChange::AddRow(TLibrary& library)
@@ -179,15 +245,12 @@ void TTableChange::Swap(TPart& part, TLibrary& library, bool backwards, std::vec
         // A song edited twice in one part (not right after) is kept twice:
         // taken in reverse order backwards, the first kept is put back last.
         const auto putBack = [&](const TEdit& e) {
-            const int row = library.IndexOf(e.Before.Id);
+            const int row = library.IndexOf(e.Song);
             if (row < 0)
                 return; // cannot happen: the steps after this one are undone
-            const TSong& to = backwards ? e.Before : e.After;
-            TSong now = library.SongAt(row);
-            for (int c = 0; c < LibraryFieldCount; ++c)
-                if (e.Changed & (1u << c))
-                    now.Text(c) = to.Text(c);
-            library.Update(row, now);
+            const TEditedTexts texts = ReadEdited(part.Texts, e.At, e.Changed);
+            for (int k = 0; k < texts.Count; ++k)
+                library.SetText(row, texts.Col[k], backwards ? texts.Before[k] : texts.After[k]);
             touched.push_back(row);
         };
         if (backwards)
@@ -265,14 +328,22 @@ size_t TTableChange::Bytes() const noexcept
 {
     size_t n = sizeof(*this) + FParts.capacity() * sizeof(TPart);
     for (const auto& part : FParts) {
-        n += part.Places.capacity() * sizeof(int) + (part.Edited.capacity() + part.Rows.capacity()) * sizeof(TSong);
-        n += part.Edited.capacity() * (sizeof(TEdit) - sizeof(TSong));
-        for (const auto& e : part.Edited)
-            n += SongBytes(e.Before) + SongBytes(e.After) - 2 * sizeof(TSong);
+        n += part.Places.capacity() * sizeof(int) + part.Rows.capacity() * sizeof(TSong);
+        n += part.Edited.capacity() * sizeof(TEdit) + TextBytes(part.Texts);
         for (const auto& song : part.Rows)
             n += SongBytes(song) - sizeof(TSong);
     }
     return n + (FOutside ? FOutside->Bytes() : 0);
+}
+
+void TTableChange::Trim()
+{
+    for (auto& part : FParts) {
+        if (part.Texts.capacity() > part.Texts.size() + part.Texts.size() / 8 + 64)
+            part.Texts.shrink_to_fit();
+        part.Edited.shrink_to_fit();
+    }
+    FParts.shrink_to_fit();
 }
 
 size_t TUndoHistory::StepBytes(const TStep& step) noexcept
@@ -290,6 +361,7 @@ bool TUndoHistory::Record(TUndoKind kind, const TFolderPath& where, TTableChange
         FSteps.pop_back();
     }
     TStep step{FNextId++, kind, where, std::move(change), 0};
+    step.Change.Trim();
     step.Bytes = StepBytes(step);
     if (step.Bytes > FMaxBytes || FMaxSteps == 0) {
         // Too large to keep: no older step can be undone past it.

@@ -3,8 +3,8 @@
 // A change is recorded while it is made: the editing functions (ToggleMark,
 // ClearSelection, DeleteItem, CommitEntryPage, CommitNewEntry, ImportFiles)
 // take an optional TTableChange* and note in it what they alter, as they
-// alter it. A change holds each song it edited as it was before (the whole
-// song, every field, with its identity) and the texts the edit gave it, the
+// alter it. A change holds each song it edited by its identity, with the
+// texts the edit changed as they were before and after it, the
 // songs a delete took out (moved, not copied), the place of songs added at
 // the end. Undoing an edit gives each song back the texts the edit changed,
 // as they were before; redoing gives them as they were after; a field the
@@ -70,8 +70,8 @@ public:
     TTableChange(const TTableChange&) = delete;
     TTableChange& operator=(const TTableChange&) = delete;
 
-    // Sets a cell, keeping the song as it was before this change first
-    // edited it; a text equal to the cell's is no change. Songs this change
+    // Sets a cell, keeping the text as it was before this change first
+    // edited it and as it is now; a text equal to the cell's is no change. Songs this change
     // added are not kept (undoing the change takes those rows out whole).
     void SetCell(TLibrary& library, int row, int col, std::string text);
     // Adds one blank entry at the end (TLibrary::AddBlank) and returns it.
@@ -91,6 +91,10 @@ public:
     // What went wrong outside the library in the last undo or redo.
     const std::string& OutsideProblems() const noexcept { return FOutsideProblems; }
 
+    // Gives back the room its texts grew beyond what they hold (the
+    // history does so as it keeps the change).
+    void Trim();
+
     // True when nothing was changed.
     bool Empty() const noexcept { return FParts.empty() && !FOutside; }
     // Memory this change holds, in bytes (an estimate from the capacities).
@@ -106,12 +110,15 @@ public:
 
 private:
     enum class TPartKind : uint8_t { Edited, Appended, Removed, Facts };
-    // A song as it was before an edit, whole, with its identity, and the
-    // texts the edit gave it (the others left empty in After: they are
-    // Before's).
+    // A song an edit changed, by identity, and where its texts lie in the
+    // part's Texts: for each text the edit changed (bit c of Changed for
+    // text c, TLibraryColumn), in column order, the text before the edit
+    // and the one after, each its length (7 bits a byte) and its bytes.
+    // Clearing the marks of 200,000 songs so keeps a few megabytes.
     struct TEdit {
-        TSong Before, After;
-        uint8_t Changed = 0; // bit c: text c (TLibraryColumn) was edited
+        TSongId Song = NoSongId;
+        uint8_t Changed = 0;
+        uint32_t At = 0;
     };
     struct TPart {
         explicit TPart(TPartKind kind) : Kind(kind) {}
@@ -122,9 +129,10 @@ private:
         int First = 0;
         std::vector<int> Places;
         // Edited: the songs edited, in the order they were first edited,
-        // before and after the change; found again by identity, so a step
-        // names songs, not places.
+        // with the texts they had before and after the change; found again
+        // by identity, so a step names songs, not places.
         std::vector<TEdit> Edited;
+        std::string Texts;
         // The songs out of the library, each with its identity: the added
         // ones after an undo, the removed ones after a redo (or the change
         // itself). Facts: the fields the songs do not hold now, each with

@@ -118,6 +118,21 @@ TEST(ListeningViews, ALargeLibraryScannedInTwoHalvesListsInLibraryOrder)
     EXPECT_EQ(most.front(), 1000) << "the first of the most played in library order";
 }
 
+std::vector<std::string> ViewNames(const TViewRows& view)
+{
+    std::vector<std::string> names;
+    for (int r = 0; r < view.RowCount(); ++r)
+        names.emplace_back(view.Name(r));
+    return names;
+}
+
+TFolderPath PathTo(const std::string& folder)
+{
+    TFolderPath path;
+    EnterFolder(path, folder);
+    return path;
+}
+
 TEST(ListeningViews, TheirRowsComeAfterTheFoldersOfTheTopLevelOnly)
 {
     const TLibrary lib = FixtureLibrary();
@@ -138,6 +153,15 @@ TEST(ListeningViews, TheirRowsComeAfterTheFoldersOfTheTopLevelOnly)
     EXPECT_EQ(view.Song(1 + ListeningViewCount), lib.IdAt(0));
     EXPECT_EQ(ListeningViewOfRow(view, 0), -1);
     EXPECT_EQ(ListeningViewOfRow(view, 1 + ListeningViewCount), -1);
+    // The top level with its views is kept aside while a folder is open
+    // and taken back as it was, while the library has not changed.
+    TTopLevelRows kept;
+    const std::vector<std::string> shown = ViewNames(view);
+    BuildView(lib, PathTo("Folder"), view, kept);
+    ASSERT_EQ(view.RowCount(), 1); // the song in "Folder"
+    BuildView(lib, {}, view, kept);
+    EXPECT_EQ(ViewNames(view), shown);
+    EXPECT_EQ(view.TopLevelOf(), lib.Version());
     // The empty library keeps its one blank row.
     TLibrary empty;
     BuildView(empty, {}, view);

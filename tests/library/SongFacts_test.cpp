@@ -61,12 +61,17 @@ TEST(SongFacts, EveryFieldComesBackAsGiven)
     extremes.LastPlayed = std::numeric_limits<int64_t>::min();
     extremes.GainTrack = 1e-300;
     extremes.GainAlbum = -1e300;
+    extremes.AudioBytes = std::numeric_limits<int64_t>::min(); // beside the largest file size
+    extremes.AudioHash = 1;
+    TSong audioOnly = SongOfTexts("w", "", "", "n", "/w.mp3");
+    audioOnly.AudioBytes = 77; // without a file size
     TSong one = SongOfTexts("y", "", "", "n", "/y.mp3");
     one.Codec = "FLAC"; // a single field
     TSong gains = SongOfTexts("z", "", "", "n", "/z.mp3");
     gains.GainTrack = -0.01;
     gains.GainAlbum = 12345.67;
-    const std::vector<TSong> songs = {EveryField(1), EveryField(2), extremes, one, gains, SongOfTexts("p", "", "", "n", "")};
+    const std::vector<TSong> songs = {EveryField(1), EveryField(2), extremes, audioOnly, one, gains,
+                                     SongOfTexts("p", "", "", "n", "")};
     TLibrary lib;
     for (const TSong& s : songs)
         lib.Add(s);
@@ -76,9 +81,9 @@ TEST(SongFacts, EveryFieldComesBackAsGiven)
         EXPECT_EQ(lib.SongAt(static_cast<int>(i + 1)), expected) << i;
         EXPECT_EQ(lib.HasFacts(static_cast<int>(i + 1)), !songs[i].HasNoFacts()) << i;
     }
-    EXPECT_EQ(lib.FactsAt(4)->Codec, "FLAC");
-    EXPECT_EQ(lib.FactsAt(4)->Title, "");
-    EXPECT_FALSE(lib.FactsAt(6).has_value());
+    EXPECT_EQ(lib.FactsAt(5)->Codec, "FLAC");
+    EXPECT_EQ(lib.FactsAt(5)->Title, "");
+    EXPECT_FALSE(lib.FactsAt(7).has_value());
 }
 
 TEST(SongFacts, ChangesCopiesAndCompactionKeepEverySongsOwnFields)
@@ -113,4 +118,35 @@ TEST(SongFacts, ChangesCopiesAndCompactionKeepEverySongsOwnFields)
     copy.UpdateFacts(1, EveryField(7));
     EXPECT_EQ(copy.FactsAt(1)->Album, "Album 1");
     EXPECT_EQ(copy.FactsAt(1)->Genre, "Jazz");
+}
+
+TEST(SongFacts, APassOverSomeFieldsReadsThoseAsAWholeReadDoesAndLeavesTheRest)
+{
+    TLibrary lib;
+    lib.Add(EveryField(3));
+    TSong only = SongOfTexts("", "", "", "", "");
+    only.Album = "Album x";
+    only.Rating = 5;
+    lib.Add(only);
+    for (int r = 0; r < lib.Count(); ++r) {
+        const TSong want = lib.FactsAt(r).value_or(TSong());
+        TSong texts, listening;
+        texts.Track = listening.Track = 99; // not among the fields read: stays
+        listening.Rating = 3;
+        listening.Album = "left";
+        EXPECT_EQ(lib.ReadFactTexts(r, texts), lib.HasFacts(r)) << r;
+        EXPECT_EQ(lib.ReadListeningFacts(r, listening), lib.HasFacts(r)) << r;
+        EXPECT_EQ(texts.Album, want.Album) << r;
+        EXPECT_EQ(texts.AlbumArtist, want.AlbumArtist) << r;
+        EXPECT_EQ(texts.Genre, want.Genre) << r;
+        EXPECT_EQ(texts.Codec, want.Codec) << r;
+        EXPECT_EQ(texts.Track, 99) << r;
+        EXPECT_EQ(listening.Added, want.Added) << r;
+        EXPECT_EQ(listening.PlayCount, want.PlayCount) << r;
+        EXPECT_EQ(listening.LastPlayed, want.LastPlayed) << r;
+        EXPECT_EQ(listening.Rating, want.Rating) << r;
+        EXPECT_EQ(listening.SkipCount, want.SkipCount) << r;
+        EXPECT_EQ(listening.Album, "left") << r;
+        EXPECT_EQ(listening.Track, 99) << r;
+    }
 }

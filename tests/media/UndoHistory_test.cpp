@@ -433,3 +433,58 @@ TEST(UndoHistory, NearestShownFolderClimbsToAFolderWithEntries)
             EXPECT_EQ(shown.Caption[i], c.path[static_cast<size_t>(i)]);
     }
 }
+
+TEST(UndoHistory, ClearingTwoHundredThousandMarksOfAMillionSongsIsOneSmallStepThatUndoesExactly)
+{
+    // Every song knows every fact, as in a library read tags and all: a
+    // step that kept each cleared song whole would pass the history's
+    // bound and could not be undone.
+    const int n = 1 << 20;
+    TTextTable texts(LibraryFieldCount, n);
+    for (int i = 0; i < n; ++i) {
+        const std::string title = "Song " + std::to_string(i);
+        const std::string_view row[] = {title, "Artist", "3:00", i % 5 == 0 ? "y" : "n",
+                                        "/home/listener/Music/Artist/Album/" + title + ".mp3"};
+        texts.SetRow(i, row, std::size(row));
+    }
+    TLibrary lib(std::move(texts));
+    TSong facts;
+    facts.Album = "Album";
+    facts.Codec = "MPEG-1 Layer 3";
+    facts.FileSize = 5'000'000;
+    facts.AudioHash = 0x0123456789ABCDEFull;
+    for (int i = 0; i < n; ++i) {
+        facts.Track = i % 20;
+        lib.UpdateFacts(i, facts);
+    }
+    // A mark that is no "y" or "n" comes back as it was too.
+    lib.SetText(6, lcMark, "y");
+    lib.SetText(7, lcMark, "?");
+
+    TUndoHistory history;
+    TTableChange change;
+    ClearSelection(lib, false, &change);
+    ASSERT_TRUE(history.Record(TUndoKind::ClearSelection, TFolderPath{}, std::move(change)));
+    ASSERT_TRUE(history.CanUndo());
+    EXPECT_LT(history.Bytes(), size_t{16} << 20);
+
+    ASSERT_TRUE(history.Undo(lib));
+    int marked = 0;
+    for (int i = 0; i < n; ++i) {
+        const TCellText mark = lib.Text(lcMark, i);
+        const char* want = i == 7 ? "?" : i % 5 == 0 || i == 6 ? "y" : "n";
+        if (mark != want)
+            FAIL() << "entry " << i << " has mark " << std::string(mark);
+        marked += IsMarked(mark) ? 1 : 0;
+    }
+    EXPECT_EQ(marked, (n + 4) / 5 + 1);
+    const TSong back = lib.SongAt(12345);
+    EXPECT_EQ(back.Title, "Song 12345");
+    EXPECT_EQ(back.Track, 12345 % 20);
+    EXPECT_EQ(back.AudioHash, facts.AudioHash);
+
+    ASSERT_TRUE(history.Redo(lib));
+    for (int i = 0; i < n; ++i)
+        if (IsMarked(lib.Text(lcMark, i)))
+            FAIL() << "entry " << i << " is still marked after the redo";
+}

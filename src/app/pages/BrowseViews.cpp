@@ -31,8 +31,12 @@ void TBrowsePage::AddListeningViews()
 {
     // Only a database library keeps what the views list (dates added,
     // counts, ratings): a library of records shows its folders alone.
-    if (S.FolderPath.Level == 0 && !S.QueueShown && S.LibraryFormat == TLibraryFormat::Database)
+    if (S.FolderPath.Level != 0 || S.QueueShown)
+        return;
+    if (S.LibraryFormat == TLibraryFormat::Database)
         AddListeningViewRows(S.Library, S.ViewRows);
+    else if (HasListeningViewRows(S.ViewRows))
+        BuildView(S.Library, S.FolderPath, S.ViewRows); // a top level kept while the library was a database's
 }
 
 void TBrowsePage::OpenListeningView(int v)
@@ -51,6 +55,8 @@ void TBrowsePage::ShowListeningView(bool keepCurrent)
                                        error);
     };
     FListedRows = ListeningViewRows(S.Library, static_cast<TListeningView>(FOpenView), UnixTimeNow(), exists);
+    // The top level is kept for going back to it.
+    S.TopLevelRows.Keep(S.ViewRows);
     BuildSearchView(S.Library, FListedRows, S.ViewRows, ViewPart);
     FList->Model().Reset();
     FList->ForgetHoverCell();
@@ -77,7 +83,7 @@ void TBrowsePage::CloseListeningView()
     const int v = FOpenView;
     FOpenView = -1;
     std::vector<int>().swap(FListedRows);
-    BuildView(S.Library, S.FolderPath, S.ViewRows);
+    BuildView(S.Library, S.FolderPath, S.ViewRows, S.TopLevelRows);
     ShowView();
     // The view's own row is current again.
     for (int r = 0; r < S.ViewRows.RowCount(); ++r)
