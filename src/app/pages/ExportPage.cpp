@@ -47,8 +47,8 @@ constexpr int SaveToY = 162;
 constexpr TLabelDef SaveToLabel{QT_TRANSLATE_NOOP("Zarlo", "Save to"), 17, SaveToY + 3};
 
 constexpr TButtonDef<TExportPage> Buttons[] = {
-    {ctl::BrowseForListFile, 388, SaveToY - 1, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Choose the file to save to"),
-     &TExportPage::BrowseForListFile},
+    {ctl::BrowseForListFile, 388, SaveToY - 1, TPicture::ChooseFile,
+     QT_TRANSLATE_NOOP("Zarlo", "Choose the file to save to"), &TExportPage::BrowseForListFile},
     {ctl::CancelExport, 390, 190, TPicture::Cancel, nullptr, &TExportPage::BackToBrowse},
     {ctl::SaveList, 410, 190, TPicture::Ok, nullptr, &TExportPage::SaveList},
 };
