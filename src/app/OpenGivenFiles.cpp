@@ -115,8 +115,12 @@ void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
     if (FState.QueueShown)
         playback.ToggleQueueView();
     const auto report = [this](const std::string& text) { ReportError(text); };
-    // A song already in the library (the same path) is not added again.
+    // A song already in the library (the same path) is not added again, nor
+    // a CUE sheet whose first track is there.
     std::vector<std::string> items = PathsNotInLibrary(FState.Library, given.Songs);
+    std::erase_if(items, [this](const std::string& p) {
+        return IsCueSheetName(p) && LibraryRowOfGivenSong(FState.Library, p, FState.Settings.LibCharset) >= 0;
+    });
     if (given.Folders.empty()) {
         RunGuarded([&] { FBrowse->ImportSongFiles(items); }, report);
     } else {

@@ -366,7 +366,7 @@ TEST_F(GivenFilesTest, APlaylistsSongsAreLibrarySongsTheNewOnesAddedAsOneStep)
     EXPECT_EQ(ReadingErrors(Dialogs.Errors), std::vector<std::string>{});
 }
 
-TEST_F(GivenFilesTest, ACueSheetGivenAlonePlaysItsFirstTrack)
+TEST_F(GivenFilesTest, ACueSheetGivenAlonePlaysItsFirstTrackAndIsAddedOnce)
 {
     TMainWindow& w = Start();
     std::filesystem::create_hard_link(Song, Path("album.mp3"));
@@ -381,4 +381,10 @@ TEST_F(GivenFilesTest, ACueSheetGivenAlonePlaysItsFirstTrack)
     EXPECT_EQ(w.Queue().Id(0), w.Library().IdAt(0));
     EXPECT_EQ(w.Queue().Text(lcTitle, 0), "First");
     EXPECT_EQ(ReadingErrors(Dialogs.Errors), std::vector<std::string>{});
+    // Given again, its tracks are in the library: nothing is added, the
+    // first track plays from its entry.
+    w.OpenGivenFiles({Path("album.cue")});
+    EXPECT_EQ(LibraryPaths(w).size(), 2u);
+    ASSERT_EQ(w.Queue().Count(), 1);
+    EXPECT_EQ(w.Queue().Id(0), w.Library().IdAt(0));
 }
