@@ -693,10 +693,6 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <translation>MP3-Player von Windows</translation>
     </message>
     <message>
-        <source>Use the desktop&apos;s MP3 player</source>
-        <translation>MP3-Player des Desktops</translation>
-    </message>
-    <message>
         <source>Use absolute file paths</source>
         <translation>Absolute Dateipfade</translation>
     </message>
@@ -1183,6 +1179,10 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
     <message>
         <source>1 song is still missing. Take it out of the library? Undo brings it back.</source>
         <translation>1 Titel fehlt weiterhin. Aus der Bibliothek entfernen? Rückgängig holt ihn zurück.</translation>
+    </message>
+    <message>
+        <source>Use the desktop&apos;s player</source>
+        <translation>Player des Desktops</translation>
     </message>
 </context>
 </TS>

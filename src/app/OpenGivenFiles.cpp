@@ -13,6 +13,7 @@
 #include "common/Translate.h"
 #include "export/PlaylistReader.h"
 #include "export/PlaylistSongs.h"
+#include "media/CueSongs.h"
 #include "media/FolderImport.h"
 #include "platform/WorkProgress.h"
 
@@ -32,6 +33,31 @@ namespace {
 int LibraryRowOfPath(const TLibrary& library, const std::string& path)
 {
     return library.IsEmpty() ? -1 : library.FindPath(path);
+}
+
+// The library entry of a given song file: the entry of its path; for a CUE
+// sheet (whose tracks are entries of the album file it names, no entry
+// having the sheet's own path) the entry of its first track. -1 for none.
+int LibraryRowOfGivenSong(const TLibrary& library, const std::string& path, const std::string& charset)
+{
+    if (!IsCueSheetName(path))
+        return LibraryRowOfPath(library, path);
+    const std::optional<TCueFirstTrack> first = CueSheetFirstTrack(path, charset);
+    if (!first)
+        return -1;
+    const int from = LibraryRowOfPath(library, first->AudioPath);
+    if (from < 0)
+        return -1;
+    TSong facts;
+    for (int row = from; row < library.Count(); ++row) {
+        if (library.Text(lcPath, row) != first->AudioPath)
+            continue;
+        facts.StartMs = 0;
+        library.ReadFacts(row, facts);
+        if (facts.StartMs == first->StartMs)
+            return row;
+    }
+    return -1;
 }
 
 } // namespace
@@ -89,8 +115,12 @@ void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
     if (FState.QueueShown)
         playback.ToggleQueueView();
     const auto report = [this](const std::string& text) { ReportError(text); };
-    // A song already in the library (the same path) is not added again.
+    // A song already in the library (the same path) is not added again, nor
+    // a CUE sheet whose first track is there.
     std::vector<std::string> items = PathsNotInLibrary(FState.Library, given.Songs);
+    std::erase_if(items, [this](const std::string& p) {
+        return IsCueSheetName(p) && LibraryRowOfGivenSong(FState.Library, p, FState.Settings.LibCharset) >= 0;
+    });
     if (given.Folders.empty()) {
         RunGuarded([&] { FBrowse->ImportSongFiles(items); }, report);
     } else {
@@ -105,7 +135,7 @@ void TMainWindow::ImportGivenSongs(const TGivenFiles& given, bool play)
     // before (a song that could not be read has none).
     if (!play || given.Songs.empty())
         return;
-    const int row = LibraryRowOfPath(FState.Library, given.Songs.front());
+    const int row = LibraryRowOfGivenSong(FState.Library, given.Songs.front(), FState.Settings.LibCharset);
     if (row >= 0) {
         TPlayQueue song;
         song.AddLibrarySong(FState.Library, row);

@@ -126,6 +126,24 @@ std::vector<TSong> CueSheetSongs(const std::string& sheetPath, const TFolderPath
     return CueTrackSongs(sheet, CueSpansOfFile(sheet, sheet.Files.front()), file.Song, facts ? facts->LengthMs : 0);
 }
 
+std::optional<TCueFirstTrack> CueSheetFirstTrack(const std::string& sheetPath, const std::string& charset)
+{
+    std::string text;
+    try {
+        text = ReadWholeFile(sheetPath);
+    } catch (const TFileError&) {
+        return std::nullopt;
+    }
+    const TCueSheet sheet = ParseCueSheet(text, charset);
+    if (!sheet.Problems.empty())
+        return std::nullopt;
+    const std::vector<TCueSpan> spans = CueSpansOfFile(sheet, sheet.Files.front());
+    std::string audio = CueSheetAudioFile(sheet.Files.front(), ExtractFilePath(sheetPath));
+    if (audio.empty() || spans.empty())
+        return std::nullopt;
+    return TCueFirstTrack{std::move(audio), spans.front().StartMs};
+}
+
 std::vector<TSong> EmbeddedCueSongs(const std::string& path, const TSong& fileSong, const std::string& charset,
                                     bool* converted)
 {

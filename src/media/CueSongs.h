@@ -7,6 +7,8 @@
 #include "media/CueSheet.h"
 #include "media/Import.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ std::vector<TSong> CueSheetSongs(const std::string& sheetPath, const TFolderPath
 // fileSong; empty when it has none. Throws TFileError for a damaged sheet.
 std::vector<TSong> EmbeddedCueSongs(const std::string& path, const TSong& fileSong, const std::string& charset,
                                     bool* converted = nullptr);
+
+// Where the first track of the sheet file sheetPath plays from: the album
+// file its first FILE names (as CueSheetSongs finds it) and the track's
+// start in milliseconds. Nothing when the sheet cannot be read or used.
+struct TCueFirstTrack {
+    std::string AudioPath;
+    int64_t StartMs = 0;
+};
+std::optional<TCueFirstTrack> CueSheetFirstTrack(const std::string& sheetPath, const std::string& charset);
 
 // True for a name ending ".cue" (any letter case).
 bool IsCueSheetName(const std::string& path) noexcept;

@@ -90,8 +90,13 @@ int AnalyzeMPEGSource(TMPEGData& data, const TMPEGSource& source)
 
     unsigned char x[12];
     const size_t got = search.Bytes(s + XingOffset(data), x, sizeof x);
-    ApplyXingHeader(x, got, data);
+    const bool averaged = ApplyXingHeader(x, got, data);
     data.LengthMs = StreamLengthMs(data, source, s, x, got);
+    // Without a Xing average the play time is the sound's alone: the tags
+    // before the first frame and a closing ID3v1 tag are no sound (a large
+    // cover picture would otherwise add seconds). Low 16 bits, as ever.
+    if (!averaged && data.BitRate > 0)
+        data.Duration = static_cast<uint16_t>(data.LengthMs / 1000);
 
     unsigned char e[8] = {};
     search.Bytes(s, e, sizeof e);

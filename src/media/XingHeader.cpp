@@ -16,14 +16,14 @@ int XingOffset(const TMPEGData& data) noexcept
     return mono ? 13 : 21;
 }
 
-void ApplyXingHeader(const unsigned char* x, size_t n, TMPEGData& data) noexcept
+bool ApplyXingHeader(const unsigned char* x, size_t n, TMPEGData& data) noexcept
 {
     if (n < 12 || std::memcmp(x, "Xing", 4) != 0 || x[7] != 0x0F)
-        return;
+        return false;
     const uint32_t frames = (uint32_t(x[8]) << 24) | (uint32_t(x[9]) << 16) | (uint32_t(x[10]) << 8) | x[11];
     // A frame count of 0 gives no average: the header's values stay.
     if (frames == 0)
-        return;
+        return false;
     // Layer III frames of MPEG-2 and 2.5 hold 576 samples, half of
     // MPEG-1's 1152, so the same bytes per frame mean half the rate.
     const double factor = (data.MPEGVersion != 1 && data.Layer == 3) ? 72000.0 : 144000.0;
@@ -32,6 +32,7 @@ void ApplyXingHeader(const unsigned char* x, size_t n, TMPEGData& data) noexcept
     data.BitRate = static_cast<int32_t>(std::trunc(double(data.FrameLength) * data.SamplingRate / factor)) -
                    (data.Padding ? 1 : 0);
     data.Duration = EstimateDuration(data.FileLength, data.BitRate);
+    return true;
 }
 
 void GuessEncoder(const unsigned char e[8], TMPEGData& data)

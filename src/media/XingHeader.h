@@ -17,8 +17,9 @@ int XingOffset(const TMPEGData& data) noexcept;
 // The 12 bytes at XingOffset: "Xing", flags with all four fields present
 // (0x0F in the last flag byte), the frame count. With a count other than 0,
 // the frame length, bit rate and play time of data become the file's
-// averages and the encoder "Audio Catalyst VBR". Other bytes change nothing.
-void ApplyXingHeader(const unsigned char* bytes, size_t n, TMPEGData& data) noexcept;
+// averages and the encoder "Audio Catalyst VBR", and the result is true.
+// Other bytes change nothing (false).
+bool ApplyXingHeader(const unsigned char* bytes, size_t n, TMPEGData& data) noexcept;
 
 // The encoder guessed from the frame's first 8 bytes (the header and what
 // follows it); data.Encoder stays as it is when no rule matches.

@@ -359,15 +359,40 @@ void TPlayback::OnPositionTick()
     FollowTrackStart();
     const int32_t at = p.Position();
     FListen.Heard(at);
+    if (FContinuous != TContinuousPlay::Off && p.CanQueueNext() && mode == esModePlaying &&
+        p.StreamSize() - at <= JoinCheckFromMs)
+        Ui.SetJoinCheckRunning(true);
     position.SetValue(static_cast<int>(std::max<int64_t>(0, at - FSpan.StartMs) / 1000));
     Ui.VolumeValue().SetValue((p.VolumeLeft() + p.VolumeRight()) / 2);
     if (FLineHeldTicks > 0) {
         --FLineHeldTicks;
         return;
     }
+    ShowNowPlayingLine();
+}
+
+void TPlayback::ShowNowPlayingLine()
+{
+    const TSliderValue& position = Ui.PositionValue();
     const int percent = PositionPercent(position.Value(), position.Max());
     // The player's own flag: the module may take a moment to report the mode.
-    Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent) + (p.Paused() ? PausedMark : ""));
+    Ui.SetNowPlaying(NowPlayingLine(FNowPlayingTitle, FNowPlayingDuration, percent) +
+                     (Player().Paused() ? PausedMark : ""));
+}
+
+void TPlayback::OnJoinCheck()
+{
+    if (!HasDecoder() || Player().PlayerMode() != esModePlaying) {
+        Ui.SetJoinCheckRunning(false);
+        return;
+    }
+    if (!FollowJoin())
+        return;
+    // The new song is far from its end: the position tick starts the check
+    // again near it. A skipped song's line, still held, stays.
+    Ui.SetJoinCheckRunning(false);
+    if (FLineHeldTicks == 0)
+        ShowNowPlayingLine();
 }
 
 void TPlayback::EndOfSong()
@@ -607,17 +632,17 @@ void TPlayback::QueueFollowingSong()
         p.QueueNext(ResolveStoredSongPath(next, D.Settings, D.AppFolder));
 }
 
-void TPlayback::FollowJoin()
+bool TPlayback::FollowJoin()
 {
     TElPlayer& p = Player();
     if (FContinuous == TContinuousPlay::Off || !p.CanQueueNext() || p.JoinCount() == FJoinsSeen)
-        return;
+        return false;
     // The module went on to the queued song: it is the song now, and the
     // player's input name says so.
     int row = FQueueIndex;
     if (FContinuous == TContinuousPlay::Random) {
         if (!FHasRandomPick)
-            return;
+            return false;
         FHasRandomPick = false;
         row = TakeRandomPick();
     } else {
@@ -637,6 +662,7 @@ void TPlayback::FollowJoin()
     position.SetValue(0);
     position.SetMax(p.StreamSize() / 1000);
     QueueFollowingSong();
+    return true;
 }
 
 bool TPlayback::OpenPausedAt(int row, int positionMs)

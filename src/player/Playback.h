@@ -58,6 +58,9 @@ public:
     // The file the built-in player now plays (a song opened, or the module
     // gone on to the queued song), for the panel to show its cover.
     virtual void ShowSongCover(const std::string& path) { (void)path; }
+    // The quick join check (TPlayback::OnJoinCheck every JoinCheckMs), run
+    // near a song's end while a queued song may follow it.
+    virtual void SetJoinCheckRunning(bool enabled) { (void)enabled; }
 
 protected:
     ~IPlaybackUi() = default;
@@ -127,6 +130,13 @@ public:
     // The 500 ms position tick while the built-in player plays: moves the
     // thumb, shows the volume and the "Now playing" line, sees the song end.
     void OnPositionTick();
+    // The quick join check, every JoinCheckMs over the last JoinCheckFromMs
+    // of a song in continuous play with the gapless queue: the module's move
+    // on to the queued song shows at once (the "Now playing" line, the
+    // cover, the marked row), not only at the next position tick.
+    void OnJoinCheck();
+    static constexpr int JoinCheckMs = 40;
+    static constexpr int JoinCheckFromMs = 1000;
     // The position thumb moved (by the tick or the hand); let go by the hand.
     void OnPositionMoved();
     void OnPositionReleased();
@@ -220,7 +230,10 @@ private:
     // and the position tick takes the module's move on to it as the start
     // of that song.
     void QueueFollowingSong();
-    void FollowJoin();
+    // True when the module went on to the queued song (it is the song now).
+    bool FollowJoin();
+    // The "Now playing" line at the position shown.
+    void ShowNowPlayingLine();
     // Random play's next song, picked before it plays: false when every
     // path has been played. The pick joins the queue's end (TakeRandomPick,
     // which gives its place) once it plays.

@@ -41,7 +41,7 @@ TEST_F(DesktopWordsTest, TheConfigPageNamesTheDesktopsDefaultPlayer)
     QStringList texts;
     for (const QLabel* l : w.Pages()->widget(pgConfig)->findChildren<QLabel*>())
         texts << l->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Use the desktop's MP3 player"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Use the desktop's player"))) << texts.join('|').toStdString();
     EXPECT_FALSE(texts.join('|').contains(QStringLiteral("windows"), Qt::CaseInsensitive));
 }
 

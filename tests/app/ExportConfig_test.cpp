@@ -100,6 +100,13 @@ protected:
 const std::string Bom = "\xEF\xBB\xBF";
 
 // The tool tip a widget shows when the pointer rests on it, or "".
+// A control's text where it shows one (a label's), for messages.
+std::string Text(QWidget* c)
+{
+    const auto* l = qobject_cast<QLabel*>(c);
+    return l ? l->text().toStdString() : std::string();
+}
+
 QString ToolTipOf(QWidget* w)
 {
     QToolTip::hideText();
@@ -502,7 +509,8 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
     // any font; a label too long for the room before its option is
     // shortened with an ellipsis and shows whole in its tool tip. A
     // translation (the run's ZARLO_TEST_LANGUAGE) is made to fit: none of
-    // its labels is shortened.
+    // its labels is shortened; nor is any label of the Config and Export
+    // pages in English.
     const bool translated = !qEnvironmentVariableIsEmpty("ZARLO_TEST_LANGUAGE");
     const struct {
         const char* Name;
@@ -522,10 +530,28 @@ TEST_F(ExportConfigTest, EveryLabelIsWholeWithAGapBeforeItsControl)
         const QList<QWidget*> others = p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* c : others)
             EXPECT_LE(c->geometry().right(), p->width() - 1) << c->objectName().toStdString() << " leaves the page";
+        // The controls of the Config and Export pages, and their labels'
+        // texts, lie clear of one another (rows added below the designed
+        // ones must not run into the rows that follow).
+        const auto drawn = [](QWidget* c) {
+            const auto* l = qobject_cast<QLabel*>(c);
+            return l ? QRect(l->pos(), QSize(std::min(l->width(), l->sizeHint().width()), l->sizeHint().height()))
+                     : c->geometry();
+        };
+        for (int i = 0; (page == pgConfig || page == pgHtml) && i < others.size(); ++i) {
+            for (int j = i + 1; j < others.size(); ++j) {
+                if (!others[i]->isVisibleTo(p) || !others[j]->isVisibleTo(p))
+                    continue;
+                EXPECT_FALSE(drawn(others[i]).intersects(drawn(others[j])))
+                    << others[i]->objectName().toStdString() << " \"" << Text(others[i]) << "\" overlaps "
+                    << others[j]->objectName().toStdString() << " \"" << Text(others[j]) << "\"";
+            }
+        }
         for (QLabel* l : labels) {
             QRect text(l->pos(), l->sizeHint());
             if (const auto* line = dynamic_cast<const TLineLabel*>(l); line && line->Cut()) {
-                EXPECT_FALSE(translated) << l->text().toStdString() << " is cut at dpr " << w.devicePixelRatioF()
+                EXPECT_FALSE(translated || page == pgConfig || page == pgHtml)
+                    << l->text().toStdString() << " is cut at dpr " << w.devicePixelRatioF()
                                          << " in " << QFontInfo(l->font()).family().toStdString();
                 EXPECT_TRUE(line->ShownText().endsWith(QChar(0x2026))) << l->text().toStdString();
                 EXPECT_EQ(ToolTipOf(l), l->text());

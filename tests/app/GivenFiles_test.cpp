@@ -365,3 +365,26 @@ TEST_F(GivenFilesTest, APlaylistsSongsAreLibrarySongsTheNewOnesAddedAsOneStep)
     EXPECT_EQ(w.Library().Count(), 3);
     EXPECT_EQ(ReadingErrors(Dialogs.Errors), std::vector<std::string>{});
 }
+
+TEST_F(GivenFilesTest, ACueSheetGivenAlonePlaysItsFirstTrackAndIsAddedOnce)
+{
+    TMainWindow& w = Start();
+    std::filesystem::create_hard_link(Song, Path("album.mp3"));
+    // The first track starts after a pregap, so the entry is told by its
+    // start as well as by the album file's path.
+    WriteBytes(Path("album.cue"), "TITLE \"Album\"\nFILE \"album.mp3\" MP3\n"
+                                  "TRACK 01 AUDIO\nTITLE \"First\"\nINDEX 01 00:00:15\n"
+                                  "TRACK 02 AUDIO\nTITLE \"Second\"\nINDEX 01 00:00:60\n");
+    w.OpenGivenFiles({Path("album.cue")});
+    ASSERT_EQ(LibraryPaths(w), (std::vector<std::string>{Path("album.mp3"), Path("album.mp3")}));
+    ASSERT_EQ(w.Queue().Count(), 1);
+    EXPECT_EQ(w.Queue().Id(0), w.Library().IdAt(0));
+    EXPECT_EQ(w.Queue().Text(lcTitle, 0), "First");
+    EXPECT_EQ(ReadingErrors(Dialogs.Errors), std::vector<std::string>{});
+    // Given again, its tracks are in the library: nothing is added, the
+    // first track plays from its entry.
+    w.OpenGivenFiles({Path("album.cue")});
+    EXPECT_EQ(LibraryPaths(w).size(), 2u);
+    ASSERT_EQ(w.Queue().Count(), 1);
+    EXPECT_EQ(w.Queue().Id(0), w.Library().IdAt(0));
+}

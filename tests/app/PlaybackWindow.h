@@ -31,9 +31,9 @@ protected:
 
     // The fake module in the program's folder, its script reset: nothing
     // open, songs of 2 s.
-    void UseFakeModule()
+    void UseFakeModule(const std::string& built = "fake_module.esp")
     {
-        ASSERT_TRUE(Fake.Install(Path("elamp.esp"))) << Fake.Error();
+        ASSERT_TRUE(Fake.Install(Path("elamp.esp"), built)) << Fake.Error();
         S = &Fake.Script();
         S->results["ESGetPlayerMode"] = esModeClosed;
         S->results["ESGetSize"] = 2000;

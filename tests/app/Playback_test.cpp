@@ -94,6 +94,30 @@ TEST_F(PlaybackWindowTest, OpeningASongRowPlaysTheQueueThroughThePanel)
     (void)w;
 }
 
+TEST_F(PlaybackWindowTest, ThePanelFollowsTheModulesMoveOnToTheQueuedSongWithoutWaitingForThePositionTick)
+{
+    UseFakeModule("fake_module_queue.esp");
+    S->results["ESJoinCount"] = 0;
+    const std::string a = Fixture("decoder/tone2s.mp3"), b = Fixture("decoder/mono1s.mp3");
+    Start({{"Song A", a}, {"Song B", b, "y"}});
+    TPlayerPanel& panel = Panel();
+    DoubleClickRow(0);
+    S->results["ESGetPlayerMode"] = esModePlaying;
+    S->results["ESGetPos"] = 1500; // the last half second of A
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.JoinCheck().isActive(); }, 2000));
+    EXPECT_TRUE(panel.NowPlaying()->text().contains("Song A")) << panel.NowPlaying()->text().toStdString();
+    // With the position tick held, the module's move on to B shows by the
+    // quick check alone, well within a tick's 500 ms.
+    panel.PositionTick().stop();
+    S->results["ESGetPos"] = 0;
+    S->results["ESJoinCount"] = 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.NowPlaying()->text().contains("Song B"); }, 250))
+        << panel.NowPlaying()->text().toStdString();
+    EXPECT_FALSE(panel.JoinCheck().isActive());
+    EXPECT_EQ(Played(), std::vector<std::string>{a}) << "a joined song is not opened again";
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
 TEST_F(PlaybackWindowTest, ASongWhoseFileNameIsNoUtf8PlaysFromItsRealBytesAfterTheLibraryIsReadAgain)
 {
     UseFakeModule();

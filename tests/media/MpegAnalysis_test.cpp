@@ -352,6 +352,35 @@ TEST_F(MPEGFileTest, FrameThatEndsPastTheFileIsPassedOver)
     EXPECT_EQ(AnalyzeMPEGFile(d, Dir.File("alone.mp3")), -1);
 }
 
+TEST_F(MPEGFileTest, PlayTimeCountsTheSoundAndNotTheTagsAroundIt)
+{
+    // 60 s of 128 kbit/s sound (16,000 bytes a second) behind a 60 KB
+    // ID3v2 tag (a cover picture), with and without an ID3v1 tag after it,
+    // and with an Info header whose frame count says the same.
+    const TBytes tag = {'I', 'D', '3', 3, 0, 0, 0, 3, 0x54, 0x60}; // 60,000 body bytes
+    const TBytes frame = {0xFF, 0xFB, 0x90, 0x64};
+    const TBytes info = {'I', 'n', 'f', 'o', 0, 0, 0, 0x0F, 0x00, 0x00, 0x08, 0xF9}; // 2297 frames
+    const TBytes v1 = {'T', 'A', 'G'};
+    const int64_t start = 60010, sound = 60 * 16000;
+    struct Case {
+        const char* what;
+        int64_t size;
+        std::vector<std::pair<int64_t, TBytes>> pieces;
+    } cases[] = {
+        {"tag before", start + sound, {{0, tag}, {start, frame}}},
+        {"tags before and after", start + sound + 128, {{0, tag}, {start, frame}, {start + sound, v1}}},
+        {"Info header", start + sound, {{0, tag}, {start, frame}, {start + 36, info}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMPEGData d;
+        ASSERT_EQ(Analyze(d, c.size, c.pieces), 0);
+        EXPECT_EQ(d.BitRate, 128);
+        EXPECT_EQ(d.Duration, 60);
+        EXPECT_EQ(d.LengthMs / 1000, 60);
+    }
+}
+
 TEST_F(MPEGFileTest, LeadingID3v2TagIsSkipped)
 {
     // A well-formed ID3v2.3 tag of 40 body bytes holding FF FE 54 00 (a
@@ -366,7 +395,7 @@ TEST_F(MPEGFileTest, LeadingID3v2TagIsSkipped)
     EXPECT_EQ(d.Layer, 3);
     EXPECT_EQ(d.BitRate, 128);
     EXPECT_EQ(d.FileLength, 400000); // the whole file, tag included
-    EXPECT_EQ(d.Duration, 25);
+    EXPECT_EQ(d.Duration, 24);        // the sound after the tag only
 
     // In a version 2.4 tag the footer flag adds ten bytes: a header inside
     // them is not taken.

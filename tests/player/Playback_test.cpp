@@ -88,6 +88,10 @@ public:
         Started.push_back(call);
         return HandOffWorks;
     }
+    std::vector<std::string> Covers; // the files whose covers were shown
+    void ShowSongCover(const std::string& path) override { Covers.push_back(path); }
+    bool JoinCheckOn = false;
+    void SetJoinCheckRunning(bool on) override { JoinCheckOn = on; }
 };
 
 struct TSong {
@@ -436,6 +440,44 @@ TEST_F(GaplessPlaybackTest, RandomPlayNamesItsNextPickToTheModuleAndThatPickPlay
     Play.OnPositionTick();
     Tick();
     EXPECT_FALSE(Play.PlayingRandom());
+}
+
+TEST_F(GaplessPlaybackTest, TheMovedOnToQueuedSongShowsAtTheQuickCheckNearTheEnd)
+{
+    Library({{"A", "/m/a.mp3", "y"}, {"B", "/m/b.mp3", "y"}, {"C", "/m/c.mp3", "y"}});
+    Mode(esModePlaying);
+    Play.RequestQueuePlay(0);
+    Tick();
+    Play.OnPositionTick();
+    ASSERT_EQ(Ui.NowPlaying.rfind("Now playing \"A\"", 0), 0u) << Ui.NowPlaying;
+    // Far from the end no quick check runs; within its last second it does.
+    EXPECT_FALSE(Ui.JoinCheckOn);
+    S->results["ESGetPos"] = 199200;
+    Play.OnPositionTick();
+    EXPECT_TRUE(Ui.JoinCheckOn);
+    // Before the module moves on, the check changes nothing.
+    Play.OnJoinCheck();
+    EXPECT_EQ(Ui.NowPlaying.rfind("Now playing \"A\"", 0), 0u) << Ui.NowPlaying;
+    // The module went on to B: the check shows it without a position tick,
+    // and stops until B nears its end.
+    S->results["ESJoinCount"] = 1;
+    S->results["ESGetPos"] = 0;
+    const size_t covers = Ui.Covers.size();
+    Play.OnJoinCheck();
+    EXPECT_EQ(Ui.NowPlaying.rfind("Now playing \"B\"", 0), 0u) << Ui.NowPlaying;
+    ASSERT_EQ(Ui.Covers.size(), covers + 1);
+    EXPECT_EQ(Ui.Covers.back(), "/m/b.mp3");
+    EXPECT_EQ(Play.PlayingQueueRow(), 1);
+    EXPECT_FALSE(Ui.JoinCheckOn);
+    // The tick after it sees no second move on.
+    Play.OnPositionTick();
+    EXPECT_EQ(Play.PlayingQueueRow(), 1);
+    EXPECT_EQ(Play.SongsStarted(), 2);
+    // A check while the module is not playing stops itself.
+    Ui.JoinCheckOn = true;
+    Mode(esModePaused);
+    Play.OnJoinCheck();
+    EXPECT_FALSE(Ui.JoinCheckOn);
 }
 
 TEST_F(PlaybackTest, TheNowPlayingLengthComesFromTheFileFoundForTheStoredPath)

@@ -131,12 +131,12 @@ public:
         FScript->Reset();
         return true;
     }
-    // Copies the built module to file (a program's folder's elamp.esp) and
-    // loads it from there.
-    bool Install(const std::string& file)
+    // Copies the built module (of that name, see Built) to file (a
+    // program's folder's elamp.esp) and loads it from there.
+    bool Install(const std::string& file, const std::string& built = "fake_module.esp")
     {
         std::error_code ec;
-        if (!std::filesystem::copy_file(Built(), file, std::filesystem::copy_options::overwrite_existing, ec)) {
+        if (!std::filesystem::copy_file(Built(built), file, std::filesystem::copy_options::overwrite_existing, ec)) {
             FError = "cannot copy the fake module to " + file + ": " + ec.message();
             return false;
         }

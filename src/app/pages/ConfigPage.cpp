@@ -19,19 +19,24 @@ namespace {
 
 using art::TPicture;
 
-// The first option hands songs to the system's own player for MP3 files.
+// The first option hands songs of every kind to the system's own player.
 #ifdef _WIN32
 constexpr const char* DesktopPlayerLabel = QT_TRANSLATE_NOOP("Zarlo", "Use default windows MP3 player");
 #else
-constexpr const char* DesktopPlayerLabel = QT_TRANSLATE_NOOP("Zarlo", "Use the desktop's MP3 player");
+constexpr const char* DesktopPlayerLabel = QT_TRANSLATE_NOOP("Zarlo", "Use the desktop's player");
 #endif
+
+// The right column's labels start a little left of the designed 233, so
+// that the longest of them ("Write changes into the song files") stands
+// whole before the options at 408.
+constexpr int RightLabelX = 213;
 
 // In the order of FOptions.
 constexpr TOptionDef Options[5] = {
     {ctl::UseDesktopPlayer, DesktopPlayerLabel, 9, 51, 184, 49},
     {ctl::AbsolutePaths, QT_TRANSLATE_NOOP("Zarlo", "Use absolute file paths"), 9, 69, 184, 67},
-    {ctl::ReopenLastLibrary, QT_TRANSLATE_NOOP("Zarlo", "Load last library on start-up"), 233, 33, 408, 31},
-    {ctl::CloseAfterHandOff, QT_TRANSLATE_NOOP("Zarlo", "Close ZARLO on play"), 233, 51, 408, 49},
+    {ctl::ReopenLastLibrary, QT_TRANSLATE_NOOP("Zarlo", "Load last library on start-up"), RightLabelX, 33, 408, 31},
+    {ctl::CloseAfterHandOff, QT_TRANSLATE_NOOP("Zarlo", "Close ZARLO on play"), RightLabelX, 51, 408, 49},
     {ctl::UseInternalPlayer, QT_TRANSLATE_NOOP("Zarlo", "Use Internal player"), 9, 33, 184, 31},
 };
 
@@ -51,7 +56,8 @@ constexpr TOptionDef ReplayGainOptions[3] = {
 
 // WRITETAGS, in the right column below "Close ZARLO on play".
 constexpr TOptionDef WriteTagsOption{
-    ctl::WriteTagsIntoFiles, QT_TRANSLATE_NOOP("Zarlo", "Write changes into the song files"), 233, 69, 408, 67};
+    ctl::WriteTagsIntoFiles, QT_TRANSLATE_NOOP("Zarlo", "Write changes into the song files"), RightLabelX, 69, 408,
+    67};
 
 constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Configuration"), 170, 8, true};
 

@@ -9,9 +9,12 @@
 #include "export/SaveList.h"
 #include "platform/Dialogs.h"
 #include "skin/ImageButton.h"
+#include "skin/Skin.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace zarlo {
 
@@ -38,11 +41,14 @@ constexpr TOptionDef CoversOption{ctl::ExportCovers, QT_TRANSLATE_NOOP("Zarlo", 
                                   127};
 
 constexpr TLabelDef Heading{QT_TRANSLATE_NOOP("Zarlo", "Save list as Playlist/HTML file"), 130, 6, true};
-constexpr TLabelDef SaveToLabel{QT_TRANSLATE_NOOP("Zarlo", "Save to"), 17, 147};
+// The file name's row, below the five rows of options with a row's room
+// between.
+constexpr int SaveToY = 162;
+constexpr TLabelDef SaveToLabel{QT_TRANSLATE_NOOP("Zarlo", "Save to"), 17, SaveToY + 3};
 
 constexpr TButtonDef<TExportPage> Buttons[] = {
-    {ctl::BrowseForListFile, 388, 143, TPicture::ChooseFile, QT_TRANSLATE_NOOP("Zarlo", "Choose the file to save to"),
-     &TExportPage::BrowseForListFile},
+    {ctl::BrowseForListFile, 388, SaveToY - 1, TPicture::ChooseFile,
+     QT_TRANSLATE_NOOP("Zarlo", "Choose the file to save to"), &TExportPage::BrowseForListFile},
     {ctl::CancelExport, 390, 190, TPicture::Cancel, nullptr, &TExportPage::BackToBrowse},
     {ctl::SaveList, 410, 190, TPicture::Ok, nullptr, &TExportPage::SaveList},
 };
@@ -56,7 +62,10 @@ constexpr const char* XspfFilter = QT_TRANSLATE_NOOP("Zarlo", "XSPF playlists (*
 
 TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host, ctl::ExportPage)
 {
-    AddLabel(this, Heading);
+    // The heading stands in the middle of the page in every language (the
+    // German one is much longer than the English).
+    QLabel* heading = AddLabel(this, Heading);
+    heading->move(std::max(0, (skin::PageRect.width() - heading->width()) / 2), heading->y());
     QLabel* optionLabels[7];
     for (int i = 0; i < 7; ++i) {
         const TOptionDef& d = Options[i];
@@ -76,7 +85,7 @@ TExportPage::TExportPage(TAppState& state, IPageHost& host) : TPage(state, host,
     FCovers = AddOption(this, CoversOption.Name, CoversOption.X, CoversOption.Y, TOptionLook::TickBox, false,
                         [this] { FCovers->SetChecked(!FCovers->Checked()); });
     QLabel* saveTo = AddLabel(this, SaveToLabel);
-    FFileName = AddEdit(this, {ctl::ExportFileName, 64, 144, 321});
+    FFileName = AddEdit(this, {ctl::ExportFileName, 64, SaveToY, 321});
     AddButtons<TExportPage>(this, Buttons);
 
     // Each label whole, with a gap before its control, in any font.

@@ -103,6 +103,8 @@ TPlayerPanel::TPlayerPanel(TAppState& state, IPageHost& host, QWidget* browsePag
     FMoveOnTick.setInterval(500);
     connect(&FMoveOnTick, &QTimer::timeout, this, [this] { Guard([this] { FPlayback.MoveOnIfRequested(); }); });
     FMoveOnTick.start();
+    FJoinCheck.setInterval(TPlayback::JoinCheckMs);
+    connect(&FJoinCheck, &QTimer::timeout, this, [this] { Guard([this] { FPlayback.OnJoinCheck(); }); });
 }
 
 // The player's keys in the tool tips of the buttons that do the same.
@@ -296,10 +298,20 @@ void TPlayerPanel::UnfoldPlayerPanel(bool fromHidden)
 
 void TPlayerPanel::SetPositionTickRunning(bool enabled)
 {
-    if (enabled)
+    if (enabled) {
         FPositionTick.start();
-    else
+    } else {
         FPositionTick.stop();
+        FJoinCheck.stop();
+    }
+}
+
+void TPlayerPanel::SetJoinCheckRunning(bool enabled)
+{
+    if (!enabled)
+        FJoinCheck.stop();
+    else if (!FJoinCheck.isActive())
+        FJoinCheck.start();
 }
 
 TSliderValue& TPlayerPanel::PositionValue() { return FPositionSlider->Model(); }

@@ -94,6 +94,7 @@ public:
     QLabel* QueuePanel() const noexcept { return FQueuePanel; }
     QTimer& PositionTick() noexcept { return FPositionTick; }
     QTimer& MoveOnTick() noexcept { return FMoveOnTick; }
+    QTimer& JoinCheck() noexcept { return FJoinCheck; }
 
     // The cover of the song that plays, beside the volume slider: read on
     // the loader's thread as the song opens; the placeholder until then and
@@ -129,6 +130,7 @@ private:
                       const std::string& workingFolder) override;
     void ReportError(const std::string& text) override { Host.ReportError(text); }
     void ShowSongCover(const std::string& path) override;
+    void SetJoinCheckRunning(bool enabled) override;
     void TakeCover(const TCoverImage& cover);
     void LibraryLearned() override;
 
@@ -138,6 +140,7 @@ private:
     TLevelMeter FMeter;
     QTimer FPositionTick;
     QTimer FMoveOnTick;
+    QTimer FJoinCheck;
     TSlider* FPositionSlider = nullptr;
     TSlider* FVolumeSlider = nullptr;
     TGauge* FLeftGauge = nullptr;
