@@ -132,20 +132,27 @@ int main(int argc, char** argv)
             std::printf("%-11s skipped: its encoder failed or is not installed\n", f.Name);
             continue;
         }
-        double module = 1e9, tool = 1e9;
+        // Wall time and CPU time: a tool that decodes on several threads
+        // (ffmpeg's frame threads for ALAC) is faster by the clock while
+        // it spends as much CPU or more.
+        double module = 1e9, tool = 1e9, moduleCpu = 1e9, toolCpu = 1e9;
         bool toolOk = true;
         for (int r = 0; r < 5; ++r) {
             p.SetOutputMode(TElSOutputMode::omCallback);
             bytes = 0;
+            const double cpuM = CpuSeconds();
             const double m = ModuleDecode(p, file);
+            moduleCpu = std::min(moduleCpu, CpuSeconds() - cpuM);
             if (m < 0) {
                 std::printf("%-11s the module did not finish\n", f.Name);
                 return 1;
             }
             module = std::min(module, m);
+            const double cpuT = CpuSeconds(RUSAGE_CHILDREN);
             const auto c = Clock::now();
             toolOk = toolOk && RunProgram(With(f.Reference, "", file)) == 0;
             tool = std::min(tool, Seconds(c, Clock::now()));
+            toolCpu = std::min(toolCpu, CpuSeconds(RUSAGE_CHILDREN) - cpuT);
         }
         if (!toolOk)
             std::printf("%-11s module %.3f s; its reference tool (%s) failed or is not installed\n", f.Name, module,
@@ -153,10 +160,10 @@ int main(int argc, char** argv)
         else
             std::printf(
                 "%-11s module %.3f s (%.0fx real time, %.2f s of sound), %s %.3f s: module speed relative "
-                "to it %.2f\n",
+                "to it %.2f (by CPU time %.2f)\n",
                 f.Name, module, seconds / module,
                 bytes.load() / 4.0 / (f.File == std::string("s.opus") ? 48000 : 44100), f.Reference[0].c_str(), tool,
-                tool / module);
+                tool / module, toolCpu / moduleCpu);
     }
     const char* server = std::getenv("PULSE_SERVER");
     if (!server || !*server)

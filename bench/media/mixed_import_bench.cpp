@@ -179,6 +179,8 @@ int main(int argc, char** argv)
                     perFile[1] / perFile[0]);
     }
     MusicDaemonUpdate(work, work / "mixed", rounds, cold);
+    if (cold)
+        MusicDaemonUpdate(work, work / "mixed", rounds, false);
     fs::remove_all(work);
     return 0;
 }

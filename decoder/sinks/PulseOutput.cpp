@@ -130,7 +130,10 @@ bool TPulseOutput::Start(long rate, int channels, bool isFloat, double bufferSec
     // Playing starts (and, after running dry, goes on) once the buffer is
     // full: the worker fills it at once; the song's end is triggered.
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(-1);
+    // The server asks for more once a quarter of the buffer is free (the
+    // worker's refill), not at every few milliseconds of sound it plays:
+    // each ask wakes the client's event thread.
+    attr.minreq = attr.tlength / 4;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_threaded_mainloop_lock(FLoop);
     bool ok = false;

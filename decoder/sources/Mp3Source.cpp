@@ -194,13 +194,19 @@ bool TMp3Source::ReadFacts(bool seekable, TSourceFacts& facts)
     facts = TSourceFacts{};
     facts.Format = {rate, channels};
     // The exact length needs a pass over the stream; without seeking the
-    // header's estimate is what there is.
+    // header's estimate is what there is. The bit rate is the first frame's,
+    // read before the pass moves on.
     mpg123_frameinfo info{};
+    facts.Bitrate = mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0;
     if (seekable) {
-        mpg123_scan(FMh);
-        // The bit rate of the first frame, read before the map moves on.
-        facts.Bitrate = mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0;
-        facts.Parts = MapFormatParts(FMh);
+        // The length a Xing/Info header gives, before the pass: the pass
+        // counts the frames, and where they agree with the header no second
+        // pass (libmpg123's scan) is needed.
+        const std::int64_t headerSamples = mpg123_length(FMh), headerFrames = mpg123_framelength(FMh);
+        std::int64_t frames = -1;
+        facts.Parts = MapFormatParts(FMh, &frames);
+        if (!facts.Parts.empty() || !HeaderLengthHolds(headerSamples, headerFrames, frames))
+            mpg123_scan(FMh);
         // A gapless header describes the first part only, and libmpg123
         // would trim the stream's end in samples of mixed formats: such a
         // stream plays untrimmed, frame for frame as mapped.
@@ -213,8 +219,6 @@ bool TMp3Source::ReadFacts(bool seekable, TSourceFacts& facts)
     mpg123_getstate(FMh, MPG123_ENC_DELAY, &delay, &unused);
     mpg123_getstate(FMh, MPG123_ENC_PADDING, &padding, &unused);
     facts.Trimmed = delay >= 0 || padding >= 0;
-    if (!seekable)
-        facts.Bitrate = mpg123_info(FMh, &info) == MPG123_OK ? info.bitrate : 0;
     LevelWithoutAlbumGain();
     facts.AtStart = !seekable || mpg123_seek(FMh, 0, SEEK_SET) >= 0;
     return true;
@@ -241,7 +245,24 @@ void TMp3Source::LevelWithoutAlbumGain()
     mpg123_volume_change(FMh, 0.0); // takes the gain now
 }
 
-std::vector<TFormatPart> TMp3Source::MapFormatParts(mpg123_handle* mh)
+bool TMp3Source::HeaderLengthHolds(std::int64_t headerSamples, std::int64_t headerFrames, std::int64_t frames)
+{
+    // One format throughout: the frames counted, less the encoder's delay
+    // and padding that the gapless header records, are the length the
+    // scan would find. A header whose count is wrong (a cut or joined
+    // file), or a length estimated from the file's size, does not match.
+    const int spf = mpg123_spf(FMh);
+    if (frames <= 0 || spf <= 0 || headerFrames != frames)
+        return false;
+    long delay = -1, padding = -1;
+    double unused = 0;
+    mpg123_getstate(FMh, MPG123_ENC_DELAY, &delay, &unused);
+    mpg123_getstate(FMh, MPG123_ENC_PADDING, &padding, &unused);
+    const std::int64_t trimmed = std::max(delay, 0L) + std::max(padding, 0L);
+    return headerSamples == frames * spf - trimmed;
+}
+
+std::vector<TFormatPart> TMp3Source::MapFormatParts(mpg123_handle* mh, std::int64_t* frameCount)
 {
     // The frames' headers, read without decoding: a new part starts where
     // the rate, the channels or the samples per frame change.
@@ -272,6 +293,8 @@ std::vector<TFormatPart> TMp3Source::MapFormatParts(mpg123_handle* mh)
         if ((rc != MPG123_OK && rc != MPG123_NEW_FORMAT) || !take(mpg123_tellframe(mh)))
             return {};
     }
+    if (frameCount)
+        *frameCount = parts.size() == 1 ? parts.front().Frames : -1;
     if (parts.size() < 2)
         return {};
     std::int64_t us = 0;

@@ -39,8 +39,13 @@ public:
 
 private:
     // The parts of the stream of mh from its start; empty when it keeps one
-    // format throughout or cannot be walked.
-    static std::vector<TFormatPart> MapFormatParts(mpg123_handle* mh);
+    // format throughout or cannot be walked. frameCount (when given) gets
+    // the frames of a stream in one format, -1 otherwise.
+    static std::vector<TFormatPart> MapFormatParts(mpg123_handle* mh, std::int64_t* frameCount = nullptr);
+    // Whether the length libmpg123 gave before any scan (from a Xing/Info
+    // header's frame count) is exact for a stream of one format whose
+    // frames were counted.
+    bool HeaderLengthHolds(std::int64_t headerSamples, std::int64_t headerFrames, std::int64_t frames);
     void LevelWithoutAlbumGain(); // album mode, a song without an album value
     void SetDecoding(std::int32_t gainMode);
     // A song without a gapless header, in the format given, that keeps one

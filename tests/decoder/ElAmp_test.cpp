@@ -159,6 +159,27 @@ TEST_F(DecoderTest, LengthAndModes)
     }
 }
 
+TEST_F(DecoderTest, ASongCutShortOfItsHeadersFrameCountHasTheLengthOfWhatItHolds)
+{
+    // tone2s's Info header counts the frames of 2 s; cut at half its bytes
+    // the file holds about 1 s, and the length is what decoding gives.
+    const auto song = ReadBytes<TBytes>(Fixture("tone2s.mp3"));
+    WriteBytes(Tmp.File("cut.mp3"), song.data(), song.size() / 2);
+    CollectBlocks();
+    P->SetOutputMode(TElSOutputMode::omCallback);
+    P->SetInputName(Tmp.File("cut.mp3"));
+    P->OpenInput();
+    const int ms = P->StreamSize();
+    EXPECT_GT(ms, 800);
+    EXPECT_LT(ms, 1200);
+    P->InitStream();
+    P->Play();
+    ASSERT_TRUE(WaitForMode(*P, esModeEnded));
+    EXPECT_EQ(P->Position(), ms);
+    std::lock_guard<std::mutex> g(Lock);
+    EXPECT_NEAR(double(Pcm.size()) / 2 / 44.1, ms, 1.0);
+}
+
 TEST_F(DecoderTest, SeekingIsExactToTheMillisecond)
 {
     P->SetOutputMode(TElSOutputMode::omCallback);
