@@ -443,8 +443,8 @@ TEST(UndoHistory, ClearingTwoHundredThousandMarksOfAMillionSongsIsOneSmallStepTh
     TTextTable texts(LibraryFieldCount, n);
     for (int i = 0; i < n; ++i) {
         const std::string title = "Song " + std::to_string(i);
-        const std::string_view row[] = {title, "Artist", "3:00", i % 5 == 0 ? "y" : "n",
-                                        "/home/listener/Music/Artist/Album/" + title + ".mp3"};
+        const std::string path = "/home/listener/Music/Artist/Album/" + title + ".mp3";
+        const std::string_view row[] = {title, "Artist", "3:00", i % 5 == 0 ? "y" : "n", path};
         texts.SetRow(i, row, std::size(row));
     }
     TLibrary lib(std::move(texts));
