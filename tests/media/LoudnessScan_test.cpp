@@ -5,6 +5,7 @@
 
 #include "decoder/RunProgram.h"
 #include "media/LoudnessMeter.h"
+#include "media/TagWrite.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,31 @@ TEST(LoudnessScan, MeasuresAlbumsInTheBackgroundTakesTagGainsAndMarksBrokenSongs
         lib.UpdateFacts(row, s);
     }
     EXPECT_TRUE(AlbumsToMeasure(lib, [](const std::string& p) { return p; }).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LoudnessScan, GainsWrittenAsReplayGainTagsReadBackForMp3AndFlac)
+{
+    TTempDir dir;
+    const std::string wav = dir.File("s.wav");
+    if (RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", wav, "synth", "1", "sine", "440"}) != 0)
+        GTEST_SKIP() << "sox is not installed";
+    const std::string mp3 = dir.File("s.mp3"), flac = dir.File("s.flac");
+    ASSERT_EQ(RunProgram({"lame", "--quiet", wav, mp3}), 0);
+    ASSERT_EQ(RunProgram({"flac", "-s", "-o", flac, wav}), 0);
+    for (const std::string& f : {mp3, flac}) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(ReadGainTags(f));
+        WriteGains(f, -6.5, 2.25, dir.Path());
+        WriteGains(f, -7.126, 1.5, dir.Path()); // written again: replaced, not added
+        const std::optional<TTagGains> g = ReadGainTags(f);
+        ASSERT_TRUE(g);
+        EXPECT_DOUBLE_EQ(g->TrackDb, -7.13);
+        EXPECT_DOUBLE_EQ(g->AlbumDb, 1.5);
+    }
 }
 
 } // namespace
