@@ -148,6 +148,9 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ChooseReplayGain(op); }); });
         FReplayGain[i] = op;
     }
+    FLoudnessLine = AddLabel(this, {"", 360, 191});
+    FLoudnessLine->setObjectName(QString::fromLatin1(ctl::LoudnessRemaining));
+    ShowLoudnessRemaining(0);
 
     // The five options stand where they were designed, in any font: a label
     // too long for the room before its option is shortened (whole in its
@@ -169,6 +172,15 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         const TLabelledControl gain[] = {{gainLabels[i], FReplayGain[i]}};
         KeepClearOfLabels(gain);
     }
+}
+
+void TConfigPage::ShowLoudnessRemaining(size_t songs)
+{
+    const std::string text = songs == 0 ? Tr("Zarlo", "All measured")
+                                        : FillIn(Tr("Zarlo", "%1 to measure"), {std::to_string(songs)});
+    FLoudnessLine->setText(QString::fromLocal8Bit(text));
+    FLoudnessLine->setToolTip(QString::fromLocal8Bit(FillIn(Tr("Zarlo", "Songs whose loudness is still to be measured: %1"), {std::to_string(songs)})));
+    FLoudnessLine->adjustSize();
 }
 
 void TConfigPage::PageShown()
