@@ -1172,5 +1172,17 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>With cover pictures</source>
         <translation>Mit Coverbildern</translation>
     </message>
+    <message>
+        <source>All measured</source>
+        <translation>Alle gemessen</translation>
+    </message>
+    <message>
+        <source>%1 to measure</source>
+        <translation>%1 zu messen</translation>
+    </message>
+    <message>
+        <source>Songs whose loudness is still to be measured: %1</source>
+        <translation>Lieder, deren Lautheit noch zu messen ist: %1</translation>
+    </message>
 </context>
 </TS>
