@@ -1173,12 +1173,12 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <translation>Mit Coverbildern</translation>
     </message>
     <message>
-        <source>All measured</source>
-        <translation>Alle gemessen</translation>
+        <source>Loudness: all songs measured</source>
+        <translation>Lautheit: alle Lieder gemessen</translation>
     </message>
     <message>
-        <source>%1 to measure</source>
-        <translation>%1 zu messen</translation>
+        <source>Loudness: %1 songs to measure</source>
+        <translation>Lautheit: %1 Lieder zu messen</translation>
     </message>
     <message>
         <source>Songs whose loudness is still to be measured: %1</source>

@@ -1,7 +1,7 @@
 // The window's background measuring of a real library: with even loudness
 // on, an album of two songs without gain tags is measured after the library
 // loads; the library keeps one album gain for both, WRITETAGS puts the gains
-// into the files, and the Config page's line counts down to "All measured".
+// into the files, and the Config page's line counts down to "Loudness: all songs measured".
 #include "app/ControlNames.h"
 #include "app/LoudnessKeeper.h"
 #include "app/WindowTest.h"
@@ -9,6 +9,8 @@
 #include "media/LoudnessScan.h"
 
 #include <QLabel>
+
+#include <cstdlib>
 
 using namespace zarlo;
 using zarlo::dectest::RunProgram;
@@ -48,12 +50,17 @@ TEST_F(LoudnessKeeperTest, AnAlbumIsMeasuredAfterLoadingKeptWithOneAlbumGainAndW
     auto* line = w.findChild<QLabel*>(QString::fromLatin1(ctl::LoudnessRemaining));
     ASSERT_TRUE(line);
     w.Loudness().Tick();
-    EXPECT_EQ(line->text().toStdString(), "2 to measure");
+    EXPECT_EQ(line->text().toStdString(), "Loudness: 2 songs to measure");
+    if (const char* shots = std::getenv("ZARLO_SHOTS")) {
+        Show();
+        ClickButton(ctl::ShowConfigPage);
+        w.grab().save(QString::fromLocal8Bit(shots) + "/config-loudness.png");
+    }
     for (int i = 0; i < 200 && w.Loudness().Remaining() > 0; ++i) {
         QTest::qWait(50);
         w.Loudness().Tick();
     }
-    EXPECT_EQ(line->text().toStdString(), "All measured");
+    EXPECT_EQ(line->text().toStdString(), "Loudness: all songs measured");
     const TSong a = w.Library().SongAt(0), b = w.Library().SongAt(1);
     EXPECT_NEAR(a.GainTrack, 7, 1.5);
     EXPECT_NEAR(b.GainTrack, -6, 1.5);

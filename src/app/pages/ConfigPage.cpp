@@ -148,7 +148,9 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ChooseReplayGain(op); }); });
         FReplayGain[i] = op;
     }
-    FLoudnessLine = AddLabel(this, {"", 360, 191});
+    // On the free end of the row above the loudness choices (the row below
+    // them is the page's buttons).
+    FLoudnessLine = AddLabel(this, {"", 258, 169});
     FLoudnessLine->setObjectName(QString::fromLatin1(ctl::LoudnessRemaining));
     ShowLoudnessRemaining(0);
 
@@ -176,8 +178,8 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
 
 void TConfigPage::ShowLoudnessRemaining(size_t songs)
 {
-    const std::string text = songs == 0 ? Tr("Zarlo", "All measured")
-                                        : FillIn(Tr("Zarlo", "%1 to measure"), {std::to_string(songs)});
+    const std::string text = songs == 0 ? Tr("Zarlo", "Loudness: all songs measured")
+                                        : FillIn(Tr("Zarlo", "Loudness: %1 songs to measure"), {std::to_string(songs)});
     FLoudnessLine->setText(QString::fromLocal8Bit(text));
     FLoudnessLine->setToolTip(QString::fromLocal8Bit(FillIn(Tr("Zarlo", "Songs whose loudness is still to be measured: %1"), {std::to_string(songs)})));
     FLoudnessLine->adjustSize();
