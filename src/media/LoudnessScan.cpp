@@ -29,10 +29,17 @@ std::string AlbumKeyOf(const TSong& facts, const std::string& path)
 std::vector<TLoudnessAlbum> AlbumsToMeasure(const TLibrary& library,
                                             const std::function<std::string(const std::string&)>& resolve)
 {
+    // First only the gains: after most changes every song has one, and the
+    // albums need not be worked out.
+    TSong facts;
+    bool any = false;
+    for (int row = 0; row < library.Count() && !any; ++row)
+        any = library.Text(lcPath, row).size() > 0 && (!library.ReadFacts(row, facts) || !HasGain(facts));
+    if (!any)
+        return {};
     std::unordered_map<std::string, size_t> index; // album key -> albums' place
     std::vector<TLoudnessAlbum> albums;
     std::vector<bool> needed;
-    TSong facts;
     for (int row = 0; row < library.Count(); ++row) {
         const std::string stored(library.Text(lcPath, row));
         if (stored.empty())
