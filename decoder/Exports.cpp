@@ -4,6 +4,7 @@
 // instance.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -435,6 +436,16 @@ ESBool ES_CALL ESSetGainMode(ESHandle h, std::int32_t mode)
         if (mode < 0 || mode > 2)
             return d.Fail(esErrMode);
         d.FGainMode.store(mode); // taken by the worker at the next open
+        return true;
+    });
+}
+
+ESBool ES_CALL ESSetLibraryGain(ESHandle h, const char* name, std::int32_t trackCentiDb, std::int32_t albumCentiDb)
+{
+    return WithDecoder(h, [=](TDecoder& d) {
+        if (name && *name && (std::abs(trackCentiDb) > 6400 || std::abs(albumCentiDb) > 6400))
+            return d.Fail(esErrMode);
+        d.SetLibraryGain(name, trackCentiDb / 100.0, albumCentiDb / 100.0);
         return true;
     });
 }

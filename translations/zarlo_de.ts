@@ -1184,5 +1184,17 @@ Dieses Programm ist Freeware: kostenlos zu benutzen und weiterzugeben. Ohne jede
         <source>Use the desktop&apos;s player</source>
         <translation>Player des Desktops</translation>
     </message>
+    <message>
+        <source>Loudness: all songs measured</source>
+        <translation>Lautheit: alle Lieder gemessen</translation>
+    </message>
+    <message>
+        <source>Loudness: %1 songs to measure</source>
+        <translation>Lautheit: %1 Lieder zu messen</translation>
+    </message>
+    <message>
+        <source>Songs whose loudness is still to be measured: %1</source>
+        <translation>Lieder, deren Lautheit noch zu messen ist: %1</translation>
+    </message>
 </context>
 </TS>

@@ -374,10 +374,22 @@ enum : std::int32_t {
 // 44 ESSetGainMode(h, mode). Setting: 0 off, 1 the track's gain, 2 the
 //    album's gain (the track's where a song has no album value). Taken by the next song opened (ESOpen, a queued song).
 //    Any mode. Fails: 0 with esErrMode for another number.
+// 45 ESSetLibraryGain(h, name, trackCentiDb, albumCentiDb). Setting: the
+//    gains (hundredths of a dB, as ReplayGain's) that the owner measured
+//    for the regular file of that name, used in place of tag gains when
+//    that file is opened (ESOpen, a queued song) and its tags carry no
+//    gain for the mode of ESSetGainMode (libmpg123's MPEG audio: no gain
+//    other than 0 dB). The last 8 names are kept; a name given again
+//    replaces its gains; null or empty forgets them all. 16-bit samples are
+//    held to their range as with tag gains. Any mode. Fails: 0 with
+//    esErrMode for a gain beyond +-64 dB.
 #define ZARLO_ES_OPTIONAL_ENTRY_POINTS(X)                                                                              \
     X(zarlo::ESBool, ESQueueNext, (zarlo::ESHandle h, const char* name), (h, name))                                    \
     X(std::int32_t, ESJoinCount, (zarlo::ESHandle h), (h))                                                             \
-    X(zarlo::ESBool, ESSetGainMode, (zarlo::ESHandle h, std::int32_t mode), (h, mode))
+    X(zarlo::ESBool, ESSetGainMode, (zarlo::ESHandle h, std::int32_t mode), (h, mode))                                \
+    X(zarlo::ESBool, ESSetLibraryGain,                                                                                 \
+      (zarlo::ESHandle h, const char* name, std::int32_t trackCentiDb, std::int32_t albumCentiDb),                     \
+      (h, name, trackCentiDb, albumCentiDb))
 
 // Texts are byte strings; lengths are counted in bytes without the NUL.
 // X(result, name, (parameters), (argument names)) in look-up order.

@@ -27,18 +27,25 @@ TState MeasureInto(const std::string& path)
         return nullptr;
     const elamp::TSampleFormat format = source->Format();
     TState st;
-    if (format.Rate > 0 && format.Channels > 0)
+    // A stream whose format cannot be read (a file that only looked like a
+    // song) has no frames to measure.
+    const size_t frameBytes = format.FrameBytes();
+    if (format.Rate > 0 && format.Channels > 0 && frameBytes > 0)
         st.reset(ebur128_init(static_cast<unsigned>(format.Channels), static_cast<unsigned long>(format.Rate),
                               EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
     // 64 KiB blocks, whole frames.
-    std::vector<unsigned char> block(65536 - 65536 % format.FrameBytes());
+    std::vector<unsigned char> block(frameBytes > 0 ? 65536 - 65536 % frameBytes : 0);
     bool ok = st != nullptr;
     while (ok) {
         size_t done = 0;
         const elamp::TReadResult r = source->Read(block.data(), block.size(), done);
-        if (done > 0)
-            ok = ebur128_add_frames_short(st.get(), reinterpret_cast<const short*>(block.data()),
-                                          done / format.FrameBytes()) == EBUR128_SUCCESS;
+        // Lossless streams of more than 16 bits come as floating point.
+        if (done > 0 && format.Float)
+            ok = ebur128_add_frames_float(st.get(), reinterpret_cast<const float*>(block.data()), done / frameBytes) ==
+                 EBUR128_SUCCESS;
+        else if (done > 0)
+            ok = ebur128_add_frames_short(st.get(), reinterpret_cast<const short*>(block.data()), done / frameBytes) ==
+                 EBUR128_SUCCESS;
         if (r == elamp::TReadResult::End)
             break;
         if (r != elamp::TReadResult::Samples)

@@ -33,6 +33,9 @@ struct TLoudnessTags {
     // else the track's): 10^(gain/20), lowered where the peak would go past
     // full scale to 1/peak; 1 off and without a gain.
     float Factor(std::int32_t mode) const;
+    // The tags hold a gain for the mode (1 or 2; the album's falls back to
+    // the track's as in Factor).
+    bool HasGain(std::int32_t mode) const { return mode != 0 && (TrackGainDb || AlbumGainDb || R128TrackDb || R128AlbumDb); }
 };
 
 } // namespace zarlo::elamp

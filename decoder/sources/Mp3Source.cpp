@@ -220,6 +220,10 @@ bool TMp3Source::ReadFacts(bool seekable, TSourceFacts& facts)
     mpg123_getstate(FMh, MPG123_ENC_PADDING, &padding, &unused);
     facts.Trimmed = delay >= 0 || padding >= 0;
     LevelWithoutAlbumGain();
+    // libmpg123 levels the song itself; a gain it found is not 0 dB (a
+    // tagged 0 dB reads as none, and then a library gain may stand in).
+    double base = 0, really = 0, gainDb = 0;
+    facts.TagGain = FGainMode != 0 && mpg123_getvolume(FMh, &base, &really, &gainDb) == MPG123_OK && gainDb != 0.0;
     facts.AtStart = !seekable || mpg123_seek(FMh, 0, SEEK_SET) >= 0;
     return true;
 }

@@ -73,6 +73,9 @@ struct TSourceFacts {
     // The loudness levelling's factor that the worker scales the song's
     // samples by (1: the source levels them itself, or no levelling).
     float Gain = 1.0f;
+    // The song's own tags gave a gain for the gain mode in force (else a
+    // gain the library measured may stand in, see ESSetLibraryGain).
+    bool TagGain = false;
 };
 
 // A song that a source reads on into, decoding it as one stream with the

@@ -47,6 +47,7 @@ bool TStreamSource::ReadFacts(bool seekable, TSourceFacts& facts)
         facts.Bitrate = static_cast<std::int32_t>(size * 8 * FFormat.Rate / FLength / 1000);
     facts.Trimmed = true;
     facts.Gain = FLoudness.Factor(FGainMode);
+    facts.TagGain = FLoudness.HasGain(FGainMode);
     return true;
 }
 

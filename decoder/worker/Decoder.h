@@ -156,6 +156,19 @@ public:
     // Loudness levelling (ESSetGainMode): the source's gain mode, taken as
     // each song is opened.
     std::atomic<std::int32_t> FGainMode{0};
+    // Gains the library measured (ESSetLibraryGain), by file name, for songs
+    // whose tags carry none; under FLibraryGainLock (any thread sets, the
+    // worker reads as it opens a song).
+    struct TLibraryGain {
+        std::string Name;
+        double TrackDb = 0, AlbumDb = 0;
+    };
+    static constexpr size_t LibraryGainsKept = 8;
+    std::mutex FLibraryGainLock;
+    std::vector<TLibraryGain> FLibraryGains;
+    void SetLibraryGain(const char* name, double trackDb, double albumDb);
+    // The factor of the named song's library gain in the gain mode (1: none).
+    float LibraryGainFactor(const std::string& name);
 
     // State readable from any thread.
     std::atomic<std::int32_t> FMode{0};
@@ -286,6 +299,14 @@ private:
     // The song's levelling factor from its source (TSourceFacts::Gain),
     // applied with the volume; worker thread only.
     float FSongGain = 1.0f;
+    // The song's tags gave its gain (TSourceFacts::TagGain).
+    bool FSongTagGain = false;
+    // Without a tag gain, the library's gain for the song just opened.
+    void TakeLibraryGain(const std::string& name)
+    {
+        if (!FSongTagGain)
+            FSongGain = LibraryGainFactor(name);
+    }
     // The source's samples are floating point (else 16-bit). It differs
     // from FFormat.Float (the device's) when a queued song of the other
     // encoding joins the device stream: its samples are converted as they

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "decoder/worker/Decoder.h"
@@ -64,6 +65,8 @@ bool TDecoder::DoOpen()
         DoClose();
         return Fail(esErrInput);
     }
+    if (FSettings.InputMode == imFile)
+        TakeLibraryGain(FSettings.InputName);
     SetWritten(0, 0);
     FBlockLen = FBlockOff = 0;
     FMode.store(esModeOpened);
@@ -99,6 +102,7 @@ bool TDecoder::TakeStreamFacts(bool joining)
     FParts = std::move(facts.Parts);
     FTrimmed = facts.Trimmed;
     FSongGain = facts.Gain;
+    FSongTagGain = facts.TagGain;
     FBitrate.store(facts.Bitrate);
     if (!FParts.empty()) {
         // The source counts the samples of every format alike: the length
@@ -223,6 +227,31 @@ bool TDecoder::DoSeek(std::int64_t ms)
     if (mode == esModeOpened || mode == esModeEnded)
         FMode.store(esModeReady);
     return true;
+}
+
+void TDecoder::SetLibraryGain(const char* name, double trackDb, double albumDb)
+{
+    std::lock_guard<std::mutex> lk(FLibraryGainLock);
+    if (!name || !*name) {
+        FLibraryGains.clear();
+        return;
+    }
+    std::erase_if(FLibraryGains, [name](const TLibraryGain& g) { return g.Name == name; });
+    if (FLibraryGains.size() >= LibraryGainsKept)
+        FLibraryGains.erase(FLibraryGains.begin()); // the oldest goes
+    FLibraryGains.push_back({name, trackDb, albumDb});
+}
+
+float TDecoder::LibraryGainFactor(const std::string& name)
+{
+    const std::int32_t mode = FGainMode.load();
+    if (mode == 0)
+        return 1.0f;
+    std::lock_guard<std::mutex> lk(FLibraryGainLock);
+    for (const TLibraryGain& g : FLibraryGains)
+        if (g.Name == name)
+            return static_cast<float>(std::pow(10.0, (mode == 2 ? g.AlbumDb : g.TrackDb) / 20.0));
+    return 1.0f;
 }
 
 } // namespace zarlo::elamp

@@ -80,6 +80,7 @@ bool TDecoder::JoinAtEnd()
         FLastError.store(esErrInput);
         return false;
     }
+    TakeLibraryGain(name);
     SetWritten(0, FPosition.DrainEndNs());
     FJoins.fetch_add(1);
     return true;

@@ -143,4 +143,8 @@ inline constexpr const char* CloseMusicFolders = "closeMusicFoldersBT";
 inline constexpr const char* PanelCover = "imCover";
 inline constexpr const char* ExportCovers = "ophCovers";
 
+// The Config page's line of how many songs remain to measure for even
+// loudness.
+inline constexpr const char* LoudnessRemaining = "lbLoudnessRemaining";
+
 } // namespace zarlo::ctl

@@ -14,6 +14,7 @@
 #include "app/pages/ExportPage.h"
 #include "app/pages/MusicFoldersPage.h"
 #include "app/DiskFollower.h"
+#include "app/LoudnessKeeper.h"
 #include "app/pages/PlayerPanel.h"
 #include "app/pages/TagPage.h"
 #include "common/AtomicFile.h"
@@ -166,6 +167,10 @@ void TMainWindow::BuildWindow()
     };
     FPages->setCurrentIndex(pgBrowse);
     connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
+    FLoudness = new TLoudnessKeeper(FState, this);
+    FLoudness->Busy = [this] { return FBrowse->Importing(); };
+    FLoudness->Learned = [this] { setWindowModified(FState.LibraryChanged()); };
+    FLoudness->RemainingChanged = [this](size_t songs) { FConfig->ShowLoudnessRemaining(songs); };
 
     // Made after the pages: Tab reaches them after the page's controls.
     struct TMark {

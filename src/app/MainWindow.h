@@ -33,6 +33,7 @@ class TBackground;
 class TBrowseList;
 class TBrowsePage;
 class TConfigPage;
+class TLoudnessKeeper;
 class TDialogs;
 class TExportPage;
 class TMusicFoldersPage;
@@ -188,6 +189,11 @@ private:
     // gone before the panel is (see the destructor).
     std::unique_ptr<TPanelControls> FPanelControls;
     std::unique_ptr<TMediaKeys> FMediaKeys;
+    // Measures the songs without a gain in the background (a child object).
+    TLoudnessKeeper* FLoudness = nullptr;
+
+public:
+    TLoudnessKeeper& Loudness() { return *FLoudness; }
 };
 
 } // namespace zarlo

@@ -25,7 +25,9 @@ int ReadRatingTag(const std::string& path);
 
 // Writes stars (0..5) into the file's tags as above, in place, keeping every
 // other frame and field; 0 takes the rating out. False when the file cannot
-// be read or written. The one function a tag writer calls for a rating.
+// be read or written. The program itself writes ratings through the tag
+// writer (media/TagWrite.h: TTagChanges::Rating, WriteRating), which goes
+// through a journal; this one writes the file directly.
 bool WriteRatingTag(const std::string& path, int stars);
 
 } // namespace zarlo

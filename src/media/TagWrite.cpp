@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +200,32 @@ std::string RatingFraction(int rating)
     return text;
 }
 
+std::string GainText(double db)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%.2f dB", db);
+    return text;
+}
+
+// The ReplayGain fields to set: (name in capitals, value), none unchanged.
+std::vector<std::pair<std::string, std::string>> GainFields(const TTagChanges& c)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    if (c.GainTrack)
+        out.emplace_back("REPLAYGAIN_TRACK_GAIN", GainText(*c.GainTrack));
+    if (c.GainAlbum)
+        out.emplace_back("REPLAYGAIN_ALBUM_GAIN", GainText(*c.GainAlbum));
+    return out;
+}
+
+std::string LowerAscii(std::string s)
+{
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
 // Title, author, album, genre, year and track: fields every tag has.
 void SetCommonFields(TagLib::Tag& tag, const TTagChanges& c)
 {
@@ -247,6 +275,19 @@ void SetID3Fields(TagLib::ID3v2::Tag& tag, const TTagChanges& c)
         else if (popm)
             popm->setRating(PopmByteOfRating(*c.Rating));
     }
+    for (const auto& [name, value] : GainFields(c)) {
+        // TXXX of the name in small letters, as libmpg123 and most taggers
+        // read it; one of any letter case before it goes.
+        const TagLib::ID3v2::FrameList txxx = tag.frameList("TXXX"); // a copy: frames go
+        for (TagLib::ID3v2::Frame* f : txxx)
+            if (auto* t = dynamic_cast<TagLib::ID3v2::UserTextIdentificationFrame*>(f);
+                t && t->description().upper() == Utf8(name))
+                tag.removeFrame(t);
+        auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
+        frame->setDescription(Utf8(LowerAscii(name)));
+        frame->setText(Utf8(value));
+        tag.addFrame(frame);
+    }
     if (c.Cover) {
         for (TagLib::ID3v2::Frame* f : tag.frameList("APIC"))
             if (auto* p = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(f);
@@ -279,6 +320,8 @@ void SetXiphFields(TagLib::Ogg::XiphComment& x, const TTagChanges& c, TagLib::FL
         SetXiphField(x, "FMPS_RATING", *c.Rating > 0 ? RatingFraction(*c.Rating) : "");
         SetXiphField(x, "RATING", *c.Rating > 0 ? std::to_string(*c.Rating * 20) : "");
     }
+    for (const auto& [name, value] : GainFields(c))
+        SetXiphField(x, name.c_str(), value);
     if (c.Cover) {
         auto* pic = new TagLib::FLAC::Picture;
         pic->setType(TagLib::FLAC::Picture::FrontCover);
@@ -313,6 +356,8 @@ void SetApeFields(TagLib::APE::Tag& tag, const TTagChanges& c)
         set("Disc", *c.Disc > 0 ? std::to_string(*c.Disc) : "");
     if (c.Rating)
         set("FMPS_RATING", *c.Rating > 0 ? RatingFraction(*c.Rating) : "");
+    for (const auto& [name, value] : GainFields(c))
+        set(name.c_str(), value);
     if (c.Cover) {
         TagLib::ByteVector data("cover.jpg", 10); // a name, its zero, the bytes
         data.append(TagLib::ByteVector(c.Cover->data(), static_cast<unsigned>(c.Cover->size())));
@@ -342,6 +387,8 @@ void SetMp4Fields(TagLib::MP4::Tag& tag, const TTagChanges& c)
         else
             tag.removeItem(key);
     }
+    for (const auto& [name, value] : GainFields(c))
+        tag.setItem(Utf8("----:com.apple.iTunes:" + LowerAscii(name)), TagLib::StringList(Utf8(value)));
     if (c.Cover) {
         // MP4 pictures have no kind: the first is the front cover.
         TagLib::MP4::CoverArtList covers;
@@ -514,6 +561,14 @@ TFileState WriteRating(const std::string& path, int rating, const std::string& j
 {
     TTagChanges c;
     c.Rating = std::clamp(rating, 0, 5);
+    return ApplyTagWrite(PlanTagWrite(path, c), journalFolder);
+}
+
+TFileState WriteGains(const std::string& path, double trackDb, double albumDb, const std::string& journalFolder)
+{
+    TTagChanges c;
+    c.GainTrack = trackDb;
+    c.GainAlbum = albumDb;
     return ApplyTagWrite(PlanTagWrite(path, c), journalFolder);
 }
 

@@ -40,11 +40,15 @@ struct TTagChanges {
     // A cover picture: the image file's bytes and its MIME type; it takes
     // the place of the front cover, other pictures stay.
     std::optional<std::string> Cover, CoverMime;
+    // ReplayGain values, dB ("-6.50 dB"): REPLAYGAIN_TRACK_GAIN and
+    // REPLAYGAIN_ALBUM_GAIN (ID3v2 TXXX frames, Vorbis comments, APE items,
+    // MP4 freeform atoms).
+    std::optional<double> GainTrack, GainAlbum;
 
     bool Empty() const noexcept
     {
         return !Title && !Author && !Album && !AlbumArtist && !Genre && !Year && !Track && !Disc && !Rating &&
-               !Cover;
+               !Cover && !GainTrack && !GainAlbum;
     }
 };
 
@@ -73,6 +77,10 @@ TFileState ApplyTagWrite(const TTagWritePlan& plan, const std::string& journalFo
 // FMPS_RATING (0.0..1.0) and RATING (0..100) Vorbis comments, and the same
 // as APE items and MP4 freeform atoms. Throws as PlanTagWrite.
 TFileState WriteRating(const std::string& path, int rating, const std::string& journalFolder);
+
+// A song's track and album gains (dB) written as its ReplayGain tags, in one
+// step as WriteRating. Throws as PlanTagWrite.
+TFileState WriteGains(const std::string& path, double trackDb, double albumDb, const std::string& journalFolder);
 
 // The POPM byte of a rating of 0..5 stars, and the stars of a POPM byte.
 int PopmByteOfRating(int rating) noexcept;

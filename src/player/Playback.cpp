@@ -67,6 +67,13 @@ TPlayback::TSpan TPlayback::SpanOf(TSongId id) const
     return facts ? TSpan{facts->StartMs, facts->EndMs} : TSpan{};
 }
 
+void TPlayback::GiveLibraryGain(const std::string& path, TSongId id)
+{
+    const int row = D.Library.IndexOf(id);
+    const std::optional<TSong> facts = row >= 0 ? D.Library.FactsAt(row) : std::nullopt;
+    Player().SetLibraryGain(path, facts ? facts->GainTrack : 0, facts ? facts->GainAlbum : 0);
+}
+
 int TPlayback::RunEnd(int place) const
 {
     int last = place;
@@ -107,6 +114,8 @@ void TPlayback::PlayStoredPath(const std::string& stored, TSongId id, TSpan span
     const std::string path = ResolveStoredSongPath(stored, D.Settings, D.AppFolder);
     try {
         const int started = FSongsStarted;
+        if (BuiltInPlays())
+            GiveLibraryGain(path, id);
         StartSong(path, span);
         if (FSongsStarted != started)
             StartListening(id);
@@ -616,20 +625,28 @@ void TPlayback::QueueFollowingSong()
     // Random play picks its next song now: the one named to the module is
     // the one that plays next, joined or not.
     std::string next;
+    TSongId nextId{};
     if (FContinuous == TContinuousPlay::Random) {
-        if (PickNextRandomSong())
+        if (PickNextRandomSong()) {
             next = FRandomPick.Text(lcPath, 0);
+            nextId = FRandomPick.Id(0);
+        }
     } else {
         // After a run of tracks, the song that follows its last.
         const int place = std::max(FQueueIndex, FRunLast + 1);
         // A track of an album file starts at its own start, not where the
         // module would join it: the end of the song before starts it.
         const TSpan span = place < D.Queue.Count() ? SpanOf(D.Queue.Id(place)) : TSpan{};
-        if (place < D.Queue.Count() && span.StartMs == 0 && span.EndMs == 0)
+        if (place < D.Queue.Count() && span.StartMs == 0 && span.EndMs == 0) {
             next = D.Queue.Text(lcPath, place);
+            nextId = D.Queue.Id(place);
+        }
     }
-    if (!next.empty())
-        p.QueueNext(ResolveStoredSongPath(next, D.Settings, D.AppFolder));
+    if (next.empty())
+        return;
+    const std::string path = ResolveStoredSongPath(next, D.Settings, D.AppFolder);
+    GiveLibraryGain(path, nextId);
+    p.QueueNext(path);
 }
 
 bool TPlayback::FollowJoin()

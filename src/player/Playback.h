@@ -195,6 +195,10 @@ private:
     bool ListShown() const;
     using TSpan = TSongSpan;
     TSpan SpanOf(TSongId id) const;
+    // Hands the module the gains the library measured for a song (used when
+    // its tags carry none); a song not measured has 0 dB, which changes
+    // nothing.
+    void GiveLibraryGain(const std::string& path, TSongId id);
     // The last place of the run of queued songs from place on that play as
     // one stream: each of the file of the one before, starting where it
     // ends (the tracks of one album file in a row, which join without a

@@ -2,6 +2,8 @@
 
 #include "common/Translate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -290,6 +292,15 @@ void TElPlayer::SetGainMode(TGainMode mode)
     FGainMode = mode;
     if (CanLevelLoudness())
         FESOptional.ESSetGainMode(FDecoderHandle, static_cast<std::int32_t>(mode));
+}
+
+void TElPlayer::SetLibraryGain(const std::string& path, double trackDb, double albumDb)
+{
+    if (!HasDecoder() || !FESOptional.ESSetLibraryGain)
+        return;
+    // Hundredths of a dB within the module's +-64 dB.
+    const auto centi = [](double db) { return static_cast<std::int32_t>(std::lround(std::clamp(db, -64.0, 64.0) * 100)); };
+    FESOptional.ESSetLibraryGain(FDecoderHandle, path.c_str(), centi(trackDb), centi(albumDb));
 }
 
 std::int32_t TElPlayer::JoinCount() { return CanQueueNext() ? FESOptional.ESJoinCount(FDecoderHandle) : -1; }

@@ -165,6 +165,10 @@ public:
     // given to a module loaded later; a module without it plays as before.
     bool CanLevelLoudness() const noexcept { return HasDecoder() && FESOptional.ESSetGainMode; }
     void SetGainMode(TGainMode mode);
+    // The gains (dB) the library measured for a file, which the module uses
+    // when that file opens without a tag gain (ESSetLibraryGain); an empty
+    // path forgets them. Nothing where the module lacks the entry point.
+    void SetLibraryGain(const std::string& path, double trackDb, double albumDb);
     void QueueNext(const std::string& path);
     std::int32_t JoinCount();
 

@@ -4,27 +4,33 @@
 #include "app/ControlNames.h"
 #include "app/WindowTest.h"
 
+#include "decoder/RunProgram.h"
 #include "library/Ratings.h"
+#include "media/RatingTags.h"
 #include "skin/Skin.h"
 
 #include <QImage>
 
 using namespace zarlo;
+using zarlo::dectest::RunProgram;
 
 namespace {
 
 class RatingKeysTest : public test::TWindowTest {
 protected:
     // Three songs at the top level, the given marks, shown and active.
-    TMainWindow& Start(const std::string& marks)
+    TMainWindow& Start(const std::string& marks, const std::vector<std::string>& paths = {},
+                       const std::string& writeTags = "False")
     {
         TLibrary lib;
         for (size_t i = 0; i < marks.size(); ++i) {
             const int r = i == 0 ? 0 : lib.AddBlank();
-            lib.SetTexts(r, {"Song " + std::to_string(i), "Au", "", marks.substr(i, 1), "/m/" + std::to_string(i)});
+            const std::string path = i < paths.size() ? paths[i] : "/m/" + std::to_string(i);
+            lib.SetTexts(r, {"Song " + std::to_string(i), "Au", "", marks.substr(i, 1), path});
         }
         SaveLibraryFile(lib, Path("lib.zdb"), TLibraryFormat::Database);
-        test::WriteSettingsFile(Ini(), {"LASTLIB=" + Path("lib.zdb"), "AUTOLOAD=True"});
+        test::WriteSettingsFile(Ini(), {"LASTLIB=" + Path("lib.zdb"), "AUTOLOAD=True", "ABSPATH=True",
+                                        "WRITETAGS=" + writeTags});
         Create();
         Show();
         Window->activateWindow();
@@ -96,6 +102,26 @@ TEST_F(RatingKeysTest, KeysRateTheCurrentSongOrTheSelectedOnesAndUndoTakesItBack
     TLibrary back;
     ASSERT_TRUE(LoadLibraryFile(back, Path("lib.zdb")));
     EXPECT_EQ(back.SongAt(1).Rating, 4);
+}
+
+TEST_F(RatingKeysTest, WithWriteTagsTheRatingGoesIntoMp3AndFlacFilesAndUndoTakesItOut)
+{
+    const std::string wav = Path("s.wav"), mp3 = Path("s.mp3"), flac = Path("s.flac");
+    if (RunProgram({"sox", "-n", "-r", "8000", "-c", "1", wav, "synth", "0.5", "sine", "440"}) != 0 ||
+        RunProgram({"lame", "--quiet", "--id3v2-only", "--tt", "T", wav, mp3}) != 0 ||
+        RunProgram({"flac", "-s", "-o", flac, wav}) != 0)
+        GTEST_SKIP() << "sox, lame or flac is missing";
+    Start("nn", {mp3, flac}, "True");
+    Current(0);
+    Key(Qt::Key_4);
+    Current(1);
+    Key(Qt::Key_2);
+    EXPECT_EQ(ReadRatingTag(mp3), 4);
+    EXPECT_EQ(ReadRatingTag(flac), 2);
+    Key(Qt::Key_Z);
+    EXPECT_EQ(ReadRatingTag(flac), 0);
+    EXPECT_EQ(ReadRatingTag(mp3), 4);
+    EXPECT_EQ(Ratings(), (std::vector<int>{4, 0}));
 }
 
 TEST_F(RatingKeysTest, SmallStarsShowInARatedRowAtBothPixelRatios)

@@ -54,7 +54,11 @@ TEST(LoudnessMeter, PinkNoiseAtThreeLevelsMeasuresAsFfmpegSaysForMp3AndFlac)
         const std::string flac = dir.File("n" + std::to_string(-level) + ".flac");
         ASSERT_EQ(RunProgram({"lame", "--quiet", "-b", "192", wav, mp3}), 0);
         ASSERT_EQ(RunProgram({"flac", "-s", "-o", flac, wav}), 0);
-        for (const std::string& f : {mp3, flac}) {
+        // 24 bits: the source hands floating-point samples.
+        const std::string wav24 = dir.File("n24.wav"), flac24 = dir.File("n" + std::to_string(-level) + "-24.flac");
+        ASSERT_EQ(RunProgram({"sox", wav, "-b", "24", wav24}), 0);
+        ASSERT_EQ(RunProgram({"flac", "-s", "-f", "-o", flac24, wav24}), 0);
+        for (const std::string& f : {mp3, flac, flac24}) {
             SCOPED_TRACE(f);
             const std::optional<TLoudness> l = MeasureSong(f);
             ASSERT_TRUE(l);
@@ -73,6 +77,9 @@ TEST(LoudnessMeter, PinkNoiseAtThreeLevelsMeasuresAsFfmpegSaysForMp3AndFlac)
     EXPECT_GT(a.Album->IntegratedLufs, a.Songs[0]->IntegratedLufs);
     EXPECT_LT(a.Album->IntegratedLufs, a.Songs[2]->IntegratedLufs);
     EXPECT_FALSE(MeasureSong(dir.File("none.mp3")));
+    // A file that only looks like a song by its name has nothing to measure.
+    std::ofstream(dir.File("text.mp3")) << "not a song";
+    EXPECT_FALSE(MeasureSong(dir.File("text.mp3")));
 }
 
 } // namespace

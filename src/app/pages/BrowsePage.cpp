@@ -14,6 +14,9 @@
 #include "library/ListEditing.h"
 #include "library/ListeningViews.h"
 #include "library/Ratings.h"
+#include "media/TagWrite.h"
+#include "media/SongTagWrite.h"
+#include "app/pages/SongFileWriting.h"
 #include "library/SongLocation.h"
 #include "library/SongPath.h"
 #include "library/ui/BrowseList.h"
@@ -532,13 +535,34 @@ void TBrowsePage::RateSongs(int stars)
         return;
     const std::vector<int> targets = RatingTargets(S.Library, S.ViewRows, FList->CurrentRow(), S.QueueShown);
     std::vector<int> changed;
-    ChangeLibrary(TUndoKind::Rate, [&](TTableChange* change) { changed = SetRating(S.Library, targets, stars, change); });
+    ChangeLibrary(TUndoKind::Rate, [&](TTableChange* change) {
+        changed = SetRating(S.Library, targets, stars, change);
+        WriteRatings(changed, stars, change);
+    });
     if (changed.empty())
         return;
     if (ListeningViewOpen())
         ShowListeningView(true); // a rating may take a song into or out of the view
     else
         FList->viewport()->update();
+}
+
+void TBrowsePage::WriteRatings(const std::vector<int>& rows, int stars, TTableChange* change)
+{
+    // With WRITETAGS the rating goes into the files through the tag writer
+    // (journal-safe, undone with the step), as the tag page's edits do.
+    if (!S.Settings.WriteTags || rows.empty())
+        return;
+    TTagChanges c;
+    c.Rating = std::clamp(stars, 0, MaxRating);
+    std::vector<TSongTagWrite> writes;
+    for (int row : rows) {
+        const TSong song = S.Library.SongAt(row);
+        writes.push_back(SongTagWriteOf(song, SongFileOf(S, song), c));
+    }
+    std::unique_ptr<TSongFileWrites> files = WriteSongFiles(window(), S, Host.Dialogs(), writes);
+    if (files && change)
+        change->Attach(std::move(files));
 }
 
 void TBrowsePage::DeleteItem()

@@ -223,6 +223,8 @@ private:
     QLabel* FInfoLine = nullptr;
     TPlayerPanel* FPlayerPanel = nullptr;
     TDropFiles* FDropTarget = nullptr;
+    // Writes a rating just set into the songs' files (WRITETAGS).
+    void WriteRatings(const std::vector<int>& rows, int stars, TTableChange* change);
     bool FImporting = false;
     TFindAsYouType* FFind = nullptr;
     TDiskFollower* FFollower = nullptr;

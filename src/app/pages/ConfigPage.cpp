@@ -154,6 +154,11 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         connect(op, &TOptionImage::clicked, this, [this, op] { Guard([this, op] { ChooseReplayGain(op); }); });
         FReplayGain[i] = op;
     }
+    // On the free end of the row above the loudness choices (the row below
+    // them is the page's buttons).
+    FLoudnessLine = AddLabel(this, {"", 258, 169});
+    FLoudnessLine->setObjectName(QString::fromLatin1(ctl::LoudnessRemaining));
+    ShowLoudnessRemaining(0);
 
     // The five options stand where they were designed, in any font: a label
     // too long for the room before its option is shortened (whole in its
@@ -175,6 +180,15 @@ TConfigPage::TConfigPage(TAppState& state, IPageHost& host) : TPage(state, host,
         const TLabelledControl gain[] = {{gainLabels[i], FReplayGain[i]}};
         KeepClearOfLabels(gain);
     }
+}
+
+void TConfigPage::ShowLoudnessRemaining(size_t songs)
+{
+    const std::string text = songs == 0 ? Tr("Zarlo", "Loudness: all songs measured")
+                                        : FillIn(Tr("Zarlo", "Loudness: %1 songs to measure"), {std::to_string(songs)});
+    FLoudnessLine->setText(QString::fromLocal8Bit(text));
+    FLoudnessLine->setToolTip(QString::fromLocal8Bit(FillIn(Tr("Zarlo", "Songs whose loudness is still to be measured: %1"), {std::to_string(songs)})));
+    FLoudnessLine->adjustSize();
 }
 
 void TConfigPage::PageShown()

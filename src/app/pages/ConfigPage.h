@@ -22,6 +22,8 @@ public:
     void ShowMusicFolders() { Host.ShowPage(pgMusicFolders); }
     // OK: the options and edits become the settings; then Browse.
     void ApplyConfig();
+    // The line beside "Even loudness": how many songs remain to measure.
+    void ShowLoudnessRemaining(size_t songs);
 
 private:
     void ToggleOption(TOptionImage* sender);
@@ -38,6 +40,7 @@ private:
     TOptionImage* FWriteTags = nullptr;
     TOptionImage* FReplayGain[3] = {}; // Off, Track, Album: one chosen
     void ChooseReplayGain(TOptionImage* chosen);
+    QLabel* FLoudnessLine = nullptr;
 };
 
 } // namespace zarlo
