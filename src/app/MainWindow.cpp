@@ -117,6 +117,24 @@ TMainWindow::~TMainWindow()
 // ---------------------------------------------------------------------------
 // The frame: background, title strip and the stack of pages
 
+// The music folders page and the loudness keeper, told what the window
+// does for them.
+void TMainWindow::ConnectLibraryHelpers()
+{
+    FMusicFolders->FoldersChanged = [this] {
+        FBrowse->Follower().Watch();
+        FBrowse->Follower().Walk();
+    };
+    FMusicFolders->FindMovedSongs = [this] {
+        ShowPage(pgBrowse);
+        RunGuarded([this] { FBrowse->FindMovedSongs(); }, [this](const std::string& text) { ReportError(text); });
+    };
+    FLoudness = new TLoudnessKeeper(FState, this);
+    FLoudness->Busy = [this] { return FBrowse->Importing(); };
+    FLoudness->Learned = [this] { setWindowModified(FState.LibraryChanged()); };
+    FLoudness->RemainingChanged = [this](size_t songs) { FConfig->ShowLoudnessRemaining(songs); };
+}
+
 void TMainWindow::BuildWindow()
 {
     // The mark after the name shows while the library has unsaved changes.
@@ -157,20 +175,9 @@ void TMainWindow::BuildWindow()
     FPages->addWidget(FExport = new TExportPage(FState, *this));
     FPages->addWidget(new TTagPage(FState, *this));
     FPages->addWidget(FMusicFolders = new TMusicFoldersPage(FState, *this));
-    FMusicFolders->FoldersChanged = [this] {
-        FBrowse->Follower().Watch();
-        FBrowse->Follower().Walk();
-    };
-    FMusicFolders->FindMovedSongs = [this] {
-        ShowPage(pgBrowse);
-        RunGuarded([this] { FBrowse->FindMovedSongs(); }, [this](const std::string& text) { ReportError(text); });
-    };
     FPages->setCurrentIndex(pgBrowse);
     connect(FPages, &QStackedWidget::currentChanged, this, &TMainWindow::OnPageChanged);
-    FLoudness = new TLoudnessKeeper(FState, this);
-    FLoudness->Busy = [this] { return FBrowse->Importing(); };
-    FLoudness->Learned = [this] { setWindowModified(FState.LibraryChanged()); };
-    FLoudness->RemainingChanged = [this](size_t songs) { FConfig->ShowLoudnessRemaining(songs); };
+    ConnectLibraryHelpers();
 
     // Made after the pages: Tab reaches them after the page's controls.
     struct TMark {

@@ -132,6 +132,7 @@ private:
     void OpenPlaylists(const std::vector<std::string>& lists) override { OpenGivenFiles(lists); }
 
     void BuildWindow();
+    void ConnectLibraryHelpers();
     void StartUp();
     void StartPlayer();
     void PaintBackground();
