@@ -67,12 +67,10 @@ void TLoudnessKeeper::KeepResults()
         song.GainTrack = r.GainTrack;
         song.GainAlbum = r.GainAlbum;
         if (S.Settings.WriteTags && r.Measured) {
-            try {
-                const TFileState now = WriteGains(r.Path, r.GainTrack, r.GainAlbum, TagJournalFolder(S.SettingsFile()));
-                song.FileSize = now.Size;
-                song.FileMtime = now.MtimeNs / 1000000000;
-            } catch (const TFileError&) {
-                // A file that cannot be written keeps its gain in the library alone.
+            if (const std::optional<TFileState> now =
+                    WriteGainsWherePossible(r.Path, r.GainTrack, r.GainAlbum, TagJournalFolder(S.SettingsFile()))) {
+                song.FileSize = now->Size;
+                song.FileMtime = now->MtimeNs / 1000000000;
             }
         }
         S.Library.UpdateFacts(index, song);

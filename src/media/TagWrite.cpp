@@ -586,3 +586,17 @@ int RatingOfPopmByte(int popm) noexcept
 }
 
 } // namespace zarlo
+
+namespace zarlo {
+
+std::optional<TFileState> WriteGainsWherePossible(const std::string& path, double trackDb, double albumDb,
+                                                  const std::string& journalFolder)
+{
+    try {
+        return WriteGains(path, trackDb, albumDb, journalFolder);
+    } catch (const TFileError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace zarlo

@@ -81,6 +81,10 @@ TFileState WriteRating(const std::string& path, int rating, const std::string& j
 // A song's track and album gains (dB) written as its ReplayGain tags, in one
 // step as WriteRating. Throws as PlanTagWrite.
 TFileState WriteGains(const std::string& path, double trackDb, double albumDb, const std::string& journalFolder);
+// The same where the file can be written; nothing where it cannot (a gain
+// the background measuring found is then kept in the library alone).
+std::optional<TFileState> WriteGainsWherePossible(const std::string& path, double trackDb, double albumDb,
+                                                  const std::string& journalFolder);
 
 // The POPM byte of a rating of 0..5 stars, and the stars of a POPM byte.
 int PopmByteOfRating(int rating) noexcept;

@@ -491,80 +491,6 @@ void TBrowsePage::RedoChange()
         ShowUndoneChange(S.History.Redo(S.Library));
 }
 
-void TBrowsePage::ShowUndoneChange(const std::optional<TUndoResult>& result)
-{
-    if (!result)
-        return;
-    ShowLibraryChanged();
-    S.FolderPath = NearestShownFolder(S.Library, result->Where);
-    RefreshView();
-    FList->ForgetHoverCell();
-    const int v = FirstViewRowShowingChange(S.Library, S.ViewRows, S.FolderPath, result->Rows);
-    if (v >= 0) {
-        FList->SetCurrentRow(v);
-        FList->scrollTo(FList->model()->index(v, 0));
-        ShowRowInfo(v);
-    }
-    // Song files the step wrote that could not be put back.
-    if (!result->OutsideProblems.empty())
-        Host.Dialogs().ShowMessage(result->OutsideProblems);
-}
-
-void TBrowsePage::ToggleCurrentMark()
-{
-    const int row = FList->CurrentRow();
-    bool changed = false;
-    ChangeLibrary(TUndoKind::ToggleMark,
-                  [&](TTableChange* change) { changed = ToggleMark(S.Library, S.ViewRows, row, change); });
-    if (changed)
-        FList->Model().RowChanged(row);
-}
-
-void TBrowsePage::ClearSelection()
-{
-    bool changed = false;
-    ChangeLibrary(TUndoKind::ClearSelection,
-                  [&](TTableChange* change) { changed = zarlo::ClearSelection(S.Library, S.QueueShown, change); });
-    if (changed)
-        Host.RefreshView();
-}
-
-void TBrowsePage::RateSongs(int stars)
-{
-    if (FImporting)
-        return;
-    const std::vector<int> targets = RatingTargets(S.Library, S.ViewRows, FList->CurrentRow(), S.QueueShown);
-    std::vector<int> changed;
-    ChangeLibrary(TUndoKind::Rate, [&](TTableChange* change) {
-        changed = SetRating(S.Library, targets, stars, change);
-        WriteRatings(changed, stars, change);
-    });
-    if (changed.empty())
-        return;
-    if (ListeningViewOpen())
-        ShowListeningView(true); // a rating may take a song into or out of the view
-    else
-        FList->viewport()->update();
-}
-
-void TBrowsePage::WriteRatings(const std::vector<int>& rows, int stars, TTableChange* change)
-{
-    // With WRITETAGS the rating goes into the files through the tag writer
-    // (journal-safe, undone with the step), as the tag page's edits do.
-    if (!S.Settings.WriteTags || rows.empty())
-        return;
-    TTagChanges c;
-    c.Rating = std::clamp(stars, 0, MaxRating);
-    std::vector<TSongTagWrite> writes;
-    for (int row : rows) {
-        const TSong song = S.Library.SongAt(row);
-        writes.push_back(SongTagWriteOf(song, SongFileOf(S, song), c));
-    }
-    std::unique_ptr<TSongFileWrites> files = WriteSongFiles(window(), S, Host.Dialogs(), writes);
-    if (files && change)
-        change->Attach(std::move(files));
-}
-
 void TBrowsePage::DeleteItem()
 {
     // The core rebuilds the view (and goes back to the top level when the
@@ -600,23 +526,6 @@ void TBrowsePage::EditItemClicked()
         EditTags();
     else
         EditItem();
-}
-
-void TBrowsePage::EditTags()
-{
-    if (S.QueueShown)
-        return;
-    std::vector<TSongId> songs;
-    for (int r = 0; r < S.Library.Count(); ++r)
-        if (IsMarked(S.Library.Text(lcMark, r)))
-            songs.push_back(S.Library.IdAt(r));
-    if (songs.empty())
-        if (const int r = ViewLibraryRow(S.Library, S.ViewRows, FList->CurrentRow()); r >= 0)
-            songs.push_back(S.Library.IdAt(r));
-    if (songs.empty())
-        return;
-    S.TagSongs = std::move(songs);
-    Host.ShowPage(pgTags);
 }
 
 void TBrowsePage::MoveSelected()
